@@ -1,0 +1,3 @@
+#include "Node.h"
+
+Node::Node(int key) : key(key) {}

@@ -1,0 +1,291 @@
+#include "Red-Black.h"
+
+#include <iostream>
+
+namespace {
+
+// The five segments a trunk can hold. The dash is U+2014 EM DASH.
+const std::string BLANK_SEGMENT = "    ";
+const std::string BAR_SEGMENT = "   |";
+const std::string ROOT_SEGMENT = "\u2014\u2014\u2014";
+const std::string RIGHT_SEGMENT = ".\u2014\u2014\u2014";
+const std::string LEFT_SEGMENT = "`\u2014\u2014\u2014";
+
+bool is_red(const Node* node) { return node != nullptr && node->get_color() == RED; }
+
+} // namespace
+
+RB::~RB()
+{
+    // Walk down to a leaf, release it and climb back to its parent, so that
+    // a tall tree needs no recursion and no extra memory.
+    Node* node = root;
+    while (node != nullptr) {
+        if (node->get_lchild() != nullptr) {
+            node = node->get_lchild();
+        } else if (node->get_rchild() != nullptr) {
+            node = node->get_rchild();
+        } else {
+            Node* parent = node->get_parent();
+            if (parent != nullptr && parent->get_lchild() == node) {
+                parent->set_lchild(nullptr);
+            } else if (parent != nullptr) {
+                parent->set_rchild(nullptr);
+            }
+            delete node;
+            node = parent;
+        }
+    }
+}
+
+// Makes `new_child` take the place of `old_child` under `parent`, or at the
+// root when there is no parent. Only the parent's side of the link changes.
+void RB::replace_child(Node* parent, Node* old_child, Node* new_child)
+{
+    if (parent == nullptr) {
+        root = new_child;
+    } else if (parent->get_lchild() == old_child) {
+        parent->set_lchild(new_child);
+    } else {
+        parent->set_rchild(new_child);
+    }
+}
+
+void RB::left_rot(Node* x)
+{
+    Node* y = x->get_rchild();
+    x->set_rchild(y->get_lchild());
+    if (y->get_lchild() != nullptr) {
+        y->get_lchild()->set_parent(x);
+    }
+    y->set_parent(x->get_parent());
+    replace_child(x->get_parent(), x, y);
+    y->set_lchild(x);
+    x->set_parent(y);
+}
+
+void RB::right_rot(Node* x)
+{
+    Node* y = x->get_lchild();
+    x->set_lchild(y->get_rchild());
+    if (y->get_rchild() != nullptr) {
+        y->get_rchild()->set_parent(x);
+    }
+    y->set_parent(x->get_parent());
+    replace_child(x->get_parent(), x, y);
+    y->set_rchild(x);
+    x->set_parent(y);
+}
+
+// Works upward while the current node's parent is red. The pass ignores the
+// colour of the node it starts from, so it also runs from black nodes.
+void RB::cleanup(Node* node)
+{
+    Node* parent = node->get_parent();
+    while (is_red(parent)) {
+        Node* grandparent = parent->get_parent();
+        if (grandparent == nullptr) {
+            break;
+        }
+        if (parent == grandparent->get_lchild()) {
+            Node* uncle = grandparent->get_rchild();
+            if (is_red(uncle)) {
+                // Case 1: red uncle; move the red up to the grandparent.
+                grandparent->set_color(RED);
+                uncle->set_color(BLACK);
+                parent->set_color(BLACK);
+                node = grandparent;
+            } else if (node == parent->get_rchild()) {
+                // Case 2: inner grandchild; rotate it outward, go on from the old parent.
+                left_rot(parent);
+                node = parent;
+            } else {
+                // Case 3: outer grandchild; rotate the grandparent down.
+                parent->set_color(BLACK);
+                grandparent->set_color(RED);
+                right_rot(grandparent);
+            }
+        } else {
+            Node* uncle = grandparent->get_lchild();
+            if (is_red(uncle)) {
+                // Case 1 mirrored: red uncle; move the red up to the grandparent.
+                grandparent->set_color(RED);
+                uncle->set_color(BLACK);
+                parent->set_color(BLACK);
+                node = grandparent;
+            } else if (node == parent->get_lchild()) {
+                // Case 2 mirrored: inner grandchild; rotate it outward, go on from the old parent.
+                right_rot(parent);
+                node = parent;
+            } else {
+                // Case 3 mirrored: outer grandchild; rotate the grandparent down.
+                parent->set_color(BLACK);
+                grandparent->set_color(RED);
+                left_rot(grandparent);
+            }
+        }
+        parent = node->get_parent();
+    }
+    root->set_color(BLACK);
+}
+
+// Every level of the descent ends with a pass from the new node, so one
+// insertion runs the pass once per node the key was compared with, deepest
+// level first.
+void RB::ins(Node* start, Node* node)
+{
+    const int key = node->get_key();
+    if (root == nullptr) {
+        root = node;
+        node->set_color(BLACK);
+    } else if (key < start->get_key()) {
+        if (start->get_lchild() != nullptr) {
+            ins(start->get_lchild(), node);
+        } else {
+            start->set_lchild(node);
+            node->set_parent(start);
+            node->set_color(RED);
+        }
+    } else {
+        if (start->get_rchild() != nullptr) {
+            ins(start->get_rchild(), node);
+        } else {
+            start->set_rchild(node);
+            node->set_parent(start);
+            node->set_color(RED);
+        }
+    }
+    cleanup(node);
+}
+
+// Every level of the search that the key passes through runs a pass from
+// its own node once the levels below it have returned.
+void RB::del(Node* start, int key)
+{
+    if (start == nullptr) {
+        std::cout << "Node does not exist in the tree" << std::endl;
+        return;
+    }
+    if (start->get_key() > key) {
+        del(start->get_lchild(), key);
+        cleanup(start);
+    } else if (key > start->get_key()) {
+        del(start->get_rchild(), key);
+        cleanup(start);
+    } else {
+        remove(start);
+    }
+}
+
+void RB::remove(Node* doomed)
+{
+    if (doomed->get_lchild() == nullptr && doomed->get_rchild() == nullptr) {
+        remove_leaf(doomed);
+    } else if (doomed->get_rchild() == nullptr) {
+        remove_with_left_only(doomed);
+    } else {
+        remove_with_successor(doomed);
+    }
+    delete doomed;
+}
+
+// A leaf is cut off its parent, which the pass then starts from.
+void RB::remove_leaf(Node* doomed)
+{
+    Node* parent = doomed->get_parent();
+    if (parent == nullptr) {
+        root = nullptr;
+        return;
+    }
+    doomed->set_parent(nullptr);
+    replace_child(parent, doomed, nullptr);
+    cleanup(parent);
+}
+
+// The left child moves up into the doomed node's place.
+void RB::remove_with_left_only(Node* doomed)
+{
+    Node* child = doomed->get_lchild();
+    Node* parent = doomed->get_parent();
+    doomed->set_parent(nullptr);
+    doomed->set_lchild(nullptr);
+    replace_child(parent, doomed, child);
+    child->set_parent(parent);
+    cleanup(child);
+}
+
+// The in-order successor, the leftmost node of the right subtree, moves into
+// the doomed node's place. Nodes move, keys and colours stay with them.
+void RB::remove_with_successor(Node* doomed)
+{
+    Node* parent = doomed->get_parent();
+    Node* left = doomed->get_lchild();
+    Node* right = doomed->get_rchild();
+    Node* successor = right;
+    while (successor->get_lchild() != nullptr) {
+        successor = successor->get_lchild();
+    }
+
+    if (successor != right) {
+        // Lift the successor out, leaving its right subtree in its place.
+        Node* orphan = successor->get_rchild();
+        successor->get_parent()->set_lchild(orphan);
+        if (orphan != nullptr) {
+            orphan->set_parent(successor->get_parent());
+        }
+    }
+    replace_child(parent, doomed, successor);
+    successor->set_parent(parent);
+    successor->set_lchild(left);
+    if (left != nullptr) {
+        left->set_parent(successor);
+    }
+    if (successor != right) {
+        successor->set_rchild(right);
+        right->set_parent(successor);
+    }
+    cleanup(successor);
+}
+
+void showTrunks(Trunk* trunk)
+{
+    if (trunk == nullptr) {
+        return;
+    }
+    showTrunks(trunk->outer);
+    std::cout << trunk->segment;
+}
+
+// Reverse in-order: the right subtree above the node's line, the left below.
+// A level shows a bar only between a child's line and its parent's line.
+void RB::display(Node* node, Trunk* outer, bool is_right)
+{
+    if (node == nullptr) {
+        return;
+    }
+    std::string saved = BLANK_SEGMENT;
+    // The trunk is needed only while this call runs, so it lives on its stack.
+    Trunk trunk{outer, BLANK_SEGMENT};
+
+    display(node->get_rchild(), &trunk, true);
+
+    if (outer == nullptr) {
+        trunk.segment = ROOT_SEGMENT;
+    } else if (is_right) {
+        trunk.segment = RIGHT_SEGMENT;
+        saved = BAR_SEGMENT;
+    } else {
+        trunk.segment = LEFT_SEGMENT;
+        outer->segment = saved;
+    }
+    showTrunks(&trunk);
+    std::cout << ' ' << node->get_key() << '(' << (node->get_color() == RED ? 'R' : 'B') << ')'
+              << std::endl;
+
+    if (outer != nullptr) {
+        outer->segment = saved;
+    }
+    trunk.segment = BAR_SEGMENT;
+
+    display(node->get_lchild(), &trunk, false);
+}

@@ -1,0 +1,101 @@
+// Long seeded runs of random insertions and removals, checked after every
+// operation against std::multiset: nothing is lost or duplicated, the links
+// stay consistent, and the absent-key line appears exactly when it should.
+
+#include <climits>
+#include <cstdint>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tree_check.h"
+
+namespace {
+
+// Mostly a narrow range, so that equal keys are common, with the extremes
+// and an occasional wide key mixed in.
+int random_key(std::mt19937& rng)
+{
+    const unsigned pick = rng() % 20;
+    if (pick == 0) {
+        return INT_MIN;
+    }
+    if (pick == 1) {
+        return INT_MAX;
+    }
+    if (pick == 2) {
+        return static_cast<int>(static_cast<std::int32_t>(rng()));
+    }
+    return static_cast<int>(rng() % 41) - 20;
+}
+
+class RandomRun : public ::testing::TestWithParam<unsigned> {
+protected:
+    void insert(int key)
+    {
+        const std::string output = captured([&] { tree.ins(tree.get_root(), new Node(key)); });
+        EXPECT_EQ(output, "") << "inserting " << key;
+        model.insert(key);
+        check("inserting " + std::to_string(key));
+    }
+
+    void remove(int key)
+    {
+        const bool present = model.count(key) > 0;
+        const std::string output = captured([&] { tree.del(tree.get_root(), key); });
+        EXPECT_EQ(output, present ? "" : "Node does not exist in the tree\n") << "removing " << key;
+        if (present) {
+            model.erase(model.find(key));
+        }
+        check("removing " + std::to_string(key));
+    }
+
+    void check(const std::string& step)
+    {
+        ASSERT_EQ(in_order(tree), std::vector<int>(model.begin(), model.end())) << step;
+        ASSERT_EQ(link_fault(tree), "") << step;
+    }
+
+    // Removes a present key about two times in three, a random one otherwise.
+    void remove_some(std::mt19937& rng)
+    {
+        if (!model.empty() && rng() % 3 != 0) {
+            auto it = model.begin();
+            std::advance(it, static_cast<long>(rng() % model.size()));
+            remove(*it);
+        } else {
+            remove(random_key(rng));
+        }
+    }
+
+    RB tree;
+    std::multiset<int> model;
+};
+
+TEST_P(RandomRun, MatchesMultisetAfterEveryStep)
+{
+    std::mt19937 rng(GetParam());
+    for (int round = 0; round < 3 && !HasFatalFailure(); ++round) {
+        // Grow, mixing in removals.
+        for (int step = 0; step < 600 && !HasFatalFailure(); ++step) {
+            if (rng() % 4 == 0) {
+                remove_some(rng);
+            } else {
+                insert(random_key(rng));
+            }
+        }
+        // Drain to empty, with absent keys tried along the way.
+        while (!model.empty() && !HasFatalFailure()) {
+            remove_some(rng);
+        }
+        ASSERT_EQ(tree.get_root(), nullptr);
+        remove(random_key(rng));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomRun, ::testing::Range(1U, 13U));
+
+} // namespace

@@ -1,0 +1,163 @@
+// Insertion, removal and printing: each case builds a tree, removes a few
+// keys, and is checked against the picture it leaves.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tree_check.h"
+
+namespace {
+
+// Insert `keys` in order, then remove `removals` in order.
+struct Case {
+    const char* name;
+    std::vector<int> keys;
+    std::vector<int> removals;
+    std::string expected; // what the removals wrote, then the final picture
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+const std::string ABSENT = "Node does not exist in the tree\n";
+
+// Root 12, with 9 (right child 10) and 15 (right child 28).
+const std::vector<int> SMALL{9, 12, 15, 28, 10};
+
+const Case CASES[] = {
+    {"Empty", {}, {}, ""},
+    {"SingleNode", {7}, {}, "——— 7(B)\n"},
+    {"NegativeKey", {-5}, {}, "——— -5(B)\n"},
+    {"TwoRedChildren", {2, 1, 3}, {},
+     "    .——— 3(R)\n"
+     "——— 2(B)\n"
+     "    `——— 1(R)\n"},
+    {"LeftChildOnly", {2, 1}, {},
+     "——— 2(B)\n"
+     "    `——— 1(R)\n"},
+    {"RightChildOnly", {2, 3}, {},
+     "    .——— 3(R)\n"
+     "——— 2(B)\n"},
+    {"BarsBetweenChildAndParent", SMALL, {},
+     "        .——— 28(R)\n"
+     "    .——— 15(B)\n"
+     "——— 12(B)\n"
+     "   |    .——— 10(R)\n"
+     "    `——— 9(B)\n"},
+    {"EqualKeysGoRight", {5, 5, 5}, {},
+     "    .——— 5(R)\n"
+     "——— 5(B)\n"
+     "    `——— 5(R)\n"},
+    {"Ascending1To7", {1, 2, 3, 4, 5, 6, 7}, {},
+     "            .——— 7(R)\n"
+     "        .——— 6(B)\n"
+     "       |    `——— 5(R)\n"
+     "    .——— 4(R)\n"
+     "   |    `——— 3(B)\n"
+     "——— 2(B)\n"
+     "    `——— 1(B)\n"},
+    // The pass from 4 at an enclosing level of the descent rotates again.
+    {"RepeatedPassesRotateAgain", {1, 2, 3, 6, 7, 5, 4}, {},
+     "            .——— 7(B)\n"
+     "        .——— 6(R)\n"
+     "       |    `——— 5(R)\n"
+     "    .——— 4(B)\n"
+     "   |    `——— 3(R)\n"
+     "——— 2(B)\n"
+     "    `——— 1(B)\n"},
+    {"RemoveOnlyNode", {7}, {7}, ""},
+    {"RemoveRootWithLeftChildOnly", {2, 1}, {2},
+     "——— 1(B)\n"},
+    {"RemoveRootWhoseRightChildSucceeds", {2, 1, 3}, {2},
+     "——— 3(B)\n"
+     "    `——— 1(R)\n"},
+    {"RemoveRootWithDeeperSuccessor", SMALL, {12},
+     "    .——— 28(R)\n"
+     "——— 15(B)\n"
+     "   |    .——— 10(R)\n"
+     "    `——— 9(B)\n"},
+    {"RemoveFirstOfEqualKeys", {5, 5, 5}, {5},
+     "——— 5(B)\n"
+     "    `——— 5(R)\n"},
+    {"RemoveFromEmpty", {}, {3}, ABSENT},
+    {"RemoveAbsentLeavesTreeAlone", SMALL, {11},
+     ABSENT + "        .——— 28(R)\n"
+              "    .——— 15(B)\n"
+              "——— 12(B)\n"
+              "   |    .——— 10(R)\n"
+              "    `——— 9(B)\n"},
+    // The search for 25 ends below 30; the pass from 30 then rotates it up.
+    {"RemoveAbsentStillRunsPasses",
+     {10, 20, 30, 40, 50, 60}, {25},
+     ABSENT + "                .——— 60(R)\n"
+              "            .——— 50(B)\n"
+              "        .——— 40(R)\n"
+              "    .——— 30(B)\n"
+              "——— 20(B)\n"
+              "    `——— 10(B)\n"},
+};
+
+class TreeCase : public ::testing::TestWithParam<Case> {};
+
+TEST_P(TreeCase, LeavesTheExpectedPicture)
+{
+    RB tree;
+    const std::string output = captured([&] {
+        for (const int key : GetParam().keys) {
+            tree.ins(tree.get_root(), new Node(key));
+        }
+        for (const int key : GetParam().removals) {
+            tree.del(tree.get_root(), key);
+        }
+        tree.display(tree.get_root(), nullptr, false);
+    });
+    EXPECT_EQ(output, GetParam().expected);
+    EXPECT_EQ(link_fault(tree), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TreeCase, ::testing::ValuesIn(CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The picture cannot tell equal keys apart; the links can. The third 5
+// enters right of the second, and the pass rotates the second up.
+TEST(Tree, EqualKeysRotateTheSecondToTheRoot)
+{
+    RB tree;
+    Node* first = new Node(5);
+    Node* second = new Node(5);
+    Node* third = new Node(5);
+    for (Node* node : {first, second, third}) {
+        tree.ins(tree.get_root(), node);
+    }
+    EXPECT_EQ(tree.get_root(), second);
+    EXPECT_EQ(second->get_lchild(), first);
+    EXPECT_EQ(second->get_rchild(), third);
+    EXPECT_EQ(first->get_parent(), second);
+    EXPECT_EQ(third->get_parent(), second);
+}
+
+TEST(Tree, RemovingTheLastNodeEmptiesTheTree)
+{
+    RB tree;
+    tree.ins(tree.get_root(), new Node(7));
+    tree.del(tree.get_root(), 7);
+    EXPECT_EQ(tree.get_root(), nullptr);
+    tree.ins(tree.get_root(), new Node(8));
+    ASSERT_NE(tree.get_root(), nullptr);
+    EXPECT_EQ(tree.get_root()->get_key(), 8);
+    EXPECT_EQ(tree.get_root()->get_color(), BLACK);
+}
+
+TEST(Node, StartsRedAndUnlinked)
+{
+    const Node node(42);
+    EXPECT_EQ(node.get_key(), 42);
+    EXPECT_EQ(node.get_color(), RED);
+    EXPECT_EQ(node.get_parent(), nullptr);
+    EXPECT_EQ(node.get_lchild(), nullptr);
+    EXPECT_EQ(node.get_rchild(), nullptr);
+}
+
+} // namespace

@@ -27,6 +27,10 @@ public:
     void set_rchild(Node* node) { rchild = node; }
     void set_color(int value) { color = value; }
 
+    // Writes a labelled report of this node to standard output: key, colour
+    // by name, and the keys of its parent and children ("NULL" if absent).
+    void print() const;
+
 private:
     Node* parent = nullptr;
     Node* lchild = nullptr; // keys less than this one

@@ -258,7 +258,7 @@ void showTrunks(Trunk* trunk)
 
 // Reverse in-order: the right subtree above the node's line, the left below.
 // A level shows a bar only between a child's line and its parent's line.
-void RB::display(Node* node, Trunk* outer, bool is_right)
+void RB::display(Node* node, Trunk* outer, bool is_right) const
 {
     if (node == nullptr) {
         return;

@@ -40,7 +40,7 @@ public:
 
     // Prints the subtree under `node` sideways: right subtree above, left
     // below. A whole tree is printed with display(get_root(), nullptr, false).
-    void display(Node* node, Trunk* outer, bool is_right);
+    void display(Node* node, Trunk* outer, bool is_right) const;
 
     void left_rot(Node* x);
     void right_rot(Node* x);

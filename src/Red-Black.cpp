@@ -40,6 +40,7 @@ RB::~RB()
 
 // Makes `new_child` take the place of `old_child` under `parent`, or at the
 // root when there is no parent. Only the parent's side of the link changes.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): old before new, as the names say.
 void RB::replace_child(Node* parent, Node* old_child, Node* new_child)
 {
     if (parent == nullptr) {

@@ -54,7 +54,7 @@ int exit_status()
 int main()
 {
     const std::vector<int> first{41, 38, 31, 12, 19, 8};
-    const std::vector<int> second{834, 807, 512, 882, 127, 675, 75, 216, 822, 249, 114, 689,
+    const std::vector<int> second{834, 807, 512, 882, 127, 675, 75,  216, 822, 249, 114, 689,
                                   625, 974, 221, 92,  374, 123, 838, 930, 654, 806, 234, 381};
     const std::vector<int> third{9, 12, 15, 28, 10};
 

@@ -32,6 +32,8 @@ Node* find(const RB& tree, int key)
     return node;
 }
 
+// The table keeps one case per block, as written.
+// clang-format off
 const Case CASES[] = {
     {"RootOfOneNodeTree", {7}, 7, std::nullopt,
      "Node:\n   Value: 7\n   Color: black\n   Parent: NULL\n"
@@ -60,6 +62,7 @@ const Case CASES[] = {
      "Node:\n   Value: 5\n   Color: black\n   Parent: NULL\n"
      "   Left Child: NULL\n   Right Child: NULL\n"},
 };
+// clang-format on
 
 class NodeReport : public ::testing::TestWithParam<Case> {};
 

@@ -26,6 +26,8 @@ const std::string ABSENT = "Node does not exist in the tree\n";
 // Root 12, with 9 (right child 10) and 15 (right child 28).
 const std::vector<int> SMALL{9, 12, 15, 28, 10};
 
+// The table keeps one case per block, as written.
+// clang-format off
 const Case CASES[] = {
     {"Empty", {}, {}, ""},
     {"SingleNode", {7}, {}, "——— 7(B)\n"},
@@ -98,6 +100,7 @@ const Case CASES[] = {
               "——— 20(B)\n"
               "    `——— 10(B)\n"},
 };
+// clang-format on
 
 class TreeCase : public ::testing::TestWithParam<Case> {};
 

@@ -130,33 +130,37 @@ void RB::cleanup(Node* node)
     root->set_color(BLACK);
 }
 
-// Every level of the descent ends with a pass from the new node, so one
-// insertion runs the pass once per node the key was compared with, deepest
-// level first.
+// The descent is a loop, but the passes run as a recursive descent would run
+// them on its way back: once per node the new key was compared with (once in
+// all for an empty tree), always from the new node, after it is linked in.
 void RB::ins(Node* start, Node* node)
 {
     const int key = node->get_key();
+    std::size_t passes = 1;
     if (root == nullptr) {
         root = node;
         node->set_color(BLACK);
-    } else if (key < start->get_key()) {
-        if (start->get_lchild() != nullptr) {
-            ins(start->get_lchild(), node);
-        } else {
-            start->set_lchild(node);
-            node->set_parent(start);
-            node->set_color(RED);
-        }
     } else {
-        if (start->get_rchild() != nullptr) {
-            ins(start->get_rchild(), node);
-        } else {
-            start->set_rchild(node);
-            node->set_parent(start);
-            node->set_color(RED);
+        Node* parent = start;
+        for (;;) {
+            Node* next = key < parent->get_key() ? parent->get_lchild() : parent->get_rchild();
+            if (next == nullptr) {
+                break;
+            }
+            parent = next;
+            ++passes;
         }
+        if (key < parent->get_key()) {
+            parent->set_lchild(node);
+        } else {
+            parent->set_rchild(node);
+        }
+        node->set_parent(parent);
+        node->set_color(RED);
     }
-    cleanup(node);
+    for (; passes > 0; --passes) {
+        cleanup(node);
+    }
 }
 
 // Every level of the search that the key passes through runs a pass from

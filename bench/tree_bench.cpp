@@ -84,16 +84,23 @@ std::vector<int> keys_for(const benchmark::State& state, bool ascending)
     return ascending ? ascending_keys(n) : random_keys(n, 1);
 }
 
+// The shape is the same on every run over the same keys, so it is read off
+// one tree built before the timed runs.
+void report_shape(benchmark::State& state, const std::vector<int>& keys)
+{
+    RB tree;
+    insert_all(tree, keys);
+    report_shape(state, tree);
+}
+
 void BM_TreeInsert(benchmark::State& state, bool ascending)
 {
     const std::vector<int> keys = keys_for(state, ascending);
+    report_shape(state, keys);
     for (auto _ : state) {
         RB tree;
         insert_all(tree, keys);
         benchmark::DoNotOptimize(tree.get_root());
-        state.PauseTiming();
-        report_shape(state, tree);
-        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -116,12 +123,10 @@ void BM_TreeInsertRemove(benchmark::State& state)
 {
     const std::vector<int> keys = keys_for(state, false);
     const std::vector<int> order = shuffled(keys, 2);
+    report_shape(state, keys);
     for (auto _ : state) {
         RB tree;
         insert_all(tree, keys);
-        state.PauseTiming();
-        report_shape(state, tree);
-        state.ResumeTiming();
         for (const int key : order) {
             tree.del(tree.get_root(), key);
         }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include "Red-Black.h"
 
@@ -84,6 +85,12 @@ std::vector<int> keys_for(const benchmark::State& state, bool ascending)
     return ascending ? ascending_keys(n) : random_keys(n, 1);
 }
 
+// Where a run's nodes land in memory depends on the free lists that earlier
+// runs left behind, and that moves the timings by tens of percent at 10^6
+// nodes. Every run starts from a consolidated heap instead, so that neither
+// side inherits the other's leftovers.
+void settle_heap() { malloc_trim(0); }
+
 // The shape is the same on every run over the same keys, so it is read off
 // one tree built before the timed runs.
 void report_shape(benchmark::State& state, const std::vector<int>& keys)
@@ -97,6 +104,7 @@ void BM_TreeInsert(benchmark::State& state, bool ascending)
 {
     const std::vector<int> keys = keys_for(state, ascending);
     report_shape(state, keys);
+    settle_heap();
     for (auto _ : state) {
         RB tree;
         insert_all(tree, keys);
@@ -108,6 +116,7 @@ void BM_TreeInsert(benchmark::State& state, bool ascending)
 void BM_MultisetInsert(benchmark::State& state, bool ascending)
 {
     const std::vector<int> keys = keys_for(state, ascending);
+    settle_heap();
     for (auto _ : state) {
         std::multiset<int> set;
         for (const int key : keys) {
@@ -124,6 +133,7 @@ void BM_TreeInsertRemove(benchmark::State& state)
     const std::vector<int> keys = keys_for(state, false);
     const std::vector<int> order = shuffled(keys, 2);
     report_shape(state, keys);
+    settle_heap();
     for (auto _ : state) {
         RB tree;
         insert_all(tree, keys);
@@ -139,6 +149,7 @@ void BM_MultisetInsertRemove(benchmark::State& state)
 {
     const std::vector<int> keys = keys_for(state, false);
     const std::vector<int> order = shuffled(keys, 2);
+    settle_heap();
     for (auto _ : state) {
         std::multiset<int> set;
         for (const int key : keys) {

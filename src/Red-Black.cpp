@@ -133,6 +133,7 @@ void RB::cleanup(Node* node)
 // The descent is a loop, but the passes run as a recursive descent would run
 // them on its way back: once per node the new key was compared with (once in
 // all for an empty tree), always from the new node, after it is linked in.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): start node first, as callers know it.
 void RB::ins(Node* start, Node* node)
 {
     const int key = node->get_key();

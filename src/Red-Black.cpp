@@ -1,5 +1,6 @@
 #include "Red-Black.h"
 
+#include <cstddef>
 #include <iostream>
 
 namespace {
@@ -27,11 +28,7 @@ RB::~RB()
             node = node->get_rchild();
         } else {
             Node* parent = node->get_parent();
-            if (parent != nullptr && parent->get_lchild() == node) {
-                parent->set_lchild(nullptr);
-            } else if (parent != nullptr) {
-                parent->set_rchild(nullptr);
-            }
+            replace_child(parent, node, nullptr);
             delete node;
             node = parent;
         }
@@ -183,6 +180,9 @@ void RB::del(Node* start, int key)
     }
 }
 
+// Unlinks the doomed node by the first case that fits, then releases it;
+// nothing in the tree points to it any more, so its own links are left as
+// they are.
 void RB::remove(Node* doomed)
 {
     if (doomed->get_lchild() == nullptr && doomed->get_rchild() == nullptr) {
@@ -203,7 +203,6 @@ void RB::remove_leaf(Node* doomed)
         root = nullptr;
         return;
     }
-    doomed->set_parent(nullptr);
     replace_child(parent, doomed, nullptr);
     cleanup(parent);
 }
@@ -213,8 +212,6 @@ void RB::remove_with_left_only(Node* doomed)
 {
     Node* child = doomed->get_lchild();
     Node* parent = doomed->get_parent();
-    doomed->set_parent(nullptr);
-    doomed->set_lchild(nullptr);
     replace_child(parent, doomed, child);
     child->set_parent(parent);
     cleanup(child);

@@ -18,7 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include "Red-Black.h"
+#include "tree_check.h"
 
 namespace {
 
@@ -203,12 +203,8 @@ void BM_WritePicture(benchmark::State& state)
 {
     RB tree;
     insert_all(tree, random_keys(DISPLAY_NODES, 3));
-    std::ostringstream text;
-    std::streambuf* const old = std::cout.rdbuf(text.rdbuf());
-    tree.display(tree.get_root(), nullptr, false);
-    std::cout.rdbuf(old);
     std::vector<std::string> lines;
-    std::istringstream in(text.str());
+    std::istringstream in(picture(tree));
     for (std::string line; std::getline(in, line);) {
         lines.push_back(line);
     }

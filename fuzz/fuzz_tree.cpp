@@ -29,6 +29,13 @@ constexpr std::size_t MAX_NODES = 1024;
 
 const std::string ABSENT = "Node does not exist in the tree\n";
 
+// The five trunk segments a picture line is made of.
+const std::string BLANK = "    ";
+const std::string BAR = "   |";
+const std::string ROOT = "\u2014\u2014\u2014";
+const std::string RIGHT = ".\u2014\u2014\u2014";
+const std::string LEFT = "`\u2014\u2014\u2014";
+
 class Reader {
 public:
     Reader(const std::uint8_t* data, std::size_t size) : data(data), size(size) {}
@@ -110,12 +117,10 @@ void check_structure(const RB& tree, const std::multiset<int>& model)
 // Splits a picture line into its trunk segments and the node text after them.
 bool split_line(const std::string& line, std::vector<std::string>& segments, std::string& rest)
 {
-    static const std::string kinds[] = {"    ", "   |", "\u2014\u2014\u2014", ".\u2014\u2014\u2014",
-                                        "`\u2014\u2014\u2014"};
     std::size_t pos = 0;
     for (;;) {
         bool matched = false;
-        for (const std::string& kind : kinds) {
+        for (const std::string& kind : {BLANK, BAR, ROOT, RIGHT, LEFT}) {
             if (line.compare(pos, kind.size(), kind) == 0) {
                 segments.push_back(kind);
                 pos += kind.size();
@@ -152,14 +157,12 @@ void check_picture(const RB& tree, const std::string& text)
         require(segments.size() == p.path.size() + 1, "wrong depth on line: " + line);
         for (std::size_t level = 0; level + 1 < p.path.size(); ++level) {
             const bool turns = p.path[level] != p.path[level + 1];
-            require(segments[level] == (turns ? "   |" : "    "), "wrong trunk on line: " + line);
+            require(segments[level] == (turns ? BAR : BLANK), "wrong trunk on line: " + line);
         }
         if (!p.path.empty()) {
-            require(segments[p.path.size() - 1] == "    ", "bar beside a child: " + line);
+            require(segments[p.path.size() - 1] == BLANK, "bar beside a child: " + line);
         }
-        const std::string own = p.path.empty()  ? "\u2014\u2014\u2014"
-                                : p.path.back() ? ".\u2014\u2014\u2014"
-                                                : "`\u2014\u2014\u2014";
+        const std::string& own = p.path.empty() ? ROOT : p.path.back() ? RIGHT : LEFT;
         require(segments.back() == own, "wrong segment for the node's side: " + line);
         const char tag = p.node->get_color() == RED ? 'R' : 'B';
         require(rest == " " + std::to_string(p.node->get_key()) + "(" + tag + ")",

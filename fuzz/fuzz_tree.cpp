@@ -1,6 +1,7 @@
 // libFuzzer target: the input bytes are a sequence of operations on one tree
 // (insert, remove, display, report a node), checked after every operation
-// against a std::multiset run beside it. Any breach aborts.
+// against a std::multiset and against the plain recursive form of the
+// algorithm, both run beside it. Any breach aborts.
 //
 // Encoding, one operation after another until the bytes run out:
 //   op byte: bits 0-1 pick the operation (0 insert, 1 remove, 2 display,
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "reference_tree.h"
 #include "tree_check.h"
 
 namespace {
@@ -106,12 +108,14 @@ std::vector<Placed> placed_nodes(const RB& tree)
     return nodes;
 }
 
-void check_structure(const RB& tree, const std::multiset<int>& model)
+void check_structure(const RB& tree, const reference::Tree& oracle, const std::multiset<int>& model)
 {
     require(in_order(tree) == std::vector<int>(model.begin(), model.end()),
             "in-order keys differ from the model");
     const std::string fault = link_fault(tree);
     require(fault.empty(), fault);
+    const std::string difference = shape_difference(tree.get_root(), oracle.get_root());
+    require(difference.empty(), "differs from the oracle: " + difference);
 }
 
 // Splits a picture line into its trunk segments and the node text after them.
@@ -198,6 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     Reader in(data, size);
     RB tree;
+    reference::Tree oracle;
     std::multiset<int> model;
     while (!in.empty()) {
         const std::uint8_t op = in.byte();
@@ -209,6 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             const std::string out = captured([&] { tree.ins(tree.get_root(), new Node(key)); });
             require(out.empty(), "insertion wrote output");
+            captured([&] { oracle.ins(oracle.get_root(), new Node(key)); });
             model.insert(key);
             break;
         }
@@ -219,6 +225,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string out = captured([&] { tree.del(tree.get_root(), key); });
             require(out == (present ? "" : ABSENT),
                     "absent-key line wrong for " + std::to_string(key));
+            require(out == captured([&] { oracle.del(oracle.get_root(), key); }),
+                    "removal wrote other text than the oracle");
             if (present) {
                 model.erase(found);
             }
@@ -231,7 +239,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check_report(tree, in.byte());
             break;
         }
-        check_structure(tree, model);
+        check_structure(tree, oracle, model);
+        require(picture(tree) ==
+                    captured([&] { oracle.display(oracle.get_root(), nullptr, false); }),
+                "the picture differs from the oracle's");
     }
     return 0;
 }

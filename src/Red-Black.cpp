@@ -1,7 +1,9 @@
 #include "Red-Black.h"
 
 #include <cstddef>
+#include <deque>
 #include <iostream>
+#include <vector>
 
 namespace {
 
@@ -124,6 +126,9 @@ void RB::cleanup(Node* node)
         }
         parent = node->get_parent();
     }
+    // A pass only ever runs on a tree that still holds a node: removal runs
+    // passes only from nodes that stay linked in.
+    // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
     root->set_color(BLACK);
 }
 
@@ -162,21 +167,24 @@ void RB::ins(Node* start, Node* node)
 }
 
 // Every level of the search that the key passes through runs a pass from
-// its own node once the levels below it have returned.
+// its own node once the levels below it are done, deepest first. The search
+// is a loop that keeps the nodes it passed on the heap, so a tall tree costs
+// memory in proportion to its height, but no stack.
 void RB::del(Node* start, int key)
 {
-    if (start == nullptr) {
-        std::cout << "Node does not exist in the tree" << std::endl;
-        return;
+    std::vector<Node*> searched;
+    Node* node = start;
+    while (node != nullptr && node->get_key() != key) {
+        searched.push_back(node);
+        node = node->get_key() > key ? node->get_lchild() : node->get_rchild();
     }
-    if (start->get_key() > key) {
-        del(start->get_lchild(), key);
-        cleanup(start);
-    } else if (key > start->get_key()) {
-        del(start->get_rchild(), key);
-        cleanup(start);
+    if (node == nullptr) {
+        std::cout << "Node does not exist in the tree" << std::endl;
     } else {
-        remove(start);
+        remove(node);
+    }
+    for (auto level = searched.rbegin(); level != searched.rend(); ++level) {
+        cleanup(*level);
     }
 }
 
@@ -250,45 +258,94 @@ void RB::remove_with_successor(Node* doomed)
     cleanup(successor);
 }
 
+// Outermost first, as a line reads. The chain is walked twice, once to
+// measure it and once to fill the text from its far end, so a deep chain
+// needs neither recursion nor a list of its links.
 void showTrunks(Trunk* trunk)
 {
-    if (trunk == nullptr) {
-        return;
+    std::size_t length = 0;
+    for (const Trunk* level = trunk; level != nullptr; level = level->outer) {
+        length += level->segment.size();
     }
-    showTrunks(trunk->outer);
-    std::cout << trunk->segment;
+    std::string text(length, ' ');
+    for (const Trunk* level = trunk; level != nullptr; level = level->outer) {
+        length -= level->segment.size();
+        text.replace(length, level->segment.size(), level->segment);
+    }
+    std::cout << text;
 }
 
-// Reverse in-order: the right subtree above the node's line, the left below.
-// A level shows a bar only between a child's line and its parent's line.
-void RB::display(Node* node, Trunk* outer, bool is_right) const
+namespace {
+
+// One level of the printer's walk, standing for one call of the recursive
+// printer: its node, its trunk, and what it has still to do.
+struct Level {
+    enum class Next { right_subtree, own_line, left_subtree_done };
+
+    const Node* node;
+    bool is_right;
+    Trunk trunk;
+    Next next;
+};
+
+// The node's own line. Its trunk shows the side it hangs from; the caller's
+// level shows a bar from here down to the caller's line when this is a right
+// child, and is blank when this is a left child.
+void print_own_line(Level& level)
 {
-    if (node == nullptr) {
-        return;
-    }
+    Trunk* const outer = level.trunk.outer;
     std::string saved = BLANK_SEGMENT;
-    // The trunk is needed only while this call runs, so it lives on its stack.
-    Trunk trunk{outer, BLANK_SEGMENT};
-
-    display(node->get_rchild(), &trunk, true);
-
     if (outer == nullptr) {
-        trunk.segment = ROOT_SEGMENT;
-    } else if (is_right) {
-        trunk.segment = RIGHT_SEGMENT;
+        level.trunk.segment = ROOT_SEGMENT;
+    } else if (level.is_right) {
+        level.trunk.segment = RIGHT_SEGMENT;
         saved = BAR_SEGMENT;
     } else {
-        trunk.segment = LEFT_SEGMENT;
+        level.trunk.segment = LEFT_SEGMENT;
         outer->segment = saved;
     }
-    showTrunks(&trunk);
+    showTrunks(&level.trunk);
+    const Node* node = level.node;
     std::cout << ' ' << node->get_key() << '(' << (node->get_color() == RED ? 'R' : 'B') << ')'
               << std::endl;
-
     if (outer != nullptr) {
         outer->segment = saved;
     }
-    trunk.segment = BAR_SEGMENT;
+    // This level shows a bar from here down to the left child's line.
+    level.trunk.segment = BAR_SEGMENT;
+}
 
-    display(node->get_lchild(), &trunk, false);
+} // namespace
+
+// Reverse in-order: the right subtree above the node's line, the left below.
+// The levels of the walk live on the heap, in a deque, so that a level's
+// trunk stays where it is while the levels below link to it, and a tall tree
+// needs no stack.
+void RB::display(Node* node, Trunk* outer, bool is_right) const
+{
+    std::deque<Level> levels;
+    const auto enter = [&levels](const Node* child, Trunk* caller_trunk, bool right) {
+        if (child != nullptr) {
+            levels.push_back(
+                {child, right, Trunk{caller_trunk, BLANK_SEGMENT}, Level::Next::right_subtree});
+        }
+    };
+    enter(node, outer, is_right);
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        switch (level.next) {
+        case Level::Next::right_subtree:
+            level.next = Level::Next::own_line;
+            enter(level.node->get_rchild(), &level.trunk, true);
+            break;
+        case Level::Next::own_line:
+            print_own_line(level);
+            level.next = Level::Next::left_subtree_done;
+            enter(level.node->get_lchild(), &level.trunk, false);
+            break;
+        case Level::Next::left_subtree_done:
+            levels.pop_back();
+            break;
+        }
+    }
 }

@@ -1,6 +1,8 @@
 // Long seeded runs of random insertions and removals, checked after every
-// operation against std::multiset: nothing is lost or duplicated, the links
-// stay consistent, and the absent-key line appears exactly when it should.
+// operation against std::multiset (nothing is lost or duplicated, the links
+// stay consistent, the absent-key line appears exactly when it should) and
+// against the plain recursive form of the algorithm (the same shape, colours,
+// messages and picture bytes).
 
 #include <climits>
 #include <cstdint>
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "reference_tree.h"
 #include "tree_check.h"
 
 namespace {
@@ -37,6 +40,9 @@ protected:
     void insert(int key)
     {
         const std::string output = captured([&] { tree.ins(tree.get_root(), new Node(key)); });
+        const std::string expected =
+            captured([&] { oracle.ins(oracle.get_root(), new Node(key)); });
+        EXPECT_EQ(output, expected) << "inserting " << key;
         EXPECT_EQ(output, "") << "inserting " << key;
         model.insert(key);
         check("inserting " + std::to_string(key));
@@ -46,6 +52,8 @@ protected:
     {
         const bool present = model.count(key) > 0;
         const std::string output = captured([&] { tree.del(tree.get_root(), key); });
+        const std::string expected = captured([&] { oracle.del(oracle.get_root(), key); });
+        EXPECT_EQ(output, expected) << "removing " << key;
         EXPECT_EQ(output, present ? "" : "Node does not exist in the tree\n") << "removing " << key;
         if (present) {
             model.erase(model.find(key));
@@ -57,6 +65,10 @@ protected:
     {
         ASSERT_EQ(in_order(tree), std::vector<int>(model.begin(), model.end())) << step;
         ASSERT_EQ(link_fault(tree), "") << step;
+        ASSERT_EQ(shape_difference(tree.get_root(), oracle.get_root()), "") << step;
+        const std::string expected =
+            captured([&] { oracle.display(oracle.get_root(), nullptr, false); });
+        ASSERT_EQ(picture(tree), expected) << step;
     }
 
     // Removes a present key about two times in three, a random one otherwise.
@@ -72,6 +84,7 @@ protected:
     }
 
     RB tree;
+    reference::Tree oracle;
     std::multiset<int> model;
 };
 

@@ -4,9 +4,12 @@
 #ifndef RED_BLACK_TESTS_TREE_CHECK_H
 #define RED_BLACK_TESTS_TREE_CHECK_H
 
+#include <algorithm>
+#include <cstddef>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Red-Black.h"
@@ -44,6 +47,27 @@ inline std::vector<int> in_order(const RB& tree)
     return keys;
 }
 
+// Edges on the longest path down from the root (0 for one node or none).
+inline std::size_t height(const RB& tree)
+{
+    std::size_t tallest = 0;
+    std::vector<std::pair<const Node*, std::size_t>> pending;
+    if (tree.get_root() != nullptr) {
+        pending.emplace_back(tree.get_root(), 0);
+    }
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        tallest = std::max(tallest, depth);
+        for (const Node* child : {node->get_lchild(), node->get_rchild()}) {
+            if (child != nullptr) {
+                pending.emplace_back(child, depth + 1);
+            }
+        }
+    }
+    return tallest;
+}
+
 // The first broken link or colour found, or an empty text when every child
 // points back to its parent, the root has none, and colours are 0 or 1.
 inline std::string link_fault(const RB& tree)
@@ -73,6 +97,41 @@ inline std::string link_fault(const RB& tree)
             }
             pending.push_back(child);
         }
+    }
+    return "";
+}
+
+inline std::string describe(const Node* node)
+{
+    if (node == nullptr) {
+        return "none";
+    }
+    return std::to_string(node->get_key()) + (node->get_color() == RED ? "(R)" : "(B)");
+}
+
+// The first place where two trees differ in shape, keys or colours, walking
+// both in step from their roots; an empty text when they are the same.
+inline std::string shape_difference(const Node* actual, const Node* expected)
+{
+    std::vector<std::pair<const Node*, const Node*>> pending{{actual, expected}};
+    while (!pending.empty()) {
+        const auto [a, e] = pending.back();
+        pending.pop_back();
+        if (a == nullptr && e == nullptr) {
+            continue;
+        }
+        const std::string where =
+            "under " + describe(e == nullptr ? a->get_parent() : e->get_parent());
+        if (a == nullptr || e == nullptr || a->get_key() != e->get_key() ||
+            a->get_color() != e->get_color()) {
+            return where + ": " + describe(a) + " where " + describe(e) + " was expected";
+        }
+        if (describe(a->get_parent()) != describe(e->get_parent())) {
+            return "the parent of " + describe(e) + " is " + describe(a->get_parent()) + " where " +
+                   describe(e->get_parent()) + " was expected";
+        }
+        pending.emplace_back(a->get_lchild(), e->get_lchild());
+        pending.emplace_back(a->get_rchild(), e->get_rchild());
     }
     return "";
 }

@@ -1,17 +1,17 @@
 // The tree against std::multiset<int> on the same keys, and the printer
-// against writing the same bytes from memory.
+// against writing the same bytes from memory. Each benchmark times one part
+// only: insertion into an empty container, removal of every key, or
+// teardown of a full container; whatever a part needs set up beforehand or
+// torn down afterwards runs outside the clock.
 //
-// Each tree workload also reports the tree's height and mean node depth
-// (root at depth 0), to show how the fix-up passes shape it as it grows.
+// Names read workload/side/n. The tree's insertion benchmarks also report
+// the tree's height and mean node depth (root at depth 0).
 
-#include <algorithm>
-#include <cstdint>
-#include <iostream>
-#include <numeric>
-#include <random>
+#include <chrono>
+#include <cstddef>
+#include <memory>
 #include <set>
 #include <sstream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -19,218 +19,159 @@
 #include <malloc.h>
 
 #include "tree_check.h"
+#include "workloads.h"
 
 namespace {
 
-std::vector<int> random_keys(std::size_t n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::vector<int> keys(n);
-    for (int& key : keys) {
-        key = static_cast<int>(static_cast<std::int32_t>(rng()));
-    }
-    return keys;
-}
+using Clock = std::chrono::steady_clock;
 
-std::vector<int> ascending_keys(std::size_t n)
+// Times `part` alone as this iteration's time.
+template <typename Part> void time_part(benchmark::State& state, Part part)
 {
-    std::vector<int> keys(n);
-    std::iota(keys.begin(), keys.end(), 0);
-    return keys;
-}
-
-std::vector<int> shuffled(std::vector<int> keys, unsigned seed)
-{
-    std::shuffle(keys.begin(), keys.end(), std::mt19937(seed));
-    return keys;
-}
-
-void insert_all(RB& tree, const std::vector<int>& keys)
-{
-    for (const int key : keys) {
-        tree.ins(tree.get_root(), new Node(key));
-    }
-}
-
-// Height (edges on the longest root-to-leaf path) and mean depth of a tree.
-void report_shape(benchmark::State& state, const RB& tree)
-{
-    std::size_t nodes = 0;
-    std::size_t depth_sum = 0;
-    std::size_t height = 0;
-    std::vector<std::pair<const Node*, std::size_t>> pending;
-    if (tree.get_root() != nullptr) {
-        pending.emplace_back(tree.get_root(), 0);
-    }
-    while (!pending.empty()) {
-        const auto [node, depth] = pending.back();
-        pending.pop_back();
-        ++nodes;
-        depth_sum += depth;
-        height = std::max(height, depth);
-        for (const Node* child : {node->get_lchild(), node->get_rchild()}) {
-            if (child != nullptr) {
-                pending.emplace_back(child, depth + 1);
-            }
-        }
-    }
-    state.counters["height"] = static_cast<double>(height);
-    state.counters["mean_depth"] =
-        nodes == 0 ? 0.0 : static_cast<double>(depth_sum) / static_cast<double>(nodes);
-}
-
-std::vector<int> keys_for(const benchmark::State& state, bool ascending)
-{
-    const auto n = static_cast<std::size_t>(state.range(0));
-    return ascending ? ascending_keys(n) : random_keys(n, 1);
+    const auto start = Clock::now();
+    part();
+    const auto end = Clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
 }
 
 // Where a run's nodes land in memory depends on the free lists that earlier
 // runs left behind, and that moves the timings by tens of percent at 10^6
-// nodes. Every run starts from a consolidated heap instead, so that neither
-// side inherits the other's leftovers.
+// nodes. Every benchmark starts from a consolidated heap instead, so that
+// neither side inherits the other's leftovers.
 void settle_heap() { malloc_trim(0); }
 
-// The shape is the same on every run over the same keys, so it is read off
-// one tree built before the timed runs.
-void report_shape(benchmark::State& state, const std::vector<int>& keys)
+void report_shape(benchmark::State& state, const RB& tree)
+{
+    const Shape shape = shape_of(tree);
+    state.counters["height"] = static_cast<double>(shape.height);
+    state.counters["mean_depth"] =
+        shape.nodes == 0 ? 0.0
+                         : static_cast<double>(shape.depth_sum) / static_cast<double>(shape.nodes);
+}
+
+void report_shape(benchmark::State&, const std::multiset<int>&) {}
+
+std::vector<int> keys_for(std::size_t n, bool ascending)
+{
+    return ascending ? bench::ascending_keys(n) : bench::random_keys(n, 1);
+}
+
+template <typename Set> void insert(benchmark::State& state, std::size_t n, bool ascending)
+{
+    const std::vector<int> keys = keys_for(n, ascending);
+    {
+        // The shape is the same on every run over the same keys.
+        Set set;
+        bench::insert_all(set, keys);
+        report_shape(state, set);
+    }
+    settle_heap();
+    for (auto _ : state) {
+        Set set;
+        time_part(state, [&] { bench::insert_all(set, keys); });
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n));
+}
+
+template <typename Set> void remove(benchmark::State& state, std::size_t n)
+{
+    const std::vector<int> keys = keys_for(n, false);
+    const std::vector<int> order = bench::shuffled(keys, 2);
+    settle_heap();
+    for (auto _ : state) {
+        Set set;
+        bench::insert_all(set, keys);
+        time_part(state, [&] { bench::remove_all(set, order); });
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n));
+}
+
+template <typename Set> void teardown(benchmark::State& state, std::size_t n)
+{
+    const std::vector<int> keys = keys_for(n, false);
+    settle_heap();
+    for (auto _ : state) {
+        auto set = std::make_unique<Set>();
+        bench::insert_all(*set, keys);
+        time_part(state, [&] { set.reset(); });
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n));
+}
+
+void print_tree(benchmark::State& state, std::size_t n)
 {
     RB tree;
-    insert_all(tree, keys);
+    bench::insert_all(tree, bench::random_keys(n, 3));
     report_shape(state, tree);
-}
-
-void BM_TreeInsert(benchmark::State& state, bool ascending)
-{
-    const std::vector<int> keys = keys_for(state, ascending);
-    report_shape(state, keys);
-    settle_heap();
+    const bench::DiscardOutput discard;
     for (auto _ : state) {
-        RB tree;
-        insert_all(tree, keys);
-        benchmark::DoNotOptimize(tree.get_root());
+        time_part(state, [&] { bench::print(tree); });
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n));
 }
 
-void BM_MultisetInsert(benchmark::State& state, bool ascending)
+void print_lines(benchmark::State& state, std::size_t n)
 {
-    const std::vector<int> keys = keys_for(state, ascending);
-    settle_heap();
-    for (auto _ : state) {
-        std::multiset<int> set;
-        for (const int key : keys) {
-            set.insert(key);
-        }
-        benchmark::DoNotOptimize(set.size());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-// Shape counters here describe the full tree, before the removals.
-void BM_TreeInsertRemove(benchmark::State& state)
-{
-    const std::vector<int> keys = keys_for(state, false);
-    const std::vector<int> order = shuffled(keys, 2);
-    report_shape(state, keys);
-    settle_heap();
-    for (auto _ : state) {
-        RB tree;
-        insert_all(tree, keys);
-        for (const int key : order) {
-            tree.del(tree.get_root(), key);
-        }
-        benchmark::DoNotOptimize(tree.get_root());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-void BM_MultisetInsertRemove(benchmark::State& state)
-{
-    const std::vector<int> keys = keys_for(state, false);
-    const std::vector<int> order = shuffled(keys, 2);
-    settle_heap();
-    for (auto _ : state) {
-        std::multiset<int> set;
-        for (const int key : keys) {
-            set.insert(key);
-        }
-        for (const int key : order) {
-            set.erase(set.find(key));
-        }
-        benchmark::DoNotOptimize(set.size());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-// A stream buffer that accepts everything and keeps nothing.
-class Discard : public std::streambuf {
-protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
-};
-
-// Points std::cout at a discarding buffer for as long as it lives.
-class DiscardOutput {
-public:
-    DiscardOutput() : old(std::cout.rdbuf(&sink)) {}
-    ~DiscardOutput() { std::cout.rdbuf(old); }
-    DiscardOutput(const DiscardOutput&) = delete;
-    DiscardOutput& operator=(const DiscardOutput&) = delete;
-
-private:
-    Discard sink;
-    std::streambuf* old;
-};
-
-constexpr int DISPLAY_NODES = 100000;
-
-void BM_TreeDisplay(benchmark::State& state)
-{
-    RB tree;
-    insert_all(tree, random_keys(DISPLAY_NODES, 3));
-    report_shape(state, tree);
-    const DiscardOutput discard;
-    for (auto _ : state) {
-        tree.display(tree.get_root(), nullptr, false);
-    }
-    state.SetItemsProcessed(state.iterations() * DISPLAY_NODES);
-}
-
-// The same picture, rendered once beforehand, written line by line with the
-// same flush per line.
-void BM_WritePicture(benchmark::State& state)
-{
-    RB tree;
-    insert_all(tree, random_keys(DISPLAY_NODES, 3));
     std::vector<std::string> lines;
-    std::istringstream in(picture(tree));
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    const DiscardOutput discard;
-    for (auto _ : state) {
-        for (const std::string& line : lines) {
-            std::cout << line << std::endl;
+    {
+        RB tree;
+        bench::insert_all(tree, bench::random_keys(n, 3));
+        std::istringstream in(picture(tree));
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
         }
     }
-    state.SetItemsProcessed(state.iterations() * DISPLAY_NODES);
+    const bench::DiscardOutput discard;
+    for (auto _ : state) {
+        time_part(state, [&] { bench::write_lines(lines); });
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n));
 }
 
-void sizes(benchmark::internal::Benchmark* bench)
+template <typename Function, typename... Args>
+void add(const std::string& name, std::size_t n, Function function, Args... args)
 {
-    bench->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((name + "/" + std::to_string(n)).c_str(),
+                                 [=](benchmark::State& state) { function(state, n, args...); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+void register_all()
+{
+    const std::size_t sizes[] = {1000, 10000, 100000, 1000000};
+    for (const std::size_t n : sizes) {
+        add("insert_random/tree", n, insert<RB>, false);
+        add("insert_random/multiset", n, insert<std::multiset<int>>, false);
+    }
+    for (const std::size_t n : sizes) {
+        add("insert_ascending/tree", n, insert<RB>, true);
+        add("insert_ascending/multiset", n, insert<std::multiset<int>>, true);
+    }
+    for (const std::size_t n : sizes) {
+        add("remove_all/tree", n, remove<RB>);
+        add("remove_all/multiset", n, remove<std::multiset<int>>);
+    }
+    for (const std::size_t n : sizes) {
+        add("teardown/tree", n, teardown<RB>);
+        add("teardown/multiset", n, teardown<std::multiset<int>>);
+    }
+    for (const std::size_t n : {std::size_t{10000}, std::size_t{100000}}) {
+        add("print/tree", n, print_tree);
+        add("print/lines", n, print_lines);
+    }
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_TreeInsert, random, false)->Apply(sizes);
-BENCHMARK_CAPTURE(BM_MultisetInsert, random, false)->Apply(sizes);
-BENCHMARK_CAPTURE(BM_TreeInsert, ascending, true)->Apply(sizes);
-BENCHMARK_CAPTURE(BM_MultisetInsert, ascending, true)->Apply(sizes);
-BENCHMARK(BM_TreeInsertRemove)->Apply(sizes);
-BENCHMARK(BM_MultisetInsertRemove)->Apply(sizes);
-BENCHMARK(BM_TreeDisplay)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WritePicture)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    register_all();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

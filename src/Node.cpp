@@ -20,8 +20,6 @@ void print_link(const char* label, const Node* node)
 
 } // namespace
 
-Node::Node(int key) : key(key) {}
-
 void Node::print() const
 {
     // Only 1 is red, as in the printed tree; any other value reads as black,

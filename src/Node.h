@@ -9,7 +9,7 @@ constexpr int RED = 1;
 // red and unlinked; once handed to RB::ins it belongs to that tree.
 class Node {
 public:
-    explicit Node(int key);
+    explicit Node(int key) : key(key) {}
 
     // A node is identified by its address; a copy would carry the original's
     // links without being linked in, so copying is ruled out.

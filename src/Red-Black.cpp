@@ -1,5 +1,6 @@
 #include "Red-Black.h"
 
+#include <array>
 #include <cstddef>
 #include <deque>
 #include <iostream>
@@ -16,7 +17,41 @@ const std::string LEFT_SEGMENT = "`\u2014\u2014\u2014";
 
 bool is_red(const Node* node) { return node != nullptr && node->get_color() == RED; }
 
+// The nodes a search passed through. Most searches are short, so the
+// deepest nodes are kept in a buffer in the object itself; each time it
+// fills, its contents move to the heap, so a long search spills over there.
+class SearchPath {
+public:
+    void push(Node* node)
+    {
+        if (count == near.size()) {
+            far.insert(far.end(), near.begin(), near.end());
+            count = 0;
+        }
+        near[count++] = node;
+    }
+
+    template <typename Visit> void deepest_first(Visit visit) const
+    {
+        for (std::size_t i = count; i > 0; --i) {
+            visit(near[i - 1]);
+        }
+        for (auto node = far.rbegin(); node != far.rend(); ++node) {
+            visit(*node);
+        }
+    }
+
+private:
+    std::array<Node*, 64> near; // filled up to `count`
+    std::vector<Node*> far;     // the levels above those in `near`
+    std::size_t count = 0;
+};
+
 } // namespace
+
+// A pass from `node` changes nothing exactly when its loop would not start
+// (the parent is absent or black) and the root is already black.
+bool RB::settled(const Node* node) const { return !is_red(node->get_parent()) && !is_red(root); }
 
 RB::~RB()
 {
@@ -161,21 +196,23 @@ void RB::ins(Node* start, Node* node)
         node->set_parent(parent);
         node->set_color(RED);
     }
-    for (; passes > 0; --passes) {
+    // A pass that would change nothing leaves the tree as it found it, so
+    // every later pass from the same node would change nothing either.
+    for (; passes > 0 && !settled(node); --passes) {
         cleanup(node);
     }
 }
 
 // Every level of the search that the key passes through runs a pass from
 // its own node once the levels below it are done, deepest first. The search
-// is a loop that keeps the nodes it passed on the heap, so a tall tree costs
-// memory in proportion to its height, but no stack.
+// is a loop that keeps the nodes it passed, so a tall tree costs memory in
+// proportion to its height, but no stack.
 void RB::del(Node* start, int key)
 {
-    std::vector<Node*> searched;
+    SearchPath searched;
     Node* node = start;
     while (node != nullptr && node->get_key() != key) {
-        searched.push_back(node);
+        searched.push(node);
         node = node->get_key() > key ? node->get_lchild() : node->get_rchild();
     }
     if (node == nullptr) {
@@ -183,9 +220,11 @@ void RB::del(Node* start, int key)
     } else {
         remove(node);
     }
-    for (auto level = searched.rbegin(); level != searched.rend(); ++level) {
-        cleanup(*level);
-    }
+    searched.deepest_first([this](Node* level) {
+        if (!settled(level)) {
+            cleanup(level);
+        }
+    });
 }
 
 // Unlinks the doomed node by the first case that fits, then releases it;

@@ -49,6 +49,7 @@ public:
     void cleanup(Node* node);
 
 private:
+    bool settled(const Node* node) const;
     void replace_child(Node* parent, Node* old_child, Node* new_child);
     void remove(Node* doomed);
     void remove_leaf(Node* doomed);

@@ -83,6 +83,28 @@ protected:
         }
     }
 
+    // Inserts, mixing in removals.
+    void grow(std::mt19937& rng)
+    {
+        for (int step = 0; step < 600 && !HasFatalFailure(); ++step) {
+            if (rng() % 4 == 0) {
+                remove_some(rng);
+            } else {
+                insert(random_key(rng));
+            }
+        }
+    }
+
+    // Removes to empty, with absent keys tried along the way and at the end.
+    void drain(std::mt19937& rng)
+    {
+        while (!model.empty() && !HasFatalFailure()) {
+            remove_some(rng);
+        }
+        ASSERT_EQ(tree.get_root(), nullptr);
+        remove(random_key(rng));
+    }
+
     RB tree;
     reference::Tree oracle;
     std::multiset<int> model;
@@ -92,23 +114,30 @@ TEST_P(RandomRun, MatchesMultisetAfterEveryStep)
 {
     std::mt19937 rng(GetParam());
     for (int round = 0; round < 3 && !HasFatalFailure(); ++round) {
-        // Grow, mixing in removals.
-        for (int step = 0; step < 600 && !HasFatalFailure(); ++step) {
-            if (rng() % 4 == 0) {
-                remove_some(rng);
-            } else {
-                insert(random_key(rng));
-            }
-        }
-        // Drain to empty, with absent keys tried along the way.
-        while (!model.empty() && !HasFatalFailure()) {
-            remove_some(rng);
-        }
-        ASSERT_EQ(tree.get_root(), nullptr);
-        remove(random_key(rng));
+        grow(rng);
+        drain(rng);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomRun, ::testing::Range(1U, 13U));
 
+// The same mix on a tree that starts as a path (insert x, insert x + 1,
+// remove x, for x = 1, 3, ..., 199), so that searches run a hundred levels
+// deep, past what removal keeps of a search path in its own buffer.
+class PathRun : public RandomRun {};
+
+TEST_P(PathRun, MatchesMultisetAfterEveryStep)
+{
+    std::mt19937 rng(GetParam());
+    for (int x = 1; x < 200 && !HasFatalFailure(); x += 2) {
+        insert(x);
+        insert(x + 1);
+        remove(x);
+    }
+    ASSERT_EQ(height(tree), 98U);
+    grow(rng);
+    drain(rng);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PathRun, ::testing::Range(1U, 5U));
 } // namespace

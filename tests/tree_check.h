@@ -47,10 +47,17 @@ inline std::vector<int> in_order(const RB& tree)
     return keys;
 }
 
-// Edges on the longest path down from the root (0 for one node or none).
-inline std::size_t height(const RB& tree)
+// How deep a tree's nodes lie: their number, the edges on the longest path
+// down from the root, and the sum of every node's depth (the root's is 0).
+struct Shape {
+    std::size_t nodes = 0;
+    std::size_t height = 0;
+    std::size_t depth_sum = 0;
+};
+
+inline Shape shape_of(const RB& tree)
 {
-    std::size_t tallest = 0;
+    Shape shape;
     std::vector<std::pair<const Node*, std::size_t>> pending;
     if (tree.get_root() != nullptr) {
         pending.emplace_back(tree.get_root(), 0);
@@ -58,15 +65,19 @@ inline std::size_t height(const RB& tree)
     while (!pending.empty()) {
         const auto [node, depth] = pending.back();
         pending.pop_back();
-        tallest = std::max(tallest, depth);
+        ++shape.nodes;
+        shape.height = std::max(shape.height, depth);
+        shape.depth_sum += depth;
         for (const Node* child : {node->get_lchild(), node->get_rchild()}) {
             if (child != nullptr) {
                 pending.emplace_back(child, depth + 1);
             }
         }
     }
-    return tallest;
+    return shape;
 }
+
+inline std::size_t height(const RB& tree) { return shape_of(tree).height; }
 
 // The first broken link or colour found, or an empty text when every child
 // points back to its parent, the root has none, and colours are 0 or 1.

@@ -1,0 +1,102 @@
+// Runs one workload on one side, with callgrind collecting only while the
+// operation itself runs; setting up and tearing down are left out. Meant to
+// run under valgrind --tool=callgrind --collect-atstart=no (see
+// instructions.sh); on its own it just runs the workload.
+//
+//   count_instructions WORKLOAD SIDE N
+//
+// WORKLOAD: insert_random, insert_ascending, insert_remove (random insertion,
+// then removal of every key in another order), teardown, print.
+// SIDE: tree or multiset; for print, tree or lines (the same bytes written
+// from memory).
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <valgrind/callgrind.h>
+
+#include "tree_check.h"
+#include "workloads.h"
+
+namespace {
+
+template <typename Part> void collect(Part part)
+{
+    CALLGRIND_TOGGLE_COLLECT;
+    part();
+    CALLGRIND_TOGGLE_COLLECT;
+}
+
+template <typename Set> bool run(const std::string& workload, std::size_t n)
+{
+    auto set = std::make_unique<Set>();
+    if (workload == "insert_random" || workload == "insert_ascending") {
+        const std::vector<int> keys =
+            workload == "insert_random" ? bench::random_keys(n, 1) : bench::ascending_keys(n);
+        collect([&] { bench::insert_all(*set, keys); });
+    } else if (workload == "insert_remove") {
+        const std::vector<int> keys = bench::random_keys(n, 1);
+        const std::vector<int> order = bench::shuffled(keys, 2);
+        collect([&] {
+            bench::insert_all(*set, keys);
+            bench::remove_all(*set, order);
+        });
+    } else if (workload == "teardown") {
+        bench::insert_all(*set, bench::random_keys(n, 1));
+        collect([&] { set.reset(); });
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool print(const std::string& side, std::size_t n)
+{
+    RB tree;
+    bench::insert_all(tree, bench::random_keys(n, 3));
+    std::vector<std::string> lines;
+    std::istringstream in(picture(tree));
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    const bench::DiscardOutput discard;
+    if (side == "tree") {
+        collect([&] { bench::print(tree); });
+    } else if (side == "lines") {
+        collect([&] { bench::write_lines(lines); });
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::cerr << "usage: count_instructions WORKLOAD SIDE N\n";
+        return 2;
+    }
+    const std::string workload = argv[1];
+    const std::string side = argv[2];
+    const auto n = static_cast<std::size_t>(std::strtoul(argv[3], nullptr, 10));
+    bool known = false;
+    if (workload == "print") {
+        known = print(side, n);
+    } else if (side == "tree") {
+        known = run<RB>(workload, n);
+    } else if (side == "multiset") {
+        known = run<std::multiset<int>>(workload, n);
+    }
+    if (!known) {
+        std::cerr << "count_instructions: unknown workload or side\n";
+        return 2;
+    }
+    return 0;
+}

@@ -1,19 +1,25 @@
 #include "Red-Black.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <deque>
 #include <iostream>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 // The five segments a trunk can hold. The dash is U+2014 EM DASH.
-const std::string BLANK_SEGMENT = "    ";
-const std::string BAR_SEGMENT = "   |";
-const std::string ROOT_SEGMENT = "\u2014\u2014\u2014";
-const std::string RIGHT_SEGMENT = ".\u2014\u2014\u2014";
-const std::string LEFT_SEGMENT = "`\u2014\u2014\u2014";
+constexpr std::string_view BLANK_SEGMENT = "    ";
+constexpr std::string_view BAR_SEGMENT = "   |";
+constexpr std::string_view ROOT_SEGMENT = "\u2014\u2014\u2014";
+constexpr std::string_view RIGHT_SEGMENT = ".\u2014\u2014\u2014";
+constexpr std::string_view LEFT_SEGMENT = "`\u2014\u2014\u2014";
+
+// The longest key in decimal: "-2147483648".
+constexpr std::size_t MAX_KEY_DIGITS = 11;
 
 bool is_red(const Node* node) { return node != nullptr && node->get_color() == RED; }
 
@@ -297,94 +303,215 @@ void RB::remove_with_successor(Node* doomed)
     cleanup(successor);
 }
 
-// Outermost first, as a line reads. The chain is walked twice, once to
-// measure it and once to fill the text from its far end, so a deep chain
-// needs neither recursion nor a list of its links.
-void showTrunks(Trunk* trunk)
-{
-    std::size_t length = 0;
-    for (const Trunk* level = trunk; level != nullptr; level = level->outer) {
-        length += level->segment.size();
-    }
-    std::string text(length, ' ');
-    for (const Trunk* level = trunk; level != nullptr; level = level->outer) {
-        length -= level->segment.size();
-        text.replace(length, level->segment.size(), level->segment);
-    }
-    std::cout << text;
-}
-
 namespace {
 
-// One level of the printer's walk, standing for one call of the recursive
-// printer: its node, its trunk, and what it has still to do.
-struct Level {
-    enum class Next { right_subtree, own_line, left_subtree_done };
-
-    const Node* node;
-    bool is_right;
-    Trunk trunk;
-    Next next;
-};
-
-// The node's own line. Its trunk shows the side it hangs from; the caller's
-// level shows a bar from here down to the caller's line when this is a right
-// child, and is blank when this is a left child.
-void print_own_line(Level& level)
+// Appends the segments of a trunk chain to `text`, outermost first, as a
+// line reads. The chain is walked twice, once to measure it and once to fill
+// the text from its far end, so a deep chain needs neither recursion nor a
+// list of its links.
+void append_trunks(std::string& text, const Trunk* trunk)
 {
-    Trunk* const outer = level.trunk.outer;
-    std::string saved = BLANK_SEGMENT;
-    if (outer == nullptr) {
-        level.trunk.segment = ROOT_SEGMENT;
-    } else if (level.is_right) {
-        level.trunk.segment = RIGHT_SEGMENT;
-        saved = BAR_SEGMENT;
-    } else {
-        level.trunk.segment = LEFT_SEGMENT;
-        outer->segment = saved;
+    std::size_t end = text.size();
+    for (const Trunk* level = trunk; level != nullptr; level = level->outer) {
+        end += level->segment.size();
     }
-    showTrunks(&level.trunk);
-    const Node* node = level.node;
-    std::cout << ' ' << node->get_key() << '(' << (node->get_color() == RED ? 'R' : 'B') << ')'
-              << std::endl;
-    if (outer != nullptr) {
-        outer->segment = saved;
+    text.resize(end);
+    for (const Trunk* level = trunk; level != nullptr; level = level->outer) {
+        end -= level->segment.size();
+        text.replace(end, level->segment.size(), level->segment);
     }
-    // This level shows a bar from here down to the left child's line.
-    level.trunk.segment = BAR_SEGMENT;
+}
+
+void write_out(const std::string& text)
+{
+    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 } // namespace
 
-// Reverse in-order: the right subtree above the node's line, the left below.
-// The levels of the walk live on the heap, in a deque, so that a level's
-// trunk stays where it is while the levels below link to it, and a tall tree
-// needs no stack.
-void RB::display(Node* node, Trunk* outer, bool is_right) const
+void showTrunks(Trunk* trunk)
 {
-    std::deque<Level> levels;
-    const auto enter = [&levels](const Node* child, Trunk* caller_trunk, bool right) {
-        if (child != nullptr) {
-            levels.push_back(
-                {child, right, Trunk{caller_trunk, BLANK_SEGMENT}, Level::Next::right_subtree});
+    std::string text;
+    append_trunks(text, trunk);
+    write_out(text);
+}
+
+namespace {
+
+// The text of the line being drawn. It grows and shrinks at its end as the
+// walk goes down and up the tree; bytes past its length are kept for reuse
+// and never written out.
+class LineText {
+public:
+    std::size_t size() const { return length; }
+    const char* data() const { return storage.data(); }
+    char* at(std::size_t offset) { return storage.data() + offset; }
+    void truncate(std::size_t size) { length = size; }
+
+    // Adds `count` bytes at the end, their content not yet set, and returns
+    // where they start.
+    char* extend(std::size_t count)
+    {
+        if (length + count > storage.size()) {
+            storage.resize(2 * (length + count));
         }
+        char* const start = at(length);
+        length += count;
+        return start;
+    }
+
+    void append(std::string_view text) { std::copy(text.begin(), text.end(), extend(text.size())); }
+
+    void overwrite(std::size_t offset, std::string_view text)
+    {
+        std::copy(text.begin(), text.end(), at(offset));
+    }
+
+private:
+    std::vector<char> storage;
+    std::size_t length = 0;
+};
+
+// Prints a subtree sideways in one walk, as the recursive printer would:
+// each node's level shows a blank while its right subtree prints, its own
+// segment on its own line, and a bar while its left subtree prints; a child
+// sets its parent's level to the bar from its own line up to the parent's
+// line when it is a right child, and to a blank when it is a left child.
+//
+// Below the caller's own levels, every level shows a four-column segment on
+// the lines of its subtrees, so the walk keeps one text, `line`, holding the
+// caller's chain and then one segment per level on the path down to the
+// current node, and changes a level's segment in place. A node's line is
+// that text up to the node's own level, then its own segment, key and tag.
+class Printer {
+public:
+    explicit Printer(Trunk* caller) : caller(caller) { draw_caller_chain(); }
+
+    void print(const Node* top, bool top_is_right);
+
+private:
+    struct Level {
+        enum class Next { right_subtree, own_line, left_subtree_done };
+        const Node* node;
+        bool is_right;
+        std::size_t start; // where this level's segment begins in `line`
+        Next next;
     };
-    enter(node, outer, is_right);
+
+    void enter(const Node* node, bool is_right);
+    void print_own_line(std::size_t depth);
+    void draw_caller_chain();
+    void set_outer_segment(std::size_t depth, std::string_view segment);
+    void write_node_line(const Level& level, std::string_view own_segment);
+
+    Trunk* const caller;
+    LineText line;
+    std::vector<Level> levels;
+};
+
+// Reverse in-order: the right subtree above the node's line, the left below.
+void Printer::print(const Node* top, bool top_is_right)
+{
+    enter(top, top_is_right);
     while (!levels.empty()) {
         Level& level = levels.back();
         switch (level.next) {
         case Level::Next::right_subtree:
             level.next = Level::Next::own_line;
-            enter(level.node->get_rchild(), &level.trunk, true);
+            enter(level.node->get_rchild(), true);
             break;
         case Level::Next::own_line:
-            print_own_line(level);
             level.next = Level::Next::left_subtree_done;
-            enter(level.node->get_lchild(), &level.trunk, false);
+            print_own_line(levels.size() - 1);
+            enter(levels.back().node->get_lchild(), false);
             break;
         case Level::Next::left_subtree_done:
+            line.truncate(level.start);
             levels.pop_back();
             break;
         }
     }
+}
+
+// A new level shows a blank until its right child says otherwise.
+void Printer::enter(const Node* node, bool is_right)
+{
+    if (node != nullptr) {
+        levels.push_back({node, is_right, line.size(), Level::Next::right_subtree});
+        line.append(BLANK_SEGMENT);
+    }
+}
+
+// The node's own line. Its level shows the side it hangs from; the level
+// above shows a bar from here down to its own line when this is a right
+// child, and a blank when this is a left child. From here down to its left
+// child's line, the node's level shows a bar.
+void Printer::print_own_line(std::size_t depth)
+{
+    const Level& level = levels[depth];
+    line.truncate(level.start);
+    const bool is_root = depth == 0 && caller == nullptr;
+    std::string_view saved = BLANK_SEGMENT;
+    std::string_view own = ROOT_SEGMENT;
+    if (!is_root && level.is_right) {
+        own = RIGHT_SEGMENT;
+        saved = BAR_SEGMENT;
+    } else if (!is_root) {
+        own = LEFT_SEGMENT;
+        set_outer_segment(depth, saved);
+    }
+    write_node_line(level, own);
+    if (!is_root) {
+        set_outer_segment(depth, saved);
+    }
+    line.append(BAR_SEGMENT);
+}
+
+// The level above the top of the walk is the caller's own trunk: its
+// segment changes as the recursive printer would change it, and the caller's
+// chain is drawn again. Any other level above is the walk's own, four
+// columns wide, and changes in place.
+void Printer::set_outer_segment(std::size_t depth, std::string_view segment)
+{
+    if (depth > 0) {
+        line.overwrite(levels[depth - 1].start, segment);
+        return;
+    }
+    caller->segment.assign(segment);
+    draw_caller_chain();
+    levels[0].start = line.size();
+}
+
+void Printer::draw_caller_chain()
+{
+    std::string chain;
+    append_trunks(chain, caller);
+    line.truncate(0);
+    line.append(chain);
+}
+
+// Writes the line of `level`'s node: the text up to its level, then its own
+// segment, key and colour tag. `line` ends at the level before and after.
+// One write and one flush per line, as every line of the output is flushed.
+void Printer::write_node_line(const Level& level, std::string_view own_segment)
+{
+    // Room for the segment, " ", the key and "(R)\n".
+    char* text = line.extend(own_segment.size() + 1 + MAX_KEY_DIGITS + 4);
+    text = std::copy(own_segment.begin(), own_segment.end(), text);
+    *text++ = ' ';
+    text = std::to_chars(text, text + MAX_KEY_DIGITS, level.node->get_key()).ptr;
+    *text++ = '(';
+    *text++ = level.node->get_color() == RED ? 'R' : 'B';
+    *text++ = ')';
+    *text++ = '\n';
+    std::cout.write(line.data(), text - line.data());
+    std::cout.flush();
+    line.truncate(level.start);
+}
+
+} // namespace
+
+void RB::display(Node* node, Trunk* outer, bool is_right) const
+{
+    Printer(outer).print(node, is_right);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "reference_tree.h"
 #include "tree_check.h"
 
 namespace {
@@ -152,6 +153,85 @@ TEST(Tree, RemovingTheLastNodeEmptiesTheTree)
     EXPECT_EQ(tree.get_root()->get_key(), 8);
     EXPECT_EQ(tree.get_root()->get_color(), BLACK);
 }
+
+// The printer takes the caller's trunk chain and which side the subtree
+// hangs from; it draws that chain at the start of each line and changes the
+// caller's own trunk as it goes. Each chain is listed outermost first.
+struct CallerChain {
+    const char* name;
+    std::vector<std::string> segments;
+    bool is_right;
+};
+
+void PrintTo(const CallerChain& c, std::ostream* os) { *os << c.name; }
+
+// clang-format off
+const CallerChain CHAINS[] = {
+    {"NoneAsRoot", {}, false},
+    {"NoneOnTheRight", {}, true},
+    {"BlankOnTheLeft", {"    "}, false},
+    {"BarOnTheRight", {"   |"}, true},
+    {"WideOwnSegmentOnTheLeft", {".———"}, false},
+    {"RootThenBarOnTheRight", {"———", "   |"}, true},
+    {"ThreeLevelsOnTheLeft", {"———", "    ", "`———"}, false},
+};
+// clang-format on
+
+class CallerChainCase : public ::testing::TestWithParam<CallerChain> {};
+
+// Builds the chain, returning its innermost trunk (null for no chain).
+Trunk* make_chain(std::vector<Trunk>& chain, const std::vector<std::string>& segments)
+{
+    chain.clear();
+    chain.reserve(segments.size());
+    for (const std::string& segment : segments) {
+        chain.push_back({chain.empty() ? nullptr : &chain.back(), segment});
+    }
+    return chain.empty() ? nullptr : &chain.back();
+}
+
+std::vector<std::string> segments_of(const std::vector<Trunk>& chain)
+{
+    std::vector<std::string> segments;
+    for (const Trunk& trunk : chain) {
+        segments.push_back(trunk.segment);
+    }
+    return segments;
+}
+
+TEST_P(CallerChainCase, EverySubtreePrintsAsTheRecursivePrinterPrintsIt)
+{
+    const CallerChain& c = GetParam();
+    RB tree;
+    for (const int key : {834, 807, 512, 882, 127, 675, 75, 216, 822, 249, 114, 689, 625, 974}) {
+        tree.ins(tree.get_root(), new Node(key));
+    }
+    const reference::Tree oracle;
+    std::vector<const Node*> nodes{tree.get_root()};
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        for (const Node* child : {nodes[i]->get_lchild(), nodes[i]->get_rchild()}) {
+            if (child != nullptr) {
+                nodes.push_back(child);
+            }
+        }
+    }
+    for (const Node* node : nodes) {
+        std::vector<Trunk> chain;
+        std::vector<Trunk> expected_chain;
+        Trunk* const outer = make_chain(chain, c.segments);
+        Trunk* const expected_outer = make_chain(expected_chain, c.segments);
+        Node* const subtree = const_cast<Node*>(node);
+        const std::string printed = captured([&] { tree.display(subtree, outer, c.is_right); });
+        const std::string expected =
+            captured([&] { oracle.display(subtree, expected_outer, c.is_right); });
+        EXPECT_EQ(printed, expected) << "subtree of " << node->get_key();
+        EXPECT_EQ(segments_of(chain), segments_of(expected_chain))
+            << "caller's chain after the subtree of " << node->get_key();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, CallerChainCase, ::testing::ValuesIn(CHAINS),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Node, StartsRedAndUnlinked)
 {

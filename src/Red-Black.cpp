@@ -23,18 +23,27 @@ constexpr std::size_t MAX_KEY_DIGITS = 11;
 
 bool is_red(const Node* node) { return node != nullptr && node->get_color() == RED; }
 
-// The nodes a search passed through. Most searches are short, so the
-// deepest nodes are kept in a buffer in the object itself; each time it
-// fills, its contents move to the heap, so a long search spills over there.
+// The search for a key, and the nodes it passed through on its way down.
+// Most searches are short, so the deepest nodes are kept in a buffer in the
+// object itself; each time it fills, its contents move to the heap, so a
+// long search spills over there.
 class SearchPath {
 public:
-    void push(Node* node)
+    // Follows the search for `key` down from `node`, keeping every node it
+    // passes, and returns the node holding the key, or null if none does.
+    Node* follow(Node* node, int key)
     {
-        if (count == near.size()) {
-            far.insert(far.end(), near.begin(), near.end());
-            count = 0;
+        std::size_t kept = 0; // a local, so that the loop keeps it in a register
+        while (node != nullptr && node->get_key() != key) {
+            if (kept == near.size()) {
+                far.insert(far.end(), near.begin(), near.end());
+                kept = 0;
+            }
+            near[kept++] = node;
+            node = node->get_key() > key ? node->get_lchild() : node->get_rchild();
         }
-        near[count++] = node;
+        count = kept;
+        return node;
     }
 
     template <typename Visit> void deepest_first(Visit visit) const
@@ -216,11 +225,7 @@ void RB::ins(Node* start, Node* node)
 void RB::del(Node* start, int key)
 {
     SearchPath searched;
-    Node* node = start;
-    while (node != nullptr && node->get_key() != key) {
-        searched.push(node);
-        node = node->get_key() > key ? node->get_lchild() : node->get_rchild();
-    }
+    Node* const node = searched.follow(start, key);
     if (node == nullptr) {
         std::cout << "Node does not exist in the tree" << std::endl;
     } else {

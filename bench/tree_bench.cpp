@@ -98,6 +98,26 @@ template <typename Set> void teardown(benchmark::State& state, std::size_t n)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n));
 }
 
+// Fills the container to n keys outside the clock, then times n rounds at
+// that size. The shape counters describe the tree after those rounds.
+template <typename Set> void window(benchmark::State& state, std::size_t n, bench::Window kind)
+{
+    const bench::WindowSteps steps = bench::window_steps(kind, n, 4);
+    {
+        Set set;
+        bench::apply(set, steps.fill);
+        bench::apply(set, steps.steady);
+        report_shape(state, set);
+    }
+    settle_heap();
+    for (auto _ : state) {
+        Set set;
+        bench::apply(set, steps.fill);
+        time_part(state, [&] { bench::apply(set, steps.steady); });
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * steps.steady.size()));
+}
+
 void print_tree(benchmark::State& state, std::size_t n)
 {
     RB tree;
@@ -159,6 +179,28 @@ void register_all()
     for (const std::size_t n : {std::size_t{10000}, std::size_t{100000}}) {
         add("print/tree", n, print_tree);
         add("print/lines", n, print_lines);
+    }
+    // Each family up to the largest size whose n rounds take a few seconds:
+    // the path-building window costs the tree time in proportion to n per
+    // round, the random-eviction window somewhat less.
+    const std::size_t window_sizes[] = {1000, 3000, 10000, 30000, 100000, 300000, 1000000};
+    const struct {
+        const char* name;
+        bench::Window kind;
+        std::size_t largest;
+    } windows[] = {
+        {"window_oldest_first", bench::Window::oldest_first, 1000000},
+        {"window_random", bench::Window::random_eviction, 100000},
+        {"window_path", bench::Window::path_building, 10000},
+    };
+    for (const auto& family : windows) {
+        for (const std::size_t n : window_sizes) {
+            if (n <= family.largest) {
+                add(std::string(family.name) + "/tree", n, window<RB>, family.kind);
+                add(std::string(family.name) + "/multiset", n, window<std::multiset<int>>,
+                    family.kind);
+            }
+        }
     }
 }
 

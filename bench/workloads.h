@@ -74,6 +74,91 @@ inline void remove_all(std::multiset<int>& set, const std::vector<int>& keys)
     }
 }
 
+// Steady-size windows. The container is first filled to `n` keys, then
+// every round adds keys and evicts as many, so that its size stays n. These
+// are the workloads that tell how removal wears the tree down.
+enum class Window {
+    random_eviction, // add the next ascending key, evict a random live one
+    oldest_first,    // add the next ascending key, evict the oldest (smallest)
+    path_building,   // insert x, insert x + 1, remove x; evict the oldest survivor
+};
+
+// One change to the container: a key to insert, or one to remove.
+struct Step {
+    bool insert;
+    int key;
+};
+
+struct WindowSteps {
+    std::vector<Step> fill;   // brings the container to n keys
+    std::vector<Step> steady; // n rounds at size n, so the window turns over once
+};
+
+// The path-building pattern: each round leaves x + 1 behind, so the
+// survivors 2, 4, 6, ... hang down the left as a path, the oldest deepest.
+inline void path_round(std::vector<Step>& steps, int x)
+{
+    steps.push_back({true, x});
+    steps.push_back({true, x + 1});
+    steps.push_back({false, x});
+}
+
+inline WindowSteps window_steps(Window window, std::size_t n, unsigned seed)
+{
+    WindowSteps steps;
+    const int size = static_cast<int>(n);
+    if (window == Window::path_building) {
+        for (int round = 0; round < size; ++round) {
+            path_round(steps.fill, 2 * round + 1);
+        }
+        for (int round = 0; round < size; ++round) {
+            path_round(steps.steady, 2 * (size + round) + 1);
+            steps.steady.push_back({false, 2 * (round + 1)});
+        }
+        return steps;
+    }
+    std::vector<int> live(n);
+    std::iota(live.begin(), live.end(), 0);
+    for (const int key : live) {
+        steps.fill.push_back({true, key});
+    }
+    std::mt19937 rng(seed);
+    for (int round = 0; round < size; ++round) {
+        const int added = size + round;
+        steps.steady.push_back({true, added});
+        if (window == Window::oldest_first) {
+            steps.steady.push_back({false, round});
+        } else {
+            int& evicted = live[rng() % n];
+            steps.steady.push_back({false, evicted});
+            evicted = added;
+        }
+    }
+    return steps;
+}
+
+inline void apply(RB& tree, const std::vector<Step>& steps)
+{
+    for (const Step& step : steps) {
+        if (step.insert) {
+            tree.ins(tree.get_root(), new Node(step.key));
+        } else {
+            tree.del(tree.get_root(), step.key);
+        }
+    }
+}
+
+inline void apply(std::multiset<int>& set, const std::vector<Step>& steps)
+{
+    for (const Step& step : steps) {
+        if (step.insert) {
+            set.insert(step.key);
+        } else {
+            set.erase(set.find(step.key));
+        }
+    }
+}
+
 // A stream buffer that accepts everything and keeps nothing.
 class Discard : public std::streambuf {
 protected:

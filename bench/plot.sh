@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Runs the benchmarks that show how the cost grows with the tree's size and
+# draws docs/cost.png: on the left, the time per operation against n for
+# each workload, the tree beside std::multiset<int>; on the right, the
+# tree's mean node depth against n, with log2 n for comparison.
+#
+#   bench/plot.sh [OUTPUT.png]
+#
+# Needs gnuplot (Debian: gnuplot-nox) and jq, and Google Benchmark for the
+# build (Debian: libbenchmark-dev). Takes a few minutes; the benchmark's
+# own results are kept in build-release/cost.json.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+output=${1:-docs/cost.png}
+
+missing=()
+command -v gnuplot >/dev/null || missing+=("gnuplot (Debian: gnuplot-nox)")
+command -v jq >/dev/null || missing+=("jq (Debian: jq)")
+if [ "${#missing[@]}" -gt 0 ]; then
+  printf 'plot.sh: needs %s\n' "${missing[@]}" >&2
+  exit 1
+fi
+
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DRB_BUILD_TESTS=OFF >/dev/null
+cmake --build build-release --parallel --target tree_bench >/dev/null
+[ -x build-release/bench/tree_bench ] ||
+  { echo "plot.sh: tree_bench was not built; is Google Benchmark installed (libbenchmark-dev)?" >&2; exit 1; }
+
+families='^(insert_random|remove_all|window_random|window_oldest_first|window_path)/'
+build-release/bench/tree_bench --benchmark_filter="$families" \
+  --benchmark_out=build-release/cost.json --benchmark_out_format=json >&2
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# One data file per workload and side: n, nanoseconds per operation, and
+# for the tree its mean depth.
+jq -r '.benchmarks[] | select(.run_type == "iteration")
+  | (.name | split("/")) as $part
+  | [$part[0], $part[1], $part[2], 1e9 / .items_per_second, (.mean_depth // 0)] | @tsv' \
+  build-release/cost.json >"$scratch/all.tsv"
+for workload in insert_random remove_all window_random window_oldest_first window_path; do
+  for side in tree multiset; do
+    awk -v w="$workload" -v s="$side" '$1 == w && $2 == s { print $3, $4, $5 }' \
+      "$scratch/all.tsv" >"$scratch/$workload.$side"
+  done
+done
+
+mkdir -p "$(dirname "$output")"
+gnuplot <<EOF
+set terminal pngcairo size 1400,560 font "sans,11"
+set output "$output"
+set multiplot layout 1,2
+set logscale xy
+set grid
+set key top left
+set format x "10^{%L}"
+set xlabel "keys in the container, n"
+
+set title "Time per operation (solid: this tree, dashed: std::multiset<int>)"
+set ylabel "nanoseconds per insertion or removal"
+set format y "10^{%L}"
+plot \
+  "$scratch/insert_random.tree" using 1:2 with linespoints lw 2 lc 1 title "insert random keys", \
+  "$scratch/insert_random.multiset" using 1:2 with linespoints lw 2 lc 1 dt 2 notitle, \
+  "$scratch/remove_all.tree" using 1:2 with linespoints lw 2 lc 2 title "remove every key", \
+  "$scratch/remove_all.multiset" using 1:2 with linespoints lw 2 lc 2 dt 2 notitle, \
+  "$scratch/window_oldest_first.tree" using 1:2 with linespoints lw 2 lc 3 title "window, oldest evicted", \
+  "$scratch/window_oldest_first.multiset" using 1:2 with linespoints lw 2 lc 3 dt 2 notitle, \
+  "$scratch/window_random.tree" using 1:2 with linespoints lw 2 lc 4 title "window, random key evicted", \
+  "$scratch/window_random.multiset" using 1:2 with linespoints lw 2 lc 4 dt 2 notitle, \
+  "$scratch/window_path.tree" using 1:2 with linespoints lw 2 lc 7 title "window, insert x, x+1, remove x", \
+  "$scratch/window_path.multiset" using 1:2 with linespoints lw 2 lc 7 dt 2 notitle
+
+set title "This tree's mean node depth"
+set ylabel "mean depth (root at 0)"
+set format y "%g"
+plot \
+  "$scratch/insert_random.tree" using 1:3 with linespoints lw 2 lc 1 title "after random insertions", \
+  "$scratch/window_oldest_first.tree" using 1:3 with linespoints lw 2 lc 3 title "window, oldest evicted", \
+  "$scratch/window_random.tree" using 1:3 with linespoints lw 2 lc 4 title "window, random key evicted", \
+  "$scratch/window_path.tree" using 1:3 with linespoints lw 2 lc 7 title "window, insert x, x+1, remove x", \
+  log(x) / log(2) with lines lw 1 lc rgb "black" dt 3 title "log_2 n"
+unset multiplot
+EOF
+echo "wrote $output"

@@ -52,8 +52,9 @@ set terminal pngcairo size 1400,560 font "sans,11"
 set output "$output"
 set multiplot layout 1,2
 set logscale xy
+set xrange [700:1.5e6]
 set grid
-set key top left
+set key top right
 set format x "10^{%L}"
 set xlabel "keys in the container, n"
 

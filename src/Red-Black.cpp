@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
-#include <deque>
 #include <iostream>
 #include <string_view>
 #include <vector>
@@ -176,9 +175,6 @@ void RB::cleanup(Node* node)
         }
         parent = node->get_parent();
     }
-    // A pass only ever runs on a tree that still holds a node: removal runs
-    // passes only from nodes that stay linked in.
-    // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
     root->set_color(BLACK);
 }
 

@@ -140,4 +140,5 @@ TEST_P(PathRun, MatchesMultisetAfterEveryStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PathRun, ::testing::Range(1U, 5U));
+
 } // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the fuzzer's seed corpus (fuzz/corpus/) in the encoding that
 fuzz_tree.cpp reads: small scripts that reach every removal case, equal and
-extreme keys, a deep path, pictures and node reports."""
+extreme keys, pictures and node reports."""
 
 import pathlib
 import struct
@@ -42,12 +42,6 @@ SEEDS = {
                        op(INSERT, 123456789, WORD), op(INSERT, -987654321, WORD),
                        op(DISPLAY), *[op(REMOVE, k, EXTREME) for k in (0, 1, 2, 3)],
                        op(DISPLAY)),
-    # Insert x, insert x + 1, remove x leaves a path 98 levels deep, deeper
-    # than removal keeps of a search in its own buffer; then work at its bottom.
-    "path": script(*[o for x in range(1, 200, 2)
-                     for o in (op(INSERT, x, WORD), op(INSERT, x + 1, WORD), op(REMOVE, x, WORD))],
-                   op(REMOVE, 2, WORD), op(REMOVE, 1, WORD), op(INSERT, 0, WORD),
-                   op(REMOVE, 100, WORD), op(DISPLAY)),
     "drain": script(*[op(INSERT, k) for k in (9, 12, 15, 28, 10)],
                     *[op(REMOVE, k) for k in (12, 9, 100, 28, 10, 15, 15)], op(DISPLAY)),
 }

@@ -323,18 +323,13 @@ void append_trunks(std::string& text, const Trunk* trunk)
     }
 }
 
-void write_out(const std::string& text)
-{
-    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
 } // namespace
 
 void showTrunks(Trunk* trunk)
 {
     std::string text;
     append_trunks(text, trunk);
-    write_out(text);
+    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 namespace {

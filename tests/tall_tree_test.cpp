@@ -52,18 +52,15 @@ template <typename Tree> void build_path(Tree& tree, int lean, int pairs)
     }
 }
 
+// The keys 2 * from, ..., 2 * to of a path, in order, negated for `lean` -1.
 std::vector<int> path_keys(int lean, int from, int to)
 {
     std::vector<int> keys;
     for (int i = from; i <= to; ++i) {
-        keys.push_back(2 * i);
+        keys.push_back(lean * 2 * i);
     }
     if (lean < 0) {
-        std::vector<int> negated;
-        for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
-            negated.push_back(-*it);
-        }
-        keys = negated;
+        std::reverse(keys.begin(), keys.end());
     }
     return keys;
 }

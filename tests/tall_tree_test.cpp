@@ -131,6 +131,22 @@ TEST_P(TallTree, PrintsADeepPathOnASmallStack)
                                      << expected.size() << " expected)";
 }
 
+TEST(TallChain, ShowTrunksWritesADeepChainOnASmallStack)
+{
+    constexpr std::size_t LEVELS = 200000;
+    std::vector<Trunk> chain;
+    chain.reserve(LEVELS);
+    for (std::size_t level = 0; level < LEVELS; ++level) {
+        chain.push_back(
+            {chain.empty() ? nullptr : &chain.back(), level % 2 == 0 ? "   |" : "    "});
+    }
+    std::string written;
+    run_with_stack(SMALL_STACK, [&] { written = captured([&] { showTrunks(&chain.back()); }); });
+    ASSERT_EQ(written.size(), 4 * LEVELS);
+    EXPECT_EQ(written.substr(0, 8), "   |    ");
+    EXPECT_EQ(written.substr(written.size() - 8), "   |    ");
+}
+
 INSTANTIATE_TEST_SUITE_P(Leaning, TallTree, ::testing::Values(Lean{"Left", 1}, Lean{"Right", -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -230,6 +230,17 @@ TEST_P(CallerChainCase, EverySubtreePrintsAsTheRecursivePrinterPrintsIt)
     }
 }
 
+TEST_P(CallerChainCase, ShowTrunksWritesTheChainOutermostFirst)
+{
+    std::vector<Trunk> chain;
+    Trunk* const innermost = make_chain(chain, GetParam().segments);
+    std::string expected;
+    for (const std::string& segment : GetParam().segments) {
+        expected += segment;
+    }
+    EXPECT_EQ(captured([&] { showTrunks(innermost); }), expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Chains, CallerChainCase, ::testing::ValuesIn(CHAINS),
                          [](const auto& info) { return std::string(info.param.name); });
 

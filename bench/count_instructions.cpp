@@ -14,7 +14,6 @@
 #include <iostream>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,12 +57,8 @@ template <typename Set> bool run(const std::string& workload, std::size_t n)
 bool print(const std::string& side, std::size_t n)
 {
     RB tree;
-    bench::insert_all(tree, bench::random_keys(n, 3));
-    std::vector<std::string> lines;
-    std::istringstream in(picture(tree));
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
+    bench::fill_printed_tree(tree, n);
+    const std::vector<std::string> lines = bench::picture_lines(tree);
     const bench::DiscardOutput discard;
     if (side == "tree") {
         collect([&] { bench::print(tree); });

@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -121,7 +120,7 @@ template <typename Set> void window(benchmark::State& state, std::size_t n, benc
 void print_tree(benchmark::State& state, std::size_t n)
 {
     RB tree;
-    bench::insert_all(tree, bench::random_keys(n, 3));
+    bench::fill_printed_tree(tree, n);
     report_shape(state, tree);
     const bench::DiscardOutput discard;
     for (auto _ : state) {
@@ -135,11 +134,8 @@ void print_lines(benchmark::State& state, std::size_t n)
     std::vector<std::string> lines;
     {
         RB tree;
-        bench::insert_all(tree, bench::random_keys(n, 3));
-        std::istringstream in(picture(tree));
-        for (std::string line; std::getline(in, line);) {
-            lines.push_back(line);
-        }
+        bench::fill_printed_tree(tree, n);
+        lines = bench::picture_lines(tree);
     }
     const bench::DiscardOutput discard;
     for (auto _ : state) {

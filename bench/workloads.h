@@ -13,11 +13,13 @@
 #include <numeric>
 #include <random>
 #include <set>
+#include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>
 
 #include "Red-Black.h"
+#include "tree_check.h"
 
 namespace bench {
 
@@ -178,6 +180,20 @@ private:
     Discard sink;
     std::streambuf* old;
 };
+
+// The tree the printer is measured on: n random keys.
+inline void fill_printed_tree(RB& tree, std::size_t n) { insert_all(tree, random_keys(n, 3)); }
+
+// The picture of `tree`, one line per element, without the newlines.
+inline std::vector<std::string> picture_lines(RB& tree)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(picture(tree));
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 // The printer's yardstick: the same lines, rendered beforehand, written one
 // at a time, each followed by std::endl as the printer ends its lines.

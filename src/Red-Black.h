@@ -1,6 +1,8 @@
 #ifndef RED_BLACK_RED_BLACK_H
 #define RED_BLACK_RED_BLACK_H
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include "Node.h"
@@ -14,6 +16,49 @@ struct Trunk {
 
 // Writes the segments of the chain, outermost first, with no newline.
 void showTrunks(Trunk* trunk);
+
+// One step of an insertion or a removal, as the tree reports it to an
+// observer (RB::set_observer). A step is reported once it has been made, so
+// the observer may read the tree as it now stands, through get_root and the
+// node accessors; it must not change the tree. Node pointers are valid only
+// during the call. Fields a kind does not mention are null or zero.
+//
+// An insertion runs `count` passes, one per node its key was compared with
+// (one in an empty tree), all from the new node. A removal runs first the
+// pass of its case (from the parent of a removed leaf, or from the node that
+// took the removed node's place; none when the last node goes), then one
+// pass from each node on its search path, deepest first; `count` counts
+// them all. Every pass is reported, as `pass` or within a `settled` range.
+struct Step {
+    enum class Kind {
+        linked,        // `node` is linked in under `parent`, or is the new root if that is null
+        pass,          // a fix-up pass starts from `node`: pass `number` of `count`
+        settled,       // passes `number` to `last` of `count`, from `node`, would change
+                       // nothing (parent absent or black, root black) and are skipped
+        red_uncle,     // `node`'s `parent` and `uncle` made black, `grandparent` red; the
+                       // pass goes on from the grandparent
+        inner_child,   // `node` is its `parent`'s inner child: the parent rotates next
+        outer_child,   // `node` is its `parent`'s outer child: `parent` made black and
+                       // `grandparent` red, which rotates next
+        rotated_left,  // a left rotation at `node`, now the left child of `parent`
+        rotated_right, // a right rotation at `node`, now the right child of `parent`
+        root_black,    // the root `node` was red and is made black
+        absent,        // no node holds `key`; the tree has written its line
+        removed_leaf,  // the leaf holding `key` is cut off `parent` (null: the tree is empty)
+        removed_left,  // the node holding `key` is replaced by its left child `node`
+        removed_successor, // the node holding `key` is replaced by its successor `node`
+    };
+
+    Kind kind;
+    const Node* node = nullptr;
+    const Node* parent = nullptr;
+    const Node* uncle = nullptr;
+    const Node* grandparent = nullptr;
+    int key = 0;
+    std::size_t number = 0;
+    std::size_t last = 0;
+    std::size_t count = 0;
+};
 
 // A red-black tree of integer keys; equal keys go to the right.
 //
@@ -42,6 +87,10 @@ public:
     // below. A whole tree is printed with display(get_root(), nullptr, false).
     void display(Node* node, Trunk* outer, bool is_right) const;
 
+    // Sets the function told of every step `ins` and `del` take, or none
+    // (an empty function). With none set, the tree does no reporting work.
+    void set_observer(std::function<void(const Step&)> observer);
+
     void left_rot(Node* x);
     void right_rot(Node* x);
 
@@ -57,6 +106,7 @@ private:
     void remove_with_successor(Node* doomed);
 
     Node* root = nullptr;
+    std::function<void(const Step&)> observer;
 };
 
 #endif

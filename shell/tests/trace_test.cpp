@@ -80,12 +80,6 @@ void rotate(TreeShape& shape, std::int32_t x, bool left)
     n[x].parent = y;
 }
 
-std::vector<std::int32_t> sorted(std::vector<std::int32_t> positions)
-{
-    std::sort(positions.begin(), positions.end());
-    return positions;
-}
-
 // Checks one step against the tree before it; returns what is wrong.
 std::string explains(const TreeShape& before, const TraceStep& step)
 {
@@ -106,14 +100,28 @@ std::string explains(const TreeShape& before, const TraceStep& step)
     case Kind::red_uncle:
     case Kind::outer_child:
     case Kind::root_black: {
-        std::vector<std::int32_t> named{step.grandparent.position, step.parent.position};
+        // The colours the step gives its nodes; a node may have had its
+        // colour already, so only these may differ from before.
+        std::vector<std::pair<std::int32_t, bool>> named{{step.parent.position, false},
+                                                         {step.grandparent.position, true}};
         if (step.kind == Kind::red_uncle) {
-            named.push_back(step.uncle.position);
+            named.emplace_back(step.uncle.position, false);
         } else if (step.kind == Kind::root_black) {
-            named = {step.node.position};
+            named = {{step.node.position, false}};
         }
-        if (!same_links(before, after) || sorted(recoloured(before, after)) != sorted(named)) {
-            return "the recolouring is not of the nodes the trace names";
+        if (!same_links(before, after)) {
+            return "a recolouring moved nodes";
+        }
+        for (const std::int32_t changed : recoloured(before, after)) {
+            if (std::none_of(named.begin(), named.end(),
+                             [&](const auto& node) { return node.first == changed; })) {
+                return "a node the trace does not name changed colour";
+            }
+        }
+        for (const auto& [position, red] : named) {
+            if (position < 0 || after.nodes[position].red != red) {
+                return "a node the trace names does not have the colour it says";
+            }
         }
         return "";
     }

@@ -36,6 +36,18 @@ constexpr std::size_t QUOTE_LIMIT = 40;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+// The bytes that end a word: blanks and the start of a comment. A table,
+// as the reader looks at every byte of a script.
+constexpr std::array<bool, 256> WORD_ENDS = [] {
+    std::array<bool, 256> ends{};
+    ends[' '] = true;
+    ends['\t'] = true;
+    ends['#'] = true;
+    return ends;
+}();
+
+bool ends_word(char c) { return WORD_ENDS[static_cast<unsigned char>(c)]; }
+
 // The command named `name`, or VERBS.end(). The first letter picks the
 // candidates, so the common lines cost one comparison.
 const VerbName* find_verb(std::string_view name)
@@ -52,17 +64,15 @@ const VerbName* find_verb(std::string_view name)
 // CR cut off.
 class Words {
 public:
-    explicit Words(std::string_view line)
+    explicit Words(std::string_view line) : rest(line)
     {
-        if (const auto hash = line.find('#'); hash != std::string_view::npos) {
-            line = line.substr(0, hash);
-        } else if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
+        if (!rest.empty() && rest.back() == '\r') {
+            rest.remove_suffix(1);
         }
-        rest = line;
     }
 
-    // The next word, or an empty view when there is none.
+    // The next word, or an empty view when there is none. A `#` ends the
+    // words: the rest of the line is a comment.
     std::string_view next()
     {
         std::size_t start = 0;
@@ -70,11 +80,11 @@ public:
             ++start;
         }
         std::size_t end = start;
-        while (end < rest.size() && !is_blank(rest[end])) {
+        while (end < rest.size() && !ends_word(rest[end])) {
             ++end;
         }
         const std::string_view word = rest.substr(start, end - start);
-        rest.remove_prefix(end);
+        rest.remove_prefix(end < rest.size() && rest[end] == '#' ? rest.size() : end);
         return word;
     }
 
@@ -204,7 +214,6 @@ bool read_keys(std::string_view word, KeyRange& range, std::string& error)
 
 bool read_key_list(Words& words, Command& command, std::string& error)
 {
-    const std::string_view name = verb_name(command.verb);
     for (std::string_view word = words.next(); !word.empty(); word = words.next()) {
         KeyRange range;
         if (!read_keys(word, range, error)) {
@@ -212,14 +221,15 @@ bool read_key_list(Words& words, Command& command, std::string& error)
         }
         command.key_count += range.size();
         if (command.key_count > MAX_KEYS_PER_COMMAND) {
-            error = std::string(name) + " names more than 1000000 keys, the most one command may";
+            error = std::string(verb_name(command.verb)) +
+                    " names more than 1000000 keys, the most one command may";
             return false;
         }
         command.keys.push_back(range);
     }
     if (command.keys.empty()) {
-        error = std::string(name) + " needs at least one key, such as " + std::string(name) +
-                " 5 or " + std::string(name) + " 1..10";
+        const std::string name(verb_name(command.verb));
+        error = name + " needs at least one key, such as " + name + " 5 or " + name + " 1..10";
         return false;
     }
     return true;

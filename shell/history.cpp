@@ -19,6 +19,18 @@ constexpr std::size_t MIN_CHECKPOINT_WORK = 4096;
 
 } // namespace
 
+Op Op::seed_of(std::uint64_t seed)
+{
+    return {Kind::seed, static_cast<std::int32_t>(static_cast<std::uint32_t>(seed)),
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(seed >> 32U))};
+}
+
+std::uint64_t Op::seed() const
+{
+    return (std::uint64_t{static_cast<std::uint32_t>(last)} << 32U) |
+           static_cast<std::uint32_t>(first);
+}
+
 Snapshot take_snapshot(const RB& tree)
 {
     Snapshot snapshot;
@@ -103,7 +115,11 @@ std::size_t History::op_begin(std::size_t entry) const
 
 bool History::record(const std::vector<Op>& command, std::size_t work, std::size_t tree_size)
 {
-    ops.items.insert(ops.items.end(), command.begin(), command.end());
+    if (command.size() == 1) {
+        ops.items.push_back(command.front()); // most commands: one key or one range
+    } else {
+        ops.items.insert(ops.items.end(), command.begin(), command.end());
+    }
     entries.items.push_back({first_op + ops.size(), work});
     undo_work += work;
     while (undo_depth() > UNDO_COMMANDS || undo_work > UNDO_KEYS) {

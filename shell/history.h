@@ -18,13 +18,17 @@
 namespace rbshell {
 
 // One change a command made: a range inserted or removed, random keys
-// inserted (`first` holds how many), or the tree cleared.
+// inserted (`first` holds how many), or the tree cleared. A random op is
+// preceded by a seed op holding the seed's low half in `first` and its high
+// half in `last`, so that every op stays 12 bytes.
 struct Op {
-    enum class Kind : std::uint8_t { insert, remove, random, clear };
+    enum class Kind : std::uint8_t { insert, remove, seed, random, clear };
     Kind kind = Kind::insert;
     std::int32_t first = 0;
     std::int32_t last = 0;
-    std::uint64_t seed = 0;
+
+    static Op seed_of(std::uint64_t seed);
+    std::uint64_t seed() const;
 };
 
 // A tree's keys, colours and shape in preorder, one byte of flags a node.

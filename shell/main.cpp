@@ -196,7 +196,9 @@ private:
     bool run(std::string_view text)
     {
         session.run(text, result, ++number);
-        output.add(result.output);
+        if (!result.output.empty()) {
+            output.add(result.output);
+        }
         for (const std::string& message : result.errors) {
             report(message);
         }

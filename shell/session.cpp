@@ -276,7 +276,8 @@ private:
     void remove(const std::vector<KeyRange>& ranges);
     void insert_random();
     void insert_key(std::int32_t key);
-    bool remove_key(std::int32_t key);
+    void remove_key(std::int32_t key);
+    bool holds(std::int32_t key) const;
     void apply(const Op& op);
     void print();
     void report(std::int32_t key);
@@ -289,7 +290,8 @@ private:
     void watch(bool on);
 
     Command command;
-    std::vector<Op> ops; // what the command did, for the history
+    std::vector<Op> ops;    // what the command did, for the history
+    std::uint64_t seed = 0; // of the random op that follows
     std::string error;
     bool observing = false; // the observer is set on the tree
     Result* result = nullptr;
@@ -314,6 +316,12 @@ void Session::Impl::run(std::string_view line, Result& out, std::size_t number)
     }
     if (!read_command(line, command, error)) {
         fail(error);
+        return;
+    }
+    // Insertion writes nothing, and in quiet mode no picture follows, so
+    // the many lines of a long quiet script that insert need no capture.
+    if (command.verb == Verb::insert && options.quiet) {
+        execute();
         return;
     }
     const CoutTo capture(sink, out.output);
@@ -389,8 +397,8 @@ void Session::Impl::insert(const std::vector<KeyRange>& ranges)
     ops.clear();
     watch(tracing());
     for (const KeyRange& range : ranges) {
-        apply({Op::Kind::insert, range.first, range.last, 0});
-        ops.push_back({Op::Kind::insert, range.first, range.last, 0});
+        apply({Op::Kind::insert, range.first, range.last});
+        ops.push_back({Op::Kind::insert, range.first, range.last});
     }
     changed(command.key_count);
 }
@@ -400,17 +408,12 @@ void Session::Impl::remove(const std::vector<KeyRange>& ranges)
     ops.clear();
     const std::size_t before = size;
     touched = false;
-    heard = false;
-    watch(true);
+    watch(tracing());
     for (const KeyRange& range : ranges) {
-        apply({Op::Kind::remove, range.first, range.last, 0});
-        ops.push_back({Op::Kind::remove, range.first, range.last, 0});
+        apply({Op::Kind::remove, range.first, range.last});
+        ops.push_back({Op::Kind::remove, range.first, range.last});
     }
-    // An absent key leaves the links alone, but the passes along its search
-    // path may still recolour and rotate. Should the tree report no steps at
-    // all, the command is taken to have changed it, so that undo can never
-    // rebuild a different tree.
-    if (size != before || touched || !heard) {
+    if (size != before || touched) {
         changed(command.key_count);
     }
 }
@@ -425,10 +428,11 @@ void Session::Impl::insert_random()
                       ": keys from 0 to " +
                       std::to_string(std::max<std::uint64_t>(100, 10ULL * command.count) - 1) +
                       "\n";
-    const Op op{Op::Kind::random, static_cast<std::int32_t>(command.count), 0, seed};
+    ops.assign(
+        {Op::seed_of(seed), {Op::Kind::random, static_cast<std::int32_t>(command.count), 0}});
     watch(tracing());
-    apply(op);
-    ops.assign(1, op);
+    apply(ops[0]);
+    apply(ops[1]);
     changed(command.count);
 }
 
@@ -453,8 +457,11 @@ void Session::Impl::apply(const Op& op)
         }
         break;
     }
+    case Op::Kind::seed:
+        seed = op.seed();
+        break;
     case Op::Kind::random: {
-        KeyStream keys(op.seed, static_cast<std::uint32_t>(op.first));
+        KeyStream keys(seed, static_cast<std::uint32_t>(op.first));
         for (std::int32_t i = 0; i < op.first; ++i) {
             insert_key(keys.next());
         }
@@ -479,27 +486,51 @@ void Session::Impl::insert_key(std::int32_t key)
     ++traced.index;
 }
 
-bool Session::Impl::remove_key(std::int32_t key)
+// Removing a key that is there always changes the tree. An absent key
+// leaves the links alone, but the passes along its search path may still
+// recolour and rotate, so for an absent key the observer tells whether they
+// did; should it hear of no step at all, the removal is taken to have
+// changed the tree, so that undo can never rebuild a different one.
+void Session::Impl::remove_key(std::int32_t key)
 {
-    const bool watching = tracing() && !replaying;
+    const bool live = !replaying;
     traced.inserting = false;
     traced.key = key;
-    if (watching) {
+    if (live && tracing()) {
         add_heading(*result, steps, traced);
     }
-    std::string& out = replaying ? discarded : result->output;
+    const bool watch_absent = live && !tracing() && !holds(key);
+    if (watch_absent) {
+        heard = false;
+        watch(true);
+    }
+    std::string& out = live ? result->output : discarded;
     const std::size_t written = out.size();
     tree->del(tree->get_root(), key);
     ++traced.index;
+    if (watch_absent) {
+        watch(false);
+        touched = touched || !heard;
+    }
+    // The tree writes its line before it reports any step of the passes.
     const bool absent = out.size() != written &&
                         std::string_view(out).substr(written, ABSENT_LINE.size()) == ABSENT_LINE;
     if (!absent) {
         --size;
     }
-    if (replaying) {
+    if (!live) {
         discarded.clear();
     }
-    return !absent;
+}
+
+// Whether removal's search for `key` finds a node.
+bool Session::Impl::holds(std::int32_t key) const
+{
+    const Node* node = tree->get_root();
+    while (node != nullptr && node->get_key() != key) {
+        node = node->get_key() > key ? node->get_lchild() : node->get_rchild();
+    }
+    return node != nullptr;
 }
 
 // The observer is set only while it is wanted, and changed only when that
@@ -628,8 +659,8 @@ void Session::Impl::undo()
 void Session::Impl::clear_tree()
 {
     const std::size_t work = size;
-    apply({Op::Kind::clear, 0, 0, 0});
-    ops.assign(1, {Op::Kind::clear, 0, 0, 0});
+    ops.assign(1, {Op::Kind::clear, 0, 0});
+    apply(ops[0]);
     changed(work);
 }
 

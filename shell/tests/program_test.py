@@ -13,6 +13,7 @@ import tempfile
 import unittest
 
 SHELL = sys.argv.pop(1) if len(sys.argv) > 1 else "red-black-shell"
+EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
 ABSENT = b"Node does not exist in the tree\n"
 
 
@@ -144,6 +145,14 @@ class Program(unittest.TestCase):
         self.assertEqual(done.returncode, 1)
         self.assertEqual(len(done.stderr.splitlines()), 2)
         self.assertEqual(done.stdout.splitlines()[0], b"the tree is empty: every rule holds")
+
+    def test_the_examples_run_cleanly(self):
+        names = sorted(os.listdir(EXAMPLES))
+        self.assertGreaterEqual(len(names), 3)
+        for name in names:
+            done = run(os.path.join(EXAMPLES, name))
+            self.assertEqual((done.returncode, done.stderr), (0, b""), name)
+            self.assertIn(b"root is black", done.stdout, name)
 
 
 if __name__ == "__main__":

@@ -453,3 +453,32 @@ TEST(Commands, HelpFitsOneScreen)
 }
 
 } // namespace
+
+namespace {
+
+// An absent key changes the tree only if the passes on its search path do:
+// undo then takes that removal back, and skips one that changed nothing.
+TEST(Undo, AbsentKeysCountOnlyWhenThePassesChangeTheTree)
+{
+    rbshell::Options options;
+    options.quiet = true;
+    rbshell::Session session(options);
+    session.run("insert 10 20 30 40 50 60");
+    const std::string built = shape_text(session.tree());
+    rbshell::Result result = session.run("remove 25");
+    EXPECT_TRUE(result.changed); // 30 rotated up
+    Reference expected;
+    for (const int key : {10, 20, 30, 40, 50, 60}) {
+        expected.insert(key);
+    }
+    EXPECT_EQ(shape_text(session.tree()), expected.remove(25).picture());
+    const std::string rotated = shape_text(session.tree());
+    result = session.run("remove 35");
+    EXPECT_FALSE(result.changed);
+    EXPECT_EQ(shape_text(session.tree()), rotated);
+    EXPECT_EQ(session.undo_depth(), 2U);
+    session.run("undo");
+    EXPECT_EQ(shape_text(session.tree()), built);
+}
+
+} // namespace

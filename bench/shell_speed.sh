@@ -40,4 +40,11 @@ echo "lines: $((2 * n)), rounds: $rounds"
 echo "shell, whole run (s): ${shell_times[*]}"
 echo "API, calls alone (s): ${api_times[*]}"
 awk -v s="$shell_median" -v a="$api_median" \
-  'BEGIN { printf "median shell %.3f s, API %.3f s, ratio %.3f\n", s, a, s / a }'
+  'BEGIN { printf "median shell %.3f s, API %.3f s, ratio of medians %.3f\n", s, a, s / a }'
+# Each round's two runs follow each other, so their ratio is less moved by
+# the machine's load drifting over the rounds.
+ratios=()
+for i in "${!shell_times[@]}"; do
+  ratios+=("$(awk -v s="${shell_times[$i]}" -v a="${api_times[$i]}" 'BEGIN { printf "%.3f", s / a }')")
+done
+echo "ratio by round: ${ratios[*]}; median $(median "${ratios[@]}")"

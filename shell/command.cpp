@@ -184,22 +184,22 @@ std::string number_problem(Number problem, std::string_view word)
     return "expected a key (a whole decimal number such as 42 or -7), found " + quoted(word);
 }
 
-// A key, or a range A..B of keys.
+// A key, or a range A..B of keys. A single key is the common word, so it
+// is tried first, in one pass over the word.
 bool read_keys(std::string_view word, KeyRange& range, std::string& error)
 {
+    const Number read = read_number(word, range.first);
+    if (read == Number::ok) {
+        range.last = range.first;
+        return true;
+    }
     const auto dots = word.find("..");
     if (dots == std::string_view::npos) {
-        const Number read = read_number(word, range.first);
-        range.last = range.first;
-        if (read != Number::ok) {
-            error = number_problem(read, word);
-        }
-        return read == Number::ok;
+        error = number_problem(read, word);
+        return false;
     }
-    const std::string_view from = word.substr(0, dots);
-    const std::string_view to = word.substr(dots + 2);
-    const Number first = read_number(from, range.first);
-    const Number last = read_number(to, range.last);
+    const Number first = read_number(word.substr(0, dots), range.first);
+    const Number last = read_number(word.substr(dots + 2), range.last);
     if (first == Number::not_whole || last == Number::not_whole) {
         error = "expected a range A..B of two whole numbers, such as 1..10, found " + quoted(word);
         return false;

@@ -562,7 +562,7 @@ void Session::Impl::observe(const Step& step)
     if (!tracing()) {
         return;
     }
-    const bool with_tree = size <= options.step_tree_limit + 1 && options.step_tree_limit > 0;
+    const bool with_tree = options.step_tree_limit > 0 && size <= options.step_tree_limit;
     add_step(*result, steps, step, *tree, traced, with_tree);
 }
 

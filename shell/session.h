@@ -79,7 +79,11 @@ struct NodeRef {
     std::int32_t position = -1;
 };
 
-// One step of an insertion or a removal, as the tree reported it.
+// One step of an insertion or a removal, as the tree reported it, or the
+// heading that opens the steps of one key ("insert 4"): a heading has depth
+// 0, kind `pass`, numbers 0, no nodes and no tree, and is not a step of the
+// tree. A step player shows the tree before the first step from shape(),
+// taken before run().
 struct TraceStep {
     Step::Kind kind = Step::Kind::pass;
     bool inserting = false;                   // the step belongs to an insertion (else a removal)

@@ -287,6 +287,8 @@ private:
     void auto_picture();
     void new_tree(std::unique_ptr<RB> replacement);
     void observe(const Step& step);
+    bool within_trace_limit();
+    void add_heading_within_limit();
     void watch(bool on);
 
     Command command;
@@ -479,7 +481,7 @@ void Session::Impl::insert_key(std::int32_t key)
     if (watching) {
         traced.inserting = true;
         traced.key = key;
-        add_heading(*result, steps, traced);
+        add_heading_within_limit();
     }
     tree->ins(tree->get_root(), new Node(key));
     ++size;
@@ -497,7 +499,7 @@ void Session::Impl::remove_key(std::int32_t key)
     traced.inserting = false;
     traced.key = key;
     if (live && tracing()) {
-        add_heading(*result, steps, traced);
+        add_heading_within_limit();
     }
     const bool watch_absent = live && !tracing() && !holds(key);
     if (watch_absent) {
@@ -533,6 +535,32 @@ bool Session::Impl::holds(std::int32_t key) const
     return node != nullptr;
 }
 
+// A command of many keys would trace millions of steps: the trace stops
+// at MAX_TRACED_STEPS, saying so once, and the command goes on.
+bool Session::Impl::within_trace_limit()
+{
+    if (result->steps.size() < MAX_TRACED_STEPS) {
+        return true;
+    }
+    if (result->steps.size() == MAX_TRACED_STEPS) {
+        TraceStep note;
+        note.text = "the trace stops here, after " + std::to_string(MAX_TRACED_STEPS) +
+                    " lines; the command goes on";
+        if (steps) {
+            result->output += note.text + "\n";
+        }
+        result->steps.push_back(std::move(note));
+    }
+    return false;
+}
+
+void Session::Impl::add_heading_within_limit()
+{
+    if (within_trace_limit()) {
+        add_heading(*result, steps, traced);
+    }
+}
+
 // The observer is set only while it is wanted, and changed only when that
 // changes, so that a run of plain insertions costs the tree nothing.
 void Session::Impl::watch(bool on)
@@ -563,7 +591,9 @@ void Session::Impl::observe(const Step& step)
         return;
     }
     const bool with_tree = options.step_tree_limit > 0 && size <= options.step_tree_limit;
-    add_step(*result, steps, step, *tree, traced, with_tree);
+    if (within_trace_limit()) {
+        add_step(*result, steps, step, *tree, traced, with_tree);
+    }
 }
 
 void Session::Impl::changed(std::size_t work)
@@ -711,7 +741,8 @@ std::string help_text()
            "most 64 MiB; after a change the tree is drawn up to 100 keys, larger\n"
            "trees get one line with size and height (height counts edges, mean\n"
            "depth puts the root at 0). undo reaches back 1000 commands, or to the\n"
-           "empty tree, while they changed at most 8000000 keys together.\n";
+           "empty tree, while they changed at most 8000000 keys together; a\n"
+           "command's step trace stops after 10000 lines.\n";
 }
 
 } // namespace rbshell

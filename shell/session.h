@@ -48,6 +48,11 @@ constexpr std::size_t MAX_PICTURE_BYTES = 64u << 20;
 constexpr std::size_t UNDO_COMMANDS = 1000;
 constexpr std::size_t UNDO_KEYS = 8'000'000;
 
+// The step trace of one command stops after this many entries (with one
+// more entry, and with `steps on` a line, saying so); the command itself
+// goes on to the end.
+constexpr std::size_t MAX_TRACED_STEPS = 10'000;
+
 // Lines longer than this are refused unread (the reader in main.cpp and the
 // session both enforce it).
 constexpr std::size_t MAX_LINE_BYTES = 16u << 20;
@@ -122,7 +127,9 @@ struct Options {
     bool color = false;         // red keys and tags in red (ANSI codes)
     bool collect_steps = false; // fill Result::steps even with `steps off`
     // Record the whole tree in every step while it has at most this many
-    // keys (0: never). Only used when steps are collected.
+    // keys (0: never). Only used when steps are collected. Each recorded
+    // tree takes 20 bytes a node, and a command may record up to
+    // MAX_TRACED_STEPS of them, so keep this small (a few hundred).
     std::size_t step_tree_limit = 0;
 };
 

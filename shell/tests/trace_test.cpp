@@ -394,3 +394,23 @@ TEST_F(Trace, ReadsAsTheStepsHappened)
 }
 
 } // namespace
+
+namespace {
+
+// A command of many keys traces its first steps only, says so, and still
+// runs every key.
+TEST_F(Trace, StopsAfterItsLimitWhileTheCommandGoesOn)
+{
+    rbshell::Options options;
+    options.quiet = true;
+    rbshell::Session session(options);
+    session.run("steps on");
+    const rbshell::Result result = session.run("insert 1..20000");
+    EXPECT_EQ(result.steps.size(), rbshell::MAX_TRACED_STEPS + 1);
+    const std::string note = "the trace stops here, after 10000 lines; the command goes on\n";
+    ASSERT_GE(result.output.size(), note.size());
+    EXPECT_EQ(result.output.substr(result.output.size() - note.size()), note);
+    EXPECT_EQ(session.size(), 20000U);
+}
+
+} // namespace

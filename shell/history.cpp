@@ -31,9 +31,11 @@ std::uint64_t Op::seed() const
            static_cast<std::uint32_t>(first);
 }
 
-Snapshot take_snapshot(const RB& tree)
+Snapshot take_snapshot(const RB& tree, std::size_t size)
 {
     Snapshot snapshot;
+    snapshot.keys.reserve(size);
+    snapshot.flags.reserve(size);
     std::vector<const Node*> pending;
     if (tree.get_root() != nullptr) {
         pending.push_back(tree.get_root());
@@ -99,12 +101,20 @@ std::unique_ptr<RB> restore(const Snapshot& snapshot)
 
 History::History() { checkpoints.push_back({0, Snapshot{}}); }
 
+template <typename Item> void History::Queue<Item>::push_back(const Item& item)
+{
+    if (end / BLOCK >= first_block + blocks.size()) {
+        blocks.push_back(std::make_unique<std::array<Item, BLOCK>>());
+    }
+    at(end++) = item;
+}
+
 template <typename Item> void History::Queue<Item>::drop_front(std::size_t count)
 {
     front += count;
-    if (front > items.size() / 2) {
-        items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(front));
-        front = 0;
+    while (!blocks.empty() && (first_block + 1) * BLOCK <= front) {
+        blocks.pop_front();
+        ++first_block;
     }
 }
 
@@ -115,12 +125,10 @@ std::size_t History::op_begin(std::size_t entry) const
 
 bool History::record(const std::vector<Op>& command, std::size_t work, std::size_t tree_size)
 {
-    if (command.size() == 1) {
-        ops.items.push_back(command.front()); // most commands: one key or one range
-    } else {
-        ops.items.insert(ops.items.end(), command.begin(), command.end());
+    for (const Op& op : command) {
+        ops.push_back(op);
     }
-    entries.items.push_back({first_op + ops.size(), work});
+    entries.push_back({first_op + ops.size(), work});
     undo_work += work;
     while (undo_depth() > UNDO_COMMANDS || undo_work > UNDO_KEYS) {
         forget_oldest();
@@ -179,11 +187,14 @@ History::Rebuild History::undo()
     for (std::size_t entry = start.state; entry < target; ++entry) {
         const std::size_t begin = op_begin(entry) - first_op;
         const std::size_t end = entries[entry - first_entry].op_end - first_op;
-        rebuild.commands.emplace_back(&ops[begin], &ops[begin] + (end - begin));
+        std::vector<Op>& replayed = rebuild.commands.emplace_back();
+        for (std::size_t op = begin; op < end; ++op) {
+            replayed.push_back(ops[op]);
+        }
         rebuild.work.push_back(entries[entry - first_entry].work);
     }
 
-    undo_work -= entries.back().work;
+    undo_work -= entries[entries.size() - 1].work;
     ops.truncate(op_begin(target) - first_op);
     entries.truncate(entries.size() - 1);
     work_since_checkpoint = 0;

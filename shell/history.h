@@ -7,6 +7,7 @@
 #ifndef RED_BLACK_SHELL_HISTORY_H
 #define RED_BLACK_SHELL_HISTORY_H
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -40,7 +41,8 @@ struct Snapshot {
     std::vector<std::uint8_t> flags;
 };
 
-Snapshot take_snapshot(const RB& tree);
+// `size` is the tree's number of nodes, so the copy is made in one block.
+Snapshot take_snapshot(const RB& tree, std::size_t size);
 // A new tree with the snapshot's nodes, linked and coloured as they were.
 std::unique_ptr<RB> restore(const Snapshot& snapshot);
 
@@ -89,18 +91,31 @@ private:
     std::size_t op_begin(std::size_t entry) const;
     void forget_oldest();
 
-    // Kept in plain arrays whose front is dropped by moving an offset and
-    // compacted once half is dropped: one large block each, instead of many
-    // small ones interleaved with the tree's nodes.
-    template <typename Item> struct Queue {
-        std::vector<Item> items;
-        std::size_t front = 0; // items before this are dropped
-        std::size_t size() const { return items.size() - front; }
-        Item& operator[](std::size_t i) { return items[front + i]; }
-        const Item& operator[](std::size_t i) const { return items[front + i]; }
-        Item& back() { return items.back(); }
+    // A queue kept in blocks of a fixed size: it grows at the back a block
+    // at a time, without moving what it holds, and gives blocks up at the
+    // front, so a long history neither copies itself nor scatters small
+    // allocations among the tree's nodes.
+    template <typename Item> class Queue {
+    public:
+        std::size_t size() const { return end - front; }
+        Item& operator[](std::size_t i) { return at(front + i); }
+        const Item& operator[](std::size_t i) const { return at(front + i); }
+        void push_back(const Item& item);
         void drop_front(std::size_t count);
-        void truncate(std::size_t count) { items.resize(front + count); }
+        void truncate(std::size_t count) { end = front + count; }
+
+    private:
+        static constexpr std::size_t BLOCK = 4096;
+        Item& at(std::size_t i) { return (*blocks[i / BLOCK - first_block])[i % BLOCK]; }
+        const Item& at(std::size_t i) const
+        {
+            return (*blocks[i / BLOCK - first_block])[i % BLOCK];
+        }
+
+        std::deque<std::unique_ptr<std::array<Item, BLOCK>>> blocks;
+        std::size_t first_block = 0; // the block number of blocks.front()
+        std::size_t front = 0;       // position of the first item held
+        std::size_t end = 0;         // position past the last
     };
 
     Queue<Op> ops;

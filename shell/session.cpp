@@ -600,7 +600,7 @@ void Session::Impl::changed(std::size_t work)
 {
     result->changed = true;
     if (history.record(ops, std::max<std::size_t>(work, 1), size)) {
-        history.add_checkpoint(take_snapshot(*tree));
+        history.add_checkpoint(take_snapshot(*tree, size));
     }
     auto_picture();
 }
@@ -674,7 +674,7 @@ void Session::Impl::undo()
                 apply(op);
             }
             if (history.replayed(rebuild.work[i], size)) {
-                history.add_checkpoint_at(rebuild.first_state + i + 1, take_snapshot(*tree));
+                history.add_checkpoint_at(rebuild.first_state + i + 1, take_snapshot(*tree, size));
             }
         }
     }

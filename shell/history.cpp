@@ -112,9 +112,14 @@ template <typename Item> void History::Queue<Item>::push_back(const Item& item)
 template <typename Item> void History::Queue<Item>::drop_front(std::size_t count)
 {
     front += count;
-    while (!blocks.empty() && (first_block + 1) * BLOCK <= front) {
-        blocks.pop_front();
-        ++first_block;
+    const std::size_t unused = front / BLOCK - first_block;
+    for (; released < unused; ++released) {
+        blocks[released].reset();
+    }
+    if (released > 0 && 2 * released >= blocks.size()) {
+        blocks.erase(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(released));
+        first_block += released;
+        released = 0;
     }
 }
 

@@ -112,8 +112,11 @@ private:
             return (*blocks[i / BLOCK - first_block])[i % BLOCK];
         }
 
-        std::deque<std::unique_ptr<std::array<Item, BLOCK>>> blocks;
-        std::size_t first_block = 0; // the block number of blocks.front()
+        // The first `released` blocks are given up; the list is compacted
+        // once they are half of it.
+        std::vector<std::unique_ptr<std::array<Item, BLOCK>>> blocks;
+        std::size_t released = 0;
+        std::size_t first_block = 0; // the block number of blocks[0]
         std::size_t front = 0;       // position of the first item held
         std::size_t end = 0;         // position past the last
     };

@@ -282,6 +282,7 @@ private:
     void print();
     void report(std::int32_t key);
     void undo();
+    void rebuild_before_last();
     void clear_tree();
     void changed(std::size_t work);
     void auto_picture();
@@ -656,12 +657,30 @@ void Session::Impl::report(std::int32_t key)
     }
 }
 
+// Goes back to the last tree that differs from the one now: a command that
+// changed nothing (clearing an empty tree) is taken back along the way.
 void Session::Impl::undo()
 {
-    if (history.undo_depth() == 0) {
+    const Snapshot now = take_snapshot(*tree, size);
+    bool differs = false;
+    while (!differs && history.undo_depth() > 0) {
+        rebuild_before_last();
+        const Snapshot then = take_snapshot(*tree, size);
+        differs = then.keys != now.keys || then.flags != now.flags;
+    }
+    if (!differs) {
         result->output += "nothing to undo\n";
         return;
     }
+    result->changed = true;
+    result->output += "undone; " + std::to_string(history.undo_depth()) + " more can be undone\n";
+    auto_picture();
+}
+
+// Rebuilds the tree as it was before the last recorded command, from the
+// nearest copy before it, and forgets the command.
+void Session::Impl::rebuild_before_last()
+{
     History::Rebuild rebuild = history.undo();
     new_tree(restore(*rebuild.start));
     size = rebuild.start->keys.size();
@@ -681,9 +700,6 @@ void Session::Impl::undo()
     sink.target(&result->output);
     replaying = false;
     discarded.clear();
-    result->changed = true;
-    result->output += "undone; " + std::to_string(history.undo_depth()) + " more can be undone\n";
-    auto_picture();
 }
 
 void Session::Impl::clear_tree()

@@ -116,8 +116,10 @@ struct Result {
     // Every step of the command's insertions and removals, in order, when
     // Options::collect_steps is set or `steps on` is in force.
     std::vector<TraceStep> steps;
-    bool changed = false; // the tree is not what it was before the line
-    bool quit = false;    // the line was `quit`
+    // The tree is not what it was before the line (`clear` of an empty tree
+    // counts as a change, which undo passes over).
+    bool changed = false;
+    bool quit = false; // the line was `quit`
 
     void clear(); // empties everything, keeping the storage
 };

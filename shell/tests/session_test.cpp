@@ -482,3 +482,23 @@ TEST(Undo, AbsentKeysCountOnlyWhenThePassesChangeTheTree)
 }
 
 } // namespace
+
+namespace {
+
+// Undo goes back to the last tree that differs from the one now, passing
+// over a clear that found the tree empty.
+TEST(Undo, PassesOverCommandsThatLeftTheTreeAsItWas)
+{
+    rbshell::Options options;
+    options.quiet = true;
+    rbshell::Session session(options);
+    session.run("insert 4");
+    session.run("remove 4");
+    session.run("clear");
+    EXPECT_EQ(session.run("undo").output, "undone; 1 more can be undone\n");
+    EXPECT_EQ(shape_text(session.tree()), drawn({4}));
+    EXPECT_EQ(session.run("undo").output, "undone; 0 more can be undone\n");
+    EXPECT_EQ(session.run("undo").output, "nothing to undo\n");
+}
+
+} // namespace

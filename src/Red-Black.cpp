@@ -198,10 +198,11 @@ template <typename Work, typename... Args>
 } // namespace
 
 // A pass from `start` changes nothing exactly when its loop would not start
-// (the parent is absent or black) and the root is already black.
+// (the parent is absent or black) and the root is already black. `start`
+// is in the tree, so there is a root.
 bool RB::pass_changes_nothing(const Node* start) const
 {
-    return !is_red(start->get_parent()) && !is_red(root);
+    return !is_red(start->get_parent()) && root->get_color() != RED;
 }
 
 void RB::set_observer(std::function<void(const Step&)> observer)
@@ -416,40 +417,58 @@ void RB::ins(Node* start, Node* node)
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): start node first, as in ins.
 template <typename Report> void RB::insert(Node* start, Node* node, Report& report)
 {
-    const int key = node->get_key();
-    std::size_t passes = 1;
-    if (root == nullptr) {
-        root = node;
-        node->set_color(BLACK);
-    } else {
-        Node* parent = start;
-        for (;;) {
-            Node* next = key < parent->get_key() ? parent->get_lchild() : parent->get_rchild();
-            if (next == nullptr) {
-                break;
-            }
-            parent = next;
-            ++passes;
-        }
-        if (key < parent->get_key()) {
-            parent->set_lchild(node);
-        } else {
-            parent->set_rchild(node);
-        }
-        node->set_parent(parent);
-        node->set_color(RED);
-    }
+    const std::size_t passes = link(start, node);
     report.linked(node);
     // A pass that would change nothing leaves the tree as it found it, so
-    // every later pass from the same node would change nothing either.
+    // every later pass from the same node would change nothing either. Every
+    // pass leaves the root black, so after the first only the new node's
+    // parent can make the next one change anything.
     std::size_t left = passes;
-    for (; left > 0 && !pass_changes_nothing(node); --left) {
-        report.pass(node, passes - left + 1, passes);
-        fix_up(node, report);
+    if (!pass_changes_nothing(node)) {
+        do {
+            report.pass(node, passes - left + 1, passes);
+            fix_up(node, report);
+            --left;
+        } while (left > 0 && is_red(node->get_parent()));
     }
     if (left > 0) {
         report.settled(node, passes - left + 1, passes, passes);
     }
+}
+
+// Links `node` in where the descent from `start` runs out: as the black
+// root of an empty tree, or as a red child. Returns the number of nodes
+// its key was compared with, at least one.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): start node first, as in ins.
+std::size_t RB::link(Node* start, Node* node)
+{
+    const int key = node->get_key();
+    if (root == nullptr) {
+        root = node;
+        node->set_color(BLACK);
+        return 1;
+    }
+    std::size_t compared = 1;
+    Node* parent = start;
+    for (;;) {
+        if (key < parent->get_key()) {
+            if (parent->get_lchild() == nullptr) {
+                parent->set_lchild(node);
+                break;
+            }
+            parent = parent->get_lchild();
+        } else {
+            if (parent->get_rchild() == nullptr) {
+                parent->set_rchild(node);
+                break;
+            }
+            parent = parent->get_rchild();
+        }
+        ++compared;
+    }
+    node->set_parent(parent);
+    node->set_color(RED);
+    return compared;
 }
 
 void RB::del(Node* start, int key)

@@ -135,6 +135,7 @@ private:
     void run_pass(Node* node, std::size_t number, std::size_t count, Report& report);
     template <typename Report> void fix_up(Node* node, Report& report);
 
+    std::size_t link(Node* start, Node* node);
     bool pass_changes_nothing(const Node* start) const;
     void replace_child(Node* parent, Node* old_child, Node* new_child);
     void remove_leaf(Node* doomed);

@@ -40,13 +40,22 @@ public:
     Node* follow(Node* node, int key)
     {
         std::size_t kept = 0; // a local, so that the loop keeps it in a register
-        while (node != nullptr && node->get_key() != key) {
+        while (node != nullptr) {
+            const int here = node->get_key();
+            Node* next = nullptr;
+            if (key < here) {
+                next = node->get_lchild();
+            } else if (here < key) {
+                next = node->get_rchild();
+            } else {
+                break;
+            }
             if (kept == buffer.size()) {
                 spilled.insert(spilled.end(), buffer.begin(), buffer.end());
                 kept = 0;
             }
             buffer[kept++] = node;
-            node = node->get_key() > key ? node->get_lchild() : node->get_rchild();
+            node = next;
         }
         buffered = kept;
         return node;
@@ -383,18 +392,6 @@ template <typename Report> void RB::fix_up(Node* node, Report& report)
     }
 }
 
-// Pass `number` of `count`, from `node`, unless it would change nothing.
-template <typename Report>
-void RB::run_pass(Node* node, std::size_t number, std::size_t count, Report& report)
-{
-    if (pass_changes_nothing(node)) {
-        report.settled(node, number, number, count);
-    } else {
-        report.pass(node, number, count);
-        fix_up(node, report);
-    }
-}
-
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): start node first, as callers know it.
 void RB::ins(Node* start, Node* node)
 {
@@ -501,12 +498,27 @@ template <typename Report> void RB::remove_key(Node* start, int key, Report& rep
     } else {
         from = remove(doomed, report);
     }
+    // Each pass runs unless it would change nothing. Once one pass has
+    // been considered the root is black (a pass that runs ends by making it
+    // so, a skipped one found it so), and only the start's parent can make a
+    // later pass change anything.
     const std::size_t count = searched.size() + (from != nullptr ? 1 : 0);
     std::size_t number = 0;
+    bool root_red = root != nullptr && root->get_color() == RED;
+    const auto consider = [&](Node* level) {
+        ++number;
+        if (root_red || is_red(level->get_parent())) {
+            report.pass(level, number, count);
+            fix_up(level, report);
+            root_red = false;
+        } else {
+            report.settled(level, number, number, count);
+        }
+    };
     if (from != nullptr) {
-        run_pass(from, ++number, count, report);
+        consider(from);
     }
-    searched.deepest_first([&](Node* level) { run_pass(level, ++number, count, report); });
+    searched.deepest_first(consider);
 }
 
 // Unlinks the doomed node by the first case that fits and releases it;

@@ -131,8 +131,6 @@ private:
     template <typename Report> void insert(Node* start, Node* node, Report& report);
     template <typename Report> void remove_key(Node* start, int key, Report& report);
     template <typename Report> Node* remove(Node* doomed, Report& report);
-    template <typename Report>
-    void run_pass(Node* node, std::size_t number, std::size_t count, Report& report);
     template <typename Report> void fix_up(Node* node, Report& report);
 
     std::size_t link(Node* start, Node* node);

@@ -385,7 +385,8 @@ template <typename Report> void RB::fix_up(Node* node, Report& report)
         }
         parent = node->get_parent();
     }
-    const bool root_was_red = is_red(root);
+    // The pass starts from a node in the tree, so there is a root.
+    const bool root_was_red = root->get_color() == RED;
     root->set_color(BLACK);
     if (root_was_red) {
         report.root_black(root);
@@ -504,7 +505,7 @@ template <typename Report> void RB::remove_key(Node* start, int key, Report& rep
     // later pass change anything.
     const std::size_t count = searched.size() + (from != nullptr ? 1 : 0);
     std::size_t number = 0;
-    bool root_red = root != nullptr && root->get_color() == RED;
+    bool root_red = is_red(root);
     const auto consider = [&](Node* level) {
         ++number;
         if (root_red || is_red(level->get_parent())) {

@@ -122,7 +122,9 @@ struct Silent {
 // it is given are read off the links as they now stand.
 class Observed {
 public:
-    explicit Observed(const std::function<void(const Step&)>& observer) : observer(observer) {}
+    // A copy of the tree's observer, so that one which sets another while
+    // it is told goes on being told until the operation ends.
+    explicit Observed(std::function<void(const Step&)> observer) : observer(std::move(observer)) {}
 
     void linked(const Node* node)
     {
@@ -208,7 +210,7 @@ public:
     }
 
 private:
-    const std::function<void(const Step&)>& observer;
+    std::function<void(const Step&)> observer;
 };
 
 // Runs `work(args...)` as a call of its own. The public operations send

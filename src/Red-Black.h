@@ -113,9 +113,10 @@ public:
 
     // Sets the function told of every step `ins`, `del` and `cleanup` take,
     // or none (an empty function). With none set, the tree does no
-    // reporting work. The observer must not change the tree or set another
-    // observer while it is being told; should it throw, the operation stops
-    // there, with the links consistent and nothing leaked.
+    // reporting work. The observer must not change the tree while it is
+    // being told. It may set another observer (or none), which is told from
+    // the next operation on. Should it throw, the operation stops there,
+    // with the links consistent and nothing leaked.
     void set_observer(std::function<void(const Step&)> observer);
 
     void left_rot(Node* x);

@@ -441,16 +441,16 @@ template <typename Report> void RB::insert(Node* start, Node* node, Report& repo
     // every later pass from the same node would change nothing either. Every
     // pass leaves the root black, so after the first only the new node's
     // parent can make the next one change anything.
-    std::size_t left = passes;
+    std::size_t remaining = passes;
     if (!pass_changes_nothing(node)) {
         do {
-            report.pass(node, passes - left + 1, passes);
+            report.pass(node, passes - remaining + 1, passes);
             fix_up(node, report);
-            --left;
-        } while (left > 0 && is_red(node->get_parent()));
+            --remaining;
+        } while (remaining > 0 && is_red(node->get_parent()));
     }
-    if (left > 0) {
-        report.settled(node, passes - left + 1, passes, passes);
+    if (remaining > 0) {
+        report.settled(node, passes - remaining + 1, passes, passes);
     }
 }
 

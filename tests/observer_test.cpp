@@ -610,4 +610,30 @@ TEST_F(WatchedRun, ReportsExactlyThePassesAndRotationsOfThePlainForm)
     }
 }
 
+// Insert x, insert x + 1, remove x, for x = -1, -3, ..., -255, leaves a
+// path 126 levels deep, past the 64 levels a search keeps in its own
+// buffer; the keys inserted then sit at its bottom, where their passes
+// rotate, and the removal of the absent -1 searches the whole path.
+TEST_F(WatchedRun, ReportsThePassesOfASearchDeeperThanItsBuffer)
+{
+    for (int i = 0; i < 128 && !HasFailure(); ++i) {
+        insert(-(2 * i + 1));
+        insert(-(2 * i + 2));
+        remove(-(2 * i + 1));
+    }
+    for (const int key : {-135, -136, -133, -134}) {
+        insert(key);
+    }
+    remove(-1);
+    std::mt19937 rng(7);
+    for (int step = 0; step < 300 && !HasFailure(); ++step) {
+        const int key = -static_cast<int>(rng() % 300);
+        if (rng() % 2 == 0) {
+            insert(key);
+        } else {
+            remove(key);
+        }
+    }
+}
+
 } // namespace

@@ -502,7 +502,8 @@ void Session::Impl::remove_key(std::int32_t key)
     if (live && tracing()) {
         add_heading_within_limit();
     }
-    const bool watch_absent = live && !tracing() && !holds(key);
+    const bool spare_search = options.absent_counts_as_change && !tracing();
+    const bool watch_absent = live && !tracing() && !spare_search && !holds(key);
     if (watch_absent) {
         heard = false;
         watch(true);
@@ -520,6 +521,8 @@ void Session::Impl::remove_key(std::int32_t key)
                         std::string_view(out).substr(written, ABSENT_LINE.size()) == ABSENT_LINE;
     if (!absent) {
         --size;
+    } else if (spare_search) {
+        touched = true;
     }
     if (!live) {
         discarded.clear();
@@ -658,7 +661,8 @@ void Session::Impl::report(std::int32_t key)
 }
 
 // Goes back to the last tree that differs from the one now: a command that
-// changed nothing (clearing an empty tree) is taken back along the way.
+// changed nothing (clearing an empty tree; an absent key, with
+// Options::absent_counts_as_change) is taken back along the way.
 void Session::Impl::undo()
 {
     const Snapshot now = take_snapshot(*tree, size);

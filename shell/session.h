@@ -117,7 +117,8 @@ struct Result {
     // Options::collect_steps is set or `steps on` is in force.
     std::vector<TraceStep> steps;
     // The tree is not what it was before the line (`clear` of an empty tree
-    // counts as a change, which undo passes over).
+    // counts as a change, and so, with Options::absent_counts_as_change, does
+    // a removal that met an absent key; undo passes over such commands).
     bool changed = false;
     bool quit = false; // the line was `quit`
 
@@ -133,6 +134,12 @@ struct Options {
     // tree takes 20 bytes a node, and a command may record up to
     // MAX_TRACED_STEPS of them, so keep this small (a few hundred).
     std::size_t step_tree_limit = 0;
+    // Telling whether the passes of an absent key's search changed the tree
+    // costs a search before every removal. Set, that search is spared and
+    // such a removal always counts as a change (undo still lands on the last
+    // different tree). The terminal program sets it in quiet mode, for long
+    // scripts; it has no effect while steps are traced.
+    bool absent_counts_as_change = false;
 };
 
 class Session {

@@ -502,3 +502,25 @@ TEST(Undo, PassesOverCommandsThatLeftTheTreeAsItWas)
 }
 
 } // namespace
+
+namespace {
+
+// With absent keys counted as changes, a removal that changed nothing is
+// recorded all the same, and undo passes over it.
+TEST(Undo, AbsentKeysCountedAsChangesAreSkipped)
+{
+    rbshell::Options options;
+    options.quiet = true;
+    options.absent_counts_as_change = true;
+    rbshell::Session session(options);
+    session.run("insert 10 20 30 40 50 60");
+    const std::string built = shape_text(session.tree());
+    session.run("remove 25");
+    EXPECT_TRUE(session.run("remove 35").changed);
+    EXPECT_EQ(session.undo_depth(), 3U);
+    session.run("undo");
+    EXPECT_EQ(shape_text(session.tree()), built);
+    EXPECT_EQ(session.undo_depth(), 1U);
+}
+
+} // namespace

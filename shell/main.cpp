@@ -21,7 +21,11 @@
 namespace {
 
 constexpr const char* PROGRAM = "red-black-shell";
+// Output is written in blocks of up to a megabyte. Input is read in
+// smaller blocks, which stay in the processor's cache beside the tree's
+// nodes instead of pushing them out.
 constexpr std::size_t BLOCK_BYTES = 1u << 20;
+constexpr std::size_t READ_BYTES = 64u << 10;
 constexpr int SCRIPT_ERROR = 1;
 constexpr int USAGE_ERROR = 2;
 
@@ -224,7 +228,7 @@ private:
 int run_stream(rbshell::Session& session, int fd, const std::string& prefix)
 {
     LineRunner runner(session, prefix);
-    std::vector<char> block(BLOCK_BYTES);
+    std::vector<char> block(READ_BYTES);
     for (;;) {
         const ssize_t got = read(fd, block.data(), block.size());
         if (got < 0 && errno == EINTR) {

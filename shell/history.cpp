@@ -138,14 +138,17 @@ bool History::record(const std::vector<Op>& command, std::size_t work, std::size
     while (undo_depth() > UNDO_COMMANDS || undo_work > UNDO_KEYS) {
         forget_oldest();
     }
-    return replayed(work, tree_size);
+    return worked(work, CHECKPOINT_SPACING * tree_size);
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): work first, as record() takes it.
-bool History::replayed(std::size_t work, std::size_t tree_size)
+bool History::replayed(std::size_t work, std::size_t tree_size) { return worked(work, tree_size); }
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): work first, then the spacing.
+bool History::worked(std::size_t work, std::size_t spacing)
 {
     work_since_checkpoint += work;
-    return work_since_checkpoint >= std::max(CHECKPOINT_SPACING * tree_size, MIN_CHECKPOINT_WORK);
+    return work_since_checkpoint >= std::max(spacing, MIN_CHECKPOINT_WORK);
 }
 
 void History::add_checkpoint(Snapshot snapshot)

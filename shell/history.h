@@ -72,7 +72,9 @@ public:
     };
     Rebuild undo();
     // After each of a rebuild's commands ran: true when a copy should be
-    // taken there, as record() would have asked.
+    // taken there. Copies are taken four times as often as record() asks
+    // for them, since undo is often repeated and each undo would otherwise
+    // run the same commands again.
     bool replayed(std::size_t work, std::size_t tree_size);
     // A copy of the tree after `state` commands, taken while rebuilding.
     void add_checkpoint_at(std::size_t state, Snapshot snapshot);
@@ -88,6 +90,8 @@ private:
     };
 
     std::size_t current() const { return first_entry + entries.size(); }
+    // Counts work since the last copy; true once it reaches `spacing`.
+    bool worked(std::size_t work, std::size_t spacing);
     std::size_t op_begin(std::size_t entry) const;
     void forget_oldest();
 

@@ -3,12 +3,18 @@
 // messages, the text to show, and the steps the tree took. The terminal
 // program (main.cpp) and a web page use it alike.
 //
-//     rbshell::Session session;            // colour off, pictures on
+//     rbshell::Options options;           // colour off, pictures on
+//     options.collect_steps = true;       // keep the steps in every result
+//     options.step_tree_limit = 300;      // ... with the tree at each step
+//     rbshell::Session session(options);
 //     rbshell::Result result;
 //     session.run("insert 1..7", result);
 //     // result.errors: empty; result.output: the picture, exactly the
 //     // library's bytes; result.steps: every step the insertions took.
-//     const RB& tree = session.tree();     // read it through get_root()
+//     const RB& tree = session.tree();    // read it through get_root()
+//
+// A line with an error changes nothing and leaves output empty; the
+// messages name the word at fault and what was expected, one line each.
 //
 // Nothing here writes to standard output or standard error: what the tree
 // library itself writes to std::cout (pictures, node reports, the

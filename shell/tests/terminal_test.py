@@ -80,6 +80,20 @@ class Terminal(unittest.TestCase):
         self.assertIn("size 5,", seen)
         self.leave_with_ctrl_d()
 
+    def test_ctrl_r_finds_an_earlier_line(self):
+        self.child = spawn("--color=never")
+        command(self.child, "insert 11", "11(B)")
+        command(self.child, "print", "11(B)")
+        self.child.sendcontrol("r")
+        self.child.send("ins")
+        self.child.expect_exact("insert 11")
+        self.child.send("\r")
+        self.child.expect_exact("11(R)")  # the second 11 hangs red under the first
+        self.child.expect_exact(PROMPT)
+        seen = command(self.child, "check", "size")
+        self.assertIn("size 2,", seen)
+        self.leave_with_ctrl_d()
+
     def test_ctrl_c_abandons_the_line_and_ctrl_d_leaves(self):
         self.child = spawn("--color=never")
         command(self.child, "insert 7", "7(B)")

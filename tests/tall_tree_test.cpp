@@ -46,9 +46,9 @@ template <typename Tree> void build_path(Tree& tree, int lean, int pairs)
 {
     for (int i = 0; i < pairs; ++i) {
         const int x = lean * (2 * i + 1);
-        tree.ins(tree.get_root(), new Node(x));
-        tree.ins(tree.get_root(), new Node(x + lean));
-        tree.del(tree.get_root(), x);
+        insert_key(tree, x);
+        insert_key(tree, x + lean);
+        remove_key(tree, x);
     }
 }
 
@@ -90,8 +90,8 @@ TEST_P(TallTree, RemovesAtTheBottomOfALongPathOnASmallStack)
         build_path(tree, lean, PAIRS);
         height_built = height(tree);
         // The deepest key, then one beyond where it was.
-        removed_deepest = captured([&] { tree.del(tree.get_root(), lean * 2); });
-        removed_absent = captured([&] { tree.del(tree.get_root(), lean * 1); });
+        removed_deepest = captured([&] { remove_key(tree, lean * 2); });
+        removed_absent = captured([&] { remove_key(tree, lean * 1); });
         keys_left = in_order(tree);
         fault = link_fault(tree);
         height_left = height(tree);
@@ -99,7 +99,7 @@ TEST_P(TallTree, RemovesAtTheBottomOfALongPathOnASmallStack)
 
     EXPECT_EQ(height_built, PAIRS - 2U);
     EXPECT_EQ(removed_deepest, "");
-    EXPECT_EQ(removed_absent, "Node does not exist in the tree\n");
+    EXPECT_EQ(removed_absent, ABSENT_KEY_LINE);
     EXPECT_EQ(keys_left, path_keys(lean, 2, PAIRS));
     EXPECT_EQ(fault, "");
     EXPECT_EQ(height_left, PAIRS - 3U);

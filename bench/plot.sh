@@ -7,8 +7,9 @@
 #   bench/plot.sh [OUTPUT.png]
 #
 # Needs gnuplot (Debian: gnuplot-nox) and jq, and Google Benchmark for the
-# build (Debian: libbenchmark-dev). Takes a few minutes; the benchmark's
-# own results are kept in build-release/cost.json.
+# build (Debian: libbenchmark-dev). Takes a few minutes. Each benchmark runs
+# once, in a process of its own (bench/compare.sh); the runs are kept in
+# build-release/cost.tsv.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 output=${1:-docs/cost.png}
@@ -21,24 +22,16 @@ if [ "${#missing[@]}" -gt 0 ]; then
   exit 1
 fi
 
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DRB_BUILD_TESTS=OFF >/dev/null
-cmake --build build-release --parallel --target tree_bench >/dev/null
-[ -x build-release/bench/tree_bench ] ||
-  { echo "plot.sh: tree_bench was not built; is Google Benchmark installed (libbenchmark-dev)?" >&2; exit 1; }
-
 families='^(insert_random|remove_all|window_random|window_oldest_first|window_path)/'
-build-release/bench/tree_bench --benchmark_filter="$families" \
-  --benchmark_out=build-release/cost.json --benchmark_out_format=json >&2
+bench/compare.sh -r 1 -o build-release/cost.tsv "$families" >&2
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 # One data file per workload and side: n, nanoseconds per operation, and
 # for the tree its mean depth.
-jq -r '.benchmarks[] | select(.run_type == "iteration")
-  | (.name | split("/")) as $part
-  | [$part[0], $part[1], $part[2], 1e9 / .items_per_second, (.mean_depth // 0)] | @tsv' \
-  build-release/cost.json >"$scratch/all.tsv"
+awk -F'\t' '{ split($2, part, "/"); print part[1], part[2], part[3], $3, $4 }' \
+  build-release/cost.tsv >"$scratch/all.tsv"
 for workload in insert_random remove_all window_random window_oldest_first window_path; do
   for side in tree multiset; do
     awk -v w="$workload" -v s="$side" '$1 == w && $2 == s { print $3, $4, $5 }' \

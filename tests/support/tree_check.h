@@ -35,6 +35,20 @@ template <typename Tree> void insert_keys(Tree& tree, const std::vector<int>& ke
 
 template <typename Tree> void remove_key(Tree& tree, int key) { tree.del(tree.get_root(), key); }
 
+// Insert x, insert the next key beyond it, remove x: with x = 1, 3, 5, ...
+// (`lean` +1) this leaves the keys 2, 4, ..., 2n as a path down the left,
+// 2 deepest; with x = -1, -3, ... (`lean` -1), the keys -2, ..., -2n down
+// the right. Its height is n - 2: the bottom three keys form a fork.
+template <typename Tree> void build_path(Tree& tree, int lean, int pairs)
+{
+    for (int i = 0; i < pairs; ++i) {
+        const int x = lean * (2 * i + 1);
+        insert_key(tree, x);
+        insert_key(tree, x + lean);
+        remove_key(tree, x);
+    }
+}
+
 // Everything `action` writes to std::cout, which is restored afterwards.
 template <typename Action> std::string captured(Action action)
 {

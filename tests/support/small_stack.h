@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <functional>
 
-constexpr std::size_t SMALL_STACK = 256 * 1024;
+constexpr std::size_t SMALL_STACK = std::size_t{256} * 1024;
 
 // Runs `work` to its end on a new thread with the given stack size; false if
 // the thread could not be started.

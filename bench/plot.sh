@@ -2,7 +2,8 @@
 # Runs the benchmarks that show how the cost grows with the tree's size and
 # draws docs/cost.png: on the left, the time per operation against n for
 # each workload, the tree beside std::multiset<int>; on the right, the
-# tree's mean node depth against n, with log2 n for comparison.
+# tree's mean node depth against n, with the multiset's after random
+# insertions and log2 n for comparison.
 #
 #   bench/plot.sh [OUTPUT.png]
 #
@@ -66,11 +67,12 @@ plot \
   "$scratch/window_path.tree" using 1:2 with linespoints lw 2 lc 7 title "window, insert x, x+1, remove x", \
   "$scratch/window_path.multiset" using 1:2 with linespoints lw 2 lc 7 dt 2 notitle
 
-set title "This tree's mean node depth"
+set title "Mean node depth (dashed: std::multiset<int>)"
 set ylabel "mean depth (root at 0)"
 set format y "%g"
 plot \
   "$scratch/insert_random.tree" using 1:3 with linespoints lw 2 lc 1 title "after random insertions", \
+  "$scratch/insert_random.multiset" using 1:3 with linespoints lw 2 lc 1 dt 2 notitle, \
   "$scratch/window_oldest_first.tree" using 1:3 with linespoints lw 2 lc 3 title "window, oldest evicted", \
   "$scratch/window_random.tree" using 1:3 with linespoints lw 2 lc 4 title "window, random key evicted", \
   "$scratch/window_path.tree" using 1:3 with linespoints lw 2 lc 7 title "window, insert x, x+1, remove x", \

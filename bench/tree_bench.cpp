@@ -4,8 +4,8 @@
 // turn, or teardown of a full container; whatever a part needs set up
 // beforehand or torn down afterwards runs outside the clock.
 //
-// Names read workload/side/n. The tree's insertion benchmarks also report
-// the tree's height and mean node depth (root at depth 0).
+// Names read workload/side/n. The insertion and window benchmarks also
+// report the container's height and mean node depth (root at depth 0).
 //
 // Where nodes land in memory moves the times by tens of percent, and it
 // depends on what the heap went through before. So every iteration starts
@@ -13,6 +13,7 @@
 // benchmark in a process of its own: neither side runs on memory the other
 // laid out.
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -56,7 +57,29 @@ void report_shape(benchmark::State& state, const RB& tree)
                          : static_cast<double>(shape.depth_sum) / static_cast<double>(shape.nodes);
 }
 
-void report_shape(benchmark::State&, const std::multiset<int>&) {}
+// The multiset's depths, for comparison, read through libstdc++'s own node
+// links (the root's parent is the header, whose parent is the root).
+void report_shape(benchmark::State& state, const std::multiset<int>& set)
+{
+#ifdef __GLIBCXX__
+    std::size_t height = 0;
+    std::size_t depth_sum = 0;
+    for (auto it = set.begin(); it != set.end(); ++it) {
+        std::size_t depth = 0;
+        for (auto node = it._M_node; node->_M_parent->_M_parent != node; node = node->_M_parent) {
+            ++depth;
+        }
+        height = std::max(height, depth);
+        depth_sum += depth;
+    }
+    state.counters["height"] = static_cast<double>(height);
+    state.counters["mean_depth"] =
+        set.empty() ? 0.0 : static_cast<double>(depth_sum) / static_cast<double>(set.size());
+#else
+    (void)state;
+    (void)set;
+#endif
+}
 
 std::vector<int> keys_for(std::size_t n, bool ascending)
 {

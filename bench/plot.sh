@@ -5,14 +5,23 @@
 # tree's mean node depth against n, with the multiset's after random
 # insertions and log2 n for comparison.
 #
-#   bench/plot.sh [OUTPUT.png]
+#   bench/plot.sh [-r ROUNDS] [OUTPUT.png]
 #
 # Needs gnuplot (Debian: gnuplot-nox) and jq, and Google Benchmark for the
-# build (Debian: libbenchmark-dev). Takes a few minutes. Each benchmark runs
-# once, in a process of its own (bench/compare.sh); the runs are kept in
+# build (Debian: libbenchmark-dev). Each benchmark runs ROUNDS times (3 by
+# default), each time in a process of its own (bench/compare.sh), and the
+# picture shows the medians; about 45 seconds a round. The runs are kept in
 # build-release/cost.tsv.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+rounds=3
+while getopts 'r:' option; do
+  case $option in
+  r) rounds=$OPTARG ;;
+  *) echo "usage: bench/plot.sh [-r ROUNDS] [OUTPUT.png]" >&2; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
 output=${1:-docs/cost.png}
 
 missing=()
@@ -24,15 +33,19 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 families='^(insert_random|remove_all|window_random|window_oldest_first|window_path)/'
-bench/compare.sh -r 1 -o build-release/cost.tsv "$families" >&2
+bench/compare.sh -r "$rounds" -o build-release/cost.tsv "$families" >&2
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# One data file per workload and side: n, nanoseconds per operation, and
-# for the tree its mean depth.
+# One data file per workload and side: n, the median nanoseconds per
+# operation over the rounds, and the mean depth (the same in every round).
 awk -F'\t' '{ split($2, part, "/"); print part[1], part[2], part[3], $3, $4 }' \
-  build-release/cost.tsv >"$scratch/all.tsv"
+  build-release/cost.tsv | sort -k1,1 -k2,2 -k3,3n -k4,4g |
+  awk 'function flush() { if (count) print key, time[int((count + 1) / 2)], depth }
+    $1 " " $2 " " $3 != key { flush(); key = $1 " " $2 " " $3; count = 0 }
+    { time[++count] = $4; depth = $5 }
+    END { flush() }' >"$scratch/all.tsv"
 for workload in insert_random remove_all window_random window_oldest_first window_path; do
   for side in tree multiset; do
     awk -v w="$workload" -v s="$side" '$1 == w && $2 == s { print $3, $4, $5 }' \

@@ -2,7 +2,8 @@
 # Times the tree against std::multiset<int> (and the printer against writing
 # the same lines from memory) with every benchmark in a process of its own,
 # so that neither side runs on a heap the other laid out. Each round runs
-# every benchmark once, the two sides of a workload one after the other.
+# every benchmark once, the two sides of a workload one after the other,
+# in turns: the tree first in one round, the multiset in the next.
 # Prints, per workload and n, each side's median time per operation over
 # the rounds, the ratio of the medians, and the lowest and highest ratio
 # of a single round.
@@ -46,8 +47,14 @@ runs=${runs_file:-$scratch/runs.tsv}
 
 mapfile -t names < <("$bench" --benchmark_list_tests | sed 's|/manual_time$||' | grep -E -- "$filter" || true)
 [ "${#names[@]}" -gt 0 ] || { echo "compare.sh: no benchmark matches $filter" >&2; exit 1; }
+# Odd rounds run the list forwards and even rounds backwards, so that
+# neither side of a workload always runs first.
+reversed=()
+for ((i = ${#names[@]} - 1; i >= 0; i--)); do reversed+=("${names[i]}"); done
 for round in $(seq "$rounds"); do
-  for name in "${names[@]}"; do
+  order=("${names[@]}")
+  [ $((round % 2)) -eq 1 ] || order=("${reversed[@]}")
+  for name in "${order[@]}"; do
     "$bench" --benchmark_filter="^${name}/manual_time\$" --benchmark_min_time=0.2 \
       --benchmark_format=json 2>/dev/null |
       jq -r --arg round "$round" '.benchmarks[] | (.name | split("/")) as $part

@@ -143,11 +143,11 @@ TEST_P(PathRun, MatchesMultisetAfterEveryStep)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PathRun, ::testing::Range(1U, 5U));
 
-// A search far deeper than removal keeps in its own buffer, whose passes do
-// something at many levels: a path down the right (-2 deepest, -256 at the
-// root), four keys hung some sixty levels down, and then a search for -1,
-// beyond the bottom. The passes from the levels the four keys reddened
-// rotate, and they must run strictly deepest first.
+// Removal remembers the nodes its search passed, a long search's in pieces,
+// and runs a pass from each, strictly deepest first. Here the search passes
+// 129 levels and many of its passes rotate: a path down the right (-254 at
+// the root, -2 at the bottom), four keys hung from it some sixty levels
+// down, and then a search for -1, beyond the bottom.
 class DeepSearch : public CheckedRun {};
 
 TEST_F(DeepSearch, PassesRunDeepestFirst)

@@ -43,8 +43,8 @@ template <typename Part> void time_part(benchmark::State& state, Part part)
 // Hands the nodes an iteration released back to the system. Without this,
 // the next iteration would take its nodes from the free lists the last
 // teardown left, in an order that each side's teardown sets differently
-// (at 10^6 ascending keys the multiset then ran 1.8 times slower than on
-// fresh memory, the tree 1.1 times faster). With it, every iteration
+// (at 10^6 ascending keys, the tree then took about half the time it took
+// on fresh memory, the multiset about 85 %). With it, every iteration
 // allocates as the first did, in order from fresh memory.
 void settle_heap() { malloc_trim(0); }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <iostream>
 #include <string_view>
 #include <utility>
@@ -18,51 +19,85 @@ constexpr std::string_view ROOT_SEGMENT = "\u2014\u2014\u2014";
 constexpr std::string_view RIGHT_SEGMENT = ".\u2014\u2014\u2014";
 constexpr std::string_view LEFT_SEGMENT = "`\u2014\u2014\u2014";
 
+// The width of a blank or a bar, the only segments a trunk holds while
+// anything below its own line prints.
+constexpr std::size_t TRUNK_WIDTH = 4;
+
 // The longest key in decimal: "-2147483648".
 constexpr std::size_t MAX_KEY_DIGITS = 11;
 
 bool is_red(const Node* node) { return node != nullptr && node->get_color() == RED; }
 
 // The search for a key, and the nodes it passed through on its way down.
-// Most searches are short, so the deepest nodes are kept in a buffer in the
-// object itself; each time it fills, its contents move to the heap, so a
-// long search spills over there.
+// Most searches are short, so the deepest levels are kept in a buffer in
+// the object itself; each time the buffer fills, its levels are spilled to
+// the end of a heap list and the buffer starts again, so the list holds the
+// upper levels, top first, and the buffer the deepest ones.
 class SearchPath {
 public:
     // Follows the search for `key` down from `node`, keeping every node it
     // passes, and returns the node holding the key, or null if none does.
+    //
+    // The buffer's room is checked once per group of LEVELS_PER_CHECK
+    // levels rather than at every level: the inner loop's count is fixed,
+    // so an optimised build unrolls it and a level needs no test of its own.
+    // Checked at every level, removal took about 5 % more instructions.
     Node* follow(Node* node, int key)
     {
         std::size_t kept = 0; // a local, so that the loop keeps it in a register
-        while (node != nullptr && node->get_key() != key) {
-            if (kept == near.size()) {
-                far.insert(far.end(), near.begin(), near.end());
+        for (;;) {
+            if (kept + LEVELS_PER_CHECK > buffer.size()) {
+                spill(kept);
                 kept = 0;
             }
-            near[kept++] = node;
-            node = node->get_key() > key ? node->get_lchild() : node->get_rchild();
+            for (std::size_t level = 0; level < LEVELS_PER_CHECK; ++level) {
+                if (node == nullptr) {
+                    buffered = kept;
+                    return nullptr;
+                }
+                const int here = node->get_key();
+                Node* next = nullptr;
+                if (key < here) {
+                    next = node->get_lchild();
+                } else if (here < key) {
+                    next = node->get_rchild();
+                } else {
+                    buffered = kept;
+                    return node;
+                }
+                buffer[kept++] = node;
+                node = next;
+            }
         }
-        count = kept;
-        return node;
     }
 
     // The nodes passed, not counting the one holding the key.
-    std::size_t size() const { return far.size() + count; }
+    std::size_t size() const { return spilled.size() + buffered; }
 
+    // Visits the nodes passed from the deepest up: the buffer from its last
+    // entry, then the spilled levels from the last spilled.
     template <typename Visit> void deepest_first(Visit visit) const
     {
-        for (std::size_t i = count; i > 0; --i) {
-            visit(near[i - 1]);
+        for (std::size_t i = buffered; i > 0; --i) {
+            visit(buffer[i - 1]);
         }
-        for (auto node = far.rbegin(); node != far.rend(); ++node) {
+        for (auto node = spilled.rbegin(); node != spilled.rend(); ++node) {
             visit(*node);
         }
     }
 
 private:
-    std::array<Node*, 64> near; // filled up to `count`
-    std::vector<Node*> far;     // the levels above those in `near`
-    std::size_t count = 0;
+    static constexpr std::size_t LEVELS_PER_CHECK = 8;
+
+    // Moves the first `kept` levels of the buffer to the end of the spilled ones.
+    void spill(std::size_t kept)
+    {
+        spilled.insert(spilled.end(), buffer.begin(), buffer.begin() + kept);
+    }
+
+    std::array<Node*, 64> buffer; // the deepest levels, the first `buffered` entries
+    std::vector<Node*> spilled;   // the levels above those, top first
+    std::size_t buffered = 0;
 };
 
 // The reporter a worker runs with when no observer is set. Every method is
@@ -87,7 +122,9 @@ struct Silent {
 // it is given are read off the links as they now stand.
 class Observed {
 public:
-    explicit Observed(const std::function<void(const Step&)>& observer) : observer(observer) {}
+    // A copy of the tree's observer, so that one which sets another while
+    // it is told goes on being told until the operation ends.
+    explicit Observed(std::function<void(const Step&)> observer) : observer(std::move(observer)) {}
 
     void linked(const Node* node)
     {
@@ -173,7 +210,7 @@ public:
     }
 
 private:
-    const std::function<void(const Step&)>& observer;
+    std::function<void(const Step&)> observer;
 };
 
 // Runs `work(args...)` as a call of its own. The public operations send
@@ -189,9 +226,13 @@ template <typename Work, typename... Args>
 
 } // namespace
 
-// A pass from `node` changes nothing exactly when its loop would not start
-// (the parent is absent or black) and the root is already black.
-bool RB::settled(const Node* node) const { return !is_red(node->get_parent()) && !is_red(root); }
+// A pass from `start` changes nothing exactly when its loop would not start
+// (the parent is absent or black) and the root is already black. `start`
+// is in the tree, so there is a root.
+bool RB::pass_changes_nothing(const Node* start) const
+{
+    return !is_red(start->get_parent()) && root->get_color() != RED;
+}
 
 void RB::set_observer(std::function<void(const Step&)> observer)
 {
@@ -273,33 +314,64 @@ void RB::cleanup(Node* node)
     }
 }
 
-// Works upward while the current node's parent is red. The pass ignores the
-// colour of the node it starts from, so it also runs from black nodes.
+// The fix-up pass, upward from `node`. Each round of the loop starts with
+// `parent` the current node's parent, and red; the current node may be
+// black, since passes also start from black nodes (the later passes of an
+// insertion, and removal's). The grandparent, too, may be of either colour:
+// removal moves red nodes under red ones. The pictures show the left-hand
+// cases, the parent a left child: x is the current node; g, p and u the
+// grandparent, parent and uncle; t a subtree. Lower case is red, upper
+// case black; x and a name marked ? may be either.
 template <typename Report> void RB::fix_up(Node* node, Report& report)
 {
     Node* parent = node->get_parent();
     while (is_red(parent)) {
         Node* grandparent = parent->get_parent();
         if (grandparent == nullptr) {
-            break;
+            break; // the parent is the root, which is made black below
         }
         if (parent == grandparent->get_lchild()) {
             Node* uncle = grandparent->get_rchild();
             if (is_red(uncle)) {
-                // Case 1: red uncle; move the red up to the grandparent.
+                // Red uncle: the red moves up to the grandparent, from which
+                // the pass goes on (x may be either child of p).
+                /*
+                 *       g?            g
+                 *      / \           / \
+                 *     p   u   -->   P   U
+                 *    /             /
+                 *   x             x
+                 */
                 grandparent->set_color(RED);
                 uncle->set_color(BLACK);
                 parent->set_color(BLACK);
                 report.fix_case(Step::Kind::red_uncle, node);
                 node = grandparent;
             } else if (node == parent->get_rchild()) {
-                // Case 2: inner grandchild; rotate it outward, go on from the old parent.
+                // Inner child (uncle black or absent): rotate left at p, and
+                // go on from p, now the outer child of x. If x is black,
+                // that ends the pass.
+                /*
+                 *       g?            g?
+                 *      / \           / \
+                 *     p   U   -->   x   U
+                 *      \           /
+                 *       x         p
+                 */
                 report.fix_case(Step::Kind::inner_child, node);
                 left_rot(parent);
                 report.rotated(Step::Kind::rotated_left, parent);
                 node = parent;
             } else {
-                // Case 3: outer grandchild; rotate the grandparent down.
+                // Outer child (uncle black or absent): p black, g red, then
+                // rotate right at g; x's new parent P ends the pass.
+                /*
+                 *       g?            P
+                 *      / \           / \
+                 *     p   U   -->   x   g
+                 *    / \               / \
+                 *   x   t             t   U
+                 */
                 parent->set_color(BLACK);
                 grandparent->set_color(RED);
                 report.fix_case(Step::Kind::outer_child, node);
@@ -307,22 +379,23 @@ template <typename Report> void RB::fix_up(Node* node, Report& report)
                 report.rotated(Step::Kind::rotated_right, grandparent);
             }
         } else {
+            // The mirror image, the parent a right child:
             Node* uncle = grandparent->get_lchild();
             if (is_red(uncle)) {
-                // Case 1 mirrored: red uncle; move the red up to the grandparent.
+                // Red uncle: the same recolouring; go on from g.
                 grandparent->set_color(RED);
                 uncle->set_color(BLACK);
                 parent->set_color(BLACK);
                 report.fix_case(Step::Kind::red_uncle, node);
                 node = grandparent;
             } else if (node == parent->get_lchild()) {
-                // Case 2 mirrored: inner grandchild; rotate it outward, go on from the old parent.
+                // Inner child: rotate right at p; go on from p.
                 report.fix_case(Step::Kind::inner_child, node);
                 right_rot(parent);
                 report.rotated(Step::Kind::rotated_right, parent);
                 node = parent;
             } else {
-                // Case 3 mirrored: outer grandchild; rotate the grandparent down.
+                // Outer child: p black, g red, rotate left at g.
                 parent->set_color(BLACK);
                 grandparent->set_color(RED);
                 report.fix_case(Step::Kind::outer_child, node);
@@ -332,22 +405,11 @@ template <typename Report> void RB::fix_up(Node* node, Report& report)
         }
         parent = node->get_parent();
     }
-    const bool root_was_red = is_red(root);
+    // The pass starts from a node in the tree, so there is a root.
+    const bool root_was_red = root->get_color() == RED;
     root->set_color(BLACK);
     if (root_was_red) {
         report.root_black(root);
-    }
-}
-
-// Pass `number` of `count`, from `node`, unless it would change nothing.
-template <typename Report>
-void RB::run_pass(Node* node, std::size_t number, std::size_t count, Report& report)
-{
-    if (settled(node)) {
-        report.settled(node, number, number, count);
-    } else {
-        report.pass(node, number, count);
-        fix_up(node, report);
     }
 }
 
@@ -373,40 +435,58 @@ void RB::ins(Node* start, Node* node)
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): start node first, as in ins.
 template <typename Report> void RB::insert(Node* start, Node* node, Report& report)
 {
+    const std::size_t passes = link(start, node);
+    report.linked(node);
+    // A pass that would change nothing leaves the tree as it found it, so
+    // every later pass from the same node would change nothing either. Every
+    // pass leaves the root black, so after the first only the new node's
+    // parent can make the next one change anything.
+    std::size_t remaining = passes;
+    if (!pass_changes_nothing(node)) {
+        do {
+            report.pass(node, passes - remaining + 1, passes);
+            fix_up(node, report);
+            --remaining;
+        } while (remaining > 0 && is_red(node->get_parent()));
+    }
+    if (remaining > 0) {
+        report.settled(node, passes - remaining + 1, passes, passes);
+    }
+}
+
+// Links `node` in where the descent from `start` runs out: as the black
+// root of an empty tree, or as a red child. Returns the number of nodes
+// its key was compared with, at least one.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): start node first, as in ins.
+std::size_t RB::link(Node* start, Node* node)
+{
     const int key = node->get_key();
-    std::size_t passes = 1;
     if (root == nullptr) {
         root = node;
         node->set_color(BLACK);
-    } else {
-        Node* parent = start;
-        for (;;) {
-            Node* next = key < parent->get_key() ? parent->get_lchild() : parent->get_rchild();
-            if (next == nullptr) {
+        return 1;
+    }
+    std::size_t compared = 1;
+    Node* parent = start;
+    for (;;) {
+        if (key < parent->get_key()) {
+            if (parent->get_lchild() == nullptr) {
+                parent->set_lchild(node);
                 break;
             }
-            parent = next;
-            ++passes;
-        }
-        if (key < parent->get_key()) {
-            parent->set_lchild(node);
+            parent = parent->get_lchild();
         } else {
-            parent->set_rchild(node);
+            if (parent->get_rchild() == nullptr) {
+                parent->set_rchild(node);
+                break;
+            }
+            parent = parent->get_rchild();
         }
-        node->set_parent(parent);
-        node->set_color(RED);
+        ++compared;
     }
-    report.linked(node);
-    // A pass that would change nothing leaves the tree as it found it, so
-    // every later pass from the same node would change nothing either.
-    std::size_t left = passes;
-    for (; left > 0 && !settled(node); --left) {
-        report.pass(node, passes - left + 1, passes);
-        fix_up(node, report);
-    }
-    if (left > 0) {
-        report.settled(node, passes - left + 1, passes, passes);
-    }
+    node->set_parent(parent);
+    node->set_color(RED);
+    return compared;
 }
 
 void RB::del(Node* start, int key)
@@ -439,12 +519,27 @@ template <typename Report> void RB::remove_key(Node* start, int key, Report& rep
     } else {
         from = remove(doomed, report);
     }
+    // Each pass runs unless it would change nothing. Once one pass has
+    // been considered the root is black (a pass that runs ends by making it
+    // so, a skipped one found it so), and only the start's parent can make a
+    // later pass change anything.
     const std::size_t count = searched.size() + (from != nullptr ? 1 : 0);
     std::size_t number = 0;
+    bool root_red = is_red(root);
+    const auto consider = [&](Node* level) {
+        ++number;
+        if (root_red || is_red(level->get_parent())) {
+            report.pass(level, number, count);
+            fix_up(level, report);
+            root_red = false;
+        } else {
+            report.settled(level, number, number, count);
+        }
+    };
     if (from != nullptr) {
-        run_pass(from, ++number, count, report);
+        consider(from);
     }
-    searched.deepest_first([&](Node* level) { run_pass(level, ++number, count, report); });
+    searched.deepest_first(consider);
 }
 
 // Unlinks the doomed node by the first case that fits and releases it;
@@ -532,7 +627,7 @@ namespace {
 // line reads. The chain is walked twice, once to measure it and once to fill
 // the text from its far end, so a deep chain needs neither recursion nor a
 // list of its links.
-void append_trunks(std::string& text, const Trunk* trunk)
+void append_trunks(std::vector<char>& text, const Trunk* trunk)
 {
     std::size_t end = text.size();
     for (const Trunk* level = trunk; level != nullptr; level = level->outer) {
@@ -541,7 +636,7 @@ void append_trunks(std::string& text, const Trunk* trunk)
     text.resize(end);
     for (const Trunk* level = trunk; level != nullptr; level = level->outer) {
         end -= level->segment.size();
-        text.replace(end, level->segment.size(), level->segment);
+        std::copy(level->segment.begin(), level->segment.end(), text.data() + end);
     }
 }
 
@@ -549,187 +644,237 @@ void append_trunks(std::string& text, const Trunk* trunk)
 
 void showTrunks(Trunk* trunk)
 {
-    std::string text;
+    std::vector<char> text;
     append_trunks(text, trunk);
     std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 namespace {
 
-// The text of the line being drawn. It grows and shrinks at its end as the
-// walk goes down and up the tree; bytes past its length are kept for reuse
-// and never written out.
-class LineText {
-public:
-    std::size_t size() const { return length; }
-    const char* data() const { return storage.data(); }
-    char* at(std::size_t offset) { return storage.data() + offset; }
-    void truncate(std::size_t size) { length = size; }
+// One call of the recursive printer, display(node, outer, is_right), held
+// on a heap stack instead of the call stack, so that a tall tree needs no
+// stack in proportion to its height. The frames on the stack are the calls
+// under way, the caller's first; the innermost is the last.
+struct Frame {
+    // Where the call goes on when it is taken up again: the steps that
+    // follow the subtree call it last made.
+    enum class Resume {
+        print_right,     // steps 1 to 3 done; step 4 prints the right subtree
+        print_own_line,  // the right subtree is printed; steps 5 to 10 follow
+        return_to_caller // the left subtree is printed; the call is over
+    };
 
-    // Adds `count` bytes at the end, their content not yet set, and returns
-    // where they start.
-    char* extend(std::size_t count)
-    {
-        if (length + count > storage.size()) {
-            storage.resize(2 * (length + count));
-        }
-        char* const start = at(length);
-        length += count;
-        return start;
-    }
-
-    void append(std::string_view text) { std::copy(text.begin(), text.end(), extend(text.size())); }
-
-    void overwrite(std::size_t offset, std::string_view text)
-    {
-        std::copy(text.begin(), text.end(), at(offset));
-    }
-
-private:
-    std::vector<char> storage;
-    std::size_t length = 0;
+    const Node* node;
+    bool is_right;
+    // This call's trunk: its segment is kept in the line text, at this
+    // offset, and its `outer` is the frame before (or the caller's trunk).
+    std::size_t trunk;
+    // The saved text: what the caller's trunk shows from this node's line
+    // down (a bar below a right child, down to its parent's line; a blank
+    // for a left child, whose parent's trunk line ends at the child).
+    std::string_view outer_below;
+    Resume resume;
 };
 
-// Prints a subtree sideways in one walk, as the recursive printer would:
-// each node's level shows a blank while its right subtree prints, its own
-// segment on its own line, and a bar while its left subtree prints; a child
-// sets its parent's level to the bar from its own line up to the parent's
-// line when it is a right child, and to a blank when it is a left child.
+// Prints a subtree sideways as the recursive display would, step by step;
+// each step of that function is marked below with its number:
 //
-// Below the caller's own levels, every level shows a four-column segment on
-// the lines of its subtrees, so the walk keeps one text, `line`, holding the
-// caller's chain and then one segment per level on the path down to the
-// current node, and changes a level's segment in place. A node's line is
-// that text up to the node's own level, then its own segment, key and tag.
-class Printer {
+//   1. if node is null, return
+//   2. the saved text (Frame::outer_below) = blank
+//   3. trunk = {outer, blank}
+//   4. display(node's right child, trunk, true)
+//   5. trunk's segment = root if outer is null, else right (and the saved
+//      text = bar) if is_right, else left (and outer's segment = the
+//      saved text)
+//   6. showTrunks(trunk)
+//   7. write " key(tag)" and a newline, and flush
+//   8. if outer is not null, outer's segment = the saved text
+//   9. trunk's segment = bar
+//  10. display(node's left child, trunk, false)
+//
+// The line text `line` is what showTrunks would write for the innermost
+// frame's trunk: the caller's chain, then one segment per frame. Every
+// frame's trunk holds a blank or a bar whenever anything below it prints,
+// so each takes four bytes in the line and is changed in place; a node's
+// own segment (steps 5 to 7) is only ever on its own line, so it is added
+// for that line and taken off again. A line thus costs its own bytes.
+class Display {
 public:
-    explicit Printer(Trunk* caller) : caller(caller) { draw_caller_chain(); }
+    explicit Display(Trunk* caller) : caller(caller) { draw_caller_chain(); }
 
     void print(const Node* top, bool top_is_right);
 
 private:
-    struct Level {
-        enum class Next { right_subtree, own_line, left_subtree_done };
-        const Node* node;
-        bool is_right;
-        std::size_t start; // where this level's segment begins in `line`
-        Next next;
-    };
-
-    void enter(const Node* node, bool is_right);
+    void call(const Node* node, bool is_right);
     void print_own_line(std::size_t depth);
-    void draw_caller_chain();
+    void write_line(const Node* node, std::string_view own_segment);
     void set_outer_segment(std::size_t depth, std::string_view segment);
-    void write_node_line(const Level& level, std::string_view own_segment);
+    void set_caller_segment(std::string_view segment);
+    void set_segment(std::size_t offset, std::string_view segment);
+    void draw_caller_chain();
 
-    Trunk* const caller;
-    LineText line;
-    std::vector<Level> levels;
+    Trunk* const caller; // the `outer` of the first call
+    // A vector rather than a string: the string's resize and append are
+    // compiled once into the standard library and called, where the
+    // vector's are inlined; with a string the printer took 2.2 times the
+    // instructions of writing its bytes, with a vector 1.9.
+    std::vector<char> line;
+    std::vector<Frame> frames;
 };
 
-// Reverse in-order: the right subtree above the node's line, the left below.
-void Printer::print(const Node* top, bool top_is_right)
+void Display::print(const Node* top, bool top_is_right)
 {
-    enter(top, top_is_right);
-    while (!levels.empty()) {
-        Level& level = levels.back();
-        switch (level.next) {
-        case Level::Next::right_subtree:
-            level.next = Level::Next::own_line;
-            enter(level.node->get_rchild(), true);
+    call(top, top_is_right);
+    while (!frames.empty()) {
+        Frame& frame = frames.back();
+        switch (frame.resume) {
+        case Frame::Resume::print_right:
+            frame.resume = Frame::Resume::print_own_line;
+            call(frame.node->get_rchild(), true); // 4
             break;
-        case Level::Next::own_line:
-            level.next = Level::Next::left_subtree_done;
-            print_own_line(levels.size() - 1);
-            enter(levels.back().node->get_lchild(), false);
+        case Frame::Resume::print_own_line:
+            frame.resume = Frame::Resume::return_to_caller;
+            print_own_line(frames.size() - 1);
+            call(frames.back().node->get_lchild(), false); // 10
             break;
-        case Level::Next::left_subtree_done:
-            line.truncate(level.start);
-            levels.pop_back();
+        case Frame::Resume::return_to_caller:
+            line.resize(frame.trunk);
+            frames.pop_back();
             break;
         }
     }
 }
 
-// A new level shows a blank until its right child says otherwise.
-void Printer::enter(const Node* node, bool is_right)
+// Steps 1 to 3 of a call: an empty subtree prints nothing; otherwise the
+// call starts with the saved text blank and its trunk blank.
+void Display::call(const Node* node, bool is_right)
 {
-    if (node != nullptr) {
-        levels.push_back({node, is_right, line.size(), Level::Next::right_subtree});
-        line.append(BLANK_SEGMENT);
-    }
-}
-
-// The node's own line. Its level shows the side it hangs from; the level
-// above shows a bar from here down to its own line when this is a right
-// child, and a blank when this is a left child. From here down to its left
-// child's line, the node's level shows a bar.
-void Printer::print_own_line(std::size_t depth)
-{
-    const Level& level = levels[depth];
-    line.truncate(level.start);
-    const bool is_root = depth == 0 && caller == nullptr;
-    std::string_view saved = BLANK_SEGMENT;
-    std::string_view own = ROOT_SEGMENT;
-    if (!is_root && level.is_right) {
-        own = RIGHT_SEGMENT;
-        saved = BAR_SEGMENT;
-    } else if (!is_root) {
-        own = LEFT_SEGMENT;
-        set_outer_segment(depth, saved);
-    }
-    write_node_line(level, own);
-    if (!is_root) {
-        set_outer_segment(depth, saved);
-    }
-    line.append(BAR_SEGMENT);
-}
-
-// The level above the top of the walk is the caller's own trunk: its
-// segment changes as the recursive printer would change it, and the caller's
-// chain is drawn again. Any other level above is the walk's own, four
-// columns wide, and changes in place.
-void Printer::set_outer_segment(std::size_t depth, std::string_view segment)
-{
-    if (depth > 0) {
-        line.overwrite(levels[depth - 1].start, segment);
+    if (node == nullptr) { // 1
         return;
     }
+    frames.push_back({node, is_right, line.size(), BLANK_SEGMENT, // 2
+                      Frame::Resume::print_right});
+    line.insert(line.end(), BLANK_SEGMENT.begin(), BLANK_SEGMENT.end()); // 3
+}
+
+// Steps 5 to 9, for the innermost frame, whose trunk ends the line.
+void Display::print_own_line(std::size_t depth)
+{
+    Frame& frame = frames[depth];
+    const bool outer_is_null = depth == 0 && caller == nullptr;
+    std::string_view own = ROOT_SEGMENT; // 5
+    if (!outer_is_null && frame.is_right) {
+        own = RIGHT_SEGMENT;
+        frame.outer_below = BAR_SEGMENT;
+    } else if (!outer_is_null) {
+        own = LEFT_SEGMENT;
+        set_outer_segment(depth, frame.outer_below);
+    }
+    write_line(frame.node, own); // 6, 7
+    if (!outer_is_null) {
+        set_outer_segment(depth, frame.outer_below); // 8
+    }
+    set_segment(frames[depth].trunk, BAR_SEGMENT); // 9
+}
+
+// Writes `key` in decimal into the bytes that end at `end`, last digit
+// first, and returns where it starts. Written from its end, the key needs
+// no count of its digits beforehand; two digits at a time, from a table of
+// the pairs 00 to 99, halve the divisions.
+char* write_key_before(char* end, int key)
+{
+    constexpr std::string_view pairs = "00010203040506070809"
+                                       "10111213141516171819"
+                                       "20212223242526272829"
+                                       "30313233343536373839"
+                                       "40414243444546474849"
+                                       "50515253545556575859"
+                                       "60616263646566676869"
+                                       "70717273747576777879"
+                                       "80818283848586878889"
+                                       "90919293949596979899";
+    // The magnitude as unsigned, so that the smallest key has one too.
+    std::uint32_t magnitude = key < 0 ? 0U - static_cast<std::uint32_t>(key) : key;
+    while (magnitude >= 100) {
+        const std::size_t pair = 2 * std::size_t{magnitude % 100};
+        magnitude /= 100;
+        *--end = pairs[pair + 1];
+        *--end = pairs[pair];
+    }
+    if (magnitude >= 10) {
+        const std::size_t pair = 2 * std::size_t{magnitude};
+        *--end = pairs[pair + 1];
+        *--end = pairs[pair];
+    } else {
+        *--end = static_cast<char>('0' + magnitude);
+    }
+    if (key < 0) {
+        *--end = '-';
+    }
+    return end;
+}
+
+// Steps 6 and 7: the chain of trunks, with the node's own segment in place
+// of its trunk's four bytes, then the key and colour tag. One write and one
+// flush per line, as every line of the output is flushed. The line is then
+// cut back to end with the trunk, whose bytes steps 8 and 9 set.
+void Display::write_line(const Node* node, std::string_view own_segment)
+{
+    // The segment, " ", the key and "(R)\n", put together from the end.
+    constexpr std::string_view red_tag = "(R)\n";
+    constexpr std::string_view black_tag = "(B)\n";
+    std::array<char, RIGHT_SEGMENT.size() + 1 + MAX_KEY_DIGITS + 4> tail{};
+    char* const end = tail.data() + tail.size();
+    const std::string_view tag = node->get_color() == RED ? red_tag : black_tag;
+    char* start = std::copy_backward(tag.begin(), tag.end(), end);
+    start = write_key_before(start, node->get_key());
+    *--start = ' ';
+    start = std::copy_backward(own_segment.begin(), own_segment.end(), start);
+
+    const std::size_t trunk = frames.back().trunk;
+    line.resize(trunk);
+    line.insert(line.end(), start, end);
+    std::cout.write(line.data(), static_cast<std::streamsize>(line.size()));
+    std::cout.flush();
+    line.resize(trunk + TRUNK_WIDTH);
+}
+
+// The outer trunk of the frame at `depth`: the frame before it, whose
+// segment changes in place, or for the first frame the caller's own trunk.
+void Display::set_outer_segment(std::size_t depth, std::string_view segment)
+{
+    if (depth > 0) {
+        set_segment(frames[depth - 1].trunk, segment);
+    } else {
+        set_caller_segment(segment);
+    }
+}
+
+// The caller's trunk changes as the recursive printer changes it, and its
+// chain, which may change in width, is drawn again.
+void Display::set_caller_segment(std::string_view segment)
+{
     caller->segment.assign(segment);
     draw_caller_chain();
-    levels[0].start = line.size();
+    frames[0].trunk = line.size();
+    line.insert(line.end(), BLANK_SEGMENT.begin(), BLANK_SEGMENT.end());
 }
 
-void Printer::draw_caller_chain()
+// A blank or a bar, into the trunk whose segment starts at `offset`.
+void Display::set_segment(std::size_t offset, std::string_view segment)
 {
-    std::string chain;
-    append_trunks(chain, caller);
-    line.truncate(0);
-    line.append(chain);
+    std::copy_n(segment.data(), TRUNK_WIDTH, line.data() + offset);
 }
 
-// Writes the line of `level`'s node: the text up to its level, then its own
-// segment, key and colour tag. `line` ends at the level before and after.
-// One write and one flush per line, as every line of the output is flushed.
-void Printer::write_node_line(const Level& level, std::string_view own_segment)
+void Display::draw_caller_chain()
 {
-    // Room for the segment, " ", the key and "(R)\n".
-    char* text = line.extend(own_segment.size() + 1 + MAX_KEY_DIGITS + 4);
-    text = std::copy(own_segment.begin(), own_segment.end(), text);
-    *text++ = ' ';
-    text = std::to_chars(text, text + MAX_KEY_DIGITS, level.node->get_key()).ptr;
-    *text++ = '(';
-    *text++ = level.node->get_color() == RED ? 'R' : 'B';
-    *text++ = ')';
-    *text++ = '\n';
-    std::cout.write(line.data(), text - line.data());
-    std::cout.flush();
-    line.truncate(level.start);
+    line.clear();
+    append_trunks(line, caller);
 }
 
 } // namespace
 
 void RB::display(Node* node, Trunk* outer, bool is_right) const
 {
-    Printer(outer).print(node, is_right);
+    Display(outer).print(node, is_right);
 }

@@ -80,6 +80,12 @@ struct Step {
 
 // A red-black tree of integer keys; equal keys go to the right.
 //
+// Insertion repairs the colouring with its fix-up passes. Removal does not
+// restore balance: it moves nodes with their colours, and its only repair
+// is the same fix-up pass, so black heights can drift apart and a tree can
+// become a path as tall as it is large. The order of the keys is always
+// kept, and nothing the tree does needs stack in proportion to its height.
+//
 // The tree owns every node linked into it: `del` releases the node it
 // unlinks and the destructor releases the rest. Since it owns its nodes, a
 // tree cannot be copied.
@@ -107,9 +113,10 @@ public:
 
     // Sets the function told of every step `ins`, `del` and `cleanup` take,
     // or none (an empty function). With none set, the tree does no
-    // reporting work. The observer must not change the tree or set another
-    // observer while it is being told; should it throw, the operation stops
-    // there, with the links consistent and nothing leaked.
+    // reporting work. The observer must not change the tree while it is
+    // being told. It may set another observer (or none), which is told from
+    // the next operation on. Should it throw, the operation stops there,
+    // with the links consistent and nothing leaked.
     void set_observer(std::function<void(const Step&)> observer);
 
     void left_rot(Node* x);
@@ -125,11 +132,10 @@ private:
     template <typename Report> void insert(Node* start, Node* node, Report& report);
     template <typename Report> void remove_key(Node* start, int key, Report& report);
     template <typename Report> Node* remove(Node* doomed, Report& report);
-    template <typename Report>
-    void run_pass(Node* node, std::size_t number, std::size_t count, Report& report);
     template <typename Report> void fix_up(Node* node, Report& report);
 
-    bool settled(const Node* node) const;
+    std::size_t link(Node* start, Node* node);
+    bool pass_changes_nothing(const Node* start) const;
     void replace_child(Node* parent, Node* old_child, Node* new_child);
     void remove_leaf(Node* doomed);
     Node* remove_with_left_only(Node* doomed);

@@ -307,6 +307,54 @@ TEST(Observer, AnEmptyFunctionStopsTheReports)
     EXPECT_EQ(told, after_one);
 }
 
+TEST(Observer, MaySetAnotherWhileItIsTold)
+{
+    RB tree;
+    std::vector<Step::Kind> first;
+    std::vector<Step::Kind> second;
+    tree.set_observer([&](const Step& step) {
+        first.push_back(step.kind);
+        tree.set_observer([&](const Step& later) { second.push_back(later.kind); });
+    });
+    tree.ins(tree.get_root(), new Node(1));
+    tree.ins(tree.get_root(), new Node(2));
+    const std::vector<Step::Kind> whole{Step::Kind::linked, Step::Kind::settled};
+    EXPECT_EQ(first, whole);
+    EXPECT_EQ(second, whole);
+}
+
+// An observer that throws stops the operation where it is: the tree is
+// left consistent, holding every key, and goes on working.
+TEST(Observer, ThrowingStopsTheOperationWithTheLinksConsistent)
+{
+    struct Stop {};
+    RB tree;
+    for (const int key : {1, 2}) {
+        tree.ins(tree.get_root(), new Node(key));
+    }
+    Step::Kind stop_at = Step::Kind::outer_child;
+    tree.set_observer([&](const Step& step) {
+        if (step.kind == stop_at) {
+            throw Stop{};
+        }
+    });
+    // 1(B) with right child 2(R): 3 goes right of 2, which is made black
+    // and 1 red, and the rotation never comes.
+    EXPECT_THROW(tree.ins(tree.get_root(), new Node(3)), Stop);
+    EXPECT_EQ(link_fault(tree), "");
+    EXPECT_EQ(in_order(tree), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(describe(tree.get_root()), "1(R)");
+    // 3 takes 2's place and is released; no pass runs.
+    stop_at = Step::Kind::removed_successor;
+    EXPECT_THROW(tree.del(tree.get_root(), 2), Stop);
+    EXPECT_EQ(link_fault(tree), "");
+    EXPECT_EQ(in_order(tree), (std::vector<int>{1, 3}));
+    tree.set_observer({});
+    tree.del(tree.get_root(), 1);
+    tree.del(tree.get_root(), 3);
+    EXPECT_EQ(tree.get_root(), nullptr);
+}
+
 // Mostly a narrow range, so that equal keys and absent keys are common.
 int random_key(std::mt19937& rng) { return static_cast<int>(rng() % 60) - 30; }
 
@@ -558,6 +606,32 @@ TEST_F(WatchedRun, ReportsExactlyThePassesAndRotationsOfThePlainForm)
         }
         while (size() > 0 && !HasFailure()) {
             remove(random_key(rng));
+        }
+    }
+}
+
+// Insert x, insert x + 1, remove x, for x = -1, -3, ..., -255, leaves a
+// path 126 levels deep, past the 64 levels a search keeps in its own
+// buffer; the keys inserted then sit at its bottom, where their passes
+// rotate, and the removal of the absent -1 searches the whole path.
+TEST_F(WatchedRun, ReportsThePassesOfASearchDeeperThanItsBuffer)
+{
+    for (int i = 0; i < 128 && !HasFailure(); ++i) {
+        insert(-(2 * i + 1));
+        insert(-(2 * i + 2));
+        remove(-(2 * i + 1));
+    }
+    for (const int key : {-135, -136, -133, -134}) {
+        insert(key);
+    }
+    remove(-1);
+    std::mt19937 rng(7);
+    for (int step = 0; step < 300 && !HasFailure(); ++step) {
+        const int key = -static_cast<int>(rng() % 300);
+        if (rng() % 2 == 0) {
+            insert(key);
+        } else {
+            remove(key);
         }
     }
 }

@@ -38,7 +38,8 @@ template <typename Tree> void remove_key(Tree& tree, int key) { tree.del(tree.ge
 // Insert x, insert the next key beyond it, remove x: with x = 1, 3, 5, ...
 // (`lean` +1) this leaves the keys 2, 4, ..., 2n as a path down the left,
 // 2 deepest; with x = -1, -3, ... (`lean` -1), the keys -2, ..., -2n down
-// the right. Its height is n - 2: the bottom three keys form a fork.
+// the right. Its height is n - 2: the newest key hangs beside the path,
+// as the root's other child.
 template <typename Tree> void build_path(Tree& tree, int lean, int pairs)
 {
     for (int i = 0; i < pairs; ++i) {

@@ -74,7 +74,8 @@ struct Flushes {
 };
 
 // A stream buffer with no buffer of its own: every byte written lands in
-// `pending`, and each flush moves what has gathered there into a piece.
+// `unflushed` at once, and each flush moves what has gathered there into a
+// piece of its own.
 class FlushRecorder : public std::streambuf {
 public:
     Flushes flushes;
@@ -112,8 +113,9 @@ template <typename Action> Flushes flushed(Action action)
     return recorder.flushes;
 }
 
-// The lines of `text`, each with its newline; a last line without one is
-// left out, as no flush after a line could have pushed it out.
+// The lines of `text`, each with its newline: what a writer that flushes
+// after every line pushes out, flush by flush. Text after the last newline
+// is left out.
 inline std::vector<std::string> lines_of(const std::string& text)
 {
     std::vector<std::string> lines;

@@ -5,8 +5,9 @@
 //
 //   count_instructions WORKLOAD SIDE N
 //
-// WORKLOAD: insert_random, insert_ascending, insert_remove (random insertion,
-// then removal of every key in another order), teardown, print.
+// WORKLOAD: insert_random, insert_ascending, remove_all (removal of every
+// key in another order than the random insertion before it), insert_remove
+// (both), teardown, print.
 // SIDE: tree or multiset; for print, tree or lines (the same bytes written
 // from memory).
 
@@ -38,6 +39,11 @@ template <typename Set> bool run(const std::string& workload, std::size_t n)
         const std::vector<int> keys =
             workload == "insert_random" ? bench::random_keys(n, 1) : bench::ascending_keys(n);
         collect([&] { bench::insert_all(*set, keys); });
+    } else if (workload == "remove_all") {
+        const std::vector<int> keys = bench::random_keys(n, 1);
+        bench::insert_all(*set, keys);
+        const std::vector<int> order = bench::shuffled(keys, 2);
+        collect([&] { bench::remove_all(*set, order); });
     } else if (workload == "insert_remove") {
         const std::vector<int> keys = bench::random_keys(n, 1);
         const std::vector<int> order = bench::shuffled(keys, 2);

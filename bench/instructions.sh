@@ -30,7 +30,7 @@ count() {
 
 printf '%-18s %9s %14s %14s %-9s %6s\n' workload n tree other '' ratio
 for n in "${sizes[@]}"; do
-  for workload in insert_random insert_ascending insert_remove teardown print; do
+  for workload in insert_random insert_ascending remove_all insert_remove teardown print; do
     other=multiset
     [ "$workload" = print ] && other=lines
     tree=$(count "$workload" tree "$n")

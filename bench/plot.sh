@@ -2,15 +2,26 @@
 # Runs the benchmarks that show how the cost grows with the tree's size and
 # draws docs/cost.png: on the left, the time per operation against n for
 # each workload, the tree beside std::multiset<int>; on the right, the
-# tree's mean node depth against n, with log2 n for comparison.
+# tree's mean node depth against n, with the multiset's after random
+# insertions and log2 n for comparison.
 #
-#   bench/plot.sh [OUTPUT.png]
+#   bench/plot.sh [-r ROUNDS] [OUTPUT.png]
 #
 # Needs gnuplot (Debian: gnuplot-nox) and jq, and Google Benchmark for the
-# build (Debian: libbenchmark-dev). Takes a few minutes; the benchmark's
-# own results are kept in build-release/cost.json.
+# build (Debian: libbenchmark-dev). Each benchmark runs ROUNDS times (3 by
+# default), each time in a process of its own (bench/compare.sh), and the
+# picture shows the medians; about 45 seconds a round. The runs are kept in
+# build-release/cost.tsv.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+rounds=3
+while getopts 'r:' option; do
+  case $option in
+  r) rounds=$OPTARG ;;
+  *) echo "usage: bench/plot.sh [-r ROUNDS] [OUTPUT.png]" >&2; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
 output=${1:-docs/cost.png}
 
 missing=()
@@ -21,24 +32,20 @@ if [ "${#missing[@]}" -gt 0 ]; then
   exit 1
 fi
 
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DRB_BUILD_TESTS=OFF >/dev/null
-cmake --build build-release --parallel --target tree_bench >/dev/null
-[ -x build-release/bench/tree_bench ] ||
-  { echo "plot.sh: tree_bench was not built; is Google Benchmark installed (libbenchmark-dev)?" >&2; exit 1; }
-
 families='^(insert_random|remove_all|window_random|window_oldest_first|window_path)/'
-build-release/bench/tree_bench --benchmark_filter="$families" \
-  --benchmark_out=build-release/cost.json --benchmark_out_format=json >&2
+bench/compare.sh -r "$rounds" -o build-release/cost.tsv "$families" >&2
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# One data file per workload and side: n, nanoseconds per operation, and
-# for the tree its mean depth.
-jq -r '.benchmarks[] | select(.run_type == "iteration")
-  | (.name | split("/")) as $part
-  | [$part[0], $part[1], $part[2], 1e9 / .items_per_second, (.mean_depth // 0)] | @tsv' \
-  build-release/cost.json >"$scratch/all.tsv"
+# One data file per workload and side: n, the median nanoseconds per
+# operation over the rounds, and the mean depth (the same in every round).
+awk -F'\t' '{ split($2, part, "/"); print part[1], part[2], part[3], $3, $4 }' \
+  build-release/cost.tsv | sort -k1,1 -k2,2 -k3,3n -k4,4g |
+  awk 'function flush() { if (count) print key, time[int((count + 1) / 2)], depth }
+    $1 " " $2 " " $3 != key { flush(); key = $1 " " $2 " " $3; count = 0 }
+    { time[++count] = $4; depth = $5 }
+    END { flush() }' >"$scratch/all.tsv"
 for workload in insert_random remove_all window_random window_oldest_first window_path; do
   for side in tree multiset; do
     awk -v w="$workload" -v s="$side" '$1 == w && $2 == s { print $3, $4, $5 }' \
@@ -73,11 +80,12 @@ plot \
   "$scratch/window_path.tree" using 1:2 with linespoints lw 2 lc 7 title "window, insert x, x+1, remove x", \
   "$scratch/window_path.multiset" using 1:2 with linespoints lw 2 lc 7 dt 2 notitle
 
-set title "This tree's mean node depth"
+set title "Mean node depth (dashed: std::multiset<int>)"
 set ylabel "mean depth (root at 0)"
 set format y "%g"
 plot \
   "$scratch/insert_random.tree" using 1:3 with linespoints lw 2 lc 1 title "after random insertions", \
+  "$scratch/insert_random.multiset" using 1:3 with linespoints lw 2 lc 1 dt 2 notitle, \
   "$scratch/window_oldest_first.tree" using 1:3 with linespoints lw 2 lc 3 title "window, oldest evicted", \
   "$scratch/window_random.tree" using 1:3 with linespoints lw 2 lc 4 title "window, random key evicted", \
   "$scratch/window_path.tree" using 1:3 with linespoints lw 2 lc 7 title "window, insert x, x+1, remove x", \

@@ -48,12 +48,7 @@ inline std::vector<int> shuffled(std::vector<int> keys, unsigned seed)
 
 // The operations, one call per measured part. Node allocation belongs to
 // insertion on both sides, as it does in std::multiset::insert.
-inline void insert_all(RB& tree, const std::vector<int>& keys)
-{
-    for (const int key : keys) {
-        tree.ins(tree.get_root(), new Node(key));
-    }
-}
+inline void insert_all(RB& tree, const std::vector<int>& keys) { insert_keys(tree, keys); }
 
 inline void insert_all(std::multiset<int>& set, const std::vector<int>& keys)
 {
@@ -65,7 +60,7 @@ inline void insert_all(std::multiset<int>& set, const std::vector<int>& keys)
 inline void remove_all(RB& tree, const std::vector<int>& keys)
 {
     for (const int key : keys) {
-        tree.del(tree.get_root(), key);
+        remove_key(tree, key);
     }
 }
 
@@ -143,9 +138,9 @@ inline void apply(RB& tree, const std::vector<Step>& steps)
 {
     for (const Step& step : steps) {
         if (step.insert) {
-            tree.ins(tree.get_root(), new Node(step.key));
+            insert_key(tree, step.key);
         } else {
-            tree.del(tree.get_root(), step.key);
+            remove_key(tree, step.key);
         }
     }
 }

@@ -29,8 +29,6 @@ namespace {
 // The tree is kept small enough for the checks after every step to stay fast.
 constexpr std::size_t MAX_NODES = 1024;
 
-const std::string ABSENT = "Node does not exist in the tree\n";
-
 // The five trunk segments a picture line is made of.
 const std::string BLANK = "    ";
 const std::string BAR = "   |";
@@ -86,25 +84,16 @@ struct Placed {
     std::vector<bool> path;
 };
 
-void place(const Node* node, std::vector<bool>& path, std::vector<Placed>& out)
-{
-    if (node == nullptr) {
-        return;
-    }
-    path.push_back(false);
-    place(node->get_lchild(), path, out);
-    path.pop_back();
-    out.push_back({node, path});
-    path.push_back(true);
-    place(node->get_rchild(), path, out);
-    path.pop_back();
-}
-
 std::vector<Placed> placed_nodes(const RB& tree)
 {
     std::vector<Placed> nodes;
-    std::vector<bool> path;
-    place(tree.get_root(), path, nodes);
+    for (NodeWalk walk(tree.get_root()); walk.node() != nullptr; walk.advance()) {
+        std::vector<bool> path;
+        for (std::size_t depth = 1; depth <= walk.depth(); ++depth) {
+            path.push_back(walk.went_right(depth));
+        }
+        nodes.push_back({walk.node(), path});
+    }
     return nodes;
 }
 
@@ -212,9 +201,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (model.size() >= MAX_NODES) {
                 break;
             }
-            const std::string out = captured([&] { tree.ins(tree.get_root(), new Node(key)); });
+            const std::string out = captured([&] { insert_key(tree, key); });
             require(out.empty(), "insertion wrote output");
-            captured([&] { oracle.ins(oracle.get_root(), new Node(key)); });
+            captured([&] { insert_key(oracle, key); });
             model.insert(key);
             break;
         }
@@ -222,10 +211,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const int key = in.key((op >> 2) % 4);
             const auto found = model.find(key);
             const bool present = found != model.end();
-            const std::string out = captured([&] { tree.del(tree.get_root(), key); });
-            require(out == (present ? "" : ABSENT),
+            const std::string out = captured([&] { remove_key(tree, key); });
+            require(out == (present ? "" : ABSENT_KEY_LINE),
                     "absent-key line wrong for " + std::to_string(key));
-            require(out == captured([&] { oracle.del(oracle.get_root(), key); }),
+            require(out == captured([&] { remove_key(oracle, key); }),
                     "removal wrote other text than the oracle");
             if (present) {
                 model.erase(found);

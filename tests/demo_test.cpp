@@ -2,6 +2,7 @@
 // writes, where, and how it exits.
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,6 +108,51 @@ TEST(Demo, FailedWriteIsReportedAndFails)
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.status, -1) << "the program should exit, not crash";
     EXPECT_EQ(run.err, "red-black: cannot write standard output: No space left on device\n");
+}
+
+// Every line is flushed as it is printed, so it reaches standard output in
+// a write of its own. A sequenced-packet socket keeps each write apart as
+// one message, where a pipe would run them together.
+TEST(Demo, WritesEachLineAsItIsPrinted)
+{
+    int sockets[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, sockets), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int in_fd = open("/dev/null", O_RDONLY);
+        if (in_fd < 0 || dup2(in_fd, 0) < 0 || dup2(sockets[1], 1) < 0) {
+            _exit(127);
+        }
+        close(sockets[0]);
+        close(sockets[1]);
+        execl(DEMO_PATH, DEMO_PATH, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(sockets[1]);
+    ASSERT_GT(pid, 0);
+
+    std::vector<std::string> writes;
+    std::vector<char> message(1 << 16);
+    for (;;) {
+        const ssize_t got = recv(sockets[0], message.data(), message.size(), 0);
+        if (got <= 0) {
+            break;
+        }
+        writes.emplace_back(message.data(), static_cast<std::size_t>(got));
+    }
+    close(sockets[0]);
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+
+    std::vector<std::string> lines;
+    std::istringstream transcript(read_file(TRANSCRIPT_PATH));
+    for (std::string line; std::getline(transcript, line);) {
+        lines.push_back(line + "\n");
+    }
+    ASSERT_EQ(lines.size(), 128U);
+    EXPECT_EQ(writes, lines);
 }
 
 } // namespace

@@ -70,16 +70,17 @@ TEST_P(NodeReport, PrintsTheLabelledLines)
 {
     const Case& c = GetParam();
     RB tree;
-    for (const int key : c.keys) {
-        tree.ins(tree.get_root(), new Node(key));
-    }
+    insert_keys(tree, c.keys);
     Node fresh(c.key);
     Node* node = c.keys.empty() ? &fresh : find(tree, c.key);
     ASSERT_NE(node, nullptr);
     if (c.color) {
         node->set_color(*c.color);
     }
-    EXPECT_EQ(captured([&] { node->print(); }), c.expected);
+    // Each of the six lines is flushed as soon as it is written.
+    const Flushes report = flushed([&] { node->print(); });
+    EXPECT_EQ(report.pieces, lines_of(c.expected));
+    EXPECT_EQ(report.unflushed, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NodeReport, ::testing::ValuesIn(CASES),

@@ -35,13 +35,13 @@ int random_key(std::mt19937& rng)
     return static_cast<int>(rng() % 41) - 20;
 }
 
-class RandomRun : public ::testing::TestWithParam<unsigned> {
+// A tree run beside std::multiset and the reference tree, each step checked.
+class CheckedRun : public ::testing::Test {
 protected:
     void insert(int key)
     {
-        const std::string output = captured([&] { tree.ins(tree.get_root(), new Node(key)); });
-        const std::string expected =
-            captured([&] { oracle.ins(oracle.get_root(), new Node(key)); });
+        const std::string output = captured([&] { insert_key(tree, key); });
+        const std::string expected = captured([&] { insert_key(oracle, key); });
         EXPECT_EQ(output, expected) << "inserting " << key;
         EXPECT_EQ(output, "") << "inserting " << key;
         model.insert(key);
@@ -51,10 +51,10 @@ protected:
     void remove(int key)
     {
         const bool present = model.count(key) > 0;
-        const std::string output = captured([&] { tree.del(tree.get_root(), key); });
-        const std::string expected = captured([&] { oracle.del(oracle.get_root(), key); });
+        const std::string output = captured([&] { remove_key(tree, key); });
+        const std::string expected = captured([&] { remove_key(oracle, key); });
         EXPECT_EQ(output, expected) << "removing " << key;
-        EXPECT_EQ(output, present ? "" : "Node does not exist in the tree\n") << "removing " << key;
+        EXPECT_EQ(output, present ? "" : ABSENT_KEY_LINE) << "removing " << key;
         if (present) {
             model.erase(model.find(key));
         }
@@ -110,6 +110,8 @@ protected:
     std::multiset<int> model;
 };
 
+class RandomRun : public CheckedRun, public ::testing::WithParamInterface<unsigned> {};
+
 TEST_P(RandomRun, MatchesMultisetAfterEveryStep)
 {
     std::mt19937 rng(GetParam());
@@ -140,5 +142,27 @@ TEST_P(PathRun, MatchesMultisetAfterEveryStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PathRun, ::testing::Range(1U, 5U));
+
+// Removal remembers the nodes its search passed, a long search's in pieces,
+// and runs a pass from each, strictly deepest first. Here the search passes
+// 129 levels and many of its passes rotate: a path down the right (-254 at
+// the root, -2 at the bottom), four keys hung from it some sixty levels
+// down, and then a search for -1, beyond the bottom.
+class DeepSearch : public CheckedRun {};
+
+TEST_F(DeepSearch, PassesRunDeepestFirst)
+{
+    for (int i = 0; i < 128 && !HasFatalFailure(); ++i) {
+        insert(-(2 * i + 1));
+        insert(-(2 * i + 2));
+        remove(-(2 * i + 1));
+    }
+    for (const int key : {-135, -136, -133, -134}) {
+        insert(key);
+    }
+    // The search for -1 passes every level, 129 nodes.
+    ASSERT_EQ(height(tree), 128U);
+    remove(-1);
+}
 
 } // namespace

@@ -3,54 +3,20 @@
 // such paths, leaning either way, and work on them from a thread with a small
 // stack: nothing the tree does may need stack in proportion to its height.
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "reference_tree.h"
+#include "small_stack.h"
 #include "tree_check.h"
 
 namespace {
 
-constexpr std::size_t SMALL_STACK = 256 * 1024;
-constexpr std::size_t LARGE_STACK = 64 * 1024 * 1024;
-
-// Runs `work` to its end on a new thread with the given stack size.
-void run_with_stack(std::size_t stack_size, const std::function<void()>& work)
-{
-    pthread_attr_t attr;
-    ASSERT_EQ(pthread_attr_init(&attr), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attr, stack_size), 0);
-    pthread_t thread;
-    const auto body = [](void* arg) -> void* {
-        (*static_cast<const std::function<void()>*>(arg))();
-        return nullptr;
-    };
-    const int created =
-        pthread_create(&thread, &attr, body, const_cast<std::function<void()>*>(&work));
-    pthread_attr_destroy(&attr);
-    ASSERT_EQ(created, 0);
-    ASSERT_EQ(pthread_join(thread, nullptr), 0);
-}
-
-// Insert x, insert the next key beyond it, remove x: with x = 1, 3, 5, ...
-// (`lean` +1) this leaves the keys 2, 4, ..., 2n as a path down the left;
-// with x = -1, -3, ... (`lean` -1), the keys -2, ..., -2n down the right.
-template <typename Tree> void build_path(Tree& tree, int lean, int pairs)
-{
-    for (int i = 0; i < pairs; ++i) {
-        const int x = lean * (2 * i + 1);
-        tree.ins(tree.get_root(), new Node(x));
-        tree.ins(tree.get_root(), new Node(x + lean));
-        tree.del(tree.get_root(), x);
-    }
-}
+constexpr std::size_t LARGE_STACK = std::size_t{64} * 1024 * 1024;
 
 // The keys 2 * from, ..., 2 * to of a path, in order, negated for `lean` -1.
 std::vector<int> path_keys(int lean, int from, int to)
@@ -85,21 +51,21 @@ TEST_P(TallTree, RemovesAtTheBottomOfALongPathOnASmallStack)
     std::string fault;
     std::size_t height_left = 0;
 
-    run_with_stack(SMALL_STACK, [&] {
+    ASSERT_TRUE(run_with_stack(SMALL_STACK, [&] {
         RB tree;
         build_path(tree, lean, PAIRS);
         height_built = height(tree);
         // The deepest key, then one beyond where it was.
-        removed_deepest = captured([&] { tree.del(tree.get_root(), lean * 2); });
-        removed_absent = captured([&] { tree.del(tree.get_root(), lean * 1); });
+        removed_deepest = captured([&] { remove_key(tree, lean * 2); });
+        removed_absent = captured([&] { remove_key(tree, lean * 1); });
         keys_left = in_order(tree);
         fault = link_fault(tree);
         height_left = height(tree);
-    });
+    }));
 
     EXPECT_EQ(height_built, PAIRS - 2U);
     EXPECT_EQ(removed_deepest, "");
-    EXPECT_EQ(removed_absent, "Node does not exist in the tree\n");
+    EXPECT_EQ(removed_absent, ABSENT_KEY_LINE);
     EXPECT_EQ(keys_left, path_keys(lean, 2, PAIRS));
     EXPECT_EQ(fault, "");
     EXPECT_EQ(height_left, PAIRS - 3U);
@@ -111,20 +77,20 @@ TEST_P(TallTree, PrintsADeepPathOnASmallStack)
     const int lean = GetParam().sign;
     std::string printed;
     std::size_t height_built = 0;
-    run_with_stack(SMALL_STACK, [&] {
+    ASSERT_TRUE(run_with_stack(SMALL_STACK, [&] {
         RB tree;
         build_path(tree, lean, PAIRS);
         height_built = height(tree);
         printed = picture(tree);
-    });
+    }));
 
     // The plain recursive printer, given room enough, draws the same path.
     std::string expected;
-    run_with_stack(LARGE_STACK, [&] {
+    ASSERT_TRUE(run_with_stack(LARGE_STACK, [&] {
         reference::Tree oracle;
         build_path(oracle, lean, PAIRS);
         expected = captured([&] { oracle.display(oracle.get_root(), nullptr, false); });
-    });
+    }));
     EXPECT_EQ(height_built, PAIRS - 2U);
     ASSERT_EQ(std::count(printed.begin(), printed.end(), '\n'), PAIRS);
     EXPECT_TRUE(printed == expected) << "the pictures differ (" << printed.size() << " bytes, "
@@ -141,7 +107,8 @@ TEST(TallChain, ShowTrunksWritesADeepChainOnASmallStack)
             {chain.empty() ? nullptr : &chain.back(), level % 2 == 0 ? "   |" : "    "});
     }
     std::string written;
-    run_with_stack(SMALL_STACK, [&] { written = captured([&] { showTrunks(&chain.back()); }); });
+    ASSERT_TRUE(run_with_stack(SMALL_STACK,
+                               [&] { written = captured([&] { showTrunks(&chain.back()); }); }));
     ASSERT_EQ(written.size(), 4 * LEVELS);
     EXPECT_EQ(written.substr(0, 8), "   |    ");
     EXPECT_EQ(written.substr(written.size() - 8), "   |    ");

@@ -22,8 +22,6 @@ struct Case {
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-const std::string ABSENT = "Node does not exist in the tree\n";
-
 // Root 12, with 9 (right child 10) and 15 (right child 28).
 const std::vector<int> SMALL{9, 12, 15, 28, 10};
 
@@ -84,9 +82,9 @@ const Case CASES[] = {
     {"RemoveFirstOfEqualKeys", {5, 5, 5}, {5},
      "——— 5(B)\n"
      "    `——— 5(R)\n"},
-    {"RemoveFromEmpty", {}, {3}, ABSENT},
+    {"RemoveFromEmpty", {}, {3}, ABSENT_KEY_LINE},
     {"RemoveAbsentLeavesTreeAlone", SMALL, {11},
-     ABSENT + "        .——— 28(R)\n"
+     ABSENT_KEY_LINE + "        .——— 28(R)\n"
               "    .——— 15(B)\n"
               "——— 12(B)\n"
               "   |    .——— 10(R)\n"
@@ -94,7 +92,7 @@ const Case CASES[] = {
     // The search for 25 ends below 30; the pass from 30 then rotates it up.
     {"RemoveAbsentStillRunsPasses",
      {10, 20, 30, 40, 50, 60}, {25},
-     ABSENT + "                .——— 60(R)\n"
+     ABSENT_KEY_LINE + "                .——— 60(R)\n"
               "            .——— 50(B)\n"
               "        .——— 40(R)\n"
               "    .——— 30(B)\n"
@@ -105,19 +103,20 @@ const Case CASES[] = {
 
 class TreeCase : public ::testing::TestWithParam<Case> {};
 
+// Every line, the picture's and the absent-key line alike, is flushed as
+// soon as it is written, so each flush pushes out exactly one line.
 TEST_P(TreeCase, LeavesTheExpectedPicture)
 {
     RB tree;
-    const std::string output = captured([&] {
-        for (const int key : GetParam().keys) {
-            tree.ins(tree.get_root(), new Node(key));
-        }
+    const Flushes output = flushed([&] {
+        insert_keys(tree, GetParam().keys);
         for (const int key : GetParam().removals) {
-            tree.del(tree.get_root(), key);
+            remove_key(tree, key);
         }
         tree.display(tree.get_root(), nullptr, false);
     });
-    EXPECT_EQ(output, GetParam().expected);
+    EXPECT_EQ(output.pieces, lines_of(GetParam().expected));
+    EXPECT_EQ(output.unflushed, "");
     EXPECT_EQ(link_fault(tree), "");
 }
 
@@ -145,10 +144,10 @@ TEST(Tree, EqualKeysRotateTheSecondToTheRoot)
 TEST(Tree, RemovingTheLastNodeEmptiesTheTree)
 {
     RB tree;
-    tree.ins(tree.get_root(), new Node(7));
-    tree.del(tree.get_root(), 7);
+    insert_key(tree, 7);
+    remove_key(tree, 7);
     EXPECT_EQ(tree.get_root(), nullptr);
-    tree.ins(tree.get_root(), new Node(8));
+    insert_key(tree, 8);
     ASSERT_NE(tree.get_root(), nullptr);
     EXPECT_EQ(tree.get_root()->get_key(), 8);
     EXPECT_EQ(tree.get_root()->get_color(), BLACK);
@@ -203,28 +202,20 @@ TEST_P(CallerChainCase, EverySubtreePrintsAsTheRecursivePrinterPrintsIt)
 {
     const CallerChain& c = GetParam();
     RB tree;
-    for (const int key : {834, 807, 512, 882, 127, 675, 75, 216, 822, 249, 114, 689, 625, 974}) {
-        tree.ins(tree.get_root(), new Node(key));
-    }
+    insert_keys(tree, {834, 807, 512, 882, 127, 675, 75, 216, 822, 249, 114, 689, 625, 974});
     const reference::Tree oracle;
-    std::vector<const Node*> nodes{tree.get_root()};
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        for (const Node* child : {nodes[i]->get_lchild(), nodes[i]->get_rchild()}) {
-            if (child != nullptr) {
-                nodes.push_back(child);
-            }
-        }
-    }
-    for (const Node* node : nodes) {
+    for (NodeWalk walk(tree.get_root()); walk.node() != nullptr; walk.advance()) {
+        const Node* node = walk.node();
         std::vector<Trunk> chain;
         std::vector<Trunk> expected_chain;
         Trunk* const outer = make_chain(chain, c.segments);
         Trunk* const expected_outer = make_chain(expected_chain, c.segments);
         Node* const subtree = const_cast<Node*>(node);
-        const std::string printed = captured([&] { tree.display(subtree, outer, c.is_right); });
+        const Flushes printed = flushed([&] { tree.display(subtree, outer, c.is_right); });
         const std::string expected =
             captured([&] { oracle.display(subtree, expected_outer, c.is_right); });
-        EXPECT_EQ(printed, expected) << "subtree of " << node->get_key();
+        EXPECT_EQ(printed.pieces, lines_of(expected)) << "subtree of " << node->get_key();
+        EXPECT_EQ(printed.unflushed, "") << "subtree of " << node->get_key();
         EXPECT_EQ(segments_of(chain), segments_of(expected_chain))
             << "caller's chain after the subtree of " << node->get_key();
     }

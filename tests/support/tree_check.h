@@ -1,0 +1,289 @@
+// Helpers shared by the tests, the benchmarks and the fuzzer: building a
+// tree, capturing what the library writes and when it flushes, and reading a
+// tree back out through the node accessors.
+
+#ifndef RED_BLACK_TESTS_TREE_CHECK_H
+#define RED_BLACK_TESTS_TREE_CHECK_H
+
+#include <algorithm>
+#include <cstddef>
+#include <iostream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Red-Black.h"
+
+// What removing an absent key writes.
+inline const std::string ABSENT_KEY_LINE = "Node does not exist in the tree\n";
+
+// A new node for `key`, handed to the tree (the library's or the reference
+// one) the way every caller does it: the descent starts at the root.
+template <typename Tree> void insert_key(Tree& tree, int key)
+{
+    tree.ins(tree.get_root(), new Node(key));
+}
+
+template <typename Tree> void insert_keys(Tree& tree, const std::vector<int>& keys)
+{
+    for (const int key : keys) {
+        insert_key(tree, key);
+    }
+}
+
+template <typename Tree> void remove_key(Tree& tree, int key) { tree.del(tree.get_root(), key); }
+
+// Insert x, insert the next key beyond it, remove x: with x = 1, 3, 5, ...
+// (`lean` +1) this leaves the keys 2, 4, ..., 2n as a path down the left,
+// 2 deepest; with x = -1, -3, ... (`lean` -1), the keys -2, ..., -2n down
+// the right. Its height is n - 2: the newest key hangs beside the path,
+// as the root's other child.
+template <typename Tree> void build_path(Tree& tree, int lean, int pairs)
+{
+    for (int i = 0; i < pairs; ++i) {
+        const int x = lean * (2 * i + 1);
+        insert_key(tree, x);
+        insert_key(tree, x + lean);
+        remove_key(tree, x);
+    }
+}
+
+// Everything `action` writes to std::cout, which is restored afterwards.
+template <typename Action> std::string captured(Action action)
+{
+    std::ostringstream text;
+    std::streambuf* const old = std::cout.rdbuf(text.rdbuf());
+    action();
+    std::cout.rdbuf(old);
+    return text.str();
+}
+
+inline std::string picture(RB& tree)
+{
+    return captured([&] { tree.display(tree.get_root(), nullptr, false); });
+}
+
+// What reached a stream, cut where it was flushed: `pieces` holds what each
+// flush pushed out, in order, and `unflushed` what was still waiting after
+// the last one.
+struct Flushes {
+    std::vector<std::string> pieces;
+    std::string unflushed;
+};
+
+// A stream buffer with no buffer of its own: every byte written lands in
+// `unflushed` at once, and each flush moves what has gathered there into a
+// piece of its own.
+class FlushRecorder : public std::streambuf {
+public:
+    Flushes flushes;
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            flushes.unflushed.push_back(traits_type::to_char_type(c));
+        }
+        return traits_type::not_eof(c);
+    }
+
+    std::streamsize xsputn(const char* text, std::streamsize count) override
+    {
+        flushes.unflushed.append(text, static_cast<std::size_t>(count));
+        return count;
+    }
+
+    int sync() override
+    {
+        flushes.pieces.push_back(std::move(flushes.unflushed));
+        flushes.unflushed.clear();
+        return 0;
+    }
+};
+
+// How what `action` writes to std::cout reached it, flush by flush.
+template <typename Action> Flushes flushed(Action action)
+{
+    FlushRecorder recorder;
+    std::streambuf* const old = std::cout.rdbuf(&recorder);
+    action();
+    std::cout.rdbuf(old);
+    return recorder.flushes;
+}
+
+// The lines of `text`, each with its newline: what a writer that flushes
+// after every line pushes out, flush by flush. Text after the last newline
+// is left out.
+inline std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos;
+         end = text.find('\n', start)) {
+        lines.push_back(text.substr(start, end + 1 - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Visits a tree's nodes in order (left subtree, node, right subtree) in a
+// loop. It keeps the path from the root down to the node it stands on, so
+// it can tell that node's depth, its parent and which way each step went
+// without trusting the parent links, which the checks below test.
+class NodeWalk {
+public:
+    explicit NodeWalk(const Node* root)
+    {
+        if (root != nullptr) {
+            path.push_back({root, false});
+            descend_left();
+        }
+    }
+
+    // The node the walk stands on; null once every node has been visited.
+    const Node* node() const { return path.empty() ? nullptr : path.back().node; }
+
+    // Edges from the root down to the node; the root's depth is 0.
+    std::size_t depth() const { return path.size() - 1; }
+
+    // The node above it on the path; null for the root.
+    const Node* parent() const { return path.size() < 2 ? nullptr : path[path.size() - 2].node; }
+
+    // Whether the step down to the node at `depth` (1 up to depth()) went to
+    // the right.
+    bool went_right(std::size_t depth) const { return path[depth].is_right; }
+
+    // On to the next node in order: the leftmost of the right subtree if
+    // there is one, else the nearest node above whose left subtree is done.
+    void advance()
+    {
+        if (path.empty()) {
+            return;
+        }
+        if (const Node* right = path.back().node->get_rchild(); right != nullptr) {
+            path.push_back({right, true});
+            descend_left();
+            return;
+        }
+        while (!path.empty() && path.back().is_right) {
+            path.pop_back();
+        }
+        if (!path.empty()) {
+            path.pop_back();
+        }
+    }
+
+private:
+    struct Level {
+        const Node* node;
+        bool is_right; // reached by a step to the right
+    };
+
+    void descend_left()
+    {
+        for (const Node* left = path.back().node->get_lchild(); left != nullptr;
+             left = left->get_lchild()) {
+            path.push_back({left, false});
+        }
+    }
+
+    std::vector<Level> path;
+};
+
+// Keys in order.
+inline std::vector<int> in_order(const RB& tree)
+{
+    std::vector<int> keys;
+    for (NodeWalk walk(tree.get_root()); walk.node() != nullptr; walk.advance()) {
+        keys.push_back(walk.node()->get_key());
+    }
+    return keys;
+}
+
+// How deep a tree's nodes lie: their number, the edges on the longest path
+// down from the root, and the sum of every node's depth (the root's is 0).
+struct Shape {
+    std::size_t nodes = 0;
+    std::size_t height = 0;
+    std::size_t depth_sum = 0;
+};
+
+inline Shape shape_of(const RB& tree)
+{
+    Shape shape;
+    for (NodeWalk walk(tree.get_root()); walk.node() != nullptr; walk.advance()) {
+        ++shape.nodes;
+        shape.height = std::max(shape.height, walk.depth());
+        shape.depth_sum += walk.depth();
+    }
+    return shape;
+}
+
+inline std::size_t height(const RB& tree) { return shape_of(tree).height; }
+
+// The first broken link or colour found, or an empty text when every child
+// points back to its parent, the root has none, and colours are 0 or 1.
+inline std::string link_fault(const RB& tree)
+{
+    const Node* root = tree.get_root();
+    if (root != nullptr && root->get_parent() != nullptr) {
+        return "the root has a parent";
+    }
+    for (NodeWalk walk(root); walk.node() != nullptr; walk.advance()) {
+        const Node* node = walk.node();
+        if (node->get_color() != BLACK && node->get_color() != RED) {
+            return "node " + std::to_string(node->get_key()) + " has colour " +
+                   std::to_string(node->get_color());
+        }
+        for (const Node* child : {node->get_lchild(), node->get_rchild()}) {
+            if (child != nullptr && child->get_parent() != node) {
+                return "child " + std::to_string(child->get_key()) + " of " +
+                       std::to_string(node->get_key()) + " does not point back";
+            }
+        }
+    }
+    return "";
+}
+
+inline std::string describe(const Node* node)
+{
+    if (node == nullptr) {
+        return "none";
+    }
+    return std::to_string(node->get_key()) + (node->get_color() == RED ? "(R)" : "(B)");
+}
+
+// The first place where two trees differ in shape, keys or colours; an empty
+// text when they are the same. Both are walked in order, side by side: the
+// depths of the nodes in order fix a tree's shape, so two trees are the same
+// exactly when their walks meet the same key, colour and depth at every step.
+// The parent links are compared too.
+inline std::string shape_difference(const Node* actual, const Node* expected)
+{
+    NodeWalk a(actual);
+    NodeWalk e(expected);
+    for (std::size_t position = 0; a.node() != nullptr || e.node() != nullptr; ++position) {
+        if (a.node() == nullptr || e.node() == nullptr || a.depth() != e.depth() ||
+            describe(a.node()) != describe(e.node())) {
+            const auto at = [](const NodeWalk& walk) {
+                return walk.node() == nullptr
+                           ? std::string("nothing")
+                           : describe(walk.node()) + " at depth " + std::to_string(walk.depth());
+            };
+            return "node " + std::to_string(position) + " in order: " + at(a) + " where " + at(e) +
+                   " was expected";
+        }
+        if (describe(a.node()->get_parent()) != describe(e.parent())) {
+            return "the parent of " + describe(e.node()) + " is " +
+                   describe(a.node()->get_parent()) + " where " + describe(e.parent()) +
+                   " was expected";
+        }
+        a.advance();
+        e.advance();
+    }
+    return "";
+}
+
+#endif

@@ -1,0 +1,70 @@
+// The command reader: one line of text in, one command (or one error) out.
+// It knows nothing of trees or terminals; the session (session.h) runs what
+// it reads.
+
+#ifndef RED_BLACK_SHELL_COMMAND_H
+#define RED_BLACK_SHELL_COMMAND_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rbshell {
+
+// The most keys one command may name, ranges counted key by key, and the
+// most that `random` may insert.
+constexpr std::size_t MAX_KEYS_PER_COMMAND = 1'000'000;
+
+enum class Verb {
+    none, // a blank line or a comment: nothing to do
+    insert,
+    remove,
+    print,
+    report,
+    check,
+    steps,
+    random,
+    undo,
+    clear,
+    help,
+    quit,
+};
+
+// Every key from `first` to `last`, ascending or descending; a single key
+// has first == last.
+struct KeyRange {
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+
+    std::size_t size() const;
+};
+
+struct Command {
+    Verb verb = Verb::none;
+    std::vector<KeyRange> keys; // insert, remove: in order; report: exactly one single key
+    std::size_t key_count = 0;  // the keys of all ranges together
+    bool steps_on = false;      // steps
+    std::uint32_t count = 0;    // random: how many keys
+    bool has_seed = false;      // random: whether a seed was given
+    std::uint64_t seed = 0;
+};
+
+// Reads one line: words separated by blanks or tabs, `#` starting a comment,
+// a CR before the end ignored. Returns true and fills `command` (resetting
+// what it held, keeping its storage), or returns false with `error` holding
+// a one-line message naming the word at fault and what was expected. The
+// line may hold any bytes.
+bool read_command(std::string_view line, Command& command, std::string& error);
+
+// The name of a command, as typed.
+std::string_view verb_name(Verb verb);
+
+// A word as an error message quotes it: in double quotes, bytes other than
+// printable ASCII written as \xNN, cut short with "..." past 40 bytes.
+std::string quoted(std::string_view word);
+
+} // namespace rbshell
+
+#endif

@@ -1,0 +1,161 @@
+// The shell's commands over one tree, independent of any terminal: a caller
+// hands in one line of text at a time and gets back, kept apart, the error
+// messages, the text to show, and the steps the tree took. The terminal
+// program (main.cpp) and a web page use it alike.
+//
+//     rbshell::Session session;            // colour off, pictures on
+//     rbshell::Result result;
+//     session.run("insert 1..7", result);
+//     // result.errors: empty; result.output: the picture, exactly the
+//     // library's bytes; result.steps: every step the insertions took.
+//     const RB& tree = session.tree();     // read it through get_root()
+//
+// Nothing here writes to standard output or standard error: what the tree
+// library itself writes to std::cout (pictures, node reports, the
+// absent-key line) is caught while each call runs and lands in the result,
+// in the order it was written among the shell's own lines.
+
+#ifndef RED_BLACK_SHELL_SESSION_H
+#define RED_BLACK_SHELL_SESSION_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Red-Black.h"
+#include "command.h"
+
+namespace rbshell {
+
+// The most keys the tree may hold; an insert or random that would take it
+// past this is refused whole.
+constexpr std::size_t MAX_TREE_SIZE = 2'000'000;
+
+// Above this many keys the picture after a change gives way to one line
+// with the size and height; `print` still draws the whole tree.
+constexpr std::size_t AUTO_PICTURE_LIMIT = 100;
+
+// `print` refuses a picture larger than this many bytes (a path of about
+// 4,000 levels): it would take too long to draw and too much memory to hold.
+constexpr std::size_t MAX_PICTURE_BYTES = 64u << 20;
+
+// Undo reaches back over the last UNDO_COMMANDS commands that changed the
+// tree, or to the empty tree, as long as those commands together inserted
+// and removed at most UNDO_KEYS keys; past that the oldest are forgotten.
+constexpr std::size_t UNDO_COMMANDS = 1000;
+constexpr std::size_t UNDO_KEYS = 8'000'000;
+
+// Lines longer than this are refused unread (the reader in main.cpp and the
+// session both enforce it).
+constexpr std::size_t MAX_LINE_BYTES = 16u << 20;
+
+// One node of a tree as it stood at some moment, in a plain form that stays
+// valid after the tree has moved on. The nodes of a TreeShape are listed in
+// key order (in-order), so a node's position is its place from the left;
+// rotations keep every node's position, so a position names the same node
+// from one step to the next. `parent`, `left`, `right` are positions, -1 for
+// none.
+struct ShapeNode {
+    std::int32_t key = 0;
+    bool red = false;
+    std::int32_t parent = -1;
+    std::int32_t left = -1;
+    std::int32_t right = -1;
+};
+
+struct TreeShape {
+    std::vector<ShapeNode> nodes; // in key order
+    std::int32_t root = -1;       // position of the root, -1 for an empty tree
+};
+
+// A node a step names: its key, and its position in the step's `tree` when
+// that was recorded (-1 otherwise, or when `present` is false).
+struct NodeRef {
+    bool present = false;
+    std::int32_t key = 0;
+    std::int32_t position = -1;
+};
+
+// One step of an insertion or a removal, as the tree reported it.
+struct TraceStep {
+    Step::Kind kind = Step::Kind::pass;
+    bool inserting = false;   // the step belongs to an insertion (else a removal)
+    std::int32_t key = 0;     // the key being inserted or removed
+    std::size_t key_index = 0; // which key of the command, counting from 0
+    NodeRef node, parent, uncle, grandparent; // as Step names them
+    std::size_t number = 0, last = 0, count = 0; // pass numbers, as in Step
+    std::string text;  // the trace line, as `steps on` shows it, without its
+                       // indentation and newline
+    int depth = 0;     // its indentation: 0 for a key's heading, 1 for a
+                       // pass or a removal case, 2 for what a pass does
+    bool has_tree = false;
+    TreeShape tree;    // the whole tree just after the step, when recorded
+};
+
+struct Result {
+    // One message per error, each a single line without its newline. Any
+    // error means the command changed nothing.
+    std::vector<std::string> errors;
+    // What the terminal prints on standard output for the line, with every
+    // line ended by a newline: the step trace (when `steps on`), the
+    // library's own text (pictures, node reports, the absent-key line), the
+    // check report, help, notices. Colour codes only if Options::color.
+    std::string output;
+    // Every step of the command's insertions and removals, in order, when
+    // Options::collect_steps is set or `steps on` is in force.
+    std::vector<TraceStep> steps;
+    bool changed = false; // the tree is not what it was before the line
+    bool quit = false;    // the line was `quit`
+
+    void clear(); // empties everything, keeping the storage
+};
+
+struct Options {
+    bool quiet = false;         // no automatic picture after a change
+    bool color = false;         // red keys and tags in red (ANSI codes)
+    bool collect_steps = false; // fill Result::steps even with `steps off`
+    // Record the whole tree in every step while it has at most this many
+    // keys (0: never). Only used when steps are collected.
+    std::size_t step_tree_limit = 0;
+};
+
+class Session {
+public:
+    explicit Session(Options options = {});
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Runs one line. `line` is one line of input without its newline (a CR
+    // at its end is ignored); any bytes are accepted. `line_number`, when
+    // not 0, is put at the head of every error message ("line 3: ...").
+    // The result is cleared first, so one Result can serve every line.
+    void run(std::string_view line, Result& result, std::size_t line_number = 0);
+    Result run(std::string_view line, std::size_t line_number = 0);
+
+    // The tree, to read after a command through get_root() and the node
+    // accessors. It belongs to the session and is replaced by `clear` and
+    // `undo`, so take it afresh after each command.
+    const RB& tree() const;
+    std::size_t size() const;
+    bool steps_on() const;
+    // How many commands `undo` can take back now.
+    std::size_t undo_depth() const;
+
+    // The tree as it stands, in plain form.
+    TreeShape shape() const;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+// The text of `help`: every command on one screen, with the limits above.
+std::string help_text();
+
+} // namespace rbshell
+
+#endif

@@ -82,17 +82,17 @@ struct NodeRef {
 // One step of an insertion or a removal, as the tree reported it.
 struct TraceStep {
     Step::Kind kind = Step::Kind::pass;
-    bool inserting = false;   // the step belongs to an insertion (else a removal)
-    std::int32_t key = 0;     // the key being inserted or removed
-    std::size_t key_index = 0; // which key of the command, counting from 0
+    bool inserting = false;                   // the step belongs to an insertion (else a removal)
+    std::int32_t key = 0;                     // the key being inserted or removed
+    std::size_t key_index = 0;                // which key of the command, counting from 0
     NodeRef node, parent, uncle, grandparent; // as Step names them
     std::size_t number = 0, last = 0, count = 0; // pass numbers, as in Step
-    std::string text;  // the trace line, as `steps on` shows it, without its
-                       // indentation and newline
-    int depth = 0;     // its indentation: 0 for a key's heading, 1 for a
-                       // pass or a removal case, 2 for what a pass does
+    std::string text; // the trace line, as `steps on` shows it, without its
+                      // indentation and newline
+    int depth = 0;    // its indentation: 0 for a key's heading, 1 for a
+                      // pass or a removal case, 2 for what a pass does
     bool has_tree = false;
-    TreeShape tree;    // the whole tree just after the step, when recorded
+    TreeShape tree; // the whole tree just after the step, when recorded
 };
 
 struct Result {

@@ -1,0 +1,165 @@
+#include "history.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "session.h"
+
+namespace rbshell {
+
+namespace {
+
+// Below this, copies are not taken more often than every so many keys
+// changed: a small tree is rebuilt quickly from an older copy.
+constexpr std::size_t MIN_CHECKPOINT_WORK = 4096;
+
+} // namespace
+
+Snapshot take_snapshot(const RB& tree)
+{
+    Snapshot snapshot;
+    std::vector<const Node*> pending;
+    if (tree.get_root() != nullptr) {
+        pending.push_back(tree.get_root());
+    }
+    while (!pending.empty()) {
+        const Node* node = pending.back();
+        pending.pop_back();
+        std::uint8_t flags = node->get_color() == RED ? Snapshot::RED_FLAG : 0;
+        if (node->get_rchild() != nullptr) {
+            flags |= Snapshot::RIGHT_FLAG;
+            pending.push_back(node->get_rchild());
+        }
+        if (node->get_lchild() != nullptr) {
+            flags |= Snapshot::LEFT_FLAG;
+            pending.push_back(node->get_lchild());
+        }
+        snapshot.keys.push_back(node->get_key());
+        snapshot.flags.push_back(flags);
+    }
+    return snapshot;
+}
+
+// Preorder: each node comes straight after its parent if it is a left
+// child, or after its parent's whole left subtree if it is a right child.
+// The nodes still waiting for their right child are kept on a list.
+std::unique_ptr<RB> restore(const Snapshot& snapshot)
+{
+    auto tree = std::make_unique<RB>();
+    std::vector<Node*> waiting_right;
+    Node* parent = nullptr;
+    bool as_left = false;
+    for (std::size_t i = 0; i < snapshot.keys.size(); ++i) {
+        auto* node = new Node(snapshot.keys[i]);
+        const std::uint8_t flags = snapshot.flags[i];
+        if (parent == nullptr) {
+            tree->ins(nullptr, node); // an empty tree: the node becomes the root
+        } else {
+            if (as_left) {
+                parent->set_lchild(node);
+            } else {
+                parent->set_rchild(node);
+            }
+            node->set_parent(parent);
+        }
+        node->set_color((flags & Snapshot::RED_FLAG) != 0 ? RED : BLACK);
+        if ((flags & Snapshot::LEFT_FLAG) != 0) {
+            if ((flags & Snapshot::RIGHT_FLAG) != 0) {
+                waiting_right.push_back(node);
+            }
+            parent = node;
+            as_left = true;
+        } else if ((flags & Snapshot::RIGHT_FLAG) != 0) {
+            parent = node;
+            as_left = false;
+        } else if (!waiting_right.empty()) {
+            parent = waiting_right.back();
+            waiting_right.pop_back();
+            as_left = false;
+        }
+    }
+    return tree;
+}
+
+History::History() { checkpoints.push_back({0, Snapshot{}}); }
+
+std::size_t History::op_begin(std::size_t entry) const
+{
+    return entry == first_entry ? first_op : entries[entry - first_entry - 1].op_end;
+}
+
+bool History::record(const std::vector<Op>& command, std::size_t work, std::size_t tree_size)
+{
+    ops.insert(ops.end(), command.begin(), command.end());
+    entries.push_back({first_op + ops.size(), work});
+    undo_work += work;
+    while (undo_depth() > UNDO_COMMANDS || undo_work > UNDO_KEYS) {
+        forget_oldest();
+    }
+    return replayed(work, tree_size);
+}
+
+bool History::replayed(std::size_t work, std::size_t tree_size)
+{
+    work_since_checkpoint += work;
+    return work_since_checkpoint >= std::max(tree_size, MIN_CHECKPOINT_WORK);
+}
+
+void History::add_checkpoint(Snapshot snapshot)
+{
+    add_checkpoint_at(current(), std::move(snapshot));
+}
+
+void History::add_checkpoint_at(std::size_t state, Snapshot snapshot)
+{
+    checkpoints.push_back({state, std::move(snapshot)});
+    work_since_checkpoint = 0;
+}
+
+// The oldest command undo could take back is given up; once a later copy
+// of the tree lies at or before the new floor, everything older goes.
+void History::forget_oldest()
+{
+    undo_work -= entries[undo_floor - first_entry].work;
+    ++undo_floor;
+    while (checkpoints.size() > 1 && checkpoints[1].state <= undo_floor) {
+        checkpoints.pop_front();
+    }
+    const std::size_t keep_from = checkpoints.front().state;
+    if (keep_from > first_entry) {
+        const std::size_t new_first_op = op_begin(keep_from);
+        ops.erase(ops.begin(), ops.begin() + static_cast<std::ptrdiff_t>(new_first_op - first_op));
+        first_op = new_first_op;
+        entries.erase(entries.begin(),
+                      entries.begin() + static_cast<std::ptrdiff_t>(keep_from - first_entry));
+        first_entry = keep_from;
+    }
+}
+
+History::Rebuild History::undo()
+{
+    const std::size_t target = current() - 1;
+    while (checkpoints.back().state > target) {
+        checkpoints.pop_back();
+    }
+    const Checkpoint& start = checkpoints.back();
+
+    Rebuild rebuild;
+    rebuild.start = &start.snapshot;
+    rebuild.first_state = start.state;
+    for (std::size_t entry = start.state; entry < target; ++entry) {
+        const std::size_t begin = op_begin(entry) - first_op;
+        const std::size_t end = entries[entry - first_entry].op_end - first_op;
+        rebuild.commands.emplace_back(ops.begin() + static_cast<std::ptrdiff_t>(begin),
+                                      ops.begin() + static_cast<std::ptrdiff_t>(end));
+        rebuild.work.push_back(entries[entry - first_entry].work);
+    }
+
+    undo_work -= entries.back().work;
+    ops.resize(op_begin(target) - first_op);
+    entries.pop_back();
+    work_since_checkpoint = 0;
+    return rebuild;
+}
+
+} // namespace rbshell

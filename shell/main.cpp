@@ -1,0 +1,325 @@
+// red-black-shell: reads commands from a script, from a pipe, or typed at a
+// terminal with line editing, and runs them on one tree.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <readline.h>
+
+#include "session.h"
+
+namespace {
+
+constexpr const char* PROGRAM = "red-black-shell";
+constexpr std::size_t BLOCK_BYTES = 1u << 20;
+constexpr int SCRIPT_ERROR = 1;
+constexpr int USAGE_ERROR = 2;
+
+const char* const USAGE =
+    "usage: red-black-shell [-q | --quiet] [--color=auto|always|never] [SCRIPT]\n"
+    "Runs commands on a red-black tree of integer keys, one command a line, from\n"
+    "SCRIPT, or else from standard input (with a prompt and line editing at a\n"
+    "terminal). Type help at the prompt for the commands.\n"
+    "  -q, --quiet          do not draw the tree after every change\n"
+    "  --color=WHEN         red keys in red: auto (at a terminal, unless NO_COLOR\n"
+    "                       is set), always or never; --color alone is always\n"
+    "  --help, --version    this text, or the version\n"
+    "Exit status: 0, or 1 if a line had an error or output failed, 2 for a bad\n"
+    "option or a script that cannot be read.\n";
+
+struct Arguments {
+    bool quiet = false;
+    enum class Color { automatic, always, never } color = Color::automatic;
+    const char* script = nullptr;
+};
+
+// Standard output, written in large blocks; a failed write ends the run.
+class Output {
+public:
+    void add(std::string_view text)
+    {
+        pending.append(text);
+        if (pending.size() >= BLOCK_BYTES) {
+            flush();
+        }
+    }
+
+    void flush()
+    {
+        std::size_t done = 0;
+        while (done < pending.size()) {
+            const ssize_t wrote =
+                write(STDOUT_FILENO, pending.data() + done, pending.size() - done);
+            if (wrote < 0 && errno == EINTR) {
+                continue;
+            }
+            if (wrote <= 0) {
+                const int reason = wrote < 0 ? errno : EIO;
+                std::fprintf(stderr, "%s: cannot write standard output: %s\n", PROGRAM,
+                             std::strerror(reason));
+                std::exit(1);
+            }
+            done += static_cast<std::size_t>(wrote);
+        }
+        pending.clear();
+    }
+
+private:
+    std::string pending;
+};
+
+Output output;
+
+int usage_error(const std::string& message)
+{
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", PROGRAM, message.c_str(), PROGRAM);
+    return USAGE_ERROR;
+}
+
+// Returns -1 when the run should go on, or the exit status to leave with.
+int parse_arguments(int argc, char** argv, Arguments& arguments)
+{
+    bool options_done = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (!options_done && (word == "-q" || word == "--quiet")) {
+            arguments.quiet = true;
+        } else if (!options_done && (word == "--color" || word == "--color=always")) {
+            arguments.color = Arguments::Color::always;
+        } else if (!options_done && word == "--color=never") {
+            arguments.color = Arguments::Color::never;
+        } else if (!options_done && word == "--color=auto") {
+            arguments.color = Arguments::Color::automatic;
+        } else if (!options_done && word == "--help") {
+            output.add(USAGE);
+            output.flush();
+            return 0;
+        } else if (!options_done && word == "--version") {
+            output.add("red-black-shell 1.0\n");
+            output.flush();
+            return 0;
+        } else if (!options_done && word == "--") {
+            options_done = true;
+        } else if (!options_done && word.size() > 1 && word.front() == '-') {
+            return usage_error("unknown option " + rbshell::quoted(word));
+        } else if (arguments.script == nullptr) {
+            arguments.script = argv[i];
+        } else {
+            return usage_error("one script at most, found a second: " + rbshell::quoted(word));
+        }
+    }
+    return -1;
+}
+
+bool color_wanted(Arguments::Color color)
+{
+    if (color != Arguments::Color::automatic) {
+        return color == Arguments::Color::always;
+    }
+    const char* no_color = std::getenv("NO_COLOR");
+    return (no_color == nullptr || *no_color == '\0') && isatty(STDOUT_FILENO) != 0;
+}
+
+// Runs the lines of a script or pipe, read in large blocks. A line longer
+// than the session accepts is reported and skipped without being kept.
+class LineRunner {
+public:
+    LineRunner(rbshell::Session& session, std::string prefix)
+        : session(session), prefix(std::move(prefix))
+    {
+    }
+
+    // Returns false once `quit` has been read.
+    bool feed(std::string_view block)
+    {
+        while (!block.empty()) {
+            const std::size_t end = block.find('\n');
+            const std::string_view piece = block.substr(0, end);
+            if (too_long || line.size() + piece.size() > rbshell::MAX_LINE_BYTES) {
+                too_long = true;
+                line.clear();
+            } else if (line.empty() && end != std::string_view::npos) {
+                if (!run(piece)) {
+                    return false;
+                }
+                block.remove_prefix(end + 1);
+                continue;
+            } else {
+                line.append(piece);
+            }
+            if (end == std::string_view::npos) {
+                return true;
+            }
+            if (!finish_line()) {
+                return false;
+            }
+            block.remove_prefix(end + 1);
+        }
+        return true;
+    }
+
+    // The last line may lack its newline.
+    void finish()
+    {
+        if (too_long || !line.empty()) {
+            finish_line();
+        }
+    }
+
+    bool had_error() const { return errors; }
+
+private:
+    bool finish_line()
+    {
+        bool go_on = true;
+        if (too_long) {
+            ++number;
+            report("line " + std::to_string(number) + ": longer than 16 MiB; skipped");
+        } else {
+            go_on = run(line);
+        }
+        too_long = false;
+        line.clear();
+        return go_on;
+    }
+
+    bool run(std::string_view text)
+    {
+        session.run(text, result, ++number);
+        output.add(result.output);
+        for (const std::string& message : result.errors) {
+            report(message);
+        }
+        return !result.quit;
+    }
+
+    void report(const std::string& message)
+    {
+        errors = true;
+        output.flush();
+        std::fprintf(stderr, "%s%s\n", prefix.c_str(), message.c_str());
+    }
+
+    rbshell::Session& session;
+    std::string prefix;
+    rbshell::Result result;
+    std::string line;
+    std::size_t number = 0;
+    bool too_long = false;
+    bool errors = false;
+};
+
+int run_stream(rbshell::Session& session, int fd, const std::string& prefix)
+{
+    LineRunner runner(session, prefix);
+    std::vector<char> block(BLOCK_BYTES);
+    for (;;) {
+        const ssize_t got = read(fd, block.data(), block.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            std::fprintf(stderr, "%s: cannot read the input: %s\n", PROGRAM, std::strerror(errno));
+            output.flush();
+            return SCRIPT_ERROR;
+        }
+        if (got == 0) {
+            runner.finish();
+            break;
+        }
+        if (!runner.feed(std::string_view(block.data(), static_cast<std::size_t>(got)))) {
+            break;
+        }
+    }
+    output.flush();
+    return runner.had_error() ? SCRIPT_ERROR : 0;
+}
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void on_interrupt(int /*signal*/) { interrupted = 1; }
+
+// At a terminal: a prompt, line editing and history (kept in memory only).
+// Ctrl-C abandons the line being typed, Ctrl-D at an empty line leaves.
+int run_terminal(rbshell::Session& session)
+{
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+
+    output.add("red-black-shell: type help for the commands, Ctrl-D to leave\n");
+    output.flush();
+    rbshell::Result result;
+    for (;;) {
+        interrupted = 0;
+        char* typed = readline("rb> ");
+        if (typed == nullptr) {
+            if (interrupted != 0) {
+                output.add("\n");
+                output.flush();
+                continue;
+            }
+            output.add("\n");
+            break;
+        }
+        const std::string line = typed;
+        std::free(typed);
+        if (interrupted != 0) {
+            continue;
+        }
+        if (line.find_first_not_of(" \t") != std::string::npos) {
+            add_history(line.c_str());
+        }
+        session.run(line, result);
+        output.add(result.output);
+        output.flush();
+        for (const std::string& message : result.errors) {
+            std::fprintf(stderr, "%s\n", message.c_str());
+        }
+        if (result.quit) {
+            break;
+        }
+    }
+    output.flush();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Arguments arguments;
+    if (const int status = parse_arguments(argc, argv, arguments); status >= 0) {
+        return status;
+    }
+    rbshell::Options options;
+    options.quiet = arguments.quiet;
+    options.color = color_wanted(arguments.color);
+    rbshell::Session session(options);
+
+    if (arguments.script != nullptr && std::string_view(arguments.script) != "-") {
+        const int fd = open(arguments.script, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            std::fprintf(stderr, "%s: cannot open %s: %s\n", PROGRAM,
+                         rbshell::quoted(arguments.script).c_str(), std::strerror(errno));
+            return USAGE_ERROR;
+        }
+        const int status = run_stream(session, fd, std::string(arguments.script) + ": ");
+        close(fd);
+        return status;
+    }
+    if (isatty(STDIN_FILENO) != 0) {
+        return run_terminal(session);
+    }
+    return run_stream(session, STDIN_FILENO, "");
+}

@@ -1,0 +1,681 @@
+#include "session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <streambuf>
+#include <unordered_map>
+#include <utility>
+
+#include "history.h"
+#include "trace.h"
+
+namespace rbshell {
+
+namespace {
+
+const std::string_view ABSENT_LINE = "Node does not exist in the tree\n";
+constexpr std::string_view RED_ON = "\x1b[31m";
+constexpr std::string_view COLOR_OFF = "\x1b[0m";
+
+// A stream buffer that appends everything written to it to a string, so
+// that what the tree library writes to std::cout lands, in order, among
+// the shell's own lines.
+class StringSink : public std::streambuf {
+public:
+    void target(std::string* text) { out = text; }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            out->push_back(traits_type::to_char_type(c));
+        }
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override
+    {
+        out->append(text, static_cast<std::size_t>(count));
+        return count;
+    }
+
+private:
+    std::string* out = nullptr;
+};
+
+// While it lives, std::cout writes into `text`.
+class CoutTo {
+public:
+    CoutTo(StringSink& sink, std::string& text) : old(std::cout.rdbuf(&sink))
+    {
+        sink.target(&text);
+    }
+    ~CoutTo() { std::cout.rdbuf(old); }
+    CoutTo(const CoutTo&) = delete;
+    CoutTo& operator=(const CoutTo&) = delete;
+
+private:
+    std::streambuf* old;
+};
+
+// Keys drawn by `random`: a small, fixed generator (splitmix64), so that a
+// seed gives the same keys on every platform.
+class KeyStream {
+public:
+    KeyStream(std::uint64_t seed, std::uint32_t count) : state(seed)
+    {
+        span = std::max<std::uint64_t>(100, std::uint64_t{10} * count);
+    }
+    std::int32_t next()
+    {
+        state += 0x9e3779b97f4a7c15ULL;
+        std::uint64_t z = state;
+        z = (z ^ (z >> 30U)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27U)) * 0x94d049bb133111ebULL;
+        z ^= z >> 31U;
+        return static_cast<std::int32_t>(z % span);
+    }
+
+private:
+    std::uint64_t state;
+    std::uint64_t span;
+};
+
+std::uint64_t fresh_seed()
+{
+    static std::uint64_t calls = 0;
+    const auto now =
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    std::uint64_t z = now + 0x9e3779b97f4a7c15ULL * ++calls;
+    z = (z ^ (z >> 31U)) * 0xbf58476d1ce4e5b9ULL;
+    return (z ^ (z >> 29U)) % 1'000'000'000ULL;
+}
+
+// What a walk over the tree finds: its shape, and what holds of the
+// red-black rules, with a witness for each rule that fails.
+struct Survey {
+    std::size_t nodes = 0;
+    std::size_t height = 0;
+    std::size_t depth_sum = 0;
+    std::size_t picture_bytes = 0;
+    std::size_t red_pairs = 0;
+    const Node* red_parent = nullptr; // the first red node found with a red child
+    const Node* red_child = nullptr;
+    std::size_t fewest = 0, most = 0; // black nodes on a path down to an absent child
+    const Node* fewest_at = nullptr;
+    bool fewest_left = false;
+    const Node* most_at = nullptr;
+    bool most_left = false;
+};
+
+bool is_red(const Node* node) { return node != nullptr && node->get_color() == RED; }
+
+void count_path(Survey& survey, const Node* node, bool left, std::size_t blacks)
+{
+    if (survey.fewest_at == nullptr || blacks < survey.fewest) {
+        survey.fewest = blacks;
+        survey.fewest_at = node;
+        survey.fewest_left = left;
+    }
+    if (survey.most_at == nullptr || blacks > survey.most) {
+        survey.most = blacks;
+        survey.most_at = node;
+        survey.most_left = left;
+    }
+}
+
+Survey survey(const RB& tree)
+{
+    struct Visit {
+        const Node* node;
+        std::size_t depth;
+        std::size_t blacks; // black nodes from the root down to this one
+    };
+    Survey found;
+    std::vector<Visit> pending;
+    if (tree.get_root() != nullptr) {
+        pending.push_back({tree.get_root(), 0, is_red(tree.get_root()) ? 0U : 1U});
+    }
+    while (!pending.empty()) {
+        const Visit visit = pending.back();
+        pending.pop_back();
+        ++found.nodes;
+        found.height = std::max(found.height, visit.depth);
+        found.depth_sum += visit.depth;
+        // Segments, a space, up to 11 digits, the tag and a newline.
+        found.picture_bytes += 10 * (visit.depth + 1) + 17;
+        for (const bool left : {true, false}) {
+            const Node* child = left ? visit.node->get_lchild() : visit.node->get_rchild();
+            if (child == nullptr) {
+                count_path(found, visit.node, left, visit.blacks);
+                continue;
+            }
+            if (is_red(visit.node) && is_red(child)) {
+                if (found.red_pairs++ == 0) {
+                    found.red_parent = visit.node;
+                    found.red_child = child;
+                }
+            }
+            pending.push_back({child, visit.depth + 1, visit.blacks + (is_red(child) ? 0 : 1)});
+        }
+    }
+    return found;
+}
+
+std::string tagged(const Node* node)
+{
+    return std::to_string(node->get_key()) + (is_red(node) ? "(R)" : "(B)");
+}
+
+std::string two_places(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+std::string size_line(const Survey& found)
+{
+    std::string line = "size " + std::to_string(found.nodes) + ", height " +
+                       std::to_string(found.height) + ", mean depth ";
+    line += two_places(found.nodes == 0 ? 0.0
+                                        : static_cast<double>(found.depth_sum) /
+                                              static_cast<double>(found.nodes));
+    return line + "\n";
+}
+
+std::string check_report(const RB& tree)
+{
+    const Survey found = survey(tree);
+    if (found.nodes == 0) {
+        return "the tree is empty: every rule holds\n" + size_line(found);
+    }
+    const Node* root = tree.get_root();
+    std::string text = "root is black: ";
+    text += is_red(root) ? "no, the root " + tagged(root) + " is red\n" : "yes\n";
+    text += "no red node has a red child: ";
+    if (found.red_pairs == 0) {
+        text += "yes\n";
+    } else {
+        text += "no, " + std::to_string(found.red_pairs) +
+                (found.red_pairs == 1 ? " pair: " : " pairs, such as ") + tagged(found.red_parent) +
+                " above " + tagged(found.red_child) + "\n";
+    }
+    text += "every path down meets as many black nodes: ";
+    if (found.fewest == found.most) {
+        text += "yes, " + std::to_string(found.fewest) + "\n";
+    } else {
+        text += "no, from " + std::to_string(found.fewest) + " (" +
+                (found.fewest_left ? "left of " : "right of ") +
+                std::to_string(found.fewest_at->get_key()) + ") to " + std::to_string(found.most) +
+                " (" + (found.most_left ? "left of " : "right of ") +
+                std::to_string(found.most_at->get_key()) + ")\n";
+    }
+    return text + size_line(found);
+}
+
+// Paints the keys and tags of red nodes in a picture red. Every picture
+// line ends in " KEY(R)" or " KEY(B)".
+std::string colored(std::string_view picture)
+{
+    std::string text;
+    text.reserve(picture.size());
+    while (!picture.empty()) {
+        const std::size_t end = picture.find('\n');
+        const std::string_view line = picture.substr(0, end);
+        const std::size_t key = line.rfind(' ');
+        if (key != std::string_view::npos && line.size() > 3 &&
+            line.substr(line.size() - 3) == "(R)") {
+            text.append(line.substr(0, key + 1));
+            text.append(RED_ON);
+            text.append(line.substr(key + 1));
+            text.append(COLOR_OFF);
+        } else {
+            text.append(line);
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        text += '\n';
+        picture.remove_prefix(end + 1);
+    }
+    return text;
+}
+
+} // namespace
+
+void Result::clear()
+{
+    errors.clear();
+    output.clear();
+    steps.clear();
+    changed = false;
+    quit = false;
+}
+
+class Session::Impl {
+public:
+    explicit Impl(Options options) : options(options), tree(std::make_unique<RB>()) {}
+
+    void run(std::string_view line, Result& result, std::size_t line_number);
+
+    Options options;
+    std::unique_ptr<RB> tree;
+    std::size_t size = 0;
+    bool steps = false;
+    History history;
+
+private:
+    bool tracing() const { return steps || options.collect_steps; }
+    void fail(std::string message);
+    void execute();
+    bool room_for(std::size_t keys);
+    void insert(const std::vector<KeyRange>& ranges);
+    void remove(const std::vector<KeyRange>& ranges);
+    void insert_random();
+    void insert_key(std::int32_t key);
+    bool remove_key(std::int32_t key);
+    void apply(const Op& op);
+    void print();
+    void report(std::int32_t key);
+    void undo();
+    void clear_tree();
+    void changed(std::vector<Op> ops, std::size_t work);
+    void auto_picture();
+    void new_tree(std::unique_ptr<RB> replacement);
+    void observe(const Step& step);
+    void watch(bool on);
+
+    Command command;
+    std::string error;
+    Result* result = nullptr;
+    std::size_t line_number = 0;
+    StringSink sink;
+    std::string discarded; // the library's text while undo rebuilds a tree
+    bool replaying = false;
+
+    // The key being inserted or removed, for the observer.
+    bool inserting = false;
+    std::int32_t current_key = 0;
+    std::size_t key_index = 0;
+    bool heard = false;   // the observer was told of a step
+    bool touched = false; // ... of one that changed a link or a colour
+};
+
+void Session::Impl::run(std::string_view line, Result& out, std::size_t number)
+{
+    out.clear();
+    result = &out;
+    line_number = number;
+    if (line.size() > MAX_LINE_BYTES) {
+        fail("the line is longer than 16 MiB; nothing done");
+        return;
+    }
+    if (!read_command(line, command, error)) {
+        fail(error);
+        return;
+    }
+    const CoutTo capture(sink, out.output);
+    execute();
+}
+
+void Session::Impl::fail(std::string message)
+{
+    if (line_number != 0) {
+        message.insert(0, "line " + std::to_string(line_number) + ": ");
+    }
+    result->errors.push_back(std::move(message));
+}
+
+void Session::Impl::execute()
+{
+    switch (command.verb) {
+    case Verb::none:
+        break;
+    case Verb::insert:
+        insert(command.keys);
+        break;
+    case Verb::remove:
+        remove(command.keys);
+        break;
+    case Verb::random:
+        insert_random();
+        break;
+    case Verb::print:
+        print();
+        break;
+    case Verb::report:
+        report(command.keys.front().first);
+        break;
+    case Verb::check:
+        result->output += check_report(*tree);
+        break;
+    case Verb::steps:
+        steps = command.steps_on;
+        result->output += steps ? "steps on\n" : "steps off\n";
+        break;
+    case Verb::undo:
+        undo();
+        break;
+    case Verb::clear:
+        clear_tree();
+        break;
+    case Verb::help:
+        result->output += help_text();
+        break;
+    case Verb::quit:
+        result->quit = true;
+        break;
+    }
+}
+
+bool Session::Impl::room_for(std::size_t keys)
+{
+    if (size + keys <= MAX_TREE_SIZE) {
+        return true;
+    }
+    fail(std::string(verb_name(command.verb)) + " would take the tree past " +
+         std::to_string(MAX_TREE_SIZE) + " keys (it holds " + std::to_string(size) +
+         "); nothing done");
+    return false;
+}
+
+void Session::Impl::insert(const std::vector<KeyRange>& ranges)
+{
+    if (!room_for(command.key_count)) {
+        return;
+    }
+    std::vector<Op> ops;
+    ops.reserve(ranges.size());
+    for (const KeyRange& range : ranges) {
+        apply({Op::Kind::insert, range.first, range.last, 0});
+        ops.push_back({Op::Kind::insert, range.first, range.last, 0});
+    }
+    changed(std::move(ops), command.key_count);
+}
+
+void Session::Impl::remove(const std::vector<KeyRange>& ranges)
+{
+    std::vector<Op> ops;
+    ops.reserve(ranges.size());
+    const std::size_t before = size;
+    touched = false;
+    heard = false;
+    for (const KeyRange& range : ranges) {
+        apply({Op::Kind::remove, range.first, range.last, 0});
+        ops.push_back({Op::Kind::remove, range.first, range.last, 0});
+    }
+    // An absent key leaves the links alone, but the passes along its search
+    // path may still recolour and rotate. Should the tree report no steps at
+    // all, the command is taken to have changed it, so that undo can never
+    // rebuild a different tree.
+    if (size != before || touched || !heard) {
+        changed(std::move(ops), command.key_count);
+    }
+}
+
+void Session::Impl::insert_random()
+{
+    if (!room_for(command.count)) {
+        return;
+    }
+    const std::uint64_t seed = command.has_seed ? command.seed : fresh_seed();
+    result->output += "random " + std::to_string(command.count) + " " + std::to_string(seed) +
+                      ": keys from 0 to " +
+                      std::to_string(std::max<std::uint64_t>(100, 10ULL * command.count) - 1) +
+                      "\n";
+    const Op op{Op::Kind::random, static_cast<std::int32_t>(command.count), 0, seed};
+    apply(op);
+    changed({op}, command.count);
+}
+
+// Runs one change on the tree, key by key; the same code runs a command the
+// first time and again when undo rebuilds a tree.
+void Session::Impl::apply(const Op& op)
+{
+    key_index = 0;
+    switch (op.kind) {
+    case Op::Kind::insert:
+    case Op::Kind::remove: {
+        const int step = op.first <= op.last ? 1 : -1;
+        for (std::int64_t key = op.first;; key += step) {
+            if (op.kind == Op::Kind::insert) {
+                insert_key(static_cast<std::int32_t>(key));
+            } else {
+                remove_key(static_cast<std::int32_t>(key));
+            }
+            if (key == op.last) {
+                break;
+            }
+        }
+        break;
+    }
+    case Op::Kind::random: {
+        KeyStream keys(op.seed, static_cast<std::uint32_t>(op.first));
+        for (std::int32_t i = 0; i < op.first; ++i) {
+            insert_key(keys.next());
+        }
+        break;
+    }
+    case Op::Kind::clear:
+        new_tree(std::make_unique<RB>());
+        break;
+    }
+}
+
+void Session::Impl::insert_key(std::int32_t key)
+{
+    const bool watching = tracing() && !replaying;
+    if (watching) {
+        inserting = true;
+        current_key = key;
+        add_heading(*result, steps, true, key, key_index);
+        watch(true);
+    }
+    tree->ins(tree->get_root(), new Node(key));
+    ++size;
+    ++key_index;
+    if (watching) {
+        watch(false);
+    }
+}
+
+bool Session::Impl::remove_key(std::int32_t key)
+{
+    const bool watching = tracing() && !replaying;
+    inserting = false;
+    current_key = key;
+    if (watching) {
+        add_heading(*result, steps, false, key, key_index);
+    }
+    std::string& out = replaying ? discarded : result->output;
+    const std::size_t written = out.size();
+    watch(!replaying);
+    tree->del(tree->get_root(), key);
+    watch(false);
+    ++key_index;
+    const bool absent = out.size() != written &&
+                        std::string_view(out).substr(written, ABSENT_LINE.size()) == ABSENT_LINE;
+    if (!absent) {
+        --size;
+    }
+    if (replaying) {
+        discarded.clear();
+    }
+    return !absent;
+}
+
+void Session::Impl::watch(bool on)
+{
+    if (on) {
+        tree->set_observer([this](const Step& step) { observe(step); });
+    } else {
+        tree->set_observer({});
+    }
+}
+
+void Session::Impl::observe(const Step& step)
+{
+    heard = true;
+    switch (step.kind) {
+    case Step::Kind::pass:
+    case Step::Kind::settled:
+    case Step::Kind::absent:
+        break;
+    default:
+        touched = true;
+    }
+    if (!tracing()) {
+        return;
+    }
+    const bool with_tree = size <= options.step_tree_limit + 1 && options.step_tree_limit > 0;
+    add_step(*result, steps, step, *tree, inserting, current_key, key_index, with_tree);
+}
+
+void Session::Impl::changed(std::vector<Op> ops, std::size_t work)
+{
+    result->changed = true;
+    if (history.record(ops, std::max<std::size_t>(work, 1), size)) {
+        history.add_checkpoint(take_snapshot(*tree));
+    }
+    auto_picture();
+}
+
+void Session::Impl::auto_picture()
+{
+    if (options.quiet) {
+        return;
+    }
+    if (size == 0) {
+        result->output += "the tree is empty\n";
+    } else if (size > AUTO_PICTURE_LIMIT) {
+        const Survey found = survey(*tree);
+        result->output += std::to_string(found.nodes) + " keys, height " +
+                          std::to_string(found.height) + " (print draws the tree)\n";
+    } else {
+        print();
+    }
+}
+
+void Session::Impl::print()
+{
+    if (size > AUTO_PICTURE_LIMIT && survey(*tree).picture_bytes > MAX_PICTURE_BYTES) {
+        fail("print: the picture would take more than 64 MiB (the tree is " +
+             std::to_string(survey(*tree).height) + " levels deep); nothing drawn");
+        return;
+    }
+    if (!options.color) {
+        tree->display(tree->get_root(), nullptr, false);
+        return;
+    }
+    std::string picture;
+    {
+        const CoutTo capture(sink, picture);
+        tree->display(tree->get_root(), nullptr, false);
+    }
+    sink.target(&result->output);
+    result->output += colored(picture);
+}
+
+// The node removal's search would reach: the first holding the key on the
+// way down from the root.
+void Session::Impl::report(std::int32_t key)
+{
+    const Node* node = tree->get_root();
+    while (node != nullptr && node->get_key() != key) {
+        node = node->get_key() > key ? node->get_lchild() : node->get_rchild();
+    }
+    if (node == nullptr) {
+        result->output += "no node holds " + std::to_string(key) + "\n";
+    } else {
+        node->print();
+    }
+}
+
+void Session::Impl::undo()
+{
+    if (history.undo_depth() == 0) {
+        result->output += "nothing to undo\n";
+        return;
+    }
+    History::Rebuild rebuild = history.undo();
+    new_tree(restore(*rebuild.start));
+    size = rebuild.start->keys.size();
+    replaying = true;
+    {
+        const CoutTo capture(sink, discarded);
+        for (std::size_t i = 0; i < rebuild.commands.size(); ++i) {
+            for (const Op& op : rebuild.commands[i]) {
+                apply(op);
+            }
+            if (history.replayed(rebuild.work[i], size)) {
+                history.add_checkpoint_at(rebuild.first_state + i + 1, take_snapshot(*tree));
+            }
+        }
+    }
+    sink.target(&result->output);
+    replaying = false;
+    discarded.clear();
+    result->changed = true;
+    result->output += "undone; " + std::to_string(history.undo_depth()) + " more can be undone\n";
+    auto_picture();
+}
+
+void Session::Impl::clear_tree()
+{
+    const std::size_t work = size;
+    apply({Op::Kind::clear, 0, 0, 0});
+    changed({{Op::Kind::clear, 0, 0, 0}}, work);
+}
+
+void Session::Impl::new_tree(std::unique_ptr<RB> replacement)
+{
+    tree = std::move(replacement);
+    size = 0;
+}
+
+Session::Session(Options options) : impl(std::make_unique<Impl>(options)) {}
+Session::~Session() = default;
+
+void Session::run(std::string_view line, Result& result, std::size_t line_number)
+{
+    impl->run(line, result, line_number);
+}
+
+Result Session::run(std::string_view line, std::size_t line_number)
+{
+    Result result;
+    impl->run(line, result, line_number);
+    return result;
+}
+
+const RB& Session::tree() const { return *impl->tree; }
+std::size_t Session::size() const { return impl->size; }
+bool Session::steps_on() const { return impl->steps; }
+std::size_t Session::undo_depth() const { return impl->history.undo_depth(); }
+TreeShape Session::shape() const { return shape_of(*impl->tree); }
+
+std::string help_text()
+{
+    return "commands, one a line (# starts a comment):\n"
+           "  insert K...     insert keys; K is a whole number or a range A..B\n"
+           "  remove K...     remove keys, each the first met from the root\n"
+           "  print           draw the whole tree sideways\n"
+           "  report K        the node report of the node removal would reach for K\n"
+           "  check           which red-black rules hold, with size and height\n"
+           "  steps on|off    show every pass, case and rotation of insert and remove\n"
+           "  random N [SEED] insert N keys drawn from 0 to max(99, 10N-1)\n"
+           "  undo            take back the last command that changed the tree\n"
+           "  clear           empty the tree\n"
+           "  help            this text\n"
+           "  quit            leave (so does the end of the input)\n"
+           "keys run from -2147483648 to 2147483647; equal keys go to the right.\n"
+           "limits: 1000000 keys a command, 2000000 in the tree; print draws at\n"
+           "most 64 MiB; after a change the tree is drawn up to 100 keys, larger\n"
+           "trees get one line with size and height (height counts edges, mean\n"
+           "depth puts the root at 0). undo reaches back 1000 commands, or to the\n"
+           "empty tree, while they changed at most 8000000 keys together.\n";
+}
+
+} // namespace rbshell

@@ -1,0 +1,197 @@
+#include "trace.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace rbshell {
+
+namespace {
+
+std::string key_of(const Node* node)
+{
+    return node == nullptr ? "?" : std::to_string(node->get_key());
+}
+
+std::string side_of(const Node* node, const Node* parent)
+{
+    return parent != nullptr && parent->get_lchild() == node ? "left" : "right";
+}
+
+std::string pass_range(const Step& step)
+{
+    std::string text = step.number == step.last ? "pass " + std::to_string(step.number)
+                                                : "passes " + std::to_string(step.number) + " to " +
+                                                      std::to_string(step.last);
+    text += " of " + std::to_string(step.count) + " from " + key_of(step.node);
+    return text;
+}
+
+int depth_of(Step::Kind kind)
+{
+    switch (kind) {
+    case Step::Kind::red_uncle:
+    case Step::Kind::inner_child:
+    case Step::Kind::outer_child:
+    case Step::Kind::rotated_left:
+    case Step::Kind::rotated_right:
+    case Step::Kind::root_black:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+NodeRef reference(const Node* node, const std::unordered_map<const Node*, std::int32_t>& places)
+{
+    NodeRef ref;
+    if (node != nullptr) {
+        ref.present = true;
+        ref.key = node->get_key();
+        const auto place = places.find(node);
+        ref.position = place == places.end() ? -1 : place->second;
+    }
+    return ref;
+}
+
+void append_line(std::string& output, int depth, const std::string& text)
+{
+    output.append(static_cast<std::size_t>(2 * depth), ' ');
+    output += text;
+    output += '\n';
+}
+
+// Every node's position from the left, in one walk without recursion.
+std::vector<const Node*> in_order(const RB& tree)
+{
+    std::vector<const Node*> nodes;
+    std::vector<const Node*> pending;
+    const Node* node = tree.get_root();
+    while (node != nullptr || !pending.empty()) {
+        for (; node != nullptr; node = node->get_lchild()) {
+            pending.push_back(node);
+        }
+        node = pending.back();
+        pending.pop_back();
+        nodes.push_back(node);
+        node = node->get_rchild();
+    }
+    return nodes;
+}
+
+} // namespace
+
+std::string step_text(const Step& step)
+{
+    const std::string node = key_of(step.node);
+    switch (step.kind) {
+    case Step::Kind::linked:
+        return step.parent == nullptr
+                   ? "linked " + node + " as the root"
+                   : "linked " + node + " as the " + side_of(step.node, step.parent) +
+                         " child of " + key_of(step.parent);
+    case Step::Kind::pass:
+        return pass_range(step);
+    case Step::Kind::settled:
+        return pass_range(step) +
+               (step.number == step.last ? ": changes nothing" : ": change nothing");
+    case Step::Kind::red_uncle:
+        return "parent " + key_of(step.parent) + " and uncle " + key_of(step.uncle) +
+               " are red: both made black, grandparent " + key_of(step.grandparent) +
+               " made red; on from " + key_of(step.grandparent);
+    case Step::Kind::inner_child:
+        return node + " is an inner child of " + key_of(step.parent) + ", whose sibling " +
+               (step.uncle == nullptr ? "is absent" : key_of(step.uncle) + " is black") +
+               ": rotate at " + key_of(step.parent) + ", on from it";
+    case Step::Kind::outer_child:
+        return node + " is an outer child of " + key_of(step.parent) + ", whose sibling " +
+               (step.uncle == nullptr ? "is absent" : key_of(step.uncle) + " is black") + ": " +
+               key_of(step.parent) + " made black, " + key_of(step.grandparent) +
+               " made red, rotate at " + key_of(step.grandparent);
+    case Step::Kind::rotated_left:
+        return "rotate left at " + node + ", which goes down under " + key_of(step.parent);
+    case Step::Kind::rotated_right:
+        return "rotate right at " + node + ", which goes down under " + key_of(step.parent);
+    case Step::Kind::root_black:
+        return "root " + node + " made black";
+    case Step::Kind::absent:
+        return "no node holds " + std::to_string(step.key) + "; the search path's passes still run";
+    case Step::Kind::removed_leaf:
+        return step.parent == nullptr
+                   ? std::to_string(step.key) + " was the only node: the tree is empty"
+                   : std::to_string(step.key) + " is a leaf: cut off " + key_of(step.parent);
+    case Step::Kind::removed_left:
+        return std::to_string(step.key) + " has only a left child: " + node + " takes its place";
+    case Step::Kind::removed_successor:
+        return std::to_string(step.key) + " has a right child: its successor " + node +
+               " takes its place";
+    }
+    return "";
+}
+
+void add_heading(Result& result, bool show, bool inserting, std::int32_t key, std::size_t key_index)
+{
+    TraceStep heading;
+    heading.kind = Step::Kind::pass;
+    heading.inserting = inserting;
+    heading.key = key;
+    heading.key_index = key_index;
+    heading.depth = 0;
+    heading.text = std::string(inserting ? "insert " : "remove ") + std::to_string(key);
+    if (show) {
+        append_line(result.output, 0, heading.text);
+    }
+    result.steps.push_back(std::move(heading));
+}
+
+void add_step(Result& result, bool show, const Step& step, const RB& tree, bool inserting,
+              std::int32_t key, std::size_t key_index, bool with_tree)
+{
+    TraceStep traced;
+    traced.kind = step.kind;
+    traced.inserting = inserting;
+    traced.key = key;
+    traced.key_index = key_index;
+    traced.number = step.number;
+    traced.last = step.last;
+    traced.count = step.count;
+    traced.depth = depth_of(step.kind);
+    traced.text = step_text(step);
+    std::unordered_map<const Node*, std::int32_t> places;
+    if (with_tree) {
+        traced.has_tree = true;
+        traced.tree = shape_of(tree);
+        const std::vector<const Node*> nodes = in_order(tree);
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            places.emplace(nodes[i], static_cast<std::int32_t>(i));
+        }
+    }
+    traced.node = reference(step.node, places);
+    traced.parent = reference(step.parent, places);
+    traced.uncle = reference(step.uncle, places);
+    traced.grandparent = reference(step.grandparent, places);
+    if (show) {
+        append_line(result.output, traced.depth, traced.text);
+    }
+    result.steps.push_back(std::move(traced));
+}
+
+TreeShape shape_of(const RB& tree)
+{
+    const std::vector<const Node*> nodes = in_order(tree);
+    std::unordered_map<const Node*, std::int32_t> places;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        places.emplace(nodes[i], static_cast<std::int32_t>(i));
+    }
+    const auto place = [&](const Node* node) { return node == nullptr ? -1 : places.at(node); };
+    TreeShape shape;
+    shape.nodes.reserve(nodes.size());
+    for (const Node* node : nodes) {
+        shape.nodes.push_back({node->get_key(), node->get_color() == RED, place(node->get_parent()),
+                               place(node->get_lchild()), place(node->get_rchild())});
+    }
+    shape.root = place(tree.get_root());
+    return shape;
+}
+
+} // namespace rbshell

@@ -2,114 +2,188 @@
 #define RED_BLACK_WEB_SNAPSHOT_H
 
 #include <cstddef>
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
-#include "Node.h"
 #include "json.h"
+#include "session.h"
 
 // What the page draws of a tree: every node in key order, each as
-// [id, key, colour (0 black, 1 red), parent's id or -1, depth]. The walk
-// follows parent links, so it needs no stack however tall the tree.
-struct TreeShape {
-    std::size_t size = 0;
-    std::size_t height = 0; // levels; 0 for an empty tree
-};
-
-inline const Node* leftmost(const Node* node)
-{
-    while (node->get_lchild() != nullptr) {
-        node = node->get_lchild();
-    }
-    return node;
-}
-
-template <typename Visit> TreeShape walk_in_order(const Node* root, Visit visit)
-{
-    TreeShape shape;
-    if (root == nullptr) {
-        return shape;
-    }
-    std::size_t depth = 0;
-    const Node* node = root;
-    while (node->get_lchild() != nullptr) {
-        node = node->get_lchild();
-        ++depth;
-    }
-    while (node != nullptr) {
-        visit(node, depth);
-        ++shape.size;
-        if (depth + 1 > shape.height) {
-            shape.height = depth + 1;
-        }
-        if (node->get_rchild() != nullptr) {
-            node = node->get_rchild();
-            ++depth;
-            while (node->get_lchild() != nullptr) {
-                node = node->get_lchild();
-                ++depth;
-            }
-            continue;
-        }
-        // Climb while coming up from a right child; the parent reached from
-        // a left child comes next in order. Past the root the walk ends.
-        const Node* child = node;
-        node = node->get_parent();
-        while (node != nullptr && node->get_rchild() == child) {
-            child = node;
-            node = node->get_parent();
-            --depth;
-        }
-        if (node != nullptr) {
-            --depth;
-        }
-    }
-    return shape;
-}
-
-// Names the nodes with small numbers, each node keeping its number for as
-// long as it is in the tree, so the page can follow a node as rotations move
-// it, step by step and from one command to the next.
+// [id, key, colour (0 black, 1 red), parent's id or -1, depth].
+//
+// Ids follow nodes from one tree to the next, so the page can show a node
+// moving as a rotation lifts it. Rotations keep every node's place in key
+// order, so between two trees of the same size a node keeps its place;
+// a node linked in or taken out shifts the places after it by one.
 class NodeIds {
 public:
-    long long of(const Node* node)
+    // Numbers the nodes of `next`, taking over the numbers of `previous`
+    // (the tree the ids were last given to) where the two trees allow it.
+    // `changed_at` is the place of the node linked in or taken out, if the
+    // caller knows it (else -1).
+    void follow(const rbshell::TreeShape& next, std::int32_t changed_at = -1)
     {
-        if (node == nullptr) {
-            return -1;
+        const std::size_t old_size = keys.size();
+        const std::size_t new_size = next.nodes.size();
+        std::vector<long long> ids(new_size);
+        if (new_size == old_size) {
+            ids = current;
+        } else if (new_size == old_size + 1) {
+            const std::size_t at = place_of_change(next, changed_at, true);
+            for (std::size_t i = 0; i < new_size; ++i) {
+                ids[i] = i < at ? current[i] : i == at ? next_id++ : current[i - 1];
+            }
+        } else if (new_size + 1 == old_size) {
+            const std::size_t at = place_of_change(next, changed_at, false);
+            for (std::size_t i = 0; i < new_size; ++i) {
+                ids[i] = i < at ? current[i] : current[i + 1];
+            }
+        } else {
+            for (long long& id : ids) {
+                id = next_id++;
+            }
         }
-        const auto found = ids.try_emplace(node, next);
-        if (found.second) {
-            ++next;
-        }
-        return found.first->second;
+        adopt(next, std::move(ids));
     }
 
-    // Keeps the numbers of the nodes in the tree under `root` and forgets
-    // the rest, whose addresses may come back as other nodes.
-    void keep_only(const Node* root)
+    // Numbers every node of `next` afresh: a tree that replaced the last one.
+    void renew(const rbshell::TreeShape& next)
     {
-        std::unordered_map<const Node*, long long> live;
-        walk_in_order(root, [&](const Node* node, std::size_t) { live.emplace(node, of(node)); });
-        ids.swap(live);
+        std::vector<long long> ids(next.nodes.size());
+        for (long long& id : ids) {
+            id = next_id++;
+        }
+        adopt(next, std::move(ids));
+    }
+
+    long long at(std::int32_t place) const
+    {
+        return place < 0 || static_cast<std::size_t>(place) >= current.size()
+                   ? -1
+                   : current[static_cast<std::size_t>(place)];
     }
 
 private:
-    std::unordered_map<const Node*, long long> ids;
-    long long next = 0;
+    // Where the trees first differ in key, which is where the node came in
+    // or went out (among equal keys any place of the run shows the same).
+    std::size_t place_of_change(const rbshell::TreeShape& next, std::int32_t known,
+                                bool grew) const
+    {
+        const std::size_t limit = grew ? keys.size() : next.nodes.size();
+        if (known >= 0 && static_cast<std::size_t>(known) <= limit) {
+            return static_cast<std::size_t>(known);
+        }
+        std::size_t at = 0;
+        while (at < limit && keys[at] == next.nodes[at].key) {
+            ++at;
+        }
+        return at;
+    }
+
+    void adopt(const rbshell::TreeShape& next, std::vector<long long> ids)
+    {
+        keys.resize(next.nodes.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            keys[i] = next.nodes[i].key;
+        }
+        current = std::move(ids);
+    }
+
+    std::vector<std::int32_t> keys;
+    std::vector<long long> current;
+    long long next_id = 0;
 };
 
-inline TreeShape write_tree(Json& json, const Node* root, NodeIds& ids)
+// Each node's depth and the black nodes on its way from the root, itself
+// included: a walk down from the root with a queue, so no stack for a tall
+// tree.
+struct Depths {
+    std::vector<std::size_t> depth;
+    std::vector<std::size_t> blacks;
+};
+
+inline Depths depths_of(const rbshell::TreeShape& tree)
 {
+    Depths out;
+    out.depth.assign(tree.nodes.size(), 0);
+    out.blacks.assign(tree.nodes.size(), 0);
+    if (tree.root < 0) {
+        return out;
+    }
+    std::vector<std::int32_t> queue{tree.root};
+    const auto root = static_cast<std::size_t>(tree.root);
+    out.blacks[root] = tree.nodes[root].red ? 0 : 1;
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+        const auto at = static_cast<std::size_t>(queue[next]);
+        for (const std::int32_t child : {tree.nodes[at].left, tree.nodes[at].right}) {
+            if (child >= 0) {
+                const auto c = static_cast<std::size_t>(child);
+                out.depth[c] = out.depth[at] + 1;
+                out.blacks[c] = out.blacks[at] + (tree.nodes[c].red ? 0 : 1);
+                queue.push_back(child);
+            }
+        }
+    }
+    return out;
+}
+
+inline void write_tree(Json& json, const rbshell::TreeShape& tree, const NodeIds& ids)
+{
+    const Depths depths = depths_of(tree);
     json.raw("[");
-    bool first = true;
-    const TreeShape shape = walk_in_order(root, [&](const Node* node, std::size_t depth) {
-        json.raw(first ? "[" : ",[");
-        first = false;
-        json.number(ids.of(node)).raw(",").number(node->get_key()).raw(",");
-        json.number(node->get_color()).raw(",").number(ids.of(node->get_parent())).raw(",");
-        json.number(static_cast<long long>(depth)).raw("]");
-    });
+    for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
+        const rbshell::ShapeNode& node = tree.nodes[i];
+        json.raw(i == 0 ? "[" : ",[");
+        json.number(ids.at(static_cast<std::int32_t>(i))).raw(",").number(node.key).raw(",");
+        json.number(node.red ? 1 : 0).raw(",").number(ids.at(node.parent)).raw(",");
+        json.number(static_cast<long long>(depths.depth[i])).raw("]");
+    }
     json.raw("]");
-    return shape;
+}
+
+// What check finds, for the drawing to mark: a red root, every red node
+// with a red parent, and the paths down to an absent child that meet the
+// fewest and the most black nodes (the first such in key order).
+inline void write_check(Json& json, const rbshell::TreeShape& tree, const NodeIds& ids)
+{
+    const Depths depths = depths_of(tree);
+    json.raw("{").key("rootRed", true);
+    json.boolean(tree.root >= 0 && tree.nodes[static_cast<std::size_t>(tree.root)].red);
+    json.key("redRed").raw("[");
+    bool first = true;
+    std::size_t fewest = 0;
+    std::size_t most = 0;
+    std::int32_t fewest_at = -1;
+    std::int32_t most_at = -1;
+    for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
+        const rbshell::ShapeNode& node = tree.nodes[i];
+        const auto place = static_cast<std::int32_t>(i);
+        if (node.red && node.parent >= 0 && tree.nodes[static_cast<std::size_t>(node.parent)].red) {
+            json.raw(first ? "[" : ",[").number(ids.at(node.parent)).raw(",");
+            json.number(ids.at(place)).raw("]");
+            first = false;
+        }
+        if (node.left >= 0 && node.right >= 0) {
+            continue;
+        }
+        const std::size_t blacks = depths.blacks[i];
+        if (fewest_at < 0 || blacks < fewest) {
+            fewest = blacks;
+            fewest_at = place;
+        }
+        if (most_at < 0 || blacks > most) {
+            most = blacks;
+            most_at = place;
+        }
+    }
+    json.raw("]");
+    if (fewest_at >= 0) {
+        json.key("blackMin").raw("{").key("count", true).number(static_cast<long long>(fewest));
+        json.key("id").number(ids.at(fewest_at)).raw("}");
+        json.key("blackMax").raw("{").key("count", true).number(static_cast<long long>(most));
+        json.key("id").number(ids.at(most_at)).raw("}");
+    }
+    json.raw("}");
 }
 
 #endif

@@ -39,7 +39,7 @@ cp "$cmake_dir/red-black.js" "$out/red-black.js"
 # for big trees up to a bound; past it the page says the library stopped.
 em++ -std=c++17 -O2 -Wall -Wextra -Wpedantic -Werror -I"$root/src" -I"$root/shell" \
     -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=1GB \
-    -sEXPORTED_FUNCTIONS=_rb_run,_rb_state,_malloc,_free \
+    -sEXPORTED_FUNCTIONS=_rb_run,_rb_state,_rb_reset,_malloc,_free \
     -sEXPORTED_RUNTIME_METHODS=cwrap,UTF8ToString,stringToUTF8,lengthBytesUTF8 \
     -sMODULARIZE=1 -sEXPORT_NAME=createTreeModule -sENVIRONMENT=web,node \
     "$root/web/glue.cpp" "$cmake_dir/shell/librbshell.a" "$cmake_dir/librbtree.a" \

@@ -1,6 +1,7 @@
 // The page's way into the shell: one command line in, one JSON answer out.
 //
-// rb_run(line) runs one line through the shell's session and returns:
+// rb_run(line, number) runs one line through the shell's session (naming
+// line `number` in its errors, unless 0) and returns:
 //   errors       the shell's error messages (any error: nothing changed)
 //   output       what the shell printed for the line
 //   line         the line as the address should keep it (a `random` without
@@ -12,12 +13,14 @@
 //   steps        each step of the line's insertions and removals: its text,
 //                the tree after it (or null) and the ids of the nodes it
 //                touched; stepsNote says what was left out
-// rb_state() answers the same for the tree as it stands, running nothing.
+// rb_state() answers the same for the tree as it stands, running nothing;
+// rb_reset() starts again from an empty tree with no undo history.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -76,11 +79,13 @@ struct Page {
     std::string answer;
 };
 
-Page& page()
+std::unique_ptr<Page>& current_page()
 {
-    static Page one;
+    static std::unique_ptr<Page> one = std::make_unique<Page>();
     return one;
 }
+
+Page& page() { return *current_page(); }
 
 // The height as the shell counts it: edges from the root down to the
 // deepest node, 0 for an empty tree.
@@ -268,7 +273,7 @@ std::string with_seed(const rbshell::Command& command, std::string_view line)
 
 extern "C" {
 
-const char* rb_run(const char* text)
+const char* rb_run(const char* text, int line_number)
 {
     Page& p = page();
     const std::string_view typed(text);
@@ -286,7 +291,7 @@ const char* rb_run(const char* text)
     if (record != user_steps) {
         p.session.run(record ? "steps on" : "steps off", ignored);
     }
-    p.session.run(line, p.result);
+    p.session.run(line, p.result, line_number > 0 ? static_cast<std::size_t>(line_number) : 0);
     if (readable && command.verb != rbshell::Verb::steps && p.session.steps_on() != user_steps) {
         p.session.run(user_steps ? "steps on" : "steps off", ignored);
     }
@@ -296,6 +301,9 @@ const char* rb_run(const char* text)
     return answer(p, line, readable && stepping && !record,
                   readable && command.verb == rbshell::Verb::check, record && !user_steps);
 }
+
+// Starts again from an empty tree with no history, as a fresh page would.
+void rb_reset() { current_page() = std::make_unique<Page>(); }
 
 const char* rb_state()
 {

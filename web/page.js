@@ -20,6 +20,8 @@
   // An address longer than this is refused whole.
   const MAX_ADDRESS_CHARS = 1 << 20;
   const MAX_ADDRESS_LINES = 10000;
+  // The step list shows this many steps; the buttons reach them all.
+  const STEP_LIST_LIMIT = 5000;
 
   const byId = (id) => document.getElementById(id);
   const ui = {
@@ -35,6 +37,8 @@
     stepCount: byId('step-count'),
     stepText: byId('step-text'),
     stepNote: byId('step-note'),
+    stepList: byId('step-list'),
+    stepListNote: byId('step-list-note'),
     first: byId('step-first'),
     back: byId('step-back'),
     forward: byId('step-forward'),
@@ -47,6 +51,7 @@
   let before = []; // the tree before the last command
   let answer = null; // the library's answer to the last command
   let stepAt = 0; // 0: before the command; k: after its k-th step
+  let stepTrees = []; // the tree drawn at each step
   let scale = 1;
   let drawn = null; // what is on the drawing now: {tree, layout, nodes, edges}
   let animation = 0;
@@ -56,17 +61,18 @@
   // --- The library -------------------------------------------------------
 
   function openLibrary(module) {
-    const run = module.cwrap('rb_run', 'number', ['number']);
+    const run = module.cwrap('rb_run', 'number', ['number', 'number']);
     const state = module.cwrap('rb_state', 'number', []);
+    const reset = module.cwrap('rb_reset', null, []);
     const decode = (pointer) => JSON.parse(module.UTF8ToString(pointer));
     return {
-      run(line) {
+      run(line, number) {
         // The line goes through the heap, not the stack, as it may be long.
         const bytes = module.lengthBytesUTF8(line) + 1;
         const pointer = module._malloc(bytes);
         try {
           module.stringToUTF8(line, pointer, bytes);
-          return decode(run(pointer));
+          return decode(run(pointer, number || 0));
         } finally {
           module._free(pointer);
         }
@@ -74,6 +80,7 @@
       state() {
         return decode(state());
       },
+      reset,
     };
   }
 
@@ -299,17 +306,59 @@
     return answer ? answer.steps : [];
   }
 
+  // The tree to draw at each step: the step's own, or for a key's heading
+  // the one before it. A step that came without its tree leaves the final
+  // tree drawn from there on.
+  function treesOfSteps(list) {
+    let last = before;
+    let lost = false;
+    return list.map((step) => {
+      if (step.tree && !lost) {
+        last = step.tree;
+        return step.tree;
+      }
+      if (step.depth !== 0) lost = true;
+      return lost ? null : last;
+    });
+  }
+
+  // The heading of the key a step belongs to.
+  function headingOf(list, at) {
+    for (let i = at; i >= 0; --i) {
+      if (list[i].depth === 0) return list[i].text;
+    }
+    return '';
+  }
+
+  function fillStepList(list) {
+    const shown = Math.min(list.length, STEP_LIST_LIMIT);
+    const items = [];
+    for (let i = 0; i < shown; ++i) {
+      const item = document.createElement('li');
+      item.textContent = list[i].text;
+      item.dataset.step = String(i + 1);
+      item.className = `depth-${Math.min(2, list[i].depth)}`;
+      items.push(item);
+    }
+    ui.stepList.replaceChildren(...items);
+    ui.stepListNote.textContent = list.length > shown
+      ? `The list shows the first ${shown} of ${list.length} steps; the buttons reach them all.`
+      : '';
+  }
+
   function showStep(at, animate) {
     const list = steps();
     const previous = drawn ? drawn.layout : null;
     stepAt = Math.max(0, Math.min(at, list.length));
     const total = list.length;
-    ui.first.disabled = ui.back.disabled = stepAt === 0 || total === 0;
+    ui.first.disabled = ui.back.disabled = stepAt === 0;
     ui.forward.disabled = ui.last.disabled = stepAt === total;
     ui.checkLegend.textContent = '';
+    const current = ui.stepList.querySelector('[aria-current]');
+    if (current) current.removeAttribute('aria-current');
     if (total === 0) {
       ui.stepCount.textContent = 'No steps';
-      ui.stepText.textContent = 'Steps are shown for insert and remove.';
+      ui.stepText.textContent = 'Insert and remove show their steps here.';
       const shown = answer && answer.check ? checkMarks(answer.check, answer.tree) : null;
       draw(answer ? answer.tree : [], shown ? shown.marks : noMarks(), null);
       if (shown) ui.checkLegend.textContent = shown.said;
@@ -321,12 +370,22 @@
       draw(before, noMarks(), animate ? previous : null);
       return;
     }
+    const item = ui.stepList.querySelector(`[data-step="${stepAt}"]`);
+    if (item) {
+      item.setAttribute('aria-current', 'step');
+      item.scrollIntoView({ block: 'nearest' });
+    }
     const step = list[stepAt - 1];
-    ui.stepText.textContent = step.text;
-    if (step.tree) {
-      draw(step.tree, touchedMarks(step.touched), animate ? previous : null);
-    } else if (!drawn || drawn.tree !== answer.tree) {
-      draw(answer.tree, noMarks(), null);
+    const heading = headingOf(list, stepAt - 1);
+    ui.stepText.textContent = step.depth === 0 ? step.text : `${heading}: ${step.text}`;
+    // The last step leaves the tree as the command left it.
+    const tree = stepAt === total ? answer.tree : stepTrees[stepAt - 1];
+    if (tree) {
+      const marks = step.tree ? touchedMarks(step.touched) : noMarks();
+      draw(tree, marks, animate ? previous : null);
+    } else {
+      if (!drawn || drawn.tree !== answer.tree) draw(answer.tree, noMarks(), null);
+      ui.stepText.textContent += ' (drawn: the tree after the command)';
     }
   }
 
@@ -343,7 +402,8 @@
   }
 
   function showTree(state) {
-    ui.summary.textContent = `${state.size} nodes, height ${state.height}`;
+    ui.summary.textContent = `${state.size} ${state.size === 1 ? 'key' : 'keys'}, height ` +
+      `${state.height} (edges from the root down)`;
     if (state.picture === null) {
       ui.picture.textContent = '';
       ui.pictureNote.textContent = `The picture would take ${state.pictureBytes} bytes, more ` +
@@ -353,17 +413,27 @@
       ui.pictureNote.textContent = state.size === 0 ? 'The tree is empty.' : '';
     }
     ui.stepNote.textContent = state.stepsNote || '';
+    stepTrees = treesOfSteps(state.steps);
+    fillStepList(state.steps);
     showStep(state.steps.length, false);
   }
 
-  // Runs one line; returns the errors it had, each prefixed with `where`.
-  function runLine(line, where) {
-    const next = library.run(line);
-    const errors = next.errors.map((error) => where + error);
-    if (next.errors.length === 0) {
-      if (line.trim() !== '') commands.push(line);
+  // Runs one line; the shell names `number`, when given, in its errors.
+  function runLine(line, number) {
+    let next;
+    try {
+      next = library.run(line, number);
+    } catch (error) {
+      library = null;
+      throw new Error('The tree library stopped (out of memory?); reload the page. ' + error);
     }
-    return { next, errors };
+    if (next.errors.length === 0 && next.line.trim() !== '') commands.push(next.line);
+    return { next, errors: next.errors };
+  }
+
+  function stopped(error) {
+    busy = false;
+    ui.errors.textContent = String(error.message || error);
   }
 
   function writeAddress() {
@@ -376,7 +446,14 @@
     event.preventDefault();
     if (!library || busy) return;
     const line = ui.input.value;
-    const { next, errors } = runLine(line, '');
+    let ran;
+    try {
+      ran = runLine(line, 0);
+    } catch (error) {
+      stopped(error);
+      return;
+    }
+    const { next, errors } = ran;
     showAnswer(next, errors);
     writeAddress();
     if (next.errors.length === 0) ui.input.value = '';
@@ -388,7 +465,7 @@
   async function runAddress() {
     let text = location.hash.slice(1);
     addressWritten = location.hash;
-    library.run('clear');
+    library.reset();
     commands = [];
     answer = null;
     before = [];
@@ -415,7 +492,13 @@
     let slice = performance.now();
     for (let i = 0; i < lines.length; ++i) {
       const line = lines[i].replace(/\r$/, '');
-      const result = runLine(line, `Address line ${i + 1}: `);
+      let result;
+      try {
+        result = runLine(line, i + 1);
+      } catch (error) {
+        stopped(error);
+        return;
+      }
       errors.push(...result.errors);
       if (result.next.errors.length === 0) {
         previousTree = last.tree;
@@ -473,6 +556,10 @@
     ui.form.addEventListener('submit', onSubmit);
     ui.input.addEventListener('keydown', onInputKey);
     document.addEventListener('keydown', onPageKey);
+    ui.stepList.addEventListener('click', (event) => {
+      const item = event.target.closest('[data-step]');
+      if (item) showStep(Number(item.dataset.step), false);
+    });
     ui.first.addEventListener('click', () => showStep(0, false));
     ui.back.addEventListener('click', () => showStep(stepAt - 1, true));
     ui.forward.addEventListener('click', () => showStep(stepAt + 1, true));

@@ -164,7 +164,7 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(self.text('picture'), expected)
                 self.assertEqual(self.drawing(), nodes_of_picture(expected))
                 if name == 'a path 150 levels deep':
-                    self.assertEqual(max(d for _, _, d in self.drawing()), 149)
+                    self.assertEqual(max(d for _, _, d in self.drawing()), 150)
 
     # --- Bad input --------------------------------------------------------
 
@@ -181,7 +181,8 @@ class PageTest(unittest.TestCase):
                 self.assertNotEqual(errors, '')
                 expected = subprocess.run([SHELL, '-q'], input=(line + '\n').encode(),
                                           capture_output=True, check=False).stderr.decode()
-                self.assertEqual(errors, expected.strip())
+                # The shell names the script's line; the input line has no number.
+                self.assertEqual(errors, expected.strip().replace('line 1: ', '', 1))
                 self.assertEqual(self.text('picture'), picture)
                 self.assertEqual(self.drawing(), drawing)
                 self.assertEqual(self.browser.current_url, url)
@@ -380,7 +381,16 @@ class PageTest(unittest.TestCase):
             narrow.quit()
 
 
-if __name__ == '__main__':
+def main():
+    global PAGE, SHELL
     PAGE = os.path.abspath(sys.argv[1])
     SHELL = os.path.abspath(sys.argv[2])
-    unittest.main(argv=[sys.argv[0], '-v'] + sys.argv[3:])
+    program = unittest.main(argv=[sys.argv[0], '-v'] + sys.argv[3:], exit=False)
+    result = program.result
+    failed = len({test.id() for test, _ in result.failures + result.errors})
+    print(f'{result.testsRun - failed} passed, {failed} failed')
+    sys.exit(0 if result.wasSuccessful() else 1)
+
+
+if __name__ == '__main__':
+    main()

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <iostream>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,6 +46,9 @@ public:
         return node;
     }
 
+    // The nodes passed, not counting the one holding the key.
+    std::size_t size() const { return far.size() + count; }
+
     template <typename Visit> void deepest_first(Visit visit) const
     {
         for (std::size_t i = count; i > 0; --i) {
@@ -61,11 +65,138 @@ private:
     std::size_t count = 0;
 };
 
+// The reporter a worker runs with when no observer is set. Every method is
+// empty and inline, so that worker compiles to the algorithm alone.
+struct Silent {
+    void linked(const Node* /*node*/) {}
+    void pass(const Node* /*node*/, std::size_t /*number*/, std::size_t /*count*/) {}
+    void settled(const Node* /*node*/, std::size_t /*number*/, std::size_t /*last*/,
+                 std::size_t /*count*/)
+    {
+    }
+    void fix_case(Step::Kind /*kind*/, const Node* /*node*/) {}
+    void rotated(Step::Kind /*kind*/, const Node* /*node*/) {}
+    void root_black(const Node* /*root*/) {}
+    void absent(int /*key*/) {}
+    void removed_leaf(int /*key*/, const Node* /*parent*/) {}
+    void removed(Step::Kind /*kind*/, int /*key*/, const Node* /*heir*/) {}
+};
+
+// The reporter that tells the observer, one Step per call. Each call comes
+// right after the step it tells, so the nodes a step names beside the one
+// it is given are read off the links as they now stand.
+class Observed {
+public:
+    explicit Observed(const std::function<void(const Step&)>& observer) : observer(observer) {}
+
+    void linked(const Node* node)
+    {
+        Step step{Step::Kind::linked};
+        step.node = node;
+        step.parent = node->get_parent();
+        observer(step);
+    }
+
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): number before count, as read.
+    void pass(const Node* node, std::size_t number, std::size_t count)
+    {
+        Step step{Step::Kind::pass};
+        step.node = node;
+        step.number = number;
+        step.count = count;
+        observer(step);
+    }
+
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): first to last of count, as read.
+    void settled(const Node* node, std::size_t number, std::size_t last, std::size_t count)
+    {
+        Step step{Step::Kind::settled};
+        step.node = node;
+        step.number = number;
+        step.last = last;
+        step.count = count;
+        observer(step);
+    }
+
+    // Told once the case is chosen (and its colours changed) but before
+    // the current node moves or anything rotates.
+    void fix_case(Step::Kind kind, const Node* node)
+    {
+        Step step{kind};
+        step.node = node;
+        step.parent = node->get_parent();
+        step.grandparent = step.parent->get_parent();
+        step.uncle = step.parent == step.grandparent->get_lchild() ? step.grandparent->get_rchild()
+                                                                   : step.grandparent->get_lchild();
+        observer(step);
+    }
+
+    // Told after the rotation, when `node` hangs below the node that rose.
+    void rotated(Step::Kind kind, const Node* node)
+    {
+        Step step{kind};
+        step.node = node;
+        step.parent = node->get_parent();
+        observer(step);
+    }
+
+    void root_black(const Node* root)
+    {
+        Step step{Step::Kind::root_black};
+        step.node = root;
+        observer(step);
+    }
+
+    void absent(int key)
+    {
+        Step step{Step::Kind::absent};
+        step.key = key;
+        observer(step);
+    }
+
+    void removed_leaf(int key, const Node* parent)
+    {
+        Step step{Step::Kind::removed_leaf};
+        step.key = key;
+        step.parent = parent;
+        observer(step);
+    }
+
+    // Told once `heir` has taken the removed node's place.
+    void removed(Step::Kind kind, int key, const Node* heir)
+    {
+        Step step{kind};
+        step.key = key;
+        step.node = heir;
+        step.parent = heir->get_parent();
+        observer(step);
+    }
+
+private:
+    const std::function<void(const Step&)>& observer;
+};
+
+// Runs `work(args...)` as a call of its own. The public operations send
+// their observed form through here: inlined beside the silent form, it gave
+// the whole operation the larger frame and register saves it needs, about
+// 5 % more instructions per silent insertion. The arguments go by value so
+// that the silent form keeps them in registers.
+template <typename Work, typename... Args>
+[[gnu::noinline]] void out_of_line(Work work, Args... args)
+{
+    work(args...);
+}
+
 } // namespace
 
 // A pass from `node` changes nothing exactly when its loop would not start
 // (the parent is absent or black) and the root is already black.
 bool RB::settled(const Node* node) const { return !is_red(node->get_parent()) && !is_red(root); }
+
+void RB::set_observer(std::function<void(const Step&)> observer)
+{
+    this->observer = std::move(observer);
+}
 
 RB::~RB()
 {
@@ -126,9 +257,25 @@ void RB::right_rot(Node* x)
     x->set_parent(y);
 }
 
+void RB::cleanup(Node* node)
+{
+    if (observer) {
+        out_of_line(
+            [this](Node* from) {
+                Observed report(observer);
+                report.pass(from, 1, 1);
+                fix_up(from, report);
+            },
+            node);
+    } else {
+        Silent report;
+        fix_up(node, report);
+    }
+}
+
 // Works upward while the current node's parent is red. The pass ignores the
 // colour of the node it starts from, so it also runs from black nodes.
-void RB::cleanup(Node* node)
+template <typename Report> void RB::fix_up(Node* node, Report& report)
 {
     Node* parent = node->get_parent();
     while (is_red(parent)) {
@@ -143,16 +290,21 @@ void RB::cleanup(Node* node)
                 grandparent->set_color(RED);
                 uncle->set_color(BLACK);
                 parent->set_color(BLACK);
+                report.fix_case(Step::Kind::red_uncle, node);
                 node = grandparent;
             } else if (node == parent->get_rchild()) {
                 // Case 2: inner grandchild; rotate it outward, go on from the old parent.
+                report.fix_case(Step::Kind::inner_child, node);
                 left_rot(parent);
+                report.rotated(Step::Kind::rotated_left, parent);
                 node = parent;
             } else {
                 // Case 3: outer grandchild; rotate the grandparent down.
                 parent->set_color(BLACK);
                 grandparent->set_color(RED);
+                report.fix_case(Step::Kind::outer_child, node);
                 right_rot(grandparent);
+                report.rotated(Step::Kind::rotated_right, grandparent);
             }
         } else {
             Node* uncle = grandparent->get_lchild();
@@ -161,28 +313,65 @@ void RB::cleanup(Node* node)
                 grandparent->set_color(RED);
                 uncle->set_color(BLACK);
                 parent->set_color(BLACK);
+                report.fix_case(Step::Kind::red_uncle, node);
                 node = grandparent;
             } else if (node == parent->get_lchild()) {
                 // Case 2 mirrored: inner grandchild; rotate it outward, go on from the old parent.
+                report.fix_case(Step::Kind::inner_child, node);
                 right_rot(parent);
+                report.rotated(Step::Kind::rotated_right, parent);
                 node = parent;
             } else {
                 // Case 3 mirrored: outer grandchild; rotate the grandparent down.
                 parent->set_color(BLACK);
                 grandparent->set_color(RED);
+                report.fix_case(Step::Kind::outer_child, node);
                 left_rot(grandparent);
+                report.rotated(Step::Kind::rotated_left, grandparent);
             }
         }
         parent = node->get_parent();
     }
+    const bool root_was_red = is_red(root);
     root->set_color(BLACK);
+    if (root_was_red) {
+        report.root_black(root);
+    }
+}
+
+// Pass `number` of `count`, from `node`, unless it would change nothing.
+template <typename Report>
+void RB::run_pass(Node* node, std::size_t number, std::size_t count, Report& report)
+{
+    if (settled(node)) {
+        report.settled(node, number, number, count);
+    } else {
+        report.pass(node, number, count);
+        fix_up(node, report);
+    }
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): start node first, as callers know it.
+void RB::ins(Node* start, Node* node)
+{
+    if (observer) {
+        out_of_line(
+            [this](Node* from, Node* added) {
+                Observed report(observer);
+                insert(from, added, report);
+            },
+            start, node);
+    } else {
+        Silent report;
+        insert(start, node, report);
+    }
 }
 
 // The descent is a loop, but the passes run as a recursive descent would run
 // them on its way back: once per node the new key was compared with (once in
 // all for an empty tree), always from the new node, after it is linked in.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): start node first, as callers know it.
-void RB::ins(Node* start, Node* node)
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): start node first, as in ins.
+template <typename Report> void RB::insert(Node* start, Node* node, Report& report)
 {
     const int key = node->get_key();
     std::size_t passes = 1;
@@ -207,10 +396,31 @@ void RB::ins(Node* start, Node* node)
         node->set_parent(parent);
         node->set_color(RED);
     }
+    report.linked(node);
     // A pass that would change nothing leaves the tree as it found it, so
     // every later pass from the same node would change nothing either.
-    for (; passes > 0 && !settled(node); --passes) {
-        cleanup(node);
+    std::size_t left = passes;
+    for (; left > 0 && !settled(node); --left) {
+        report.pass(node, passes - left + 1, passes);
+        fix_up(node, report);
+    }
+    if (left > 0) {
+        report.settled(node, passes - left + 1, passes, passes);
+    }
+}
+
+void RB::del(Node* start, int key)
+{
+    if (observer) {
+        out_of_line(
+            [this](Node* from, int sought) {
+                Observed report(observer);
+                remove_key(from, sought, report);
+            },
+            start, key);
+    } else {
+        Silent report;
+        remove_key(start, key, report);
     }
 }
 
@@ -218,35 +428,48 @@ void RB::ins(Node* start, Node* node)
 // its own node once the levels below it are done, deepest first. The search
 // is a loop that keeps the nodes it passed, so a tall tree costs memory in
 // proportion to its height, but no stack.
-void RB::del(Node* start, int key)
+template <typename Report> void RB::remove_key(Node* start, int key, Report& report)
 {
     SearchPath searched;
-    Node* const node = searched.follow(start, key);
-    if (node == nullptr) {
+    Node* const doomed = searched.follow(start, key);
+    Node* from = nullptr; // where the pass of the removal's case starts
+    if (doomed == nullptr) {
         std::cout << "Node does not exist in the tree" << std::endl;
+        report.absent(key);
     } else {
-        remove(node);
+        from = remove(doomed, report);
     }
-    searched.deepest_first([this](Node* level) {
-        if (!settled(level)) {
-            cleanup(level);
-        }
-    });
+    const std::size_t count = searched.size() + (from != nullptr ? 1 : 0);
+    std::size_t number = 0;
+    if (from != nullptr) {
+        run_pass(from, ++number, count, report);
+    }
+    searched.deepest_first([&](Node* level) { run_pass(level, ++number, count, report); });
 }
 
-// Unlinks the doomed node by the first case that fits, then releases it;
+// Unlinks the doomed node by the first case that fits and releases it;
 // nothing in the tree points to it any more, so its own links are left as
-// they are.
-void RB::remove(Node* doomed)
+// they are. Returns the node the case's pass starts from, or null when the
+// last node went.
+template <typename Report> Node* RB::remove(Node* doomed, Report& report)
 {
+    const int key = doomed->get_key();
+    Node* from = nullptr;
     if (doomed->get_lchild() == nullptr && doomed->get_rchild() == nullptr) {
+        from = doomed->get_parent();
         remove_leaf(doomed);
+        delete doomed;
+        report.removed_leaf(key, from);
     } else if (doomed->get_rchild() == nullptr) {
-        remove_with_left_only(doomed);
+        from = remove_with_left_only(doomed);
+        delete doomed;
+        report.removed(Step::Kind::removed_left, key, from);
     } else {
-        remove_with_successor(doomed);
+        from = remove_with_successor(doomed);
+        delete doomed;
+        report.removed(Step::Kind::removed_successor, key, from);
     }
-    delete doomed;
+    return from;
 }
 
 // A leaf is cut off its parent, which the pass then starts from.
@@ -258,22 +481,21 @@ void RB::remove_leaf(Node* doomed)
         return;
     }
     replace_child(parent, doomed, nullptr);
-    cleanup(parent);
 }
 
 // The left child moves up into the doomed node's place.
-void RB::remove_with_left_only(Node* doomed)
+Node* RB::remove_with_left_only(Node* doomed)
 {
     Node* child = doomed->get_lchild();
     Node* parent = doomed->get_parent();
     replace_child(parent, doomed, child);
     child->set_parent(parent);
-    cleanup(child);
+    return child;
 }
 
 // The in-order successor, the leftmost node of the right subtree, moves into
 // the doomed node's place. Nodes move, keys and colours stay with them.
-void RB::remove_with_successor(Node* doomed)
+Node* RB::remove_with_successor(Node* doomed)
 {
     Node* parent = doomed->get_parent();
     Node* left = doomed->get_lchild();
@@ -301,7 +523,7 @@ void RB::remove_with_successor(Node* doomed)
         successor->set_rchild(right);
         right->set_parent(successor);
     }
-    cleanup(successor);
+    return successor;
 }
 
 namespace {

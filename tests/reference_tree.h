@@ -10,6 +10,7 @@
 
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Red-Black.h"
@@ -53,8 +54,14 @@ public:
 
     Node* get_root() const { return root; }
 
+    // When set, every pass and rotation is noted there as it starts: 'p'
+    // with the node a pass starts from, 'l' or 'r' with the node a rotation
+    // moves down.
+    std::vector<std::pair<char, const Node*>>* log = nullptr;
+
     void left_rot(Node* x)
     {
+        note('l', x);
         Node* y = x->get_rchild();
         x->set_rchild(y->get_lchild());
         if (y->get_lchild() != nullptr) {
@@ -74,6 +81,7 @@ public:
 
     void right_rot(Node* x)
     {
+        note('r', x);
         Node* y = x->get_lchild();
         x->set_lchild(y->get_rchild());
         if (y->get_rchild() != nullptr) {
@@ -93,6 +101,7 @@ public:
 
     void cleanup(Node* z)
     {
+        note('p', z);
         Node* current = z;
         Node* parent = z->get_parent();
         while (parent != nullptr && parent->get_color() == RED) {
@@ -216,6 +225,13 @@ public:
     }
 
 private:
+    void note(char what, const Node* node)
+    {
+        if (log != nullptr) {
+            log->emplace_back(what, node);
+        }
+    }
+
     // Unlinks the node holding the key by the first of the three cases that
     // fits; the caller releases it.
     void remove(Node* doomed)

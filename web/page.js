@@ -138,6 +138,7 @@
   // given (the layout the drawing showed before), nodes glide from there.
   function draw(tree, marks, from) {
     cancelAnimationFrame(animation);
+    ui.drawing.removeAttribute('data-moving');
     ui.drawing.replaceChildren();
     drawn = null;
     if (tree.length > DRAW_LIMIT) {
@@ -212,9 +213,14 @@
     const frame = (now) => {
       const t = Math.min(1, (now - start) / ANIMATE_MS);
       placeAt(t * t * (3 - 2 * t), from);
-      if (t < 1) animation = requestAnimationFrame(frame);
+      if (t < 1) {
+        animation = requestAnimationFrame(frame);
+      } else {
+        ui.drawing.removeAttribute('data-moving');
+      }
     };
     placeAt(0, from);
+    ui.drawing.setAttribute('data-moving', 'true');
     animation = requestAnimationFrame(frame);
   }
 

@@ -103,7 +103,13 @@ class PageTest(unittest.TestCase):
             'return document.getElementById(arguments[0]).textContent', element_id)
 
     def drawing(self):
-        """(key, colour, depth) of every drawn node, in order from left to right."""
+        """(key, colour, depth) of every drawn node, in order from left to right,
+        once the nodes have come to rest."""
+        end = time.time() + 5
+        while self.browser.execute_script(
+                "return document.getElementById('drawing').hasAttribute('data-moving')"):
+            self.assertLess(time.time(), end, 'the drawing keeps moving')
+            time.sleep(0.05)
         nodes = self.browser.execute_script("""
             return [...document.querySelectorAll('#drawing [data-key]')].map((node) => {
               const at = node.getAttribute('transform').match(/translate\\(([-\\d.]+),([-\\d.]+)\\)/);
@@ -229,7 +235,7 @@ class PageTest(unittest.TestCase):
                 ".map((node) => Number(node.dataset.key))")))
         texts = [text for text, _, _ in seen]
         second = next(i for i, text in enumerate(texts) if re.search(r'\bpass 2\b', text))
-        rotations = [i for i, text in enumerate(texts) if 'rotate' in text]
+        rotations = [i for i, text in enumerate(texts) if re.search(r'\brotate (left|right) at', text)]
         later = [i for i in rotations if i > second]
         self.assertTrue(later, f'no rotation after the second pass began: {texts}')
         text, drawn, touched = seen[later[-1]]
@@ -253,8 +259,10 @@ class PageTest(unittest.TestCase):
                 document.getElementById('step-forward').click();
                 return where();""")
             texts.append(self.text('step-text'))
-            if 'rotate' in texts[-1]:
-                time.sleep(0.8)
+            if re.search(r'\brotate (left|right) at\b', texts[-1]):
+                self.assertTrue(self.browser.execute_script(
+                    "return document.getElementById('drawing').hasAttribute('data-moving')"))
+                self.drawing()  # waits for the nodes to come to rest
                 settled = self.browser.execute_script("""
                     return Object.fromEntries([...document.querySelectorAll('#drawing [data-key]')]
                       .map((n) => [n.dataset.key, n.getAttribute('transform')]));""")

@@ -1,7 +1,8 @@
 // The page's way into the shell: one command line in, one JSON answer out.
 //
-// rb_run(line, number) runs one line through the shell's session (naming
-// line `number` in its errors, unless 0) and returns:
+// rb_run(line, number, brief) runs one line through the shell's session
+// (naming line `number` in its errors, unless 0) and returns (only `line`
+// and `errors` if `brief`):
 //   errors       the shell's error messages (any error: nothing changed)
 //   output       what the shell printed for the line
 //   line         the line as the address should keep it (a `random` without
@@ -273,6 +274,18 @@ const char* answer(Page& p, const std::string& line, bool untraced, bool checked
     return p.answer.c_str();
 }
 
+// Errors and the line alone, for lines whose tree no one will look at:
+// all but the last of an address's lines.
+const char* brief_answer(Page& p, const std::string& line)
+{
+    Json json;
+    json.raw("{").key("line", true).string(line);
+    write_errors(json, p.result);
+    json.raw("}");
+    p.answer = json.text();
+    return p.answer.c_str();
+}
+
 // A `random` line without a seed runs with one chosen here, and the
 // address keeps that, so the same keys come back from a link.
 std::string with_seed(const rbshell::Command& command, std::string_view line)
@@ -289,7 +302,7 @@ std::string with_seed(const rbshell::Command& command, std::string_view line)
 
 extern "C" {
 
-const char* rb_run(const char* text, int line_number)
+const char* rb_run(const char* text, int line_number, int brief)
 {
     Page& p = page();
     const std::string_view typed(text);
@@ -301,7 +314,8 @@ const char* rb_run(const char* text, int line_number)
     // Steps are recorded for a line small enough. The session records them
     // while `steps on` is in force, so the page turns that on for the line,
     // or off for a line too big, and then puts back the user's own choice.
-    const bool record = readable && step_work(command, height_of(p.shape)) <= STEP_WORK_LIMIT;
+    const bool record =
+        brief == 0 && readable && step_work(command, height_of(p.shape)) <= STEP_WORK_LIMIT;
     const bool user_steps = p.session.steps_on();
     rbshell::Result ignored;
     if (record != user_steps) {
@@ -314,6 +328,9 @@ const char* rb_run(const char* text, int line_number)
     const bool stepping = command.verb == rbshell::Verb::insert ||
                           command.verb == rbshell::Verb::remove ||
                           command.verb == rbshell::Verb::random;
+    if (brief != 0) {
+        return brief_answer(p, line);
+    }
     return answer(p, line, readable && stepping && !record,
                   readable && command.verb == rbshell::Verb::check, record && !user_steps);
 }
@@ -325,6 +342,8 @@ const char* rb_state()
 {
     Page& p = page();
     p.result.clear();
+    p.shape = p.session.shape();
+    p.ids.renew(p.shape);
     return answer(p, "", false, false, false);
 }
 }

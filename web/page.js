@@ -61,18 +61,18 @@
   // --- The library -------------------------------------------------------
 
   function openLibrary(module) {
-    const run = module.cwrap('rb_run', 'number', ['number', 'number']);
+    const run = module.cwrap('rb_run', 'number', ['number', 'number', 'number']);
     const state = module.cwrap('rb_state', 'number', []);
     const reset = module.cwrap('rb_reset', null, []);
     const decode = (pointer) => JSON.parse(module.UTF8ToString(pointer));
     return {
-      run(line, number) {
+      run(line, number, brief) {
         // The line goes through the heap, not the stack, as it may be long.
         const bytes = module.lengthBytesUTF8(line) + 1;
         const pointer = module._malloc(bytes);
         try {
           module.stringToUTF8(line, pointer, bytes);
-          return decode(run(pointer, number || 0));
+          return decode(run(pointer, number || 0, brief ? 1 : 0));
         } finally {
           module._free(pointer);
         }
@@ -182,7 +182,7 @@
       const circle = svg('circle', { r });
       const label = svg('text', { class: 'key', y: 1 });
       label.textContent = String(key);
-      const tag = svg('text', { class: 'tag', x: r * 0.72, y: -r * 0.72 });
+      const tag = svg('text', { class: 'tag', x: r * 0.8 + 2, y: -r * 0.8 });
       tag.textContent = red ? 'R' : 'B';
       group.append(title, circle, label, tag);
       const nodeMarks = marks.nodes.get(id);
@@ -425,10 +425,11 @@
   }
 
   // Runs one line; the shell names `number`, when given, in its errors.
-  function runLine(line, number) {
+  // A brief answer has the errors alone.
+  function runLine(line, number, brief) {
     let next;
     try {
-      next = library.run(line, number);
+      next = library.run(line, number, brief);
     } catch (error) {
       library = null;
       throw new Error('The tree library stopped (out of memory?); reload the page. ' + error);
@@ -492,35 +493,35 @@
         'nothing was run.');
       lines = [];
     }
+    // All lines but the last run briefly; the last runs in full, so that
+    // its steps can be played from the tree before it.
     busy = true;
-    let last = library.state();
-    let previousTree = [];
     let slice = performance.now();
-    for (let i = 0; i < lines.length; ++i) {
-      const line = lines[i].replace(/\r$/, '');
-      let result;
-      try {
-        result = runLine(line, i + 1);
-      } catch (error) {
-        stopped(error);
-        return;
+    let last = null;
+    let previous = null;
+    try {
+      for (let i = 0; i < lines.length; ++i) {
+        const final = i === lines.length - 1;
+        if (final) previous = library.state();
+        const result = runLine(lines[i].replace(/\r$/, ''), i + 1, !final);
+        errors.push(...result.errors);
+        if (final && result.errors.length === 0) last = result.next;
+        if (!final && performance.now() - slice > 50) {
+          ui.summary.textContent = `Running the address: line ${i + 1} of ${lines.length}`;
+          await new Promise((resolve) => setTimeout(resolve, 0));
+          slice = performance.now();
+        }
       }
-      errors.push(...result.errors);
-      if (result.next.errors.length === 0) {
-        previousTree = last.tree;
-        last = result.next;
-      }
-      if (performance.now() - slice > 50) {
-        ui.summary.textContent = `Running the address: line ${i + 1} of ${lines.length}`;
-        await new Promise((resolve) => setTimeout(resolve, 0));
-        slice = performance.now();
-      }
+    } catch (error) {
+      stopped(error);
+      return;
     }
     busy = false;
-    before = previousTree;
-    answer = last;
+    if (!previous) previous = library.state();
+    before = last ? previous.tree : [];
+    answer = last || previous;
     ui.errors.textContent = errors.join('\n');
-    ui.output.textContent = last.output || '';
+    ui.output.textContent = last ? last.output : '';
     showTree(answer);
     if (errors.length > 0) writeAddress();
   }

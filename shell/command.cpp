@@ -36,6 +36,18 @@ constexpr std::size_t QUOTE_LIMIT = 40;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+// The command named `name`, or VERBS.end(). The first letter picks the
+// candidates, so the common lines cost one comparison.
+const VerbName* find_verb(std::string_view name)
+{
+    for (const VerbName& verb : VERBS) {
+        if (verb.name.front() == name.front() && verb.name == name) {
+            return &verb;
+        }
+    }
+    return VERBS.end();
+}
+
 // The words of a line, each a view into it, with the comment and a final
 // CR cut off.
 class Words {
@@ -114,9 +126,36 @@ std::string unknown_command(std::string_view word)
 enum class Number { ok, not_whole, out_of_range };
 
 // A whole decimal number: digits, with a leading minus for a negative one.
-template <typename Int> Number read_number(std::string_view text, Int& value)
+// Keys are read by hand, as most lines of a long script are one key. Up to
+// ten digits fit in 64 bits; more than ten can only be out of range.
+Number read_number(std::string_view text, std::int32_t& value)
 {
-    if (text.empty() || text.front() == '+') {
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::string_view digits = text.substr(negative ? 1 : 0);
+    if (digits.empty()) {
+        return Number::not_whole;
+    }
+    std::uint64_t magnitude = 0;
+    for (const char c : digits) {
+        const auto digit = static_cast<unsigned char>(c - '0');
+        if (digit > 9) {
+            return Number::not_whole;
+        }
+        magnitude = magnitude * 10 + digit;
+    }
+    const std::uint64_t limit = negative ? 2147483648U : 2147483647U;
+    if (digits.size() > 10 || magnitude > limit) {
+        return Number::out_of_range;
+    }
+    const auto wide = static_cast<std::int64_t>(magnitude);
+    value = static_cast<std::int32_t>(negative ? -wide : wide);
+    return Number::ok;
+}
+
+// Counts and seeds, which have no sign.
+template <typename Unsigned> Number read_number(std::string_view text, Unsigned& value)
+{
+    if (text.empty() || text.front() == '+' || text.front() == '-') {
         return Number::not_whole;
     }
     const char* const end = text.data() + text.size();
@@ -307,8 +346,7 @@ bool read_command(std::string_view line, Command& command, std::string& error)
     if (name.empty()) {
         return true;
     }
-    const auto* const known = std::find_if(VERBS.begin(), VERBS.end(),
-                                           [&](const VerbName& verb) { return verb.name == name; });
+    const auto* const known = find_verb(name);
     if (known == VERBS.end()) {
         error = unknown_command(name);
         return false;

@@ -9,8 +9,12 @@ namespace rbshell {
 
 namespace {
 
-// Below this, copies are not taken more often than every so many keys
-// changed: a small tree is rebuilt quickly from an older copy.
+// A copy of the tree is taken once the keys changed since the last copy
+// number CHECKPOINT_SPACING times the tree's size, and at least
+// MIN_CHECKPOINT_WORK: copying then costs a quarter of a node visit per key
+// changed, and undo rebuilds from a copy by running at most that many keys
+// again. A small tree is rebuilt quickly from an older copy.
+constexpr std::size_t CHECKPOINT_SPACING = 4;
 constexpr std::size_t MIN_CHECKPOINT_WORK = 4096;
 
 } // namespace
@@ -83,6 +87,15 @@ std::unique_ptr<RB> restore(const Snapshot& snapshot)
 
 History::History() { checkpoints.push_back({0, Snapshot{}}); }
 
+template <typename Item> void History::Queue<Item>::drop_front(std::size_t count)
+{
+    front += count;
+    if (front > items.size() / 2) {
+        items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(front));
+        front = 0;
+    }
+}
+
 std::size_t History::op_begin(std::size_t entry) const
 {
     return entry == first_entry ? first_op : entries[entry - first_entry - 1].op_end;
@@ -90,8 +103,8 @@ std::size_t History::op_begin(std::size_t entry) const
 
 bool History::record(const std::vector<Op>& command, std::size_t work, std::size_t tree_size)
 {
-    ops.insert(ops.end(), command.begin(), command.end());
-    entries.push_back({first_op + ops.size(), work});
+    ops.items.insert(ops.items.end(), command.begin(), command.end());
+    entries.items.push_back({first_op + ops.size(), work});
     undo_work += work;
     while (undo_depth() > UNDO_COMMANDS || undo_work > UNDO_KEYS) {
         forget_oldest();
@@ -102,7 +115,7 @@ bool History::record(const std::vector<Op>& command, std::size_t work, std::size
 bool History::replayed(std::size_t work, std::size_t tree_size)
 {
     work_since_checkpoint += work;
-    return work_since_checkpoint >= std::max(tree_size, MIN_CHECKPOINT_WORK);
+    return work_since_checkpoint >= std::max(CHECKPOINT_SPACING * tree_size, MIN_CHECKPOINT_WORK);
 }
 
 void History::add_checkpoint(Snapshot snapshot)
@@ -128,10 +141,9 @@ void History::forget_oldest()
     const std::size_t keep_from = checkpoints.front().state;
     if (keep_from > first_entry) {
         const std::size_t new_first_op = op_begin(keep_from);
-        ops.erase(ops.begin(), ops.begin() + static_cast<std::ptrdiff_t>(new_first_op - first_op));
+        ops.drop_front(new_first_op - first_op);
         first_op = new_first_op;
-        entries.erase(entries.begin(),
-                      entries.begin() + static_cast<std::ptrdiff_t>(keep_from - first_entry));
+        entries.drop_front(keep_from - first_entry);
         first_entry = keep_from;
     }
 }
@@ -150,14 +162,13 @@ History::Rebuild History::undo()
     for (std::size_t entry = start.state; entry < target; ++entry) {
         const std::size_t begin = op_begin(entry) - first_op;
         const std::size_t end = entries[entry - first_entry].op_end - first_op;
-        rebuild.commands.emplace_back(ops.begin() + static_cast<std::ptrdiff_t>(begin),
-                                      ops.begin() + static_cast<std::ptrdiff_t>(end));
+        rebuild.commands.emplace_back(&ops[begin], &ops[begin] + (end - begin));
         rebuild.work.push_back(entries[entry - first_entry].work);
     }
 
     undo_work -= entries.back().work;
-    ops.resize(op_begin(target) - first_op);
-    entries.pop_back();
+    ops.truncate(op_begin(target) - first_op);
+    entries.truncate(entries.size() - 1);
     work_since_checkpoint = 0;
     return rebuild;
 }

@@ -85,10 +85,24 @@ private:
     std::size_t op_begin(std::size_t entry) const;
     void forget_oldest();
 
-    std::deque<Op> ops;
-    std::size_t first_op = 0; // absolute index of ops.front()
-    std::deque<Entry> entries;
-    std::size_t first_entry = 0; // absolute index of entries.front()
+    // Kept in plain arrays whose front is dropped by moving an offset and
+    // compacted once half is dropped: one large block each, instead of many
+    // small ones interleaved with the tree's nodes.
+    template <typename Item> struct Queue {
+        std::vector<Item> items;
+        std::size_t front = 0; // items before this are dropped
+        std::size_t size() const { return items.size() - front; }
+        Item& operator[](std::size_t i) { return items[front + i]; }
+        const Item& operator[](std::size_t i) const { return items[front + i]; }
+        Item& back() { return items.back(); }
+        void drop_front(std::size_t count);
+        void truncate(std::size_t count) { items.resize(front + count); }
+    };
+
+    Queue<Op> ops;
+    std::size_t first_op = 0; // absolute index of ops[0]
+    Queue<Entry> entries;
+    std::size_t first_entry = 0; // absolute index of entries[0]
     std::deque<Checkpoint> checkpoints;
     std::size_t undo_floor = 0; // undo goes back no further than this state
     std::size_t undo_work = 0;  // work of the commands undo can take back

@@ -2,6 +2,7 @@
 // terminal with line editing, and runs them on one tree.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -248,6 +249,59 @@ volatile std::sig_atomic_t interrupted = 0;
 
 void on_interrupt(int /*signal*/) { interrupted = 1; }
 
+// The line editor's source of keys. SIGINT stays blocked while the editor
+// runs and is let through only while waiting for a key, so a Ctrl-C is
+// never lost between checking for it and waiting: it ends the wait, and the
+// editor is told the input ended, which makes it return the line.
+sigset_t waiting_mask;
+
+int read_key(FILE* /*stream*/)
+{
+    for (;;) {
+        if (interrupted != 0) {
+            return EOF;
+        }
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (ppoll(&input, 1, nullptr, &waiting_mask) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return EOF;
+        }
+        unsigned char key = 0;
+        const ssize_t got = read(STDIN_FILENO, &key, 1);
+        if (got == 1) {
+            return key;
+        }
+        if (got == 0 || errno != EINTR) {
+            return EOF;
+        }
+    }
+}
+
+// Reads one line at the prompt; false at the end of the input. A line
+// abandoned with Ctrl-C comes back empty.
+bool prompt_line(std::string& line)
+{
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGINT);
+    sigprocmask(SIG_BLOCK, &blocked, &waiting_mask);
+    sigdelset(&waiting_mask, SIGINT);
+    interrupted = 0;
+    char* typed = readline("rb> ");
+    const bool abandoned = interrupted != 0;
+    sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
+    line = typed != nullptr && !abandoned ? typed : "";
+    std::free(typed);
+    if (abandoned) {
+        output.add("\n");
+        output.flush();
+        return true;
+    }
+    return typed != nullptr;
+}
+
 // At a terminal: a prompt, line editing and history (kept in memory only).
 // Ctrl-C abandons the line being typed, Ctrl-D at an empty line leaves.
 int run_terminal(rbshell::Session& session)
@@ -256,27 +310,13 @@ int run_terminal(rbshell::Session& session)
     action.sa_handler = on_interrupt;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
+    rl_getc_function = read_key;
 
     output.add("red-black-shell: type help for the commands, Ctrl-D to leave\n");
     output.flush();
     rbshell::Result result;
-    for (;;) {
-        interrupted = 0;
-        char* typed = readline("rb> ");
-        if (typed == nullptr) {
-            if (interrupted != 0) {
-                output.add("\n");
-                output.flush();
-                continue;
-            }
-            output.add("\n");
-            break;
-        }
-        const std::string line = typed;
-        std::free(typed);
-        if (interrupted != 0) {
-            continue;
-        }
+    std::string line;
+    while (prompt_line(line)) {
         if (line.find_first_not_of(" \t") != std::string::npos) {
             add_history(line.c_str());
         }
@@ -287,9 +327,10 @@ int run_terminal(rbshell::Session& session)
             std::fprintf(stderr, "%s\n", message.c_str());
         }
         if (result.quit) {
-            break;
+            return 0;
         }
     }
+    output.add("\n");
     output.flush();
     return 0;
 }

@@ -281,14 +281,16 @@ private:
     void report(std::int32_t key);
     void undo();
     void clear_tree();
-    void changed(std::vector<Op> ops, std::size_t work);
+    void changed(std::size_t work);
     void auto_picture();
     void new_tree(std::unique_ptr<RB> replacement);
     void observe(const Step& step);
     void watch(bool on);
 
     Command command;
+    std::vector<Op> ops; // what the command did, for the history
     std::string error;
+    bool observing = false; // the observer is set on the tree
     Result* result = nullptr;
     std::size_t line_number = 0;
     StringSink sink;
@@ -386,22 +388,22 @@ void Session::Impl::insert(const std::vector<KeyRange>& ranges)
     if (!room_for(command.key_count)) {
         return;
     }
-    std::vector<Op> ops;
-    ops.reserve(ranges.size());
+    ops.clear();
+    watch(tracing());
     for (const KeyRange& range : ranges) {
         apply({Op::Kind::insert, range.first, range.last, 0});
         ops.push_back({Op::Kind::insert, range.first, range.last, 0});
     }
-    changed(std::move(ops), command.key_count);
+    changed(command.key_count);
 }
 
 void Session::Impl::remove(const std::vector<KeyRange>& ranges)
 {
-    std::vector<Op> ops;
-    ops.reserve(ranges.size());
+    ops.clear();
     const std::size_t before = size;
     touched = false;
     heard = false;
+    watch(true);
     for (const KeyRange& range : ranges) {
         apply({Op::Kind::remove, range.first, range.last, 0});
         ops.push_back({Op::Kind::remove, range.first, range.last, 0});
@@ -411,7 +413,7 @@ void Session::Impl::remove(const std::vector<KeyRange>& ranges)
     // all, the command is taken to have changed it, so that undo can never
     // rebuild a different tree.
     if (size != before || touched || !heard) {
-        changed(std::move(ops), command.key_count);
+        changed(command.key_count);
     }
 }
 
@@ -426,8 +428,10 @@ void Session::Impl::insert_random()
                       std::to_string(std::max<std::uint64_t>(100, 10ULL * command.count) - 1) +
                       "\n";
     const Op op{Op::Kind::random, static_cast<std::int32_t>(command.count), 0, seed};
+    watch(tracing());
     apply(op);
-    changed({op}, command.count);
+    ops.assign(1, op);
+    changed(command.count);
 }
 
 // Runs one change on the tree, key by key; the same code runs a command the
@@ -471,14 +475,10 @@ void Session::Impl::insert_key(std::int32_t key)
         inserting = true;
         current_key = key;
         add_heading(*result, steps, true, key, key_index);
-        watch(true);
     }
     tree->ins(tree->get_root(), new Node(key));
     ++size;
     ++key_index;
-    if (watching) {
-        watch(false);
-    }
 }
 
 bool Session::Impl::remove_key(std::int32_t key)
@@ -491,9 +491,7 @@ bool Session::Impl::remove_key(std::int32_t key)
     }
     std::string& out = replaying ? discarded : result->output;
     const std::size_t written = out.size();
-    watch(!replaying);
     tree->del(tree->get_root(), key);
-    watch(false);
     ++key_index;
     const bool absent = out.size() != written &&
                         std::string_view(out).substr(written, ABSENT_LINE.size()) == ABSENT_LINE;
@@ -506,8 +504,14 @@ bool Session::Impl::remove_key(std::int32_t key)
     return !absent;
 }
 
+// The observer is set only while it is wanted, and changed only when that
+// changes, so that a run of plain insertions costs the tree nothing.
 void Session::Impl::watch(bool on)
 {
+    if (on == observing) {
+        return;
+    }
+    observing = on;
     if (on) {
         tree->set_observer([this](const Step& step) { observe(step); });
     } else {
@@ -533,7 +537,7 @@ void Session::Impl::observe(const Step& step)
     add_step(*result, steps, step, *tree, inserting, current_key, key_index, with_tree);
 }
 
-void Session::Impl::changed(std::vector<Op> ops, std::size_t work)
+void Session::Impl::changed(std::size_t work)
 {
     result->changed = true;
     if (history.record(ops, std::max<std::size_t>(work, 1), size)) {
@@ -603,6 +607,7 @@ void Session::Impl::undo()
     new_tree(restore(*rebuild.start));
     size = rebuild.start->keys.size();
     replaying = true;
+    watch(false);
     {
         const CoutTo capture(sink, discarded);
         for (std::size_t i = 0; i < rebuild.commands.size(); ++i) {
@@ -626,13 +631,15 @@ void Session::Impl::clear_tree()
 {
     const std::size_t work = size;
     apply({Op::Kind::clear, 0, 0, 0});
-    changed({{Op::Kind::clear, 0, 0, 0}}, work);
+    ops.assign(1, {Op::Kind::clear, 0, 0, 0});
+    changed(work);
 }
 
 void Session::Impl::new_tree(std::unique_ptr<RB> replacement)
 {
     tree = std::move(replacement);
     size = 0;
+    observing = false;
 }
 
 Session::Session(Options options) : impl(std::make_unique<Impl>(options)) {}

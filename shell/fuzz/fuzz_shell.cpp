@@ -1,0 +1,102 @@
+// libFuzzer target for the command reader and the session: the input is a
+// script, split into lines. Each line is read on its own and checked: a
+// refused line gets one printable, single-line message and changes nothing;
+// an accepted one counts its keys right. Lines naming few keys are then run
+// on a session, whose tree must stay well linked and as large as it says.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "command.h"
+#include "session.h"
+#include "tree_check.h"
+
+namespace {
+
+// Keeps each run quick: larger commands are read but not run.
+constexpr std::size_t MAX_RUN_KEYS = 64;
+constexpr std::size_t MAX_TREE = 2048;
+
+void require(bool holds)
+{
+    if (!holds) {
+        std::abort();
+    }
+}
+
+bool printable_line(const std::string& text)
+{
+    for (const char c : text) {
+        if (c < 0x20 || c > 0x7e) {
+            return false;
+        }
+    }
+    return !text.empty();
+}
+
+void check_read(std::string_view line, const rbshell::Command& command, bool ok,
+                const std::string& error)
+{
+    if (!ok) {
+        require(printable_line(error));
+        return;
+    }
+    std::size_t keys = 0;
+    for (const rbshell::KeyRange& range : command.keys) {
+        keys += range.size();
+    }
+    if (command.verb == rbshell::Verb::random) {
+        require(command.count >= 1 && command.count <= rbshell::MAX_KEYS_PER_COMMAND);
+    } else {
+        require(keys == command.key_count);
+    }
+    require(command.key_count <= rbshell::MAX_KEYS_PER_COMMAND);
+    // Nothing to do only for a blank line or a comment.
+    const std::size_t first = line.find_first_not_of(" \t\r");
+    require(command.verb != rbshell::Verb::none || first == std::string_view::npos ||
+            line[first] == '#');
+}
+
+void run_line(rbshell::Session& session, std::string_view line, bool ok)
+{
+    const std::string before = picture(const_cast<RB&>(session.tree()));
+    const std::size_t depth = session.undo_depth();
+    const rbshell::Result result = session.run(line);
+    if (!ok) {
+        require(result.errors.size() == 1 && !result.changed);
+        require(picture(const_cast<RB&>(session.tree())) == before);
+        require(session.undo_depth() == depth);
+    }
+    require(link_fault(session.tree()).empty());
+    require(in_order(session.tree()).size() == session.size());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    rbshell::Options options;
+    options.quiet = true;
+    options.collect_steps = true;
+    rbshell::Session session(options);
+    rbshell::Command command;
+    std::string error;
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        error.clear();
+        const bool ok = rbshell::read_command(line, command, error);
+        check_read(line, command, ok, error);
+        if (ok && command.key_count <= MAX_RUN_KEYS && session.size() <= MAX_TREE) {
+            run_line(session, line, true);
+        } else if (!ok) {
+            run_line(session, line, false);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,353 @@
+// The step trace against the tree's own moves. Every step comes with the
+// whole tree as it stood just after it, so each step can be checked to
+// explain exactly the change since the one before: a rotation the trace
+// names must be the change, a recolouring must touch only the nodes it
+// names, and no other step may move anything. The tree at the end must be
+// the reference tree's.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "reference_tree.h"
+#include "session.h"
+#include "tree_check.h"
+
+namespace {
+
+using rbshell::ShapeNode;
+using rbshell::TraceStep;
+using rbshell::TreeShape;
+using Kind = Step::Kind;
+
+rbshell::Options tracing()
+{
+    rbshell::Options options;
+    options.quiet = true;
+    options.collect_steps = true;
+    options.step_tree_limit = 1000;
+    return options;
+}
+
+bool same_links(const TreeShape& a, const TreeShape& b)
+{
+    if (a.root != b.root || a.nodes.size() != b.nodes.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.nodes.size(); ++i) {
+        const ShapeNode& x = a.nodes[i];
+        const ShapeNode& y = b.nodes[i];
+        if (x.key != y.key || x.parent != y.parent || x.left != y.left || x.right != y.right) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::int32_t> recoloured(const TreeShape& a, const TreeShape& b)
+{
+    std::vector<std::int32_t> positions;
+    for (std::size_t i = 0; i < a.nodes.size(); ++i) {
+        if (a.nodes[i].red != b.nodes[i].red) {
+            positions.push_back(static_cast<std::int32_t>(i));
+        }
+    }
+    return positions;
+}
+
+// A rotation on the plain form: `x` goes down, its child `y` comes up.
+void rotate(TreeShape& shape, std::int32_t x, bool left)
+{
+    auto& n = shape.nodes;
+    const std::int32_t y = left ? n[x].right : n[x].left;
+    const std::int32_t inner = left ? n[y].left : n[y].right;
+    (left ? n[x].right : n[x].left) = inner;
+    if (inner >= 0) {
+        n[inner].parent = x;
+    }
+    const std::int32_t above = n[x].parent;
+    n[y].parent = above;
+    if (above < 0) {
+        shape.root = y;
+    } else if (n[above].left == x) {
+        n[above].left = y;
+    } else {
+        n[above].right = y;
+    }
+    (left ? n[y].left : n[y].right) = x;
+    n[x].parent = y;
+}
+
+// Checks one step against the tree before it; returns what is wrong.
+std::string explains(const TreeShape& before, const TraceStep& step)
+{
+    const TreeShape& after = step.tree;
+    switch (step.kind) {
+    case Kind::rotated_left:
+    case Kind::rotated_right: {
+        TreeShape turned = before;
+        rotate(turned, step.node.position, step.kind == Kind::rotated_left);
+        if (!same_links(turned, after) || !recoloured(before, after).empty()) {
+            return "the tree did not make the rotation the trace names";
+        }
+        if (after.nodes[step.node.position].parent != step.parent.position) {
+            return "the rotated node is not under the node the trace names";
+        }
+        return "";
+    }
+    case Kind::red_uncle:
+    case Kind::outer_child:
+    case Kind::root_black: {
+        // The colours the step gives its nodes; a node may have had its
+        // colour already, so only these may differ from before.
+        std::vector<std::pair<std::int32_t, bool>> named{{step.parent.position, false},
+                                                         {step.grandparent.position, true}};
+        if (step.kind == Kind::red_uncle) {
+            named.emplace_back(step.uncle.position, false);
+        } else if (step.kind == Kind::root_black) {
+            named = {{step.node.position, false}};
+        }
+        if (!same_links(before, after)) {
+            return "a recolouring moved nodes";
+        }
+        for (const std::int32_t changed : recoloured(before, after)) {
+            if (std::none_of(named.begin(), named.end(),
+                             [&](const auto& node) { return node.first == changed; })) {
+                return "a node the trace does not name changed colour";
+            }
+        }
+        for (const auto& [position, red] : named) {
+            if (position < 0 || after.nodes[position].red != red) {
+                return "a node the trace names does not have the colour it says";
+            }
+        }
+        return "";
+    }
+    case Kind::linked:
+    case Kind::removed_leaf:
+    case Kind::removed_left:
+    case Kind::removed_successor:
+        return ""; // a node comes or goes: checked by the tree at the end
+    default:
+        if (!same_links(before, after) || !recoloured(before, after).empty()) {
+            return "a step that should change nothing changed the tree";
+        }
+        return "";
+    }
+}
+
+struct Traced {
+    std::vector<TraceStep> steps;
+    std::string output;
+};
+
+// Runs the lines, checking every step as it goes, and returns the steps of
+// the last line.
+Traced run_checked(rbshell::Session& session, const std::vector<std::string>& lines)
+{
+    Traced last;
+    for (const std::string& line : lines) {
+        TreeShape before = session.shape();
+        rbshell::Result result = session.run(line);
+        for (const TraceStep& step : result.steps) {
+            if (!step.has_tree) {
+                continue;
+            }
+            EXPECT_EQ(explains(before, step), "") << line << ": " << step.text;
+            before = step.tree;
+        }
+        EXPECT_TRUE(same_links(before, session.shape())) << line;
+        last = {std::move(result.steps), std::move(result.output)};
+    }
+    return last;
+}
+
+std::vector<std::string> texts(const std::vector<TraceStep>& steps, Kind a, Kind b)
+{
+    std::vector<std::string> found;
+    for (const TraceStep& step : steps) {
+        if (step.depth > 0 && (step.kind == a || step.kind == b)) {
+            found.push_back(step.text);
+        }
+    }
+    return found;
+}
+
+std::vector<std::string> rotations(const std::vector<TraceStep>& steps)
+{
+    return texts(steps, Kind::rotated_left, Kind::rotated_right);
+}
+
+bool reports_steps()
+{
+    rbshell::Session session(tracing());
+    const rbshell::Result result = session.run("insert 1");
+    return std::any_of(result.steps.begin(), result.steps.end(),
+                       [](const TraceStep& step) { return step.depth > 0; });
+}
+
+class Trace : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!reports_steps()) {
+            GTEST_SKIP() << "this build of the tree does not report its steps";
+        }
+    }
+};
+
+std::string reference_picture(const std::vector<int>& inserted, const std::vector<int>& removed)
+{
+    reference::Tree tree;
+    for (const int key : inserted) {
+        tree.ins(tree.get_root(), new Node(key));
+    }
+    captured([&] {
+        for (const int key : removed) {
+            tree.del(tree.get_root(), key);
+        }
+    });
+    return captured([&] { tree.display(tree.get_root(), nullptr, false); });
+}
+
+std::string picture_of(const rbshell::Session& session)
+{
+    return captured([&] { session.tree().display(session.tree().get_root(), nullptr, false); });
+}
+
+// The last insertion of 1, 2, 3, 6, 7, 5, 4 rotates in its first pass and
+// again in its second, from the now black 4.
+TEST_F(Trace, TheSecondPassOfAnInsertionRotatesAgain)
+{
+    rbshell::Session session(tracing());
+    run_checked(session, {"insert 1 2 3 6 7 5"});
+    const Traced last = run_checked(session, {"insert 4"});
+    EXPECT_EQ(picture_of(session), reference_picture({1, 2, 3, 6, 7, 5, 4}, {}));
+    std::vector<std::size_t> rotating_passes;
+    std::size_t pass = 0;
+    for (const TraceStep& step : last.steps) {
+        if (step.kind == Kind::pass && step.depth == 1) {
+            pass = step.number;
+        }
+        if (step.kind == Kind::rotated_left || step.kind == Kind::rotated_right) {
+            rotating_passes.push_back(pass);
+        }
+    }
+    ASSERT_GE(rotating_passes.size(), 2U);
+    EXPECT_EQ(rotating_passes.front(), 1U);
+    EXPECT_EQ(rotating_passes.back(), 2U);
+}
+
+// Removing the absent 25 rotates 30 up in a pass on the search path.
+TEST_F(Trace, AnAbsentKeysPassesStillRotate)
+{
+    rbshell::Session session(tracing());
+    run_checked(session, {"insert 10 20 30 40 50 60"});
+    const Traced last = run_checked(session, {"remove 25"});
+    EXPECT_EQ(picture_of(session), reference_picture({10, 20, 30, 40, 50, 60}, {25}));
+    EXPECT_EQ(rotations(last.steps),
+              std::vector<std::string>{"rotate right at 40, which goes down under 30"});
+    EXPECT_EQ(last.output.rfind("Node does not exist in the tree\n", 0), 0U) << last.output;
+    EXPECT_EQ(session.undo_depth(), 2U); // the passes changed the tree
+}
+
+struct RemovalCase {
+    std::vector<int> keys;
+    int removed;
+    Kind kind;
+    std::string text;
+};
+
+TEST_F(Trace, EachRemovalCaseNamesTheNodeThatTakesThePlace)
+{
+    const std::vector<RemovalCase> cases{
+        {{41, 38, 31, 12, 19, 8},
+         12,
+         Kind::removed_left,
+         "12 has only a left child: 8 takes its place"},
+        {{41, 38, 31, 12, 19, 8}, 41, Kind::removed_leaf, "41 is a leaf: cut off 38"},
+        {{7}, 7, Kind::removed_leaf, "7 was the only node: the tree is empty"},
+        {{9, 12, 15, 28, 10},
+         12,
+         Kind::removed_successor,
+         "12 has a right child: its successor 15 takes its place"},
+        {{834, 807, 512, 882, 127, 675, 75,  216, 822, 249, 114, 689,
+          625, 974, 221, 92,  374, 123, 838, 930, 654, 806, 234, 381},
+         127,
+         Kind::removed_successor,
+         "127 has a right child: its successor 216 takes its place"},
+    };
+    for (const RemovalCase& c : cases) {
+        rbshell::Session session(tracing());
+        std::string keys = "insert";
+        for (const int key : c.keys) {
+            keys += " " + std::to_string(key);
+        }
+        run_checked(session, {keys});
+        const Traced last = run_checked(session, {"remove " + std::to_string(c.removed)});
+        EXPECT_EQ(texts(last.steps, c.kind, c.kind), std::vector<std::string>{c.text});
+        EXPECT_EQ(picture_of(session), reference_picture(c.keys, {c.removed}));
+    }
+}
+
+// Random scripts: every step explains its change, and the trees end as the
+// reference's.
+TEST_F(Trace, EveryStepOfRandomScriptsExplainsItsChange)
+{
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+        rbshell::Session session(tracing());
+        std::vector<int> inserted;
+        std::vector<int> removed;
+        std::vector<std::string> lines;
+        std::uint32_t state = seed;
+        for (int i = 0; i < 120; ++i) {
+            state = state * 1664525U + 1013904223U;
+            const int key = static_cast<int>(state >> 27U);
+            if (i < 60 || (state & 0x100U) != 0) {
+                lines.push_back("insert " + std::to_string(key));
+                inserted.push_back(key);
+            } else {
+                lines.push_back("remove " + std::to_string(key));
+                removed.push_back(key);
+            }
+        }
+        run_checked(session, lines);
+        // Replay on the reference in the same order.
+        reference::Tree tree;
+        captured([&] {
+            for (const std::string& line : lines) {
+                const int key = std::stoi(line.substr(7));
+                if (line[0] == 'i') {
+                    tree.ins(tree.get_root(), new Node(key));
+                } else {
+                    tree.del(tree.get_root(), key);
+                }
+            }
+        });
+        EXPECT_EQ(shape_difference(session.tree().get_root(), tree.get_root()), "")
+            << "seed " << seed;
+    }
+}
+
+// With `steps on` the trace comes before the picture, one heading a key,
+// and the text is the steps' own.
+TEST_F(Trace, StepsOnShowsTheTraceBeforeThePicture)
+{
+    rbshell::Session session;
+    session.run("insert 1 2");
+    session.run("steps on");
+    const rbshell::Result result = session.run("insert 3");
+    std::string expected;
+    for (const TraceStep& step : result.steps) {
+        expected += std::string(static_cast<std::size_t>(2 * step.depth), ' ') + step.text + "\n";
+    }
+    EXPECT_EQ(result.output.substr(0, expected.size()), expected);
+    EXPECT_EQ(result.output.substr(expected.size()), reference_picture({1, 2, 3}, {}));
+    EXPECT_EQ(result.steps.front().text, "insert 3");
+    EXPECT_EQ(rotations(result.steps),
+              std::vector<std::string>{"rotate left at 1, which goes down under 2"});
+}
+
+} // namespace

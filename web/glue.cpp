@@ -133,10 +133,9 @@ void write_picture(Json& json, const RB& tree, std::size_t size, std::size_t hei
 // Whether `line` is the line `steps on` writes for `step`.
 bool is_trace_line(std::string_view line, const rbshell::TraceStep& step)
 {
-    const auto indent = static_cast<std::size_t>(2 * step.depth);
-    return line.size() == indent + step.text.size() + 1 &&
-           line.find_first_not_of(' ') == indent && line.substr(indent, step.text.size()) == step.text &&
-           line.back() == '\n';
+    const std::size_t indent = 2 * static_cast<std::size_t>(step.depth);
+    return line.size() == indent + step.text.size() + 1 && line.find_first_not_of(' ') == indent &&
+           line.substr(indent, step.text.size()) == step.text && line.back() == '\n';
 }
 
 // With `steps on`, the session writes each step's line into its output as
@@ -169,8 +168,8 @@ std::string player_text(const rbshell::TraceStep& step)
     if (step.kind != Step::Kind::pass || step.last >= step.number) {
         return step.text;
     }
-    const std::string range = "passes " + std::to_string(step.number) + " to " +
-                              std::to_string(step.last) + " of ";
+    const std::string range =
+        "passes " + std::to_string(step.number) + " to " + std::to_string(step.last) + " of ";
     if (step.text.compare(0, range.size(), range) != 0) {
         return step.text;
     }
@@ -201,8 +200,8 @@ bool write_steps(Json& json, Page& p)
         const rbshell::TraceStep& step = p.result.steps[i];
         json.raw(i == 0 ? "{" : ",{").key("text", true).string(player_text(step));
         json.key("depth").number(step.depth);
-        const bool send = followed && step.has_tree &&
-                          nodes_sent + step.tree.nodes.size() <= STEP_TREE_NODES;
+        const bool send =
+            followed && step.has_tree && nodes_sent + step.tree.nodes.size() <= STEP_TREE_NODES;
         json.key("tree");
         if (send) {
             const bool linked = step.kind == Step::Kind::linked && step.node.present;
@@ -240,24 +239,27 @@ const char* answer(Page& p, const std::string& line, bool untraced, bool checked
                                           : p.result.output);
     const bool followed = write_steps(json, p);
     if (untraced) {
-        json.key("stepsNote").string(
-            "The steps of this line were not recorded: the page records them for lines whose "
-            "keys times (the height plus the keys) stay within " +
-            std::to_string(STEP_WORK_LIMIT) + ".");
+        json.key("stepsNote")
+            .string(
+                "The steps of this line were not recorded: the page records them for lines whose "
+                "keys times (the height plus the keys) stay within " +
+                std::to_string(STEP_WORK_LIMIT) + ".");
     } else if (!followed) {
-        json.key("stepsNote").string(
-            "Some steps are listed without the tree drawn as it was: the page draws the tree at "
-            "each step while it has at most " +
-            std::to_string(STEP_TREE_KEYS) + " keys, and up to " +
-            std::to_string(STEP_TREE_NODES) + " nodes over all the steps of a line.");
+        json.key("stepsNote")
+            .string("Some steps are listed without the tree drawn as it was: the page draws "
+                    "the tree at each step while it has at most " +
+                    std::to_string(STEP_TREE_KEYS) + " keys, and up to " +
+                    std::to_string(STEP_TREE_NODES) + " nodes over all the steps of a line.");
     }
     p.shape = p.session.shape();
-    if (!p.result.changed && p.result.steps.empty()) {
-        p.ids.follow(p.shape); // the same tree
-    } else if (!followed || p.result.steps.empty()) {
-        p.ids.renew(p.shape);
-    } else {
+    // The nodes are the ones numbered last if the line changed nothing, or
+    // if every step that changed the tree was numbered; else (undo, clear,
+    // a big line) they are numbered afresh.
+    const bool numbered = p.result.steps.empty() ? !p.result.changed : followed;
+    if (numbered) {
         p.ids.follow(p.shape);
+    } else {
+        p.ids.renew(p.shape);
     }
     const std::size_t height = height_of(p.shape);
     json.key("size").number(static_cast<long long>(p.shape.nodes.size()));
@@ -302,6 +304,7 @@ std::string with_seed(const rbshell::Command& command, std::string_view line)
 
 extern "C" {
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the page's one caller names them.
 const char* rb_run(const char* text, int line_number, int brief)
 {
     Page& p = page();

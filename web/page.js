@@ -10,7 +10,7 @@
   const SVG_NS = 'http://www.w3.org/2000/svg';
   const LEVEL_HEIGHT = 56;
   const NODE_GAP = 6;
-  const MARGIN = 24;
+  const MARGIN = 40;
   // Bigger trees are summed up, not drawn: a drawing that big is no longer
   // something to look at, and the page would slow to a crawl.
   const DRAW_LIMIT = 20000;
@@ -194,11 +194,18 @@
       nodes.append(group);
       nodeOf.set(id, group);
     }
-    for (const [id, text] of marks.labels) {
-      const at = place.positions.get(id);
+    // An absent child that check names: a short edge down to a small square.
+    for (const mark of marks.absent) {
+      const at = place.positions.get(mark.id);
       if (!at) continue;
-      const label = svg('text', { class: 'mark-label', x: at.x, y: at.y + at.r + 16 });
-      label.textContent = text;
+      const x = at.x + (mark.left ? -1 : 1) * (at.r + 4);
+      const y = at.y + LEVEL_HEIGHT * 0.6;
+      edges.append(svg('line', { class: `edge ${mark.name}`, x1: at.x, y1: at.y, x2: x, y2: y }));
+      labels.append(svg('rect', {
+        class: `absent ${mark.name}`, x: x - 5, y: y - 5, width: 10, height: 10,
+      }));
+      const label = svg('text', { class: 'mark-label', x, y: y + 18 });
+      label.textContent = mark.text;
       labels.append(label);
     }
     ui.drawing.append(picture);
@@ -253,7 +260,7 @@
   // --- Marks: touched nodes and what check found ---------------------------
 
   function noMarks() {
-    return { nodes: new Map(), edges: new Map(), labels: new Map() };
+    return { nodes: new Map(), edges: new Map(), absent: [] };
   }
 
   function addMark(map, id, name) {
@@ -296,11 +303,11 @@
     if (check.blackMin && check.blackMax && check.blackMin.count !== check.blackMax.count) {
       markPath(marks, tree, check.blackMin.id, 'path-fewest');
       markPath(marks, tree, check.blackMax.id, 'path-most');
-      marks.labels.set(check.blackMin.id, `fewest: ${check.blackMin.count} black`);
-      marks.labels.set(check.blackMax.id, `most: ${check.blackMax.count} black`);
+      marks.absent.push({ ...check.blackMin, name: 'path-fewest', text: `${check.blackMin.count} black` });
+      marks.absent.push({ ...check.blackMax, name: 'path-most', text: `${check.blackMax.count} black` });
       said.push(`Paths down to an absent child meet ${check.blackMin.count} to ` +
         `${check.blackMax.count} black nodes: the path with the fewest is drawn dotted, ` +
-        'the one with the most dashed.');
+        'the one with the most dashed, each ending at its absent child (a small square).');
     }
     if (said.length === 0) said.push('Check found every red-black rule holding.');
     return { marks, said: said.join(' ') };

@@ -66,8 +66,7 @@ public:
 private:
     // Where the trees first differ in key, which is where the node came in
     // or went out (among equal keys any place of the run shows the same).
-    std::size_t place_of_change(const rbshell::TreeShape& next, std::int32_t known,
-                                bool grew) const
+    std::size_t place_of_change(const rbshell::TreeShape& next, std::int32_t known, bool grew) const
     {
         const std::size_t limit = grew ? keys.size() : next.nodes.size();
         if (known >= 0 && static_cast<std::size_t>(known) <= limit) {
@@ -143,7 +142,21 @@ inline void write_tree(Json& json, const rbshell::TreeShape& tree, const NodeIds
 
 // What check finds, for the drawing to mark: a red root, every red node
 // with a red parent, and the paths down to an absent child that meet the
-// fewest and the most black nodes (the first such in key order).
+// fewest and the most black nodes. Those two are the ones the shell's check
+// names: it walks the tree from the root with a stack, taking the right
+// child first, and looks at each node's left, then right, absent child.
+struct BlackWitness {
+    std::size_t count = 0;
+    std::int32_t at = -1; // the node whose child is absent
+    bool left = false;    // which child
+};
+
+inline void write_witness(Json& json, const BlackWitness& witness, const NodeIds& ids)
+{
+    json.raw("{").key("count", true).number(static_cast<long long>(witness.count));
+    json.key("id").number(ids.at(witness.at)).key("left").boolean(witness.left).raw("}");
+}
+
 inline void write_check(Json& json, const rbshell::TreeShape& tree, const NodeIds& ids)
 {
     const Depths depths = depths_of(tree);
@@ -151,37 +164,42 @@ inline void write_check(Json& json, const rbshell::TreeShape& tree, const NodeId
     json.boolean(tree.root >= 0 && tree.nodes[static_cast<std::size_t>(tree.root)].red);
     json.key("redRed").raw("[");
     bool first = true;
-    std::size_t fewest = 0;
-    std::size_t most = 0;
-    std::int32_t fewest_at = -1;
-    std::int32_t most_at = -1;
-    for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
-        const rbshell::ShapeNode& node = tree.nodes[i];
-        const auto place = static_cast<std::int32_t>(i);
-        if (node.red && node.parent >= 0 && tree.nodes[static_cast<std::size_t>(node.parent)].red) {
-            json.raw(first ? "[" : ",[").number(ids.at(node.parent)).raw(",");
-            json.number(ids.at(place)).raw("]");
-            first = false;
-        }
-        if (node.left >= 0 && node.right >= 0) {
-            continue;
-        }
-        const std::size_t blacks = depths.blacks[i];
-        if (fewest_at < 0 || blacks < fewest) {
-            fewest = blacks;
-            fewest_at = place;
-        }
-        if (most_at < 0 || blacks > most) {
-            most = blacks;
-            most_at = place;
+    BlackWitness fewest;
+    BlackWitness most;
+    std::vector<std::int32_t> pending;
+    if (tree.root >= 0) {
+        pending.push_back(tree.root);
+    }
+    while (!pending.empty()) {
+        const std::int32_t place = pending.back();
+        pending.pop_back();
+        const rbshell::ShapeNode& node = tree.nodes[static_cast<std::size_t>(place)];
+        const std::size_t blacks = depths.blacks[static_cast<std::size_t>(place)];
+        for (const bool left : {true, false}) {
+            const std::int32_t child = left ? node.left : node.right;
+            if (child >= 0) {
+                if (node.red && tree.nodes[static_cast<std::size_t>(child)].red) {
+                    json.raw(first ? "[" : ",[").number(ids.at(place)).raw(",");
+                    json.number(ids.at(child)).raw("]");
+                    first = false;
+                }
+                pending.push_back(child);
+                continue;
+            }
+            if (fewest.at < 0 || blacks < fewest.count) {
+                fewest = {blacks, place, left};
+            }
+            if (most.at < 0 || blacks > most.count) {
+                most = {blacks, place, left};
+            }
         }
     }
     json.raw("]");
-    if (fewest_at >= 0) {
-        json.key("blackMin").raw("{").key("count", true).number(static_cast<long long>(fewest));
-        json.key("id").number(ids.at(fewest_at)).raw("}");
-        json.key("blackMax").raw("{").key("count", true).number(static_cast<long long>(most));
-        json.key("id").number(ids.at(most_at)).raw("}");
+    if (fewest.at >= 0) {
+        json.key("blackMin");
+        write_witness(json, fewest, ids);
+        json.key("blackMax");
+        write_witness(json, most, ids);
     }
     json.raw("}");
 }

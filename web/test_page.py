@@ -294,47 +294,44 @@ class PageTest(unittest.TestCase):
 
     # --- Check -------------------------------------------------------------
 
-    def test_check_is_marked_on_the_drawing(self):
-        # After these removals the tree keeps a red node under a red one, and
-        # its paths meet different numbers of black nodes.
-        lines = self.path_script(6) + ['check']
-        self.open(lines)
-        output = self.text('output')
-        expected = subprocess.run([SHELL, '-q'], input=('\n'.join(lines) + '\n').encode(),
-                                  capture_output=True, check=False).stdout.decode()
-        self.assertEqual(output, expected)
-        marked = self.browser.execute_script("""
-            return {
-              fewest: document.querySelectorAll('#drawing .edge.path-fewest').length,
-              most: document.querySelectorAll('#drawing .edge.path-most').length,
-              labels: [...document.querySelectorAll('#drawing .mark-label')].map((l) => l.textContent),
-            };""")
-        self.assertGreater(marked['most'], marked['fewest'] - 1)
-        self.assertEqual(len(marked['labels']), 2)
-        self.assertNotEqual(self.text('check-legend'), '')
-        # A red node under a red one: the pair is marked.
-        self.open(['insert 1..3', 'remove 2', 'insert 2', 'check'])
-        pairs = self.browser.execute_script(
-            "return document.querySelectorAll('#drawing .edge.red-red').length")
-        expected_pairs = sum(1 for parent, child in self.red_pairs(self.drawing()))
-        self.assertEqual(pairs, expected_pairs)
+    def marked(self, mark):
+        return sorted(self.browser.execute_script(
+            "return [...document.querySelectorAll('#drawing [data-marks~=' + arguments[0] + ']')]"
+            ".map((node) => Number(node.dataset.key))", mark))
 
-    @staticmethod
-    def red_pairs(nodes):
-        """Red children of red parents, from the drawing's order and depths."""
-        pairs = []
-        for i, (key, color, depth) in enumerate(nodes):
-            # the parent is the nearest node on either side one level up whose
-            # span holds this one: the first of either neighbour at depth - 1
-            # with nothing shallower between
-            for step in (-1, 1):
-                j = i + step
-                while 0 <= j < len(nodes) and nodes[j][2] >= depth:
-                    j += step
-                if 0 <= j < len(nodes) and nodes[j][2] == depth - 1 and \
-                        color == 'red' and nodes[j][1] == 'red':
-                    pairs.append((nodes[j][0], key))
-        return pairs
+    def test_check_is_marked_on_the_drawing(self):
+        cases = {
+            # The path-building pattern: black counts differ, no red pair.
+            'path': (self.path_script(6) + ['insert 20 30 25 3', 'check'], 0),
+            # The second pass's tree keeps 5 (red) under 6 (red).
+            'red pair': (['insert 1 2 3 6 7 5 4', 'check'], 1),
+            'balanced': (['insert 1..15', 'check'], 0),
+        }
+        for name, (lines, pairs) in cases.items():
+            with self.subTest(name):
+                self.open(lines)
+                expected = subprocess.run([SHELL, '-q'], input=('\n'.join(lines) + '\n').encode(),
+                                          capture_output=True, check=False).stdout.decode()
+                self.assertEqual(self.text('output'), expected)
+                self.assertEqual(len(self.browser.find_elements(
+                    By.CSS_SELECTOR, '#drawing .edge.red-red')), pairs)
+                if pairs:
+                    pair = re.search(r'(-?\d+)\(R\) above (-?\d+)\(R\)', expected)
+                    self.assertEqual(self.marked('red-red'),
+                                     sorted([int(pair.group(1)), int(pair.group(2))]))
+                differ = re.search(r'from (\d+) \((left|right) of (-?\d+)\) to (\d+) '
+                                   r'\((left|right) of (-?\d+)\)', expected)
+                labels = [label.text for label in self.browser.find_elements(
+                    By.CSS_SELECTOR, '#drawing .mark-label')]
+                if differ is None:
+                    self.assertEqual(labels, [])
+                    self.assertEqual(self.marked('path-fewest'), [])
+                    continue
+                # The witnesses the shell names are the ones marked, with their counts.
+                self.assertEqual(labels, [f'{differ.group(1)} black', f'{differ.group(4)} black'])
+                self.assertEqual(self.marked('path-fewest'), [int(differ.group(3))])
+                self.assertEqual(self.marked('path-most'), [int(differ.group(6))])
+                self.assertNotEqual(self.text('check-legend'), '')
 
     # --- The address ---------------------------------------------------------
 

@@ -113,14 +113,25 @@ std::size_t step_work(const rbshell::Command& command, std::size_t height)
     return keys * (height + keys + 1);
 }
 
-void write_picture(Json& json, const RB& tree, std::size_t size, std::size_t height)
+// An upper bound on the picture's bytes: a line per node, with four bytes
+// for each level above it, its own segment (at most ten), a space, the key
+// (at most eleven) and its tag and newline (four).
+std::size_t picture_bound(const rbshell::TreeShape& tree)
 {
-    // An upper bound: each line holds at most ten bytes a level, its key and tag.
-    const std::size_t bytes = size * (10 * (height + 1) + 16);
+    std::size_t bytes = 0;
+    for (const std::size_t depth : depths_of(tree).depth) {
+        bytes += 4 * depth + 26;
+    }
+    return bytes;
+}
+
+void write_picture(Json& json, const RB& tree, const rbshell::TreeShape& shape)
+{
+    const std::size_t bound = picture_bound(shape);
     json.key("picture");
-    if (bytes > PAGE_PICTURE_BYTES) {
+    if (bound > PAGE_PICTURE_BYTES) {
         json.raw("null");
-        json.key("pictureBytes").number(static_cast<long long>(bytes));
+        json.key("pictureBytes").number(static_cast<long long>(bound));
         return;
     }
     CaptureOutput capture;
@@ -270,7 +281,7 @@ const char* answer(Page& p, const std::string& line, bool untraced, bool checked
         json.key("check");
         write_check(json, p.shape, p.ids);
     }
-    write_picture(json, p.session.tree(), p.shape.nodes.size(), height);
+    write_picture(json, p.session.tree(), p.shape);
     json.raw("}");
     p.answer = json.text();
     return p.answer.c_str();

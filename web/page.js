@@ -419,8 +419,8 @@
       `${state.height} (edges from the root down)`;
     if (state.picture === null) {
       ui.picture.textContent = '';
-      ui.pictureNote.textContent = `The picture would take ${state.pictureBytes} bytes, more ` +
-        'than the page shows.';
+      ui.pictureNote.textContent = `The picture would take up to ${state.pictureBytes} bytes, ` +
+        'more than the page shows (4 MiB); the shell\'s print draws it.';
     } else {
       ui.picture.textContent = state.picture;
       ui.pictureNote.textContent = state.size === 0 ? 'The tree is empty.' : '';

@@ -9,6 +9,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shell_program=${1:-$root/build/shell/red-black-shell}
 shift || true
+if [ ! -x "$shell_program" ]; then
+    echo "web/test.sh: no native shell at $shell_program (build it first, or name it)" >&2
+    exit 2
+fi
+if [ ! -f "$root/build-web/index.html" ]; then
+    echo "web/test.sh: no page in build-web/ (run web/build.sh first)" >&2
+    exit 2
+fi
 
 echo "== The demonstration in WebAssembly against the native transcript"
 node "$root/build-web/red-black.js" >"$root/build-web/transcript.txt"

@@ -129,6 +129,16 @@
     }
   }
 
+  // Brings the root into view: a wide tree's root is far from its left edge.
+  function scrollToRoot() {
+    if (!drawn) return;
+    const root = drawn.tree.find((node) => node[3] < 0);
+    if (!root) return;
+    const at = drawn.layout.positions.get(root[0]);
+    ui.drawing.scrollLeft = Math.max(0, at.x * scale - ui.drawing.clientWidth / 2);
+    ui.drawing.scrollTop = 0;
+  }
+
   function fitWidth() {
     if (!drawn || drawn.layout.width === 0) return;
     setScale(Math.min(1, (ui.drawing.clientWidth - 4) / drawn.layout.width));
@@ -429,6 +439,7 @@
     stepTrees = treesOfSteps(state.steps);
     fillStepList(state.steps);
     showStep(state.steps.length, false);
+    scrollToRoot();
   }
 
   // Runs one line; the shell names `number`, when given, in its errors.

@@ -255,6 +255,23 @@ void on_interrupt(int /*signal*/) { interrupted = 1; }
 // editor is told the input ended, which makes it return the line.
 sigset_t waiting_mask;
 
+// A Ctrl-C flushes the keys typed so far, so input that was there when the
+// wait ended may be gone by the time it is read: the read must not wait.
+// The terminal is set not to block for that one read only, as it is shared
+// with the shell that started this program.
+ssize_t read_waiting_key(unsigned char& key)
+{
+    const int flags = fcntl(STDIN_FILENO, F_GETFL);
+    if (flags < 0 || fcntl(STDIN_FILENO, F_SETFL, flags | O_NONBLOCK) < 0) {
+        return -1;
+    }
+    const ssize_t got = read(STDIN_FILENO, &key, 1);
+    const int reason = errno;
+    fcntl(STDIN_FILENO, F_SETFL, flags);
+    errno = reason;
+    return got;
+}
+
 int read_key(FILE* /*stream*/)
 {
     for (;;) {
@@ -269,11 +286,11 @@ int read_key(FILE* /*stream*/)
             return EOF;
         }
         unsigned char key = 0;
-        const ssize_t got = read(STDIN_FILENO, &key, 1);
+        const ssize_t got = read_waiting_key(key);
         if (got == 1) {
             return key;
         }
-        if (got == 0 || errno != EINTR) {
+        if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
             return EOF;
         }
     }

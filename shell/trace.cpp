@@ -20,9 +20,10 @@ std::string side_of(const Node* node, const Node* parent)
 
 std::string pass_range(const Step& step)
 {
-    std::string text = step.number == step.last ? "pass " + std::to_string(step.number)
-                                                : "passes " + std::to_string(step.number) + " to " +
-                                                      std::to_string(step.last);
+    const bool one = step.kind == Step::Kind::pass || step.number == step.last;
+    std::string text =
+        one ? "pass " + std::to_string(step.number)
+            : "passes " + std::to_string(step.number) + " to " + std::to_string(step.last);
     text += " of " + std::to_string(step.count) + " from " + key_of(step.node);
     return text;
 }

@@ -351,3 +351,45 @@ TEST_F(Trace, StepsOnShowsTheTraceBeforeThePicture)
 }
 
 } // namespace
+
+namespace {
+
+// The trace as a reader sees it, for the two orders that show this tree's
+// character.
+TEST_F(Trace, ReadsAsTheStepsHappened)
+{
+    rbshell::Options options;
+    options.quiet = true;
+    rbshell::Session session(options);
+    session.run("insert 1 2 3 6 7 5");
+    session.run("steps on");
+    EXPECT_EQ(session.run("insert 4").output,
+              "insert 4\n"
+              "  linked 4 as the left child of 5\n"
+              "  pass 1 of 4 from 4\n"
+              "    4 is an inner child of 5, whose sibling is absent: rotate at 5, on from it\n"
+              "    rotate right at 5, which goes down under 4\n"
+              "    5 is an outer child of 4, whose sibling is absent: 4 made black, 3 made red, "
+              "rotate at 3\n"
+              "    rotate left at 3, which goes down under 4\n"
+              "  pass 2 of 4 from 4\n"
+              "    4 is an inner child of 6, whose sibling 1 is black: rotate at 6, on from it\n"
+              "    rotate right at 6, which goes down under 4\n"
+              "  passes 3 to 4 of 4 from 4: change nothing\n");
+    session.run("clear");
+    session.run("steps off");
+    session.run("insert 10 20 30 40 50 60");
+    session.run("steps on");
+    EXPECT_EQ(session.run("remove 25").output,
+              "remove 25\n"
+              "Node does not exist in the tree\n"
+              "  no node holds 25; the search path's passes still run\n"
+              "  pass 1 of 3 from 30\n"
+              "    30 is an inner child of 40, whose sibling 10 is black: rotate at 40, on from "
+              "it\n"
+              "    rotate right at 40, which goes down under 30\n"
+              "  pass 2 of 3 from 40: changes nothing\n"
+              "  pass 3 of 3 from 20: changes nothing\n");
+}
+
+} // namespace

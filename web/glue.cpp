@@ -171,22 +171,6 @@ std::string without_trace(const std::string& output, const std::vector<rbshell::
     return next == steps.size() ? kept : output;
 }
 
-// The text the player shows for a step. The tree leaves `last` at zero for
-// a single pass, which the shell's trace reads as a range ("passes 2 to 0
-// of 4"); such a line names the one pass it is.
-std::string player_text(const rbshell::TraceStep& step)
-{
-    if (step.kind != Step::Kind::pass || step.last >= step.number) {
-        return step.text;
-    }
-    const std::string range =
-        "passes " + std::to_string(step.number) + " to " + std::to_string(step.last) + " of ";
-    if (step.text.compare(0, range.size(), range) != 0) {
-        return step.text;
-    }
-    return "pass " + std::to_string(step.number) + " of " + step.text.substr(range.size());
-}
-
 void write_refs(Json& json, const rbshell::TraceStep& step, const NodeIds& ids)
 {
     json.raw("[");
@@ -209,7 +193,7 @@ bool write_steps(Json& json, Page& p)
     json.key("steps").raw("[");
     for (std::size_t i = 0; i < p.result.steps.size(); ++i) {
         const rbshell::TraceStep& step = p.result.steps[i];
-        json.raw(i == 0 ? "{" : ",{").key("text", true).string(player_text(step));
+        json.raw(i == 0 ? "{" : ",{").key("text", true).string(step.text);
         json.key("depth").number(step.depth);
         const bool send =
             followed && step.has_tree && nodes_sent + step.tree.nodes.size() <= STEP_TREE_NODES;

@@ -598,6 +598,11 @@
   }
 
   wire();
+  if (typeof createTreeModule !== 'function') {
+    ui.errors.textContent = 'The tree library (rbtree.js) did not load: build the page with ' +
+      'web/build.sh and open build-web/index.html.';
+    return;
+  }
   createTreeModule().then(async (module) => {
     library = openLibrary(module);
     await runAddress();

@@ -213,11 +213,30 @@ class PageTest(unittest.TestCase):
             "return document.querySelectorAll('b, #errors *, #output *').length"), 0)
 
     def test_a_broken_address_is_refused_whole(self):
-        self.browser.get('about:blank')
-        self.browser.get('file://' + urllib.parse.quote(PAGE) + '#insert%201%E0%A4%A')
-        self.wait_ready()
-        self.assertIn('not valid', self.text('errors'))
-        self.assertEqual(self.drawing(), [])
+        cases = {
+            'not URI-encoded': '#insert%201%E0%A4%A',
+            'too many lines': '#' + urllib.parse.quote('\n'.join(['insert 1'] * 10001), safe=''),
+        }
+        for name, fragment in cases.items():
+            with self.subTest(name):
+                self.browser.get('about:blank')
+                self.browser.get('file://' + urllib.parse.quote(PAGE) + fragment)
+                self.wait_ready()
+                self.assertIn('nothing was run', self.text('errors'))
+                self.assertEqual(self.drawing(), [])
+                self.assertEqual(self.text('picture'), '')
+
+    def test_a_bad_line_in_the_address(self):
+        lines = ['insert 1..3', 'insert x', 'remove 2', 'frobnicate']
+        self.open(lines)
+        run = subprocess.run([SHELL, '-q'], input=('\n'.join(lines + ['print']) + '\n').encode(),
+                             capture_output=True, check=False)
+        # The shell's own messages, naming the line, and the other lines run.
+        self.assertEqual(self.text('errors'), run.stderr.decode().strip())
+        self.assertEqual(self.text('picture'), picture_of(run.stdout.decode()))
+        # The address keeps the lines that ran.
+        kept = urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
+        self.assertEqual(kept, ['insert 1..3', 'remove 2'])
 
     # --- Steps -------------------------------------------------------------
 
@@ -246,6 +265,22 @@ class PageTest(unittest.TestCase):
         # Before the command, the drawing shows the tree of six keys.
         self.browser.execute_script("document.getElementById('step-first').click()")
         self.assertEqual(sorted(key for key, _, _ in self.drawing()), [1, 2, 3, 5, 6, 7])
+
+    def test_what_the_player_leaves_out_is_said(self):
+        cases = {
+            # 300 keys: every step listed, the tree drawn at a step up to 200 keys.
+            'insert 1..300': ('without the tree', True),
+            # 1,000 keys into a tree of 1,000: too many steps to keep.
+            'insert 1001..2000': ('were not recorded', False),
+        }
+        self.open(['insert -1000..-1'])
+        for line, (note, listed) in cases.items():
+            with self.subTest(line):
+                self.run_command(line)
+                self.assertIn(note, self.text('step-note'))
+                self.assertEqual(self.text('step-count') != 'No steps', listed)
+                # The last step, or no step, shows the tree as the command left it.
+                self.assertEqual(self.drawing(), nodes_of_picture(self.text('picture')))
 
     def test_a_rotation_glides(self):
         self.open(['insert 1 2'])

@@ -4,7 +4,7 @@
 // (naming line `number` in its errors, unless 0) and returns (only `line`
 // and `errors` if `brief`):
 //   errors       the shell's error messages (any error: nothing changed)
-//   output       what the shell printed for the line
+//   output       what the shell printed for the line; quit, whether it was quit
 //   line         the line as the address should keep it (a `random` without
 //                a seed gets the seed it ran with, so a link repeats it)
 //   tree         the tree after the line (see snapshot.h), with its size and
@@ -232,6 +232,7 @@ const char* answer(Page& p, const std::string& line, bool untraced, bool checked
     write_errors(json, p.result);
     json.key("output").string(quiet_trace ? without_trace(p.result.output, p.result.steps)
                                           : p.result.output);
+    json.key("quit").boolean(p.result.quit);
     const bool followed = write_steps(json, p);
     if (untraced) {
         json.key("stepsNote")

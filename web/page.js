@@ -20,6 +20,9 @@
   // An address longer than this is refused whole.
   const MAX_ADDRESS_CHARS = 1 << 20;
   const MAX_ADDRESS_LINES = 10000;
+  // What a command printed is shown up to this many characters (print may
+  // draw a picture of tens of megabytes).
+  const MAX_OUTPUT_CHARS = 1 << 22;
   // The step list shows this many steps; the buttons reach them all.
   const STEP_LIST_LIMIT = 5000;
 
@@ -420,8 +423,18 @@
       answer = next;
     }
     ui.errors.textContent = errors.join('\n');
-    ui.output.textContent = next.errors.length === 0 ? next.output : '';
+    showOutput(next.errors.length === 0 ? next : null);
     showTree(answer);
+  }
+
+  function showOutput(state) {
+    let text = state ? state.output : '';
+    if (text.length > MAX_OUTPUT_CHARS) {
+      text = text.slice(0, MAX_OUTPUT_CHARS) +
+        `\n[the page shows the first ${MAX_OUTPUT_CHARS} of ${text.length} characters]\n`;
+    }
+    if (state && state.quit) text += 'quit: the page has nothing to leave; the tree stays.\n';
+    ui.output.textContent = text;
   }
 
   function showTree(state) {
@@ -539,7 +552,7 @@
     before = last ? previous.tree : [];
     answer = last || previous;
     ui.errors.textContent = errors.join('\n');
-    ui.output.textContent = last ? last.output : '';
+    showOutput(last);
     showTree(answer);
     if (errors.length > 0) writeAddress();
   }

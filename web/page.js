@@ -484,6 +484,7 @@
     event.preventDefault();
     if (!library || busy) return;
     const line = ui.input.value;
+    if (line.trim() === '') return;
     let ran;
     try {
       ran = runLine(line, 0);
@@ -583,6 +584,9 @@
       '-': () => setScale(scale / 1.25),
       0: fitWidth,
     };
+    // On the drawing, the arrows and Home and End scroll it.
+    const scrolls = ['ArrowLeft', 'ArrowRight', 'Home', 'End'].includes(event.key);
+    if (scrolls && event.target === ui.drawing) return;
     const action = actions[event.key];
     if (action && answer) {
       event.preventDefault();

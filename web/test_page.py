@@ -9,6 +9,7 @@ Usage: test_page.py PAGE SHELL
 
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -27,12 +28,16 @@ SHELL = None
 LEVEL_HEIGHT = 56  # the page's row height, as page.js draws it
 
 
+PROFILES = []  # the browsers' profile folders, removed at the end
+
+
 def start_browser(width=1200, height=900):
     options = webdriver.ChromeOptions()
+    PROFILES.append(tempfile.mkdtemp(prefix='rb-web-'))
     for argument in ('--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                      '--disable-background-networking', '--disable-component-update',
                      '--disable-sync', f'--window-size={width},{height}',
-                     '--user-data-dir=' + tempfile.mkdtemp(prefix='rb-web-')):
+                     '--user-data-dir=' + PROFILES[-1]):
         options.add_argument(argument)
     if os.geteuid() == 0:
         options.add_argument('--no-sandbox')
@@ -425,7 +430,11 @@ def main():
     global PAGE, SHELL
     PAGE = os.path.abspath(sys.argv[1])
     SHELL = os.path.abspath(sys.argv[2])
-    program = unittest.main(argv=[sys.argv[0], '-v'] + sys.argv[3:], exit=False)
+    try:
+        program = unittest.main(argv=[sys.argv[0], '-v'] + sys.argv[3:], exit=False)
+    finally:
+        for profile in PROFILES:
+            shutil.rmtree(profile, ignore_errors=True)
     result = program.result
     failed = len({test.id() for test, _ in result.failures + result.errors})
     print(f'{result.testsRun - failed} passed, {failed} failed')

@@ -112,6 +112,7 @@ bool History::record(const std::vector<Op>& command, std::size_t work, std::size
     return replayed(work, tree_size);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): work first, as record() takes it.
 bool History::replayed(std::size_t work, std::size_t tree_size)
 {
     work_since_checkpoint += work;

@@ -63,6 +63,7 @@ private:
 // seed gives the same keys on every platform.
 class KeyStream {
 public:
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as `random N SEED` reads, seed aside.
     KeyStream(std::uint64_t seed, std::uint32_t count) : state(seed)
     {
         span = std::max<std::uint64_t>(100, std::uint64_t{10} * count);
@@ -297,10 +298,7 @@ private:
     std::string discarded; // the library's text while undo rebuilds a tree
     bool replaying = false;
 
-    // The key being inserted or removed, for the observer.
-    bool inserting = false;
-    std::int32_t current_key = 0;
-    std::size_t key_index = 0;
+    TracedKey traced;     // the key being inserted or removed, for the observer
     bool heard = false;   // the observer was told of a step
     bool touched = false; // ... of one that changed a link or a colour
 };
@@ -438,7 +436,7 @@ void Session::Impl::insert_random()
 // first time and again when undo rebuilds a tree.
 void Session::Impl::apply(const Op& op)
 {
-    key_index = 0;
+    traced.index = 0;
     switch (op.kind) {
     case Op::Kind::insert:
     case Op::Kind::remove: {
@@ -472,27 +470,27 @@ void Session::Impl::insert_key(std::int32_t key)
 {
     const bool watching = tracing() && !replaying;
     if (watching) {
-        inserting = true;
-        current_key = key;
-        add_heading(*result, steps, true, key, key_index);
+        traced.inserting = true;
+        traced.key = key;
+        add_heading(*result, steps, traced);
     }
     tree->ins(tree->get_root(), new Node(key));
     ++size;
-    ++key_index;
+    ++traced.index;
 }
 
 bool Session::Impl::remove_key(std::int32_t key)
 {
     const bool watching = tracing() && !replaying;
-    inserting = false;
-    current_key = key;
+    traced.inserting = false;
+    traced.key = key;
     if (watching) {
-        add_heading(*result, steps, false, key, key_index);
+        add_heading(*result, steps, traced);
     }
     std::string& out = replaying ? discarded : result->output;
     const std::size_t written = out.size();
     tree->del(tree->get_root(), key);
-    ++key_index;
+    ++traced.index;
     const bool absent = out.size() != written &&
                         std::string_view(out).substr(written, ABSENT_LINE.size()) == ABSENT_LINE;
     if (!absent) {
@@ -534,7 +532,7 @@ void Session::Impl::observe(const Step& step)
         return;
     }
     const bool with_tree = size <= options.step_tree_limit + 1 && options.step_tree_limit > 0;
-    add_step(*result, steps, step, *tree, inserting, current_key, key_index, with_tree);
+    add_step(*result, steps, step, *tree, traced, with_tree);
 }
 
 void Session::Impl::changed(std::size_t work)

@@ -57,7 +57,7 @@ NodeRef reference(const Node* node, const std::unordered_map<const Node*, std::i
 
 void append_line(std::string& output, int depth, const std::string& text)
 {
-    output.append(static_cast<std::size_t>(2 * depth), ' ');
+    output.append(2 * static_cast<std::size_t>(depth), ' ');
     output += text;
     output += '\n';
 }
@@ -130,51 +130,52 @@ std::string step_text(const Step& step)
     return "";
 }
 
-void add_heading(Result& result, bool show, bool inserting, std::int32_t key, std::size_t key_index)
+void add_heading(Result& result, bool show, const TracedKey& traced)
 {
     TraceStep heading;
     heading.kind = Step::Kind::pass;
-    heading.inserting = inserting;
-    heading.key = key;
-    heading.key_index = key_index;
+    heading.inserting = traced.inserting;
+    heading.key = traced.key;
+    heading.key_index = traced.index;
     heading.depth = 0;
-    heading.text = std::string(inserting ? "insert " : "remove ") + std::to_string(key);
+    heading.text =
+        std::string(traced.inserting ? "insert " : "remove ") + std::to_string(traced.key);
     if (show) {
         append_line(result.output, 0, heading.text);
     }
     result.steps.push_back(std::move(heading));
 }
 
-void add_step(Result& result, bool show, const Step& step, const RB& tree, bool inserting,
-              std::int32_t key, std::size_t key_index, bool with_tree)
+void add_step(Result& result, bool show, const Step& step, const RB& tree, const TracedKey& traced,
+              bool with_tree)
 {
-    TraceStep traced;
-    traced.kind = step.kind;
-    traced.inserting = inserting;
-    traced.key = key;
-    traced.key_index = key_index;
-    traced.number = step.number;
-    traced.last = step.last;
-    traced.count = step.count;
-    traced.depth = depth_of(step.kind);
-    traced.text = step_text(step);
+    TraceStep record;
+    record.kind = step.kind;
+    record.inserting = traced.inserting;
+    record.key = traced.key;
+    record.key_index = traced.index;
+    record.number = step.number;
+    record.last = step.last;
+    record.count = step.count;
+    record.depth = depth_of(step.kind);
+    record.text = step_text(step);
     std::unordered_map<const Node*, std::int32_t> places;
     if (with_tree) {
-        traced.has_tree = true;
-        traced.tree = shape_of(tree);
+        record.has_tree = true;
+        record.tree = shape_of(tree);
         const std::vector<const Node*> nodes = in_order(tree);
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             places.emplace(nodes[i], static_cast<std::int32_t>(i));
         }
     }
-    traced.node = reference(step.node, places);
-    traced.parent = reference(step.parent, places);
-    traced.uncle = reference(step.uncle, places);
-    traced.grandparent = reference(step.grandparent, places);
+    record.node = reference(step.node, places);
+    record.parent = reference(step.parent, places);
+    record.uncle = reference(step.uncle, places);
+    record.grandparent = reference(step.grandparent, places);
     if (show) {
-        append_line(result.output, traced.depth, traced.text);
+        append_line(result.output, record.depth, record.text);
     }
-    result.steps.push_back(std::move(traced));
+    result.steps.push_back(std::move(record));
 }
 
 TreeShape shape_of(const RB& tree)

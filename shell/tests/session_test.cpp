@@ -115,6 +115,7 @@ struct Case {
 
 // What the reference tree prints for removing `removed` after inserting
 // `inserted`, followed by its picture.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): inserted before removed, as they run.
 std::string drawn(std::initializer_list<int> inserted, std::initializer_list<int> removed = {})
 {
     Reference tree;

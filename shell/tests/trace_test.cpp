@@ -198,6 +198,7 @@ protected:
     }
 };
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): inserted before removed, as they run.
 std::string reference_picture(const std::vector<int>& inserted, const std::vector<int>& removed)
 {
     reference::Tree tree;

@@ -1,0 +1,348 @@
+// The page's way into the shell: one command line in, one JSON answer out.
+//
+// rb_run(line, number, brief) runs one line through the shell's session
+// (naming line `number` in its errors, unless 0) and returns (only `line`
+// and `errors` if `brief`):
+//   errors       the shell's error messages (any error: nothing changed)
+//   output       what the shell printed for the line; quit, whether it was quit
+//   line         the line as the address should keep it (a `random` without
+//                a seed gets the seed it ran with, so a link repeats it)
+//   tree         the tree after the line (see snapshot.h), with its size and
+//                height, and `check`, what the drawing marks, after a check
+//   picture      the library's sideways picture of the tree, byte for byte,
+//                or null past a size, with pictureBytes, its size
+//   steps        each step of the line's insertions and removals: its text,
+//                the tree after it (or null) and the ids of the nodes it
+//                touched; stepsNote says what was left out
+// rb_state() answers the same for the tree as it stands, running nothing;
+// rb_reset() starts again from an empty tree with no undo history.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "Red-Black.h"
+#include "command.h"
+#include "json.h"
+#include "session.h"
+#include "snapshot.h"
+
+namespace {
+
+// Steps are recorded for lines whose keys, times the height they work at,
+// stay under this; a bigger line would hold millions of steps.
+constexpr std::size_t STEP_WORK_LIMIT = 200'000;
+// The session records the whole tree at a step while it has at most this
+// many keys.
+constexpr std::size_t STEP_TREE_KEYS = 200;
+// The trees of one line's steps, all together, are sent while they hold at
+// most this many nodes; later steps come without their tree.
+constexpr std::size_t STEP_TREE_NODES = 300'000;
+// A picture costs a line per node, each as long as the node is deep, so a
+// tall tree's picture grows with the square of its height. Past this many
+// bytes the page gets its size instead.
+constexpr std::size_t PAGE_PICTURE_BYTES = 4U << 20U;
+
+// The library writes to standard output; while the picture is drawn, that
+// goes to a string instead.
+class CaptureOutput {
+public:
+    CaptureOutput() : saved(std::cout.rdbuf(text.rdbuf())) {}
+    ~CaptureOutput() { std::cout.rdbuf(saved); }
+    CaptureOutput(const CaptureOutput&) = delete;
+    CaptureOutput& operator=(const CaptureOutput&) = delete;
+    std::string take() const { return text.str(); }
+
+private:
+    std::ostringstream text;
+    std::streambuf* saved;
+};
+
+rbshell::Options page_options()
+{
+    rbshell::Options options;
+    options.quiet = true; // the page shows the picture on its own
+    options.step_tree_limit = STEP_TREE_KEYS;
+    return options;
+}
+
+struct Page {
+    rbshell::Session session{page_options()};
+    rbshell::Result result;
+    rbshell::TreeShape shape;
+    NodeIds ids;
+    std::string answer;
+};
+
+std::unique_ptr<Page>& current_page()
+{
+    static std::unique_ptr<Page> one = std::make_unique<Page>();
+    return one;
+}
+
+Page& page() { return *current_page(); }
+
+// The height as the shell counts it: edges from the root down to the
+// deepest node, 0 for an empty tree.
+std::size_t height_of(const rbshell::TreeShape& tree)
+{
+    const Depths depths = depths_of(tree);
+    std::size_t height = 0;
+    for (const std::size_t depth : depths.depth) {
+        height = std::max(height, depth);
+    }
+    return height;
+}
+
+// How much stepping a command will do, roughly: its keys, times the height
+// each works at (the tree may grow by the keys themselves).
+std::size_t step_work(const rbshell::Command& command, std::size_t height)
+{
+    std::size_t keys = 0;
+    if (command.verb == rbshell::Verb::insert || command.verb == rbshell::Verb::remove) {
+        keys = command.key_count;
+    } else if (command.verb == rbshell::Verb::random) {
+        keys = command.count;
+    }
+    return keys * (height + keys + 1);
+}
+
+// An upper bound on the picture's bytes: a line per node, with four bytes
+// for each level above it, its own segment (at most ten), a space, the key
+// (at most eleven) and its tag and newline (four).
+std::size_t picture_bound(const rbshell::TreeShape& tree)
+{
+    std::size_t bytes = 0;
+    for (const std::size_t depth : depths_of(tree).depth) {
+        bytes += 4 * depth + 26;
+    }
+    return bytes;
+}
+
+void write_picture(Json& json, const RB& tree, const rbshell::TreeShape& shape)
+{
+    const std::size_t bound = picture_bound(shape);
+    json.key("picture");
+    if (bound > PAGE_PICTURE_BYTES) {
+        json.raw("null");
+        json.key("pictureBytes").number(static_cast<long long>(bound));
+        return;
+    }
+    CaptureOutput capture;
+    tree.display(tree.get_root(), nullptr, false);
+    const std::string picture = capture.take();
+    json.string(picture);
+    json.key("pictureBytes").number(static_cast<long long>(picture.size()));
+}
+
+// Whether `line` is the line `steps on` writes for `step`.
+bool is_trace_line(std::string_view line, const rbshell::TraceStep& step)
+{
+    const std::size_t indent = 2 * static_cast<std::size_t>(step.depth);
+    return line.size() == indent + step.text.size() + 1 && line.find_first_not_of(' ') == indent &&
+           line.substr(indent, step.text.size()) == step.text && line.back() == '\n';
+}
+
+// With `steps on`, the session writes each step's line into its output as
+// well. For a line the page traced on its own, the steps belong in the
+// player, so their lines come out of the output again, in order; if they
+// are not all found there as expected, the output stays whole.
+std::string without_trace(const std::string& output, const std::vector<rbshell::TraceStep>& steps)
+{
+    std::string kept;
+    std::size_t next = 0;
+    for (std::size_t at = 0; at < output.size();) {
+        const std::size_t newline = output.find('\n', at);
+        const std::size_t end = newline == std::string::npos ? output.size() : newline + 1;
+        const std::string_view line(output.data() + at, end - at);
+        if (next < steps.size() && is_trace_line(line, steps[next])) {
+            ++next;
+        } else {
+            kept.append(line);
+        }
+        at = end;
+    }
+    return next == steps.size() ? kept : output;
+}
+
+void write_refs(Json& json, const rbshell::TraceStep& step, const NodeIds& ids)
+{
+    json.raw("[");
+    bool first = true;
+    for (const rbshell::NodeRef* ref : {&step.node, &step.parent, &step.uncle, &step.grandparent}) {
+        if (ref->present && ref->position >= 0) {
+            json.raw(first ? "" : ",").number(ids.at(ref->position));
+            first = false;
+        }
+    }
+    json.raw("]");
+}
+
+// The steps, each tree numbered from the tree before it. Returns whether
+// the last step's tree was sent, so the final tree's ids follow from it.
+bool write_steps(Json& json, Page& p)
+{
+    std::size_t nodes_sent = 0;
+    bool followed = true;
+    json.key("steps").raw("[");
+    for (std::size_t i = 0; i < p.result.steps.size(); ++i) {
+        const rbshell::TraceStep& step = p.result.steps[i];
+        json.raw(i == 0 ? "{" : ",{").key("text", true).string(step.text);
+        json.key("depth").number(step.depth);
+        const bool send =
+            followed && step.has_tree && nodes_sent + step.tree.nodes.size() <= STEP_TREE_NODES;
+        json.key("tree");
+        if (send) {
+            const bool linked = step.kind == Step::Kind::linked && step.node.present;
+            p.ids.follow(step.tree, linked ? step.node.position : -1);
+            write_tree(json, step.tree, p.ids);
+            json.key("touched");
+            write_refs(json, step, p.ids);
+            nodes_sent += step.tree.nodes.size();
+        } else {
+            json.raw("null").key("touched").raw("[]");
+            // A key's heading changes nothing; any other step may have.
+            followed = followed && step.depth == 0;
+        }
+        json.raw("}");
+    }
+    json.raw("]");
+    return followed;
+}
+
+void write_errors(Json& json, const rbshell::Result& result)
+{
+    json.key("errors").raw("[");
+    for (std::size_t i = 0; i < result.errors.size(); ++i) {
+        json.raw(i == 0 ? "" : ",").string(result.errors[i]);
+    }
+    json.raw("]");
+}
+
+const char* answer(Page& p, const std::string& line, bool untraced, bool checked, bool quiet_trace)
+{
+    Json json;
+    json.raw("{").key("line", true).string(line);
+    write_errors(json, p.result);
+    json.key("output").string(quiet_trace ? without_trace(p.result.output, p.result.steps)
+                                          : p.result.output);
+    json.key("quit").boolean(p.result.quit);
+    const bool followed = write_steps(json, p);
+    if (untraced) {
+        json.key("stepsNote")
+            .string(
+                "The steps of this line were not recorded: the page records them for lines whose "
+                "keys times (the height plus the keys) stay within " +
+                std::to_string(STEP_WORK_LIMIT) + ".");
+    } else if (!followed) {
+        json.key("stepsNote")
+            .string("Some steps are listed without the tree drawn as it was: the page draws "
+                    "the tree at each step while it has at most " +
+                    std::to_string(STEP_TREE_KEYS) + " keys, and up to " +
+                    std::to_string(STEP_TREE_NODES) + " nodes over all the steps of a line.");
+    }
+    p.shape = p.session.shape();
+    // The nodes are the ones numbered last if the line changed nothing, or
+    // if every step that changed the tree was numbered; else (undo, clear,
+    // a big line) they are numbered afresh.
+    const bool numbered = p.result.steps.empty() ? !p.result.changed : followed;
+    if (numbered) {
+        p.ids.follow(p.shape);
+    } else {
+        p.ids.renew(p.shape);
+    }
+    const std::size_t height = height_of(p.shape);
+    json.key("size").number(static_cast<long long>(p.shape.nodes.size()));
+    json.key("height").number(static_cast<long long>(height));
+    json.key("tree");
+    write_tree(json, p.shape, p.ids);
+    if (checked) {
+        json.key("check");
+        write_check(json, p.shape, p.ids);
+    }
+    write_picture(json, p.session.tree(), p.shape);
+    json.raw("}");
+    p.answer = json.text();
+    return p.answer.c_str();
+}
+
+// Errors and the line alone, for lines whose tree no one will look at:
+// all but the last of an address's lines.
+const char* brief_answer(Page& p, const std::string& line)
+{
+    Json json;
+    json.raw("{").key("line", true).string(line);
+    write_errors(json, p.result);
+    json.raw("}");
+    p.answer = json.text();
+    return p.answer.c_str();
+}
+
+// A `random` line without a seed runs with one chosen here, and the
+// address keeps that, so the same keys come back from a link.
+std::string with_seed(const rbshell::Command& command, std::string_view line)
+{
+    if (command.verb != rbshell::Verb::random || command.has_seed) {
+        return std::string(line);
+    }
+    std::random_device entropy;
+    const std::uint64_t seed = (std::uint64_t{entropy()} << 32U) | entropy();
+    return "random " + std::to_string(command.count) + " " + std::to_string(seed);
+}
+
+} // namespace
+
+extern "C" {
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the page's one caller names them.
+const char* rb_run(const char* text, int line_number, int brief)
+{
+    Page& p = page();
+    const std::string_view typed(text);
+    rbshell::Command command;
+    std::string error;
+    const bool readable = rbshell::read_command(typed, command, error);
+    const std::string line = readable ? with_seed(command, typed) : std::string(typed);
+
+    // Steps are recorded for a line small enough. The session records them
+    // while `steps on` is in force, so the page turns that on for the line,
+    // or off for a line too big, and then puts back the user's own choice.
+    const bool record =
+        brief == 0 && readable && step_work(command, height_of(p.shape)) <= STEP_WORK_LIMIT;
+    const bool user_steps = p.session.steps_on();
+    rbshell::Result ignored;
+    if (record != user_steps) {
+        p.session.run(record ? "steps on" : "steps off", ignored);
+    }
+    p.session.run(line, p.result, line_number > 0 ? static_cast<std::size_t>(line_number) : 0);
+    if (readable && command.verb != rbshell::Verb::steps && p.session.steps_on() != user_steps) {
+        p.session.run(user_steps ? "steps on" : "steps off", ignored);
+    }
+    const bool stepping = command.verb == rbshell::Verb::insert ||
+                          command.verb == rbshell::Verb::remove ||
+                          command.verb == rbshell::Verb::random;
+    if (brief != 0) {
+        return brief_answer(p, line);
+    }
+    return answer(p, line, readable && stepping && !record,
+                  readable && command.verb == rbshell::Verb::check, record && !user_steps);
+}
+
+// Starts again from an empty tree with no history, as a fresh page would.
+void rb_reset() { current_page() = std::make_unique<Page>(); }
+
+const char* rb_state()
+{
+    Page& p = page();
+    p.result.clear();
+    p.shape = p.session.shape();
+    p.ids.renew(p.shape);
+    return answer(p, "", false, false, false);
+}
+}

@@ -222,7 +222,7 @@ bool read_key_list(Words& words, Command& command, std::string& error)
         command.key_count += range.size();
         if (command.key_count > MAX_KEYS_PER_COMMAND) {
             error = std::string(verb_name(command.verb)) +
-                    " names more than 1000000 keys, the most one command may";
+                    " names more than 1,000,000 keys; one command may name at most 1,000,000";
             return false;
         }
         command.keys.push_back(range);

@@ -110,7 +110,7 @@ class Program(unittest.TestCase):
         done = run("-q", stdin=line)
         self.assertEqual(done.returncode, 1)
         self.assertEqual(done.stderr,
-                         b"line 1: insert names more than 1000000 keys, the most one command may\n")
+                         b"line 1: insert names more than 1,000,000 keys; one command may name at most 1,000,000\n")
         self.assertEqual(done.stdout, b"")
         # Longer than any line the shell takes: refused unread, and the next line runs.
         huge = b"insert 1" + b" " * (17 * 1024 * 1024) + b"\ninsert 5\nprint\n"

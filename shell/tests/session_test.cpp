@@ -247,9 +247,9 @@ TEST(Errors, BadLinesAreNamedAndChangeNothing)
         {"random 5 -1",
          "line 2: a seed is a whole number from 0 to 18446744073709551615, found \"-1\""},
         {"insert 1..1000001",
-         "line 2: insert names more than 1000000 keys, the most one command may"},
+         "line 2: insert names more than 1,000,000 keys; one command may name at most 1,000,000"},
         {"remove 1..500000 500001..1000001",
-         "line 2: remove names more than 1000000 keys, the most one command may"},
+         "line 2: remove names more than 1,000,000 keys; one command may name at most 1,000,000"},
         {"insert \x01\xff\xc3(", "line 2: expected a key (a whole decimal number such as 42 or "
                                  "-7), found \"\\x01\\xff\\xc3(\""},
         {"insert 1 \"\\", "line 2: expected a key (a whole decimal number such as 42 or -7), "

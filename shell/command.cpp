@@ -60,6 +60,19 @@ const VerbName* find_verb(std::string_view name)
     return VERBS.end();
 }
 
+// The key a sign and up to ten digits stand for, if it is in the keys'
+// range: a minus and up to 2147483648, or up to 2147483647.
+bool key_value(bool negative, std::uint64_t magnitude, std::size_t digits, std::int32_t& value)
+{
+    const std::uint64_t limit = negative ? 2147483648U : 2147483647U;
+    if (digits > 10 || magnitude > limit) {
+        return false;
+    }
+    const auto wide = static_cast<std::int64_t>(magnitude);
+    value = static_cast<std::int32_t>(negative ? -wide : wide);
+    return true;
+}
+
 // The words of a line, each a view into it, with the comment and a final
 // CR cut off.
 class Words {
@@ -86,6 +99,39 @@ public:
         const std::string_view word = rest.substr(start, end - start);
         rest.remove_prefix(end < rest.size() && rest[end] == '#' ? rest.size() : end);
         return word;
+    }
+
+    // Takes the next word if it is a plain key (digits, with a leading
+    // minus for a negative one, in the keys' range) and gives its value;
+    // any other word is left for next(). Nearly every word of a long script
+    // is such a key, and this reads it in one pass, where next() and
+    // read_keys() would look at each of its bytes twice.
+    bool next_key(std::int32_t& key)
+    {
+        std::size_t start = 0;
+        while (start < rest.size() && is_blank(rest[start])) {
+            ++start;
+        }
+        const bool negative = start < rest.size() && rest[start] == '-';
+        const std::size_t first_digit = start + (negative ? 1 : 0);
+        // An eleventh digit is read only to tell that the key is too long.
+        const std::size_t last = std::min(rest.size(), first_digit + 11);
+        std::size_t end = first_digit;
+        std::uint64_t magnitude = 0;
+        for (; end < last; ++end) {
+            const auto digit = static_cast<unsigned char>(rest[end] - '0');
+            if (digit > 9) {
+                break;
+            }
+            magnitude = magnitude * 10 + digit;
+        }
+        const bool word_ends = end == rest.size() || ends_word(rest[end]);
+        if (end == first_digit || !word_ends ||
+            !key_value(negative, magnitude, end - first_digit, key)) {
+            return false;
+        }
+        rest.remove_prefix(end < rest.size() && rest[end] == '#' ? rest.size() : end);
+        return true;
     }
 
 private:
@@ -136,8 +182,7 @@ std::string unknown_command(std::string_view word)
 enum class Number { ok, not_whole, out_of_range };
 
 // A whole decimal number: digits, with a leading minus for a negative one.
-// Keys are read by hand, as most lines of a long script are one key. Up to
-// ten digits fit in 64 bits; more than ten can only be out of range.
+// Up to ten digits fit in 64 bits; more than ten can only be out of range.
 Number read_number(std::string_view text, std::int32_t& value)
 {
     const bool negative = !text.empty() && text.front() == '-';
@@ -153,13 +198,7 @@ Number read_number(std::string_view text, std::int32_t& value)
         }
         magnitude = magnitude * 10 + digit;
     }
-    const std::uint64_t limit = negative ? 2147483648U : 2147483647U;
-    if (digits.size() > 10 || magnitude > limit) {
-        return Number::out_of_range;
-    }
-    const auto wide = static_cast<std::int64_t>(magnitude);
-    value = static_cast<std::int32_t>(negative ? -wide : wide);
-    return Number::ok;
+    return key_value(negative, magnitude, digits.size(), value) ? Number::ok : Number::out_of_range;
 }
 
 // Counts and seeds, which have no sign.
@@ -214,10 +253,18 @@ bool read_keys(std::string_view word, KeyRange& range, std::string& error)
 
 bool read_key_list(Words& words, Command& command, std::string& error)
 {
-    for (std::string_view word = words.next(); !word.empty(); word = words.next()) {
+    for (;;) {
         KeyRange range;
-        if (!read_keys(word, range, error)) {
-            return false;
+        if (words.next_key(range.first)) {
+            range.last = range.first;
+        } else {
+            const std::string_view word = words.next();
+            if (word.empty()) {
+                break;
+            }
+            if (!read_keys(word, range, error)) {
+                return false;
+            }
         }
         command.key_count += range.size();
         if (command.key_count > MAX_KEYS_PER_COMMAND) {

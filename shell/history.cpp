@@ -1,6 +1,7 @@
 #include "history.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "session.h"
@@ -101,12 +102,12 @@ std::unique_ptr<RB> restore(const Snapshot& snapshot)
 
 History::History() { checkpoints.push_back({0, Snapshot{}}); }
 
-template <typename Item> void History::Queue<Item>::push_back(const Item& item)
+// The block is left as its items' constructors make it: every item is
+// written by push_back before it is read, and zeroing the block first would
+// cost as much as the writes themselves.
+template <typename Item> void History::Queue<Item>::add_block()
 {
-    if (end / BLOCK >= first_block + blocks.size()) {
-        blocks.push_back(std::make_unique<std::array<Item, BLOCK>>());
-    }
-    at(end++) = item;
+    blocks.emplace_back(new std::array<Item, BLOCK>);
 }
 
 template <typename Item> void History::Queue<Item>::drop_front(std::size_t count)
@@ -160,6 +161,12 @@ void History::add_checkpoint_at(std::size_t state, Snapshot snapshot)
 {
     checkpoints.push_back({state, std::move(snapshot)});
     work_since_checkpoint = 0;
+    note_second_copy();
+}
+
+void History::note_second_copy()
+{
+    second_copy_state = checkpoints.size() > 1 ? checkpoints[1].state : SIZE_MAX;
 }
 
 // The oldest command undo could take back is given up; once a later copy
@@ -168,9 +175,13 @@ void History::forget_oldest()
 {
     undo_work -= entries[undo_floor - first_entry].work;
     ++undo_floor;
+    if (second_copy_state > undo_floor) {
+        return; // the oldest copy is still needed, and with it all that follows it
+    }
     while (checkpoints.size() > 1 && checkpoints[1].state <= undo_floor) {
         checkpoints.pop_front();
     }
+    note_second_copy();
     const std::size_t keep_from = checkpoints.front().state;
     if (keep_from > first_entry) {
         const std::size_t new_first_op = op_begin(keep_from);
@@ -187,6 +198,7 @@ History::Rebuild History::undo()
     while (checkpoints.back().state > target) {
         checkpoints.pop_back();
     }
+    note_second_copy();
     const Checkpoint& start = checkpoints.back();
 
     Rebuild rebuild;

@@ -94,6 +94,7 @@ private:
     bool worked(std::size_t work, std::size_t spacing);
     std::size_t op_begin(std::size_t entry) const;
     void forget_oldest();
+    void note_second_copy();
 
     // A queue kept in blocks of a fixed size: it grows at the back a block
     // at a time, without moving what it holds, and gives blocks up at the
@@ -104,12 +105,20 @@ private:
         std::size_t size() const { return end - front; }
         Item& operator[](std::size_t i) { return at(front + i); }
         const Item& operator[](std::size_t i) const { return at(front + i); }
-        void push_back(const Item& item);
+        // Inline: every command that changes the tree pushes at least twice.
+        void push_back(const Item& item)
+        {
+            if (end % BLOCK == 0 && end / BLOCK - first_block == blocks.size()) {
+                add_block();
+            }
+            at(end++) = item;
+        }
         void drop_front(std::size_t count);
         void truncate(std::size_t count) { end = front + count; }
 
     private:
         static constexpr std::size_t BLOCK = 4096;
+        void add_block();
         Item& at(std::size_t i) { return (*blocks[i / BLOCK - first_block])[i % BLOCK]; }
         const Item& at(std::size_t i) const
         {
@@ -130,6 +139,12 @@ private:
     Queue<Entry> entries;
     std::size_t first_entry = 0; // absolute index of entries[0]
     std::deque<Checkpoint> checkpoints;
+    // The state of checkpoints[1] (SIZE_MAX while there is none), which
+    // forget_oldest() compares with the floor after every command once the
+    // history is full; reading it from the deque each time costs more than
+    // the rest of the command's bookkeeping. note_second_copy() keeps it up
+    // to date whenever the copies change.
+    std::size_t second_copy_state = SIZE_MAX;
     std::size_t undo_floor = 0; // undo goes back no further than this state
     std::size_t undo_work = 0;  // work of the commands undo can take back
     std::size_t work_since_checkpoint = 0;

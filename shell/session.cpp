@@ -272,6 +272,7 @@ private:
     void fail(std::string message);
     void execute();
     bool room_for(std::size_t keys);
+    void refuse_growth();
     void insert(const std::vector<KeyRange>& ranges);
     void remove(const std::vector<KeyRange>& ranges);
     void insert_random();
@@ -381,15 +382,22 @@ void Session::Impl::execute()
     }
 }
 
+// The check runs on every insertion command, the message rarely: it is a
+// function of its own, so that the check stays small enough to be inlined.
 bool Session::Impl::room_for(std::size_t keys)
 {
     if (size + keys <= MAX_TREE_SIZE) {
         return true;
     }
+    refuse_growth();
+    return false;
+}
+
+void Session::Impl::refuse_growth()
+{
     fail(std::string(verb_name(command.verb)) + " would take the tree past " +
          std::to_string(MAX_TREE_SIZE) + " keys (it holds " + std::to_string(size) +
          "); nothing done");
-    return false;
 }
 
 void Session::Impl::insert(const std::vector<KeyRange>& ranges)

@@ -408,8 +408,9 @@ void Session::Impl::insert(const std::vector<KeyRange>& ranges)
     ops.clear();
     watch(tracing());
     for (const KeyRange& range : ranges) {
-        apply({Op::Kind::insert, range.first, range.last});
-        ops.push_back({Op::Kind::insert, range.first, range.last});
+        const Op op{Op::Kind::insert, range.first, range.last};
+        apply(op);
+        ops.push_back(op);
     }
     changed(command.key_count);
 }
@@ -421,8 +422,11 @@ void Session::Impl::remove(const std::vector<KeyRange>& ranges)
     touched = false;
     watch(tracing());
     for (const KeyRange& range : ranges) {
-        apply({Op::Kind::remove, range.first, range.last});
-        ops.push_back({Op::Kind::remove, range.first, range.last});
+        // Built once for both uses: built twice in place, it was written
+        // in parts and read back whole, which stalled every removal.
+        const Op op{Op::Kind::remove, range.first, range.last};
+        apply(op);
+        ops.push_back(op);
     }
     if (size != before || touched) {
         changed(command.key_count);

@@ -207,11 +207,11 @@ std::string check_report(const RB& tree)
     if (found.fewest == found.most) {
         text += "yes, " + std::to_string(found.fewest) + "\n";
     } else {
-        text += "no, from " + std::to_string(found.fewest) + " (" +
+        text += "no, " + std::to_string(found.fewest) + " on the path that ends " +
                 (found.fewest_left ? "left of " : "right of ") +
-                std::to_string(found.fewest_at->get_key()) + ") to " + std::to_string(found.most) +
-                " (" + (found.most_left ? "left of " : "right of ") +
-                std::to_string(found.most_at->get_key()) + ")\n";
+                std::to_string(found.fewest_at->get_key()) + ", " + std::to_string(found.most) +
+                " on the one that ends " + (found.most_left ? "left of " : "right of ") +
+                std::to_string(found.most_at->get_key()) + "\n";
     }
     return text + size_line(found);
 }

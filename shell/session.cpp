@@ -93,80 +93,40 @@ std::uint64_t fresh_seed()
     return (z ^ (z >> 29U)) % 1'000'000'000ULL;
 }
 
-// What a walk over the tree finds: its shape, and what holds of the
-// red-black rules, with a witness for each rule that fails.
+// What a walk over the tree finds of its shape, for the line that stands in
+// for a large picture and for the picture's size.
 struct Survey {
     std::size_t nodes = 0;
     std::size_t height = 0;
-    std::size_t depth_sum = 0;
     std::size_t picture_bytes = 0;
-    std::size_t red_pairs = 0;
-    const Node* red_parent = nullptr; // the first red node found with a red child
-    const Node* red_child = nullptr;
-    std::size_t fewest = 0, most = 0; // black nodes on a path down to an absent child
-    const Node* fewest_at = nullptr;
-    bool fewest_left = false;
-    const Node* most_at = nullptr;
-    bool most_left = false;
 };
-
-bool is_red(const Node* node) { return node != nullptr && node->get_color() == RED; }
-
-void count_path(Survey& survey, const Node* node, bool left, std::size_t blacks)
-{
-    if (survey.fewest_at == nullptr || blacks < survey.fewest) {
-        survey.fewest = blacks;
-        survey.fewest_at = node;
-        survey.fewest_left = left;
-    }
-    if (survey.most_at == nullptr || blacks > survey.most) {
-        survey.most = blacks;
-        survey.most_at = node;
-        survey.most_left = left;
-    }
-}
 
 Survey survey(const RB& tree)
 {
-    struct Visit {
-        const Node* node;
-        std::size_t depth;
-        std::size_t blacks; // black nodes from the root down to this one
-    };
     Survey found;
-    std::vector<Visit> pending;
+    std::vector<std::pair<const Node*, std::size_t>> pending;
     if (tree.get_root() != nullptr) {
-        pending.push_back({tree.get_root(), 0, is_red(tree.get_root()) ? 0U : 1U});
+        pending.emplace_back(tree.get_root(), 0);
     }
     while (!pending.empty()) {
-        const Visit visit = pending.back();
+        const auto [node, depth] = pending.back();
         pending.pop_back();
         ++found.nodes;
-        found.height = std::max(found.height, visit.depth);
-        found.depth_sum += visit.depth;
+        found.height = std::max(found.height, depth);
         // Segments, a space, up to 11 digits, the tag and a newline.
-        found.picture_bytes += 10 * (visit.depth + 1) + 17;
-        for (const bool left : {true, false}) {
-            const Node* child = left ? visit.node->get_lchild() : visit.node->get_rchild();
-            if (child == nullptr) {
-                count_path(found, visit.node, left, visit.blacks);
-                continue;
+        found.picture_bytes += 10 * (depth + 1) + 17;
+        for (const Node* child : {node->get_lchild(), node->get_rchild()}) {
+            if (child != nullptr) {
+                pending.emplace_back(child, depth + 1);
             }
-            if (is_red(visit.node) && is_red(child)) {
-                if (found.red_pairs++ == 0) {
-                    found.red_parent = visit.node;
-                    found.red_child = child;
-                }
-            }
-            pending.push_back({child, visit.depth + 1, visit.blacks + (is_red(child) ? 0 : 1)});
         }
     }
     return found;
 }
 
-std::string tagged(const Node* node)
+std::string tagged(const ShapeNode& node)
 {
-    return std::to_string(node->get_key()) + (is_red(node) ? "(R)" : "(B)");
+    return std::to_string(node.key) + (node.red ? "(R)" : "(B)");
 }
 
 std::string two_places(double value)
@@ -176,7 +136,7 @@ std::string two_places(double value)
     return text;
 }
 
-std::string size_line(const Survey& found)
+std::string size_line(const Findings& found)
 {
     std::string line = "size " + std::to_string(found.nodes) + ", height " +
                        std::to_string(found.height) + ", mean depth ";
@@ -186,32 +146,39 @@ std::string size_line(const Survey& found)
     return line + "\n";
 }
 
-std::string check_report(const RB& tree)
+std::string path_end(const TreeShape& tree, const BlackPath& path)
 {
-    const Survey found = survey(tree);
+    return std::string(path.left ? "left of " : "right of ") +
+           std::to_string(tree.nodes[static_cast<std::size_t>(path.at)].key);
+}
+
+std::string check_report(const TreeShape& tree)
+{
+    const Findings found = check_tree(tree);
     if (found.nodes == 0) {
         return "the tree is empty: every rule holds\n" + size_line(found);
     }
-    const Node* root = tree.get_root();
+    const auto node = [&](std::int32_t place) {
+        return tree.nodes[static_cast<std::size_t>(place)];
+    };
     std::string text = "root is black: ";
-    text += is_red(root) ? "no, the root " + tagged(root) + " is red\n" : "yes\n";
+    text += found.root_red ? "no, the root " + tagged(node(tree.root)) + " is red\n" : "yes\n";
     text += "no red node has a red child: ";
-    if (found.red_pairs == 0) {
+    const std::size_t pairs = found.red_pairs.size();
+    if (pairs == 0) {
         text += "yes\n";
     } else {
-        text += "no, " + std::to_string(found.red_pairs) +
-                (found.red_pairs == 1 ? " pair: " : " pairs, such as ") + tagged(found.red_parent) +
-                " above " + tagged(found.red_child) + "\n";
+        text += "no, " + std::to_string(pairs) + (pairs == 1 ? " pair: " : " pairs, such as ") +
+                tagged(node(found.red_pairs.front().first)) + " above " +
+                tagged(node(found.red_pairs.front().second)) + "\n";
     }
     text += "every path down meets as many black nodes: ";
-    if (found.fewest == found.most) {
-        text += "yes, " + std::to_string(found.fewest) + "\n";
+    if (found.fewest.blacks == found.most.blacks) {
+        text += "yes, " + std::to_string(found.fewest.blacks) + "\n";
     } else {
-        text += "no, from " + std::to_string(found.fewest) + " (" +
-                (found.fewest_left ? "left of " : "right of ") +
-                std::to_string(found.fewest_at->get_key()) + ") to " + std::to_string(found.most) +
-                " (" + (found.most_left ? "left of " : "right of ") +
-                std::to_string(found.most_at->get_key()) + ")\n";
+        text += "no, " + std::to_string(found.fewest.blacks) + " on the path that ends " +
+                path_end(tree, found.fewest) + ", " + std::to_string(found.most.blacks) +
+                " on the one that ends " + path_end(tree, found.most) + "\n";
     }
     return text + size_line(found);
 }
@@ -361,7 +328,7 @@ void Session::Impl::execute()
         report(command.keys.front().first);
         break;
     case Verb::check:
-        result->output += check_report(*tree);
+        result->output += check_report(shape_of(*tree));
         break;
     case Verb::steps:
         steps = command.steps_on;
@@ -753,6 +720,51 @@ std::size_t Session::size() const { return impl->size; }
 bool Session::steps_on() const { return impl->steps; }
 std::size_t Session::undo_depth() const { return impl->history.undo_depth(); }
 TreeShape Session::shape() const { return shape_of(*impl->tree); }
+
+Findings check_tree(const TreeShape& tree)
+{
+    struct Visit {
+        std::int32_t place;
+        std::size_t depth;
+        std::size_t blacks; // black nodes from the root down to this one
+    };
+    const auto node = [&](std::int32_t place) {
+        return tree.nodes[static_cast<std::size_t>(place)];
+    };
+    const auto count_path = [](BlackPath& path, bool fewer, const BlackPath& here) {
+        if (path.at < 0 || fewer) {
+            path = here;
+        }
+    };
+    Findings found;
+    std::vector<Visit> pending;
+    if (tree.root >= 0) {
+        found.root_red = node(tree.root).red;
+        pending.push_back({tree.root, 0, found.root_red ? 0U : 1U});
+    }
+    while (!pending.empty()) {
+        const Visit visit = pending.back();
+        pending.pop_back();
+        ++found.nodes;
+        found.height = std::max(found.height, visit.depth);
+        found.depth_sum += visit.depth;
+        const ShapeNode& here = node(visit.place);
+        for (const bool left : {true, false}) {
+            const std::int32_t child = left ? here.left : here.right;
+            if (child < 0) {
+                const BlackPath path{visit.blacks, visit.place, left};
+                count_path(found.fewest, visit.blacks < found.fewest.blacks, path);
+                count_path(found.most, visit.blacks > found.most.blacks, path);
+                continue;
+            }
+            if (here.red && node(child).red) {
+                found.red_pairs.emplace_back(visit.place, child);
+            }
+            pending.push_back({child, visit.depth + 1, visit.blacks + (node(child).red ? 0 : 1)});
+        }
+    }
+    return found;
+}
 
 std::string help_text()
 {

@@ -29,6 +29,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Red-Black.h"
@@ -81,6 +82,29 @@ struct TreeShape {
     std::vector<ShapeNode> nodes; // in key order
     std::int32_t root = -1;       // position of the root, -1 for an empty tree
 };
+
+// What `check` finds in a tree, read off its shape, with a witness for each
+// rule that fails; nodes are named by their positions in the shape. The
+// walk goes down from the root with a stack, taking the right child first,
+// and looks at each node's left, then right, child; the witnesses are the
+// first it meets.
+struct BlackPath {
+    std::size_t blacks = 0; // black nodes on the path from the root
+    std::int32_t at = -1;   // the node whose absent child ends the path
+    bool left = false;      // which of its children that is
+};
+
+struct Findings {
+    std::size_t nodes = 0;
+    std::size_t height = 0;    // edges on the longest path down
+    std::size_t depth_sum = 0; // the root's depth is 0
+    bool root_red = false;
+    std::vector<std::pair<std::int32_t, std::int32_t>> red_pairs; // red parent, red child
+    BlackPath fewest; // a path down to an absent child with the fewest black nodes
+    BlackPath most;   // and one with the most
+};
+
+Findings check_tree(const TreeShape& tree);
 
 // A node a step names: its key, and its position in the step's `tree` when
 // that was recorded (-1 otherwise, or when `present` is false).

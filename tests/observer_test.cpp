@@ -269,7 +269,7 @@ TEST_P(StepCase, ReportsTheExpectedSteps)
     });
     EXPECT_EQ(steps, c.steps);
     const bool absent = !steps.empty() && steps.front().rfind("absent", 0) == 0;
-    EXPECT_EQ(written, absent ? "Node does not exist in the tree\n" : "");
+    EXPECT_EQ(written, absent ? ABSENT_KEY_LINE : "");
     EXPECT_EQ(picture(tree), c.picture);
 }
 
@@ -298,11 +298,11 @@ TEST(Observer, AnEmptyFunctionStopsTheReports)
     RB tree;
     std::size_t told = 0;
     tree.set_observer([&](const Step&) { ++told; });
-    tree.ins(tree.get_root(), new Node(1));
+    insert_key(tree, 1);
     const std::size_t after_one = told;
     tree.set_observer({});
-    tree.ins(tree.get_root(), new Node(2));
-    tree.del(tree.get_root(), 1);
+    insert_key(tree, 2);
+    remove_key(tree, 1);
     EXPECT_EQ(after_one, 2U);
     EXPECT_EQ(told, after_one);
 }
@@ -316,8 +316,7 @@ TEST(Observer, MaySetAnotherWhileItIsTold)
         first.push_back(step.kind);
         tree.set_observer([&](const Step& later) { second.push_back(later.kind); });
     });
-    tree.ins(tree.get_root(), new Node(1));
-    tree.ins(tree.get_root(), new Node(2));
+    insert_keys(tree, {1, 2});
     const std::vector<Step::Kind> whole{Step::Kind::linked, Step::Kind::settled};
     EXPECT_EQ(first, whole);
     EXPECT_EQ(second, whole);
@@ -329,9 +328,7 @@ TEST(Observer, ThrowingStopsTheOperationWithTheLinksConsistent)
 {
     struct Stop {};
     RB tree;
-    for (const int key : {1, 2}) {
-        tree.ins(tree.get_root(), new Node(key));
-    }
+    insert_keys(tree, {1, 2});
     Step::Kind stop_at = Step::Kind::outer_child;
     tree.set_observer([&](const Step& step) {
         if (step.kind == stop_at) {

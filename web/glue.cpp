@@ -92,9 +92,9 @@ Page& page() { return *current_page(); }
 // deepest node, 0 for an empty tree.
 std::size_t height_of(const rbshell::TreeShape& tree)
 {
-    const Depths depths = depths_of(tree);
+    const std::vector<std::size_t> depths = depths_of(tree);
     std::size_t height = 0;
-    for (const std::size_t depth : depths.depth) {
+    for (const std::size_t depth : depths) {
         height = std::max(height, depth);
     }
     return height;
@@ -119,7 +119,7 @@ std::size_t step_work(const rbshell::Command& command, std::size_t height)
 std::size_t picture_bound(const rbshell::TreeShape& tree)
 {
     std::size_t bytes = 0;
-    for (const std::size_t depth : depths_of(tree).depth) {
+    for (const std::size_t depth : depths_of(tree)) {
         bytes += 4 * depth + 26;
     }
     return bytes;

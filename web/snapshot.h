@@ -93,113 +93,67 @@ private:
     long long next_id = 0;
 };
 
-// Each node's depth and the black nodes on its way from the root, itself
-// included: a walk down from the root with a queue, so no stack for a tall
-// tree.
-struct Depths {
-    std::vector<std::size_t> depth;
-    std::vector<std::size_t> blacks;
-};
-
-inline Depths depths_of(const rbshell::TreeShape& tree)
+// Each node's depth: a walk down from the root with a queue, so no stack
+// for a tall tree.
+inline std::vector<std::size_t> depths_of(const rbshell::TreeShape& tree)
 {
-    Depths out;
-    out.depth.assign(tree.nodes.size(), 0);
-    out.blacks.assign(tree.nodes.size(), 0);
+    std::vector<std::size_t> depth(tree.nodes.size(), 0);
     if (tree.root < 0) {
-        return out;
+        return depth;
     }
     std::vector<std::int32_t> queue{tree.root};
-    const auto root = static_cast<std::size_t>(tree.root);
-    out.blacks[root] = tree.nodes[root].red ? 0 : 1;
     for (std::size_t next = 0; next < queue.size(); ++next) {
         const auto at = static_cast<std::size_t>(queue[next]);
         for (const std::int32_t child : {tree.nodes[at].left, tree.nodes[at].right}) {
             if (child >= 0) {
-                const auto c = static_cast<std::size_t>(child);
-                out.depth[c] = out.depth[at] + 1;
-                out.blacks[c] = out.blacks[at] + (tree.nodes[c].red ? 0 : 1);
+                depth[static_cast<std::size_t>(child)] = depth[at] + 1;
                 queue.push_back(child);
             }
         }
     }
-    return out;
+    return depth;
 }
 
 inline void write_tree(Json& json, const rbshell::TreeShape& tree, const NodeIds& ids)
 {
-    const Depths depths = depths_of(tree);
+    const std::vector<std::size_t> depths = depths_of(tree);
     json.raw("[");
     for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
         const rbshell::ShapeNode& node = tree.nodes[i];
         json.raw(i == 0 ? "[" : ",[");
         json.number(ids.at(static_cast<std::int32_t>(i))).raw(",").number(node.key).raw(",");
         json.number(node.red ? 1 : 0).raw(",").number(ids.at(node.parent)).raw(",");
-        json.number(static_cast<long long>(depths.depth[i])).raw("]");
+        json.number(static_cast<long long>(depths[i])).raw("]");
     }
     json.raw("]");
 }
 
 // What check finds, for the drawing to mark: a red root, every red node
 // with a red parent, and the paths down to an absent child that meet the
-// fewest and the most black nodes. Those two are the ones the shell's check
-// names: it walks the tree from the root with a stack, taking the right
-// child first, and looks at each node's left, then right, absent child.
-struct BlackWitness {
-    std::size_t count = 0;
-    std::int32_t at = -1; // the node whose child is absent
-    bool left = false;    // which child
-};
-
-inline void write_witness(Json& json, const BlackWitness& witness, const NodeIds& ids)
+// fewest and the most black nodes, the ones the shell's check names.
+inline void write_witness(Json& json, const rbshell::BlackPath& path, const NodeIds& ids)
 {
-    json.raw("{").key("count", true).number(static_cast<long long>(witness.count));
-    json.key("id").number(ids.at(witness.at)).key("left").boolean(witness.left).raw("}");
+    json.raw("{").key("count", true).number(static_cast<long long>(path.blacks));
+    json.key("id").number(ids.at(path.at)).key("left").boolean(path.left).raw("}");
 }
 
 inline void write_check(Json& json, const rbshell::TreeShape& tree, const NodeIds& ids)
 {
-    const Depths depths = depths_of(tree);
-    json.raw("{").key("rootRed", true);
-    json.boolean(tree.root >= 0 && tree.nodes[static_cast<std::size_t>(tree.root)].red);
+    const rbshell::Findings found = rbshell::check_tree(tree);
+    json.raw("{").key("rootRed", true).boolean(found.root_red);
     json.key("redRed").raw("[");
     bool first = true;
-    BlackWitness fewest;
-    BlackWitness most;
-    std::vector<std::int32_t> pending;
-    if (tree.root >= 0) {
-        pending.push_back(tree.root);
-    }
-    while (!pending.empty()) {
-        const std::int32_t place = pending.back();
-        pending.pop_back();
-        const rbshell::ShapeNode& node = tree.nodes[static_cast<std::size_t>(place)];
-        const std::size_t blacks = depths.blacks[static_cast<std::size_t>(place)];
-        for (const bool left : {true, false}) {
-            const std::int32_t child = left ? node.left : node.right;
-            if (child >= 0) {
-                if (node.red && tree.nodes[static_cast<std::size_t>(child)].red) {
-                    json.raw(first ? "[" : ",[").number(ids.at(place)).raw(",");
-                    json.number(ids.at(child)).raw("]");
-                    first = false;
-                }
-                pending.push_back(child);
-                continue;
-            }
-            if (fewest.at < 0 || blacks < fewest.count) {
-                fewest = {blacks, place, left};
-            }
-            if (most.at < 0 || blacks > most.count) {
-                most = {blacks, place, left};
-            }
-        }
+    for (const auto& [parent, child] : found.red_pairs) {
+        json.raw(first ? "[" : ",[").number(ids.at(parent)).raw(",");
+        json.number(ids.at(child)).raw("]");
+        first = false;
     }
     json.raw("]");
-    if (fewest.at >= 0) {
+    if (found.fewest.at >= 0) {
         json.key("blackMin");
-        write_witness(json, fewest, ids);
+        write_witness(json, found.fewest, ids);
         json.key("blackMax");
-        write_witness(json, most, ids);
+        write_witness(json, found.most, ids);
     }
     json.raw("}");
 }

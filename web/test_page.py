@@ -359,8 +359,8 @@ class PageTest(unittest.TestCase):
                     pair = re.search(r'(-?\d+)\(R\) above (-?\d+)\(R\)', expected)
                     self.assertEqual(self.marked('red-red'),
                                      sorted([int(pair.group(1)), int(pair.group(2))]))
-                differ = re.search(r'from (\d+) \((left|right) of (-?\d+)\) to (\d+) '
-                                   r'\((left|right) of (-?\d+)\)', expected)
+                differ = re.search(r'no, (\d+) on the path that ends (left|right) of (-?\d+), '
+                                   r'(\d+) on the one that ends (left|right) of (-?\d+)', expected)
                 labels = [label.text for label in self.browser.find_elements(
                     By.CSS_SELECTOR, '#drawing .mark-label')]
                 if differ is None:

@@ -182,11 +182,13 @@ TEST(Commands, CheckNamesWhatHoldsAndWhereItFails)
          "insert 1 2\nremove 1\ninsert 3 4\nremove 3\ninsert 5 6\nremove 5\n"
          "insert 7 8\nremove 7\ncheck",
          "root is black: yes\nno red node has a red child: yes\n"
-         "every path down meets as many black nodes: no, from 1 (left of 8) to 3 (left of 2)\n"
+         "every path down meets as many black nodes: no, 1 on the path that ends left of 8, 3 on "
+         "the one that ends left of 2\n"
          "size 4, height 2, mean depth 1.00\n"},
         {"red pair after removals", "insert 1 2 3 6 7 5 4 8\nremove 2\ncheck",
          "root is black: yes\nno red node has a red child: no, 1 pair: 6(R) above 5(R)\n"
-         "every path down meets as many black nodes: no, from 2 (left of 4) to 3 (left of 7)\n"
+         "every path down meets as many black nodes: no, 2 on the path that ends left of 4, 3 on "
+         "the one that ends left of 7\n"
          "size 7, height 4, mean depth 2.00\n"},
     };
     for (const Case& c : cases) {

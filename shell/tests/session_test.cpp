@@ -454,10 +454,6 @@ TEST(Commands, HelpFitsOneScreen)
     }
 }
 
-} // namespace
-
-namespace {
-
 // An absent key changes the tree only if the passes on its search path do:
 // undo then takes that removal back, and skips one that changed nothing.
 TEST(Undo, AbsentKeysCountOnlyWhenThePassesChangeTheTree)
@@ -483,10 +479,6 @@ TEST(Undo, AbsentKeysCountOnlyWhenThePassesChangeTheTree)
     EXPECT_EQ(shape_text(session.tree()), built);
 }
 
-} // namespace
-
-namespace {
-
 // Undo goes back to the last tree that differs from the one now, passing
 // over a clear that found the tree empty.
 TEST(Undo, PassesOverCommandsThatLeftTheTreeAsItWas)
@@ -502,10 +494,6 @@ TEST(Undo, PassesOverCommandsThatLeftTheTreeAsItWas)
     EXPECT_EQ(session.run("undo").output, "undone; 0 more can be undone\n");
     EXPECT_EQ(session.run("undo").output, "nothing to undo\n");
 }
-
-} // namespace
-
-namespace {
 
 // With absent keys counted as changes, a removal that changed nothing is
 // recorded all the same, and undo passes over it.

@@ -351,10 +351,6 @@ TEST_F(Trace, StepsOnShowsTheTraceBeforeThePicture)
               std::vector<std::string>{"rotate left at 1, which goes down under 2"});
 }
 
-} // namespace
-
-namespace {
-
 // The trace as a reader sees it, for the two orders that show this tree's
 // character.
 TEST_F(Trace, ReadsAsTheStepsHappened)
@@ -392,10 +388,6 @@ TEST_F(Trace, ReadsAsTheStepsHappened)
               "  pass 2 of 3 from 40: changes nothing\n"
               "  pass 3 of 3 from 20: changes nothing\n");
 }
-
-} // namespace
-
-namespace {
 
 // A command of many keys traces its first steps only, says so, and still
 // runs every key.

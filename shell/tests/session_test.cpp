@@ -15,6 +15,15 @@
 
 namespace {
 
+// A session that draws no picture after a change, so that a test sees only
+// what it asks for.
+rbshell::Options quiet_options()
+{
+    rbshell::Options options;
+    options.quiet = true;
+    return options;
+}
+
 struct Printed {
     std::string output;
     std::vector<std::string> errors;
@@ -38,9 +47,7 @@ Printed run_script(rbshell::Session& session, const std::string& script)
 
 Printed run_quiet(const std::string& script)
 {
-    rbshell::Options options;
-    options.quiet = true;
-    rbshell::Session session(options);
+    rbshell::Session session(quiet_options());
     return run_script(session, script);
 }
 
@@ -261,9 +268,7 @@ TEST(Errors, BadLinesAreNamedAndChangeNothing)
          "-2147483648 to 2147483647"},
     };
     for (const BadLine& c : cases) {
-        rbshell::Options options;
-        options.quiet = true;
-        rbshell::Session session(options);
+        rbshell::Session session(quiet_options());
         session.run("insert 10 20 30", 1);
         const std::string before = shape_text(session.tree());
         const rbshell::Result result = session.run(c.line, 2);
@@ -323,13 +328,11 @@ TEST(Pictures, ColourOnlyPaintsRedNodes)
 // `random` says its seed, and the same seed gives the same tree.
 TEST(Commands, RandomGivesItsSeedAndRepeats)
 {
-    rbshell::Options options;
-    options.quiet = true;
-    rbshell::Session first(options);
+    rbshell::Session first(quiet_options());
     const std::string said = first.run("random 50").output;
     ASSERT_EQ(said.rfind("random 50 ", 0), 0U) << said;
     const std::string seed = said.substr(10, said.find(':') - 10);
-    rbshell::Session second(options);
+    rbshell::Session second(quiet_options());
     EXPECT_EQ(second.run("random 50 " + seed).output, said);
     EXPECT_EQ(shape_text(second.tree()), shape_text(first.tree()));
     EXPECT_EQ(first.size(), 50U);
@@ -339,9 +342,7 @@ TEST(Commands, RandomGivesItsSeedAndRepeats)
 // The pictures of every state a script went through, from the reference.
 std::vector<std::string> states_of(const std::vector<std::string>& lines)
 {
-    rbshell::Options options;
-    options.quiet = true;
-    rbshell::Session session(options);
+    rbshell::Session session(quiet_options());
     std::vector<std::string> states{""};
     for (const std::string& line : lines) {
         const rbshell::Result result = session.run(line);
@@ -368,9 +369,7 @@ TEST(Undo, StepsBackThroughEveryState)
     lines.insert(lines.begin() + 500, "random 40 9");
     const std::vector<std::string> states = states_of(lines);
 
-    rbshell::Options options;
-    options.quiet = true;
-    rbshell::Session session(options);
+    rbshell::Session session(quiet_options());
     for (const std::string& line : lines) {
         session.run(line);
     }
@@ -391,9 +390,7 @@ TEST(Undo, StepsBackThroughEveryState)
 // The history keeps the last 1,000 commands that changed the tree.
 TEST(Undo, ReachesBackAThousandCommands)
 {
-    rbshell::Options options;
-    options.quiet = true;
-    rbshell::Session session(options);
+    rbshell::Session session(quiet_options());
     std::vector<std::string> states;
     for (int key = 0; key < 1200; ++key) {
         states.push_back(shape_text(session.tree()));
@@ -411,9 +408,7 @@ TEST(Undo, ReachesBackAThousandCommands)
 // A command that would take the tree past its limit is refused whole.
 TEST(Limits, TreeSizeIsBounded)
 {
-    rbshell::Options options;
-    options.quiet = true;
-    rbshell::Session session(options);
+    rbshell::Session session(quiet_options());
     session.run("insert 1..1000000");
     session.run("insert -1000000..-1");
     ASSERT_EQ(session.size(), rbshell::MAX_TREE_SIZE);
@@ -428,9 +423,7 @@ TEST(Limits, TreeSizeIsBounded)
 // A path too tall to draw is refused by print, which says why.
 TEST(Limits, PrintRefusesAPictureTooLargeToHold)
 {
-    rbshell::Options options;
-    options.quiet = true;
-    rbshell::Session session(options);
+    rbshell::Session session(quiet_options());
     for (int x = 1; x < 20000; x += 2) {
         session.run("insert " + std::to_string(x) + " " + std::to_string(x + 1));
         session.run("remove " + std::to_string(x));
@@ -458,9 +451,7 @@ TEST(Commands, HelpFitsOneScreen)
 // undo then takes that removal back, and skips one that changed nothing.
 TEST(Undo, AbsentKeysCountOnlyWhenThePassesChangeTheTree)
 {
-    rbshell::Options options;
-    options.quiet = true;
-    rbshell::Session session(options);
+    rbshell::Session session(quiet_options());
     session.run("insert 10 20 30 40 50 60");
     const std::string built = shape_text(session.tree());
     rbshell::Result result = session.run("remove 25");
@@ -483,9 +474,7 @@ TEST(Undo, AbsentKeysCountOnlyWhenThePassesChangeTheTree)
 // over a clear that found the tree empty.
 TEST(Undo, PassesOverCommandsThatLeftTheTreeAsItWas)
 {
-    rbshell::Options options;
-    options.quiet = true;
-    rbshell::Session session(options);
+    rbshell::Session session(quiet_options());
     session.run("insert 4");
     session.run("remove 4");
     session.run("clear");

@@ -17,6 +17,15 @@
 
 namespace {
 
+// A session that draws no picture after a change, so that a test sees only
+// what it asks for.
+rbshell::Options quiet_options()
+{
+    rbshell::Options options;
+    options.quiet = true;
+    return options;
+}
+
 using rbshell::ShapeNode;
 using rbshell::TraceStep;
 using rbshell::TreeShape;
@@ -355,9 +364,7 @@ TEST_F(Trace, StepsOnShowsTheTraceBeforeThePicture)
 // character.
 TEST_F(Trace, ReadsAsTheStepsHappened)
 {
-    rbshell::Options options;
-    options.quiet = true;
-    rbshell::Session session(options);
+    rbshell::Session session(quiet_options());
     session.run("insert 1 2 3 6 7 5");
     session.run("steps on");
     EXPECT_EQ(session.run("insert 4").output,
@@ -393,9 +400,7 @@ TEST_F(Trace, ReadsAsTheStepsHappened)
 // runs every key.
 TEST_F(Trace, StopsAfterItsLimitWhileTheCommandGoesOn)
 {
-    rbshell::Options options;
-    options.quiet = true;
-    rbshell::Session session(options);
+    rbshell::Session session(quiet_options());
     session.run("steps on");
     const rbshell::Result result = session.run("insert 1..20000");
     EXPECT_EQ(result.steps.size(), rbshell::MAX_TRACED_STEPS + 1);

@@ -102,12 +102,17 @@ std::unique_ptr<RB> restore(const Snapshot& snapshot)
 
 History::History() { checkpoints.push_back({0, Snapshot{}}); }
 
-// The block is left as its items' constructors make it: every item is
-// written by push_back before it is read, and zeroing the block first would
-// cost as much as the writes themselves.
-template <typename Item> void History::Queue<Item>::add_block()
+// A new block is left as its items' constructors make it: every item is
+// written by push_back before it is read.
+template <typename Item> void History::Queue<Item>::find_back()
 {
-    blocks.emplace_back(new std::array<Item, BLOCK>);
+    if (end / BLOCK - first_block == blocks.size()) {
+        blocks.push_back(spare != nullptr
+                             ? std::move(spare)
+                             : BlockPointer(new (PageAllocator<Block>().allocate(1)) Block));
+    }
+    next = &at(end);
+    limit = blocks[end / BLOCK - first_block]->data() + BLOCK;
 }
 
 template <typename Item> void History::Queue<Item>::drop_front(std::size_t count)
@@ -115,7 +120,7 @@ template <typename Item> void History::Queue<Item>::drop_front(std::size_t count
     front += count;
     const std::size_t unused = front / BLOCK - first_block;
     for (; released < unused; ++released) {
-        blocks[released].reset();
+        spare = std::move(blocks[released]);
     }
     if (released > 0 && 2 * released >= blocks.size()) {
         blocks.erase(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(released));

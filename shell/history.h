@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "Red-Black.h"
+#include "pages.h"
 
 namespace rbshell {
 
@@ -37,8 +39,8 @@ struct Snapshot {
     static constexpr std::uint8_t RED_FLAG = 1;
     static constexpr std::uint8_t LEFT_FLAG = 2;
     static constexpr std::uint8_t RIGHT_FLAG = 4;
-    std::vector<std::int32_t> keys;
-    std::vector<std::uint8_t> flags;
+    std::vector<std::int32_t, PageAllocator<std::int32_t>> keys;
+    std::vector<std::uint8_t, PageAllocator<std::uint8_t>> flags;
 };
 
 // `size` is the tree's number of nodes, so the copy is made in one block.
@@ -99,26 +101,43 @@ private:
     // A queue kept in blocks of a fixed size: it grows at the back a block
     // at a time, without moving what it holds, and gives blocks up at the
     // front, so a long history neither copies itself nor scatters small
-    // allocations among the tree's nodes.
+    // allocations among the tree's nodes. A block given up is kept for the
+    // next one needed, so a history that stays the same length touches the
+    // same memory over and over.
     template <typename Item> class Queue {
     public:
         std::size_t size() const { return end - front; }
         Item& operator[](std::size_t i) { return at(front + i); }
         const Item& operator[](std::size_t i) const { return at(front + i); }
         // Inline: every command that changes the tree pushes at least twice.
+        // Pushes go through a cursor into the last block, so that only the
+        // first push into a block finds where it is.
         void push_back(const Item& item)
         {
-            if (end % BLOCK == 0 && end / BLOCK - first_block == blocks.size()) {
-                add_block();
+            if (next == limit) {
+                find_back();
             }
-            at(end++) = item;
+            *next++ = item;
+            ++end;
         }
         void drop_front(std::size_t count);
-        void truncate(std::size_t count) { end = front + count; }
+        void truncate(std::size_t count)
+        {
+            end = front + count;
+            next = limit = nullptr;
+        }
 
     private:
         static constexpr std::size_t BLOCK = 4096;
-        void add_block();
+        using Block = std::array<Item, BLOCK>;
+        struct GiveBack {
+            static_assert(std::is_trivially_destructible_v<Item>);
+            void operator()(Block* block) const { PageAllocator<Block>().deallocate(block, 1); }
+        };
+        using BlockPointer = std::unique_ptr<Block, GiveBack>;
+        // Points the cursor at position `end`, adding a block if it is past
+        // the last one.
+        void find_back();
         Item& at(std::size_t i) { return (*blocks[i / BLOCK - first_block])[i % BLOCK]; }
         const Item& at(std::size_t i) const
         {
@@ -127,11 +146,14 @@ private:
 
         // The first `released` blocks are given up; the list is compacted
         // once they are half of it.
-        std::vector<std::unique_ptr<std::array<Item, BLOCK>>> blocks;
+        std::vector<BlockPointer> blocks;
+        BlockPointer spare; // the last block given up, for the next one needed
         std::size_t released = 0;
         std::size_t first_block = 0; // the block number of blocks[0]
         std::size_t front = 0;       // position of the first item held
         std::size_t end = 0;         // position past the last
+        Item* next = nullptr;        // where item `end` goes, unless next == limit
+        Item* limit = nullptr;       // the end of next's block
     };
 
     Queue<Op> ops;

@@ -16,6 +16,7 @@
 
 #include <readline.h>
 
+#include "pages.h"
 #include "session.h"
 
 namespace {
@@ -83,6 +84,13 @@ private:
 };
 
 Output output;
+
+// The session is made once and never destroyed: at exit the system takes
+// its memory back at once, where tearing down the tree and the undo history
+// piece by piece would visit every node again, and the first large free
+// would make malloc merge every small chunk freed during the run, a pass
+// as costly as a fifth of the removals that freed them.
+rbshell::Session* session_for_life = nullptr;
 
 int usage_error(const std::string& message)
 {
@@ -228,7 +236,7 @@ private:
 int run_stream(rbshell::Session& session, int fd, const std::string& prefix)
 {
     LineRunner runner(session, prefix);
-    std::vector<char> block(READ_BYTES);
+    std::vector<char, rbshell::PageAllocator<char>> block(READ_BYTES);
     for (;;) {
         const ssize_t got = read(fd, block.data(), block.size());
         if (got < 0 && errno == EINTR) {
@@ -372,7 +380,8 @@ int main(int argc, char** argv)
     // absent key changed the tree, and long scripts are spared a search.
     options.absent_counts_as_change = arguments.quiet;
     options.color = color_wanted(arguments.color);
-    rbshell::Session session(options);
+    session_for_life = new rbshell::Session(options);
+    rbshell::Session& session = *session_for_life;
 
     if (arguments.script != nullptr && std::string_view(arguments.script) != "-") {
         const int fd = open(arguments.script, O_RDONLY | O_CLOEXEC);

@@ -405,6 +405,53 @@ TEST(Undo, ReachesBackAThousandCommands)
     EXPECT_EQ(session.size(), 200U);
 }
 
+// The pictures of the last `keep` + 1 trees a fresh session passes through
+// on `lines`, oldest first.
+std::vector<std::string> last_states(const std::vector<std::string>& lines, std::size_t keep)
+{
+    rbshell::Session session(quiet_options());
+    std::vector<std::string> states;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i + keep >= lines.size()) {
+            states.push_back(shape_text(session.tree()));
+        }
+        session.run(lines[i]);
+    }
+    states.push_back(shape_text(session.tree()));
+    return states;
+}
+
+// Tens of thousands of one-key commands fill the history's blocks, give the
+// oldest up and reuse them; undo cuts the history back across a block's
+// edge, and the commands after it must go on from there.
+TEST(Undo, LongHistoriesStepBackExactly)
+{
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> key(0, 600);
+    rbshell::Session session(quiet_options());
+    std::vector<std::string> applied; // the lines that changed the tree
+    const auto run = [&](std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string line =
+                (i % 2 == 0 ? "insert " : "remove ") + std::to_string(key(random));
+            if (session.run(line).changed) {
+                applied.push_back(line);
+            }
+        }
+    };
+    const std::size_t back = 300;
+    run(14'000);
+    for (int round = 0; round < 2; ++round) {
+        const std::vector<std::string> states = last_states(applied, back);
+        for (std::size_t i = 1; i <= back; ++i) {
+            session.run("undo");
+            ASSERT_EQ(shape_text(session.tree()), states[back - i]) << "round " << round;
+        }
+        applied.resize(applied.size() - back);
+        run(6'000);
+    }
+}
+
 // A command that would take the tree past its limit is refused whole.
 TEST(Limits, TreeSizeIsBounded)
 {

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace rbshell {
@@ -73,6 +74,44 @@ bool key_value(bool negative, std::uint64_t magnitude, std::size_t digits, std::
     return true;
 }
 
+// Digits at the front of `text`, up to `most` of them: how many, and the
+// number they make in `value`. Nearly every word of a long script is a key
+// of up to ten digits; taking eight at once, as one 64-bit word, reads a
+// script's line in a third fewer instructions than a digit at a time.
+std::size_t leading_digits(std::string_view text, std::size_t most, std::uint64_t& value)
+{
+    std::size_t count = 0;
+    value = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr std::uint64_t ONES = 0x0101010101010101U;
+    constexpr std::uint64_t HIGH = 0xF0 * ONES;
+    std::uint64_t eight = 0;
+    if (most >= 8 && text.size() >= 8) {
+        std::memcpy(&eight, text.data(), 8);
+        // Every byte is '0' to '9' when its high half is 3 and stays 3 with
+        // 6 added (a byte that carries fails the first test already).
+        if ((eight & HIGH) == 0x30 * ONES && ((eight + 6 * ONES) & HIGH) == 0x30 * ONES) {
+            // The first byte is the lowest: pairs of digits, then fours,
+            // then the eight, each made from two halves of twice its size.
+            eight -= 0x30 * ONES;
+            eight = (eight * 10 + (eight >> 8U)) & 0x00FF00FF00FF00FFU;
+            eight = (eight * 100 + (eight >> 16U)) & 0x0000FFFF0000FFFFU;
+            value = (eight * 10000 + (eight >> 32U)) & 0xFFFFFFFFU;
+            count = 8;
+        }
+    }
+#endif
+    const std::size_t last = std::min(text.size(), most);
+    for (; count < last; ++count) {
+        const auto digit = static_cast<unsigned char>(text[count] - '0');
+        if (digit > 9) {
+            break;
+        }
+        value = value * 10 + digit;
+    }
+    return count;
+}
+
 // The words of a line, each a view into it, with the comment and a final
 // CR cut off.
 class Words {
@@ -84,53 +123,51 @@ public:
         }
     }
 
-    // The next word, or an empty view when there is none. A `#` ends the
-    // words: the rest of the line is a comment.
-    std::string_view next()
+    // Skips blanks; true if a word follows them. A `#` ends the words: the
+    // rest of the line is a comment.
+    bool more()
     {
         std::size_t start = 0;
         while (start < rest.size() && is_blank(rest[start])) {
             ++start;
         }
-        std::size_t end = start;
+        rest.remove_prefix(start < rest.size() && rest[start] != '#' ? start : rest.size());
+        return !rest.empty();
+    }
+
+    // The next word, or an empty view when there is none.
+    std::string_view next()
+    {
+        if (!more()) {
+            return {};
+        }
+        std::size_t end = 0;
         while (end < rest.size() && !ends_word(rest[end])) {
             ++end;
         }
-        const std::string_view word = rest.substr(start, end - start);
-        rest.remove_prefix(end < rest.size() && rest[end] == '#' ? rest.size() : end);
+        const std::string_view word = rest.substr(0, end);
+        rest.remove_prefix(end);
         return word;
     }
 
-    // Takes the next word if it is a plain key (digits, with a leading
-    // minus for a negative one, in the keys' range) and gives its value;
-    // any other word is left for next(). Nearly every word of a long script
-    // is such a key, and this reads it in one pass, where next() and
+    // After more(): takes the word if it is a plain key (digits, with a
+    // leading minus for a negative one, in the keys' range) and gives its
+    // value; any other word is left for next(). Nearly every word of a long
+    // script is such a key, and this reads it in one pass, where next() and
     // read_keys() would look at each of its bytes twice.
     bool next_key(std::int32_t& key)
     {
-        std::size_t start = 0;
-        while (start < rest.size() && is_blank(rest[start])) {
-            ++start;
-        }
-        const bool negative = start < rest.size() && rest[start] == '-';
-        const std::size_t first_digit = start + (negative ? 1 : 0);
+        const bool negative = rest.front() == '-';
+        const std::size_t first_digit = negative ? 1 : 0;
         // An eleventh digit is read only to tell that the key is too long.
-        const std::size_t last = std::min(rest.size(), first_digit + 11);
-        std::size_t end = first_digit;
         std::uint64_t magnitude = 0;
-        for (; end < last; ++end) {
-            const auto digit = static_cast<unsigned char>(rest[end] - '0');
-            if (digit > 9) {
-                break;
-            }
-            magnitude = magnitude * 10 + digit;
-        }
+        const std::size_t digits = leading_digits(rest.substr(first_digit), 11, magnitude);
+        const std::size_t end = first_digit + digits;
         const bool word_ends = end == rest.size() || ends_word(rest[end]);
-        if (end == first_digit || !word_ends ||
-            !key_value(negative, magnitude, end - first_digit, key)) {
+        if (digits == 0 || !word_ends || !key_value(negative, magnitude, digits, key)) {
             return false;
         }
-        rest.remove_prefix(end < rest.size() && rest[end] == '#' ? rest.size() : end);
+        rest.remove_prefix(end);
         return true;
     }
 
@@ -253,18 +290,12 @@ bool read_keys(std::string_view word, KeyRange& range, std::string& error)
 
 bool read_key_list(Words& words, Command& command, std::string& error)
 {
-    for (;;) {
+    while (words.more()) {
         KeyRange range;
         if (words.next_key(range.first)) {
             range.last = range.first;
-        } else {
-            const std::string_view word = words.next();
-            if (word.empty()) {
-                break;
-            }
-            if (!read_keys(word, range, error)) {
-                return false;
-            }
+        } else if (!read_keys(words.next(), range, error)) {
+            return false;
         }
         command.key_count += range.size();
         if (command.key_count > MAX_KEYS_PER_COMMAND) {

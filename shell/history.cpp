@@ -131,7 +131,14 @@ template <typename Item> void History::Queue<Item>::drop_front(std::size_t count
 
 std::size_t History::op_begin(std::size_t entry) const
 {
-    return entry == first_entry ? first_op : entries[entry - first_entry - 1].op_end;
+    return entry == first_entry ? first_op : op_end(entry - 1);
+}
+
+std::size_t History::op_end(std::size_t entry) const
+{
+    const std::uint32_t past_first =
+        entries[entry - first_entry].op_end - static_cast<std::uint32_t>(first_op);
+    return first_op + past_first;
 }
 
 bool History::record(const std::vector<Op>& command, std::size_t work, std::size_t tree_size)
@@ -139,7 +146,8 @@ bool History::record(const std::vector<Op>& command, std::size_t work, std::size
     for (const Op& op : command) {
         ops.push_back(op);
     }
-    entries.push_back({first_op + ops.size(), work});
+    entries.push_back(
+        {static_cast<std::uint32_t>(first_op + ops.size()), static_cast<std::uint32_t>(work)});
     undo_work += work;
     while (undo_depth() > UNDO_COMMANDS || undo_work > UNDO_KEYS) {
         forget_oldest();
@@ -211,7 +219,7 @@ History::Rebuild History::undo()
     rebuild.first_state = start.state;
     for (std::size_t entry = start.state; entry < target; ++entry) {
         const std::size_t begin = op_begin(entry) - first_op;
-        const std::size_t end = entries[entry - first_entry].op_end - first_op;
+        const std::size_t end = op_end(entry) - first_op;
         std::vector<Op>& replayed = rebuild.commands.emplace_back();
         for (std::size_t op = begin; op < end; ++op) {
             replayed.push_back(ops[op]);

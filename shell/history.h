@@ -82,9 +82,13 @@ public:
     void add_checkpoint_at(std::size_t state, Snapshot snapshot);
 
 private:
+    // 8 bytes, as every command that changes the tree adds one, and a long
+    // history is as much memory as its bytes. Work fits 32 bits (no command
+    // changes more keys than the tree can hold), and so does the distance
+    // between two ops held (a command adds at most two ops per key of work).
     struct Entry {
-        std::size_t op_end; // its ops end here in `ops` (absolute index)
-        std::size_t work;
+        std::uint32_t op_end; // its ops end here in `ops`: the absolute index, mod 2^32
+        std::uint32_t work;
     };
     struct Checkpoint {
         std::size_t state; // the tree after this many commands
@@ -95,6 +99,7 @@ private:
     // Counts work since the last copy; true once it reaches `spacing`.
     bool worked(std::size_t work, std::size_t spacing);
     std::size_t op_begin(std::size_t entry) const;
+    std::size_t op_end(std::size_t entry) const;
     void forget_oldest();
     void note_second_copy();
 

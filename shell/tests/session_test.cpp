@@ -2,6 +2,7 @@
 // them, checked against the reference tree (pictures, node reports) and
 // against short texts where the shell's own words are the point.
 
+#include <cstdint>
 #include <random>
 #include <sstream>
 #include <string>
@@ -278,6 +279,59 @@ TEST(Errors, BadLinesAreNamedAndChangeNothing)
         EXPECT_FALSE(result.changed) << c.line;
         EXPECT_EQ(shape_text(session.tree()), before) << c.line;
         EXPECT_EQ(session.undo_depth(), 1U) << c.line;
+    }
+}
+
+// Keys read as the numbers they spell, whatever their length and wherever
+// the word stops: the reader takes eight digits at once where it can, and
+// must not let that show.
+TEST(Commands, KeysReadAsTheNumbersTheySpell)
+{
+    struct Case {
+        std::string line;
+        std::vector<std::int32_t> keys; // none: the line is refused
+    };
+    std::vector<Case> cases{
+        {"insert 12345678 -12345678 123456789", {12345678, -12345678, 123456789}},
+        {"insert 00000000 000000001 0000000000", {0, 1, 0}},
+        {"insert 2147483647 -2147483648 99999999", {2147483647, -2147483647 - 1, 99999999}},
+        {"remove 12345678#comment", {12345678}},
+        {"remove 87654321\t12", {87654321, 12}},
+        {"insert 123456780..123456789", {123456780}},
+        {"insert 12345678a", {}},
+        {"insert 1234567a", {}},
+        {"insert 1234/678", {}},
+        {"insert 1234:678", {}},
+        {"insert 00000000000", {}},
+    };
+    std::mt19937 random(5);
+    for (std::size_t length = 1; length <= 10; ++length) {
+        for (int i = 0; i < 50; ++i) {
+            std::string digits;
+            for (std::size_t d = 0; d < length; ++d) {
+                digits += static_cast<char>('0' + random() % 10);
+            }
+            const long long value = std::stoll(digits);
+            const bool fits = value <= 2147483647LL;
+            cases.push_back({"insert " + digits + " -" + digits,
+                             fits ? std::vector<std::int32_t>{static_cast<std::int32_t>(value),
+                                                              static_cast<std::int32_t>(-value)}
+                                  : std::vector<std::int32_t>{}});
+        }
+    }
+    for (const Case& c : cases) {
+        rbshell::Command command;
+        std::string error;
+        const bool read = rbshell::read_command(c.line, command, error);
+        ASSERT_EQ(read, !c.keys.empty()) << c.line << ": " << error;
+        if (!read) {
+            continue;
+        }
+        std::vector<std::int32_t> firsts;
+        for (const rbshell::KeyRange& range : command.keys) {
+            firsts.push_back(range.first);
+        }
+        EXPECT_EQ(firsts, c.keys) << c.line;
     }
 }
 

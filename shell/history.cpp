@@ -32,26 +32,30 @@ std::uint64_t Op::seed() const
            static_cast<std::uint32_t>(first);
 }
 
+// Level by level, from the left: the nodes waiting to be visited are known
+// long before they are read, so the processor fetches several of them from
+// memory at once, where a walk down the links waits for each in turn. A
+// copy of a large tree is a visit to nodes scattered through memory.
 Snapshot take_snapshot(const RB& tree, std::size_t size)
 {
     Snapshot snapshot;
     snapshot.keys.reserve(size);
     snapshot.flags.reserve(size);
-    std::vector<const Node*> pending;
+    std::vector<const Node*, PageAllocator<const Node*>> order;
+    order.reserve(size);
     if (tree.get_root() != nullptr) {
-        pending.push_back(tree.get_root());
+        order.push_back(tree.get_root());
     }
-    while (!pending.empty()) {
-        const Node* node = pending.back();
-        pending.pop_back();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const Node* node = order[i];
         std::uint8_t flags = node->get_color() == RED ? Snapshot::RED_FLAG : 0;
-        if (node->get_rchild() != nullptr) {
-            flags |= Snapshot::RIGHT_FLAG;
-            pending.push_back(node->get_rchild());
-        }
         if (node->get_lchild() != nullptr) {
             flags |= Snapshot::LEFT_FLAG;
-            pending.push_back(node->get_lchild());
+            order.push_back(node->get_lchild());
+        }
+        if (node->get_rchild() != nullptr) {
+            flags |= Snapshot::RIGHT_FLAG;
+            order.push_back(node->get_rchild());
         }
         snapshot.keys.push_back(node->get_key());
         snapshot.flags.push_back(flags);
@@ -59,42 +63,33 @@ Snapshot take_snapshot(const RB& tree, std::size_t size)
     return snapshot;
 }
 
-// Preorder: each node comes straight after its parent if it is a left
-// child, or after its parent's whole left subtree if it is a right child.
-// The nodes still waiting for their right child are kept on a list.
+// In the same order: the children of the nodes made so far come next, in
+// turn, the left child of each before its right.
 std::unique_ptr<RB> restore(const Snapshot& snapshot)
 {
     auto tree = std::make_unique<RB>();
-    std::vector<Node*> waiting_right;
-    Node* parent = nullptr;
-    bool as_left = false;
-    for (std::size_t i = 0; i < snapshot.keys.size(); ++i) {
+    const std::size_t size = snapshot.keys.size();
+    std::vector<Node*, PageAllocator<Node*>> made;
+    made.reserve(size);
+    for (std::size_t i = 0; i < size; ++i) {
         auto* node = new Node(snapshot.keys[i]);
-        const std::uint8_t flags = snapshot.flags[i];
-        if (parent == nullptr) {
-            tree->ins(nullptr, node); // an empty tree: the node becomes the root
-        } else {
-            if (as_left) {
-                parent->set_lchild(node);
-            } else {
-                parent->set_rchild(node);
-            }
-            node->set_parent(parent);
+        node->set_color((snapshot.flags[i] & Snapshot::RED_FLAG) != 0 ? RED : BLACK);
+        made.push_back(node);
+    }
+    if (size > 0) {
+        tree->ins(nullptr, made[0]); // an empty tree: the node becomes the root
+        made[0]->set_color((snapshot.flags[0] & Snapshot::RED_FLAG) != 0 ? RED : BLACK);
+    }
+    std::size_t next_child = 1;
+    for (std::size_t i = 0; i < size; ++i) {
+        Node* parent = made[i];
+        if ((snapshot.flags[i] & Snapshot::LEFT_FLAG) != 0) {
+            parent->set_lchild(made[next_child]);
+            made[next_child++]->set_parent(parent);
         }
-        node->set_color((flags & Snapshot::RED_FLAG) != 0 ? RED : BLACK);
-        if ((flags & Snapshot::LEFT_FLAG) != 0) {
-            if ((flags & Snapshot::RIGHT_FLAG) != 0) {
-                waiting_right.push_back(node);
-            }
-            parent = node;
-            as_left = true;
-        } else if ((flags & Snapshot::RIGHT_FLAG) != 0) {
-            parent = node;
-            as_left = false;
-        } else if (!waiting_right.empty()) {
-            parent = waiting_right.back();
-            waiting_right.pop_back();
-            as_left = false;
+        if ((snapshot.flags[i] & Snapshot::RIGHT_FLAG) != 0) {
+            parent->set_rchild(made[next_child]);
+            made[next_child++]->set_parent(parent);
         }
     }
     return tree;

@@ -34,7 +34,8 @@ struct Op {
     std::uint64_t seed() const;
 };
 
-// A tree's keys, colours and shape in preorder, one byte of flags a node.
+// A tree's keys, colours and shape, level by level from the root and each
+// level from the left, one byte of flags a node.
 struct Snapshot {
     static constexpr std::uint8_t RED_FLAG = 1;
     static constexpr std::uint8_t LEFT_FLAG = 2;

@@ -35,8 +35,10 @@ template <typename T> struct PageAllocator {
     T* allocate(std::size_t count)
     {
 #if defined(__GLIBC__)
+        // Filled in at once: every array here is written through to its
+        // end, and one call costs less than a fault at each page.
         void* pages = mmap(nullptr, count * sizeof(T), PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         if (pages == MAP_FAILED) {
             throw std::bad_alloc();
         }

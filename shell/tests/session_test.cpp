@@ -432,6 +432,7 @@ TEST(Undo, StepsBackThroughEveryState)
         const rbshell::Result result = session.run("undo");
         ASSERT_TRUE(result.changed);
         ASSERT_EQ(shape_text(session.tree()), states[state - 1]) << "state " << state - 1;
+        ASSERT_EQ(link_fault(session.tree()), "") << "state " << state - 1;
     }
     EXPECT_EQ(session.run("undo").output, "nothing to undo\n");
     // Undo and new commands mix: the history goes on from where undo left it.
@@ -500,6 +501,7 @@ TEST(Undo, LongHistoriesStepBackExactly)
         for (std::size_t i = 1; i <= back; ++i) {
             session.run("undo");
             ASSERT_EQ(shape_text(session.tree()), states[back - i]) << "round " << round;
+            ASSERT_EQ(link_fault(session.tree()), "") << "round " << round;
         }
         applied.resize(applied.size() - back);
         run(6'000);

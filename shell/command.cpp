@@ -74,20 +74,23 @@ bool key_value(bool negative, std::uint64_t magnitude, std::size_t digits, std::
     return true;
 }
 
-// Digits at the front of `text`, up to `most` of them: how many, and the
-// number they make in `value`. Nearly every word of a long script is a key
-// of up to ten digits; taking eight at once, as one 64-bit word, reads a
-// script's line in a third fewer instructions than a digit at a time.
-std::size_t leading_digits(std::string_view text, std::size_t most, std::uint64_t& value)
+// The digits from `text` on, up to `most` of them and not past `end`: how
+// many, and the number they make in `value`. Nearly every word of a long
+// script is a key of up to ten digits; taking eight at once, as one 64-bit
+// word, reads a script's line in a third fewer instructions than a digit
+// at a time.
+std::size_t leading_digits(const char* text, const char* end, std::size_t most,
+                           std::uint64_t& value)
 {
+    const auto size = static_cast<std::size_t>(end - text);
     std::size_t count = 0;
     value = 0;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     constexpr std::uint64_t ONES = 0x0101010101010101U;
     constexpr std::uint64_t HIGH = 0xF0 * ONES;
     std::uint64_t eight = 0;
-    if (most >= 8 && text.size() >= 8) {
-        std::memcpy(&eight, text.data(), 8);
+    if (most >= 8 && size >= 8) {
+        std::memcpy(&eight, text, 8);
         // Every byte is '0' to '9' when its high half is 3 and stays 3 with
         // 6 added (a byte that carries fails the first test already).
         if ((eight & HIGH) == 0x30 * ONES && ((eight + 6 * ONES) & HIGH) == 0x30 * ONES) {
@@ -101,7 +104,7 @@ std::size_t leading_digits(std::string_view text, std::size_t most, std::uint64_
         }
     }
 #endif
-    const std::size_t last = std::min(text.size(), most);
+    const std::size_t last = std::min(size, most);
     for (; count < last; ++count) {
         const auto digit = static_cast<unsigned char>(text[count] - '0');
         if (digit > 9) {
@@ -113,13 +116,14 @@ std::size_t leading_digits(std::string_view text, std::size_t most, std::uint64_
 }
 
 // The words of a line, each a view into it, with the comment and a final
-// CR cut off.
+// CR cut off. Every line of a script passes through here, so it walks the
+// line with two pointers.
 class Words {
 public:
-    explicit Words(std::string_view line) : rest(line)
+    explicit Words(std::string_view line) : at(line.data()), end(line.data() + line.size())
     {
-        if (!rest.empty() && rest.back() == '\r') {
-            rest.remove_suffix(1);
+        if (at != end && end[-1] == '\r') {
+            --end;
         }
     }
 
@@ -127,12 +131,12 @@ public:
     // rest of the line is a comment.
     bool more()
     {
-        std::size_t start = 0;
-        while (start < rest.size() && is_blank(rest[start])) {
-            ++start;
+        const char* p = at;
+        while (p != end && is_blank(*p)) {
+            ++p;
         }
-        rest.remove_prefix(start < rest.size() && rest[start] != '#' ? start : rest.size());
-        return !rest.empty();
+        at = p != end && *p == '#' ? end : p;
+        return at != end;
     }
 
     // The next word, or an empty view when there is none.
@@ -141,13 +145,13 @@ public:
         if (!more()) {
             return {};
         }
-        std::size_t end = 0;
-        while (end < rest.size() && !ends_word(rest[end])) {
-            ++end;
+        const char* start = at;
+        const char* p = at;
+        while (p != end && !ends_word(*p)) {
+            ++p;
         }
-        const std::string_view word = rest.substr(0, end);
-        rest.remove_prefix(end);
-        return word;
+        at = p;
+        return {start, static_cast<std::size_t>(p - start)};
     }
 
     // After more(): takes the word if it is a plain key (digits, with a
@@ -157,22 +161,23 @@ public:
     // read_keys() would look at each of its bytes twice.
     bool next_key(std::int32_t& key)
     {
-        const bool negative = rest.front() == '-';
-        const std::size_t first_digit = negative ? 1 : 0;
+        const bool negative = *at == '-';
+        const char* first_digit = at + (negative ? 1 : 0);
         // An eleventh digit is read only to tell that the key is too long.
         std::uint64_t magnitude = 0;
-        const std::size_t digits = leading_digits(rest.substr(first_digit), 11, magnitude);
-        const std::size_t end = first_digit + digits;
-        const bool word_ends = end == rest.size() || ends_word(rest[end]);
+        const std::size_t digits = leading_digits(first_digit, end, 11, magnitude);
+        const char* past = first_digit + digits;
+        const bool word_ends = past == end || ends_word(*past);
         if (digits == 0 || !word_ends || !key_value(negative, magnitude, digits, key)) {
             return false;
         }
-        rest.remove_prefix(end);
+        at = past;
         return true;
     }
 
 private:
-    std::string_view rest;
+    const char* at;
+    const char* end;
 };
 
 // Edit distance between two short words, one row at a time.

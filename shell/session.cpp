@@ -213,15 +213,6 @@ std::string colored(std::string_view picture)
 
 } // namespace
 
-void Result::clear()
-{
-    errors.clear();
-    output.clear();
-    steps.clear();
-    changed = false;
-    quit = false;
-}
-
 class Session::Impl {
 public:
     explicit Impl(Options options) : options(options), tree(std::make_unique<RB>()) {}
@@ -253,12 +244,28 @@ private:
     void rebuild_before_last();
     void clear_tree();
     void changed(std::size_t work);
-    void auto_picture();
+    // After a change: the picture, or the line that stands for it (none in
+    // quiet mode, tested here as every line of a quiet script passes by).
+    void auto_picture()
+    {
+        if (!options.quiet) {
+            draw_after_change();
+        }
+    }
+    void draw_after_change();
     void new_tree(std::unique_ptr<RB> replacement);
     void observe(const Step& step);
     bool within_trace_limit();
     void add_heading_within_limit();
-    void watch(bool on);
+    // The observer is set only while it is wanted, and changed only when
+    // that changes, so that a run of plain insertions costs the tree nothing.
+    void watch(bool on)
+    {
+        if (on != observing) {
+            set_observing(on);
+        }
+    }
+    void set_observing(bool on);
 
     Command command;
     std::vector<Op> ops;    // what the command did, for the history
@@ -544,13 +551,8 @@ void Session::Impl::add_heading_within_limit()
     }
 }
 
-// The observer is set only while it is wanted, and changed only when that
-// changes, so that a run of plain insertions costs the tree nothing.
-void Session::Impl::watch(bool on)
+void Session::Impl::set_observing(bool on)
 {
-    if (on == observing) {
-        return;
-    }
     observing = on;
     if (on) {
         tree->set_observer([this](const Step& step) { observe(step); });
@@ -588,11 +590,8 @@ void Session::Impl::changed(std::size_t work)
     auto_picture();
 }
 
-void Session::Impl::auto_picture()
+void Session::Impl::draw_after_change()
 {
-    if (options.quiet) {
-        return;
-    }
     if (size == 0) {
         result->output += "the tree is empty\n";
     } else if (size > AUTO_PICTURE_LIMIT) {

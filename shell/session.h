@@ -152,7 +152,16 @@ struct Result {
     bool changed = false;
     bool quit = false; // the line was `quit`
 
-    void clear(); // empties everything, keeping the storage
+    // Empties everything, keeping the storage. Inline: it runs before every
+    // line, and for nearly every line there is nothing to empty.
+    void clear()
+    {
+        errors.clear();
+        output.clear();
+        steps.clear();
+        changed = false;
+        quit = false;
+    }
 };
 
 struct Options {

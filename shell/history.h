@@ -152,7 +152,7 @@ private:
 
         // The first `released` blocks are given up; the list is compacted
         // once they are half of it.
-        std::vector<BlockPointer> blocks;
+        std::vector<BlockPointer, PageAllocator<BlockPointer>> blocks;
         BlockPointer spare; // the last block given up, for the next one needed
         std::size_t released = 0;
         std::size_t first_block = 0; // the block number of blocks[0]

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # The shell against the tree's API on the same work: N random insertions,
 # then every key removed in another order (default N = 500000, so a script
-# of 10^6 lines). Each side runs in a fresh process, alternately, ROUNDS
-# times (default 5); the medians and their ratio are printed. The shell's
-# time is its whole run, from start to exit, reading and parsing included;
-# the API's is the calls alone.
+# of 10^6 lines). Each side runs in a fresh process, the API before and
+# after each of ROUNDS runs of the shell (default 9); each round's ratio and
+# their median are printed. The shell's time is its whole run, from start
+# to exit, reading and parsing included; the API's is the calls alone.
 #
 #   bench/shell_speed.sh [N [ROUNDS]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 n=${1:-500000}
-rounds=${2:-5}
+rounds=${2:-9}
 
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DRB_BUILD_TESTS=OFF >/dev/null
 cmake --build build-release --parallel --target red-black-shell shell_bench >/dev/null
@@ -22,8 +22,11 @@ trap 'rm -rf "$scratch"' EXIT
 "$bench" script "$n" "$scratch/script"
 
 seconds_now() { date +%s.%N; }
+# The API runs before and after each run of the shell, and the shell's time
+# is set against the mean of the two: on a shared machine the speed drifts
+# from second to second, and this cancels the drift that a pair would keep.
 shell_times=()
-api_times=()
+api_times=("$("$bench" api "$n")")
 for _ in $(seq "$rounds"); do
   start=$(seconds_now)
   "$shell" -q "$scratch/script" >"$scratch/out"
@@ -33,18 +36,18 @@ for _ in $(seq "$rounds"); do
   api_times+=("$("$bench" api "$n")")
 done
 
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-shell_median=$(median "${shell_times[@]}")
-api_median=$(median "${api_times[@]}")
+sorted() { printf '%s\n' "$@" | sort -g; }
+median() { sorted "$@" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+quartiles() {
+  sorted "$@" | awk '{ v[NR] = $1 } END { printf "%s to %s", v[int((NR + 3) / 4)], v[NR + 1 - int((NR + 3) / 4)] }'
+}
 echo "lines: $((2 * n)), rounds: $rounds"
 echo "shell, whole run (s): ${shell_times[*]}"
 echo "API, calls alone (s): ${api_times[*]}"
-awk -v s="$shell_median" -v a="$api_median" \
-  'BEGIN { printf "median shell %.3f s, API %.3f s, ratio of medians %.3f\n", s, a, s / a }'
-# Each round's two runs follow each other, so their ratio is less moved by
-# the machine's load drifting over the rounds.
 ratios=()
 for i in "${!shell_times[@]}"; do
-  ratios+=("$(awk -v s="${shell_times[$i]}" -v a="${api_times[$i]}" 'BEGIN { printf "%.3f", s / a }')")
+  ratios+=("$(awk -v s="${shell_times[$i]}" -v a="${api_times[$i]}" -v b="${api_times[$((i + 1))]}" \
+    'BEGIN { printf "%.3f", 2 * s / (a + b) }')")
 done
-echo "ratio by round: ${ratios[*]}; median $(median "${ratios[@]}")"
+echo "ratio by round: ${ratios[*]}"
+echo "median ratio $(median "${ratios[@]}"), middle half $(quartiles "${ratios[@]}")"

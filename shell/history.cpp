@@ -102,9 +102,12 @@ History::History() { checkpoints.push_back({0, Snapshot{}}); }
 template <typename Item> void History::Queue<Item>::find_back()
 {
     if (end / BLOCK - first_block == blocks.size()) {
-        blocks.push_back(spare != nullptr
-                             ? std::move(spare)
-                             : BlockPointer(new (PageAllocator<Block>().allocate(1)) Block));
+        if (spares.empty()) {
+            blocks.emplace_back(new (PageAllocator<Block>().allocate(1)) Block);
+        } else {
+            blocks.push_back(std::move(spares.back()));
+            spares.pop_back();
+        }
     }
     next = &at(end);
     limit = blocks[end / BLOCK - first_block]->data() + BLOCK;
@@ -115,7 +118,7 @@ template <typename Item> void History::Queue<Item>::drop_front(std::size_t count
     front += count;
     const std::size_t unused = front / BLOCK - first_block;
     for (; released < unused; ++released) {
-        spare = std::move(blocks[released]);
+        spares.push_back(std::move(blocks[released]));
     }
     if (released > 0 && 2 * released >= blocks.size()) {
         blocks.erase(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(released));

@@ -107,9 +107,10 @@ private:
     // A queue kept in blocks of a fixed size: it grows at the back a block
     // at a time, without moving what it holds, and gives blocks up at the
     // front, so a long history neither copies itself nor scatters small
-    // allocations among the tree's nodes. A block given up is kept for the
-    // next one needed, so a history that stays the same length touches the
-    // same memory over and over.
+    // allocations among the tree's nodes. Blocks given up are kept for the
+    // next ones needed (never more than the most the queue ever held), so a
+    // history that shrinks and grows again reuses its memory, without asking
+    // the system to map and fill it anew.
     template <typename Item> class Queue {
     public:
         std::size_t size() const { return end - front; }
@@ -153,7 +154,7 @@ private:
         // The first `released` blocks are given up; the list is compacted
         // once they are half of it.
         std::vector<BlockPointer, PageAllocator<BlockPointer>> blocks;
-        BlockPointer spare; // the last block given up, for the next one needed
+        std::vector<BlockPointer, PageAllocator<BlockPointer>> spares; // given up, for reuse
         std::size_t released = 0;
         std::size_t first_block = 0; // the block number of blocks[0]
         std::size_t front = 0;       // position of the first item held

@@ -88,8 +88,8 @@ Output output;
 // The session is made once and never destroyed: at exit the system takes
 // its memory back at once, where tearing down the tree and the undo history
 // piece by piece would visit every node again, and the first large free
-// would make malloc merge every small chunk freed during the run, a pass
-// as costly as a fifth of the removals that freed them.
+// would make malloc merge every small chunk the removals freed, a pass over
+// memory scattered as widely as the tree's.
 rbshell::Session* session_for_life = nullptr;
 
 int usage_error(const std::string& message)

@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 namespace rbshell {
@@ -75,36 +74,13 @@ bool key_value(bool negative, std::uint64_t magnitude, std::size_t digits, std::
 }
 
 // The digits from `text` on, up to `most` of them and not past `end`: how
-// many, and the number they make in `value`. Nearly every word of a long
-// script is a key of up to ten digits; taking eight at once, as one 64-bit
-// word, reads a script's line in a third fewer instructions than a digit
-// at a time.
+// many, and the number they make in `value`.
 std::size_t leading_digits(const char* text, const char* end, std::size_t most,
                            std::uint64_t& value)
 {
-    const auto size = static_cast<std::size_t>(end - text);
+    const std::size_t last = std::min(static_cast<std::size_t>(end - text), most);
     std::size_t count = 0;
     value = 0;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    constexpr std::uint64_t ONES = 0x0101010101010101U;
-    constexpr std::uint64_t HIGH = 0xF0 * ONES;
-    std::uint64_t eight = 0;
-    if (most >= 8 && size >= 8) {
-        std::memcpy(&eight, text, 8);
-        // Every byte is '0' to '9' when its high half is 3 and stays 3 with
-        // 6 added (a byte that carries fails the first test already).
-        if ((eight & HIGH) == 0x30 * ONES && ((eight + 6 * ONES) & HIGH) == 0x30 * ONES) {
-            // The first byte is the lowest: pairs of digits, then fours,
-            // then the eight, each made from two halves of twice its size.
-            eight -= 0x30 * ONES;
-            eight = (eight * 10 + (eight >> 8U)) & 0x00FF00FF00FF00FFU;
-            eight = (eight * 100 + (eight >> 16U)) & 0x0000FFFF0000FFFFU;
-            value = (eight * 10000 + (eight >> 32U)) & 0xFFFFFFFFU;
-            count = 8;
-        }
-    }
-#endif
-    const std::size_t last = std::min(size, most);
     for (; count < last; ++count) {
         const auto digit = static_cast<unsigned char>(text[count] - '0');
         if (digit > 9) {

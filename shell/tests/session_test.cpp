@@ -283,8 +283,7 @@ TEST(Errors, BadLinesAreNamedAndChangeNothing)
 }
 
 // Keys read as the numbers they spell, whatever their length and wherever
-// the word stops: the reader takes eight digits at once where it can, and
-// must not let that show.
+// the word stops.
 TEST(Commands, KeysReadAsTheNumbersTheySpell)
 {
     struct Case {

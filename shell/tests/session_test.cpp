@@ -312,10 +312,14 @@ TEST(Commands, KeysReadAsTheNumbersTheySpell)
             }
             const long long value = std::stoll(digits);
             const bool fits = value <= 2147483647LL;
-            cases.push_back({"insert " + digits + " -" + digits,
-                             fits ? std::vector<std::int32_t>{static_cast<std::int32_t>(value),
-                                                              static_cast<std::int32_t>(-value)}
-                                  : std::vector<std::int32_t>{}});
+            std::string line = "insert ";
+            line += digits;
+            line += " -";
+            line += digits;
+            cases.push_back(
+                {line, fits ? std::vector<std::int32_t>{static_cast<std::int32_t>(value),
+                                                        static_cast<std::int32_t>(-value)}
+                            : std::vector<std::int32_t>{}});
         }
     }
     for (const Case& c : cases) {

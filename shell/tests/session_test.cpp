@@ -479,17 +479,18 @@ std::vector<std::string> last_states(const std::vector<std::string>& lines, std:
     return states;
 }
 
-// Tens of thousands of one-key commands fill the history's blocks, give the
-// oldest up and reuse them; undo cuts the history back across a block's
-// edge, and the commands after it must go on from there.
+// Tens of thousands of one-key commands fill the history's blocks (4,096
+// commands each), give the oldest up and reuse them. Each round runs to 100
+// commands past a block's edge, so that undo cuts the history back across
+// it, and the commands after the undo must go on from there.
 TEST(Undo, LongHistoriesStepBackExactly)
 {
     std::mt19937 random(11);
     std::uniform_int_distribution<int> key(0, 600);
     rbshell::Session session(quiet_options());
     std::vector<std::string> applied; // the lines that changed the tree
-    const auto run = [&](std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) {
+    const auto run_until = [&](std::size_t commands) {
+        for (std::size_t i = 0; applied.size() < commands; ++i) {
             const std::string line =
                 (i % 2 == 0 ? "insert " : "remove ") + std::to_string(key(random));
             if (session.run(line).changed) {
@@ -498,17 +499,19 @@ TEST(Undo, LongHistoriesStepBackExactly)
         }
     };
     const std::size_t back = 300;
-    run(14'000);
-    for (int round = 0; round < 2; ++round) {
+    for (const std::size_t edge : {3 * 4096, 4 * 4096}) {
+        run_until(edge + 100);
         const std::vector<std::string> states = last_states(applied, back);
         for (std::size_t i = 1; i <= back; ++i) {
             session.run("undo");
-            ASSERT_EQ(shape_text(session.tree()), states[back - i]) << "round " << round;
-            ASSERT_EQ(link_fault(session.tree()), "") << "round " << round;
+            ASSERT_EQ(shape_text(session.tree()), states[back - i]) << "edge " << edge;
+            ASSERT_EQ(link_fault(session.tree()), "") << "edge " << edge;
         }
         applied.resize(applied.size() - back);
-        run(6'000);
     }
+    run_until(applied.size() + 1000);
+    session.run("undo");
+    EXPECT_EQ(shape_text(session.tree()), last_states(applied, 1).front());
 }
 
 // A command that would take the tree past its limit is refused whole.

@@ -65,11 +65,11 @@ bool print(const std::string& side, std::size_t n)
     RB tree;
     bench::fill_printed_tree(tree, n);
     const std::vector<std::string> lines = bench::picture_lines(tree);
-    const bench::DiscardOutput discard;
+    bench::DiscardStream discard;
     if (side == "tree") {
-        collect([&] { bench::print(tree); });
+        collect([&] { bench::print(discard, tree); });
     } else if (side == "lines") {
-        collect([&] { bench::write_lines(lines); });
+        collect([&] { bench::write_lines(discard, lines); });
     } else {
         return false;
     }

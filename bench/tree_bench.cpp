@@ -204,9 +204,9 @@ void print_tree(benchmark::State& state, std::size_t n)
     RB tree;
     bench::fill_printed_tree(tree, n);
     report_shape(state, tree);
-    const bench::DiscardOutput discard;
+    bench::DiscardStream discard;
     for (auto _ : state) {
-        time_part(state, [&] { bench::print(tree); });
+        time_part(state, [&] { bench::print(discard, tree); });
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n));
 }
@@ -219,9 +219,9 @@ void print_lines(benchmark::State& state, std::size_t n)
         bench::fill_printed_tree(tree, n);
         lines = bench::picture_lines(tree);
     }
-    const bench::DiscardOutput discard;
+    bench::DiscardStream discard;
     for (auto _ : state) {
-        time_part(state, [&] { bench::write_lines(lines); });
+        time_part(state, [&] { bench::write_lines(discard, lines); });
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n));
 }

@@ -163,17 +163,14 @@ protected:
     std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
 };
 
-// Points std::cout at a discarding buffer for as long as it lives.
-class DiscardOutput {
+// A stream that accepts everything and keeps nothing, for the printer's
+// output while it is measured: every write still goes through the stream.
+class DiscardStream : public std::ostream {
 public:
-    DiscardOutput() : old(std::cout.rdbuf(&sink)) {}
-    ~DiscardOutput() { std::cout.rdbuf(old); }
-    DiscardOutput(const DiscardOutput&) = delete;
-    DiscardOutput& operator=(const DiscardOutput&) = delete;
+    DiscardStream() : std::ostream(&sink) {}
 
 private:
     Discard sink;
-    std::streambuf* old;
 };
 
 // The tree the printer is measured on: n random keys.
@@ -192,14 +189,17 @@ inline std::vector<std::string> picture_lines(RB& tree)
 
 // The printer's yardstick: the same lines, rendered beforehand, written one
 // at a time, each followed by std::endl as the printer ends its lines.
-inline void write_lines(const std::vector<std::string>& lines)
+inline void write_lines(std::ostream& out, const std::vector<std::string>& lines)
 {
     for (const std::string& line : lines) {
-        std::cout << line << std::endl;
+        out << line << std::endl;
     }
 }
 
-inline void print(const RB& tree) { tree.display(tree.get_root(), nullptr, false); }
+inline void print(std::ostream& out, const RB& tree)
+{
+    tree.display(out, tree.get_root(), nullptr, false);
+}
 
 } // namespace bench
 

@@ -182,7 +182,9 @@ void check_report(const RB& tree, std::uint8_t choice)
                                  "\n   Parent: " + key_or_null(node->get_parent()) +
                                  "\n   Left Child: " + key_or_null(node->get_lchild()) +
                                  "\n   Right Child: " + key_or_null(node->get_rchild()) + "\n";
-    require(captured([&] { node->print(); }) == expected, "wrong node report");
+    std::ostringstream report;
+    node->print(report);
+    require(report.str() == expected, "wrong node report");
 }
 
 } // namespace
@@ -201,9 +203,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (model.size() >= MAX_NODES) {
                 break;
             }
-            const std::string out = captured([&] { insert_key(tree, key); });
-            require(out.empty(), "insertion wrote output");
-            captured([&] { insert_key(oracle, key); });
+            insert_key(tree, key);
+            insert_key(oracle, key);
             model.insert(key);
             break;
         }
@@ -211,11 +212,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const int key = in.key((op >> 2) % 4);
             const auto found = model.find(key);
             const bool present = found != model.end();
-            const std::string out = captured([&] { remove_key(tree, key); });
-            require(out == (present ? "" : ABSENT_KEY_LINE),
+            const std::string before = picture(tree);
+            std::ostringstream out;
+            const Removal done = tree.del(tree.get_root(), key, out);
+            require(out.str() == (present ? "" : ABSENT_KEY_LINE),
                     "absent-key line wrong for " + std::to_string(key));
-            require(out == captured([&] { remove_key(oracle, key); }),
+            require(out.str() == removal_text(oracle, key),
                     "removal wrote other text than the oracle");
+            require(done.removed == present, "removal misreports whether it found the key");
+            require(done.changed == (picture(tree) != before),
+                    "removal misreports whether the tree changed");
             if (present) {
                 model.erase(found);
             }
@@ -229,9 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         check_structure(tree, oracle, model);
-        require(picture(tree) ==
-                    captured([&] { oracle.display(oracle.get_root(), nullptr, false); }),
-                "the picture differs from the oracle's");
+        require(picture(tree) == picture(oracle), "the picture differs from the oracle's");
     }
     return 0;
 }

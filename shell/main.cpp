@@ -376,9 +376,6 @@ int main(int argc, char** argv)
     }
     rbshell::Options options;
     options.quiet = arguments.quiet;
-    // Quiet mode draws nothing after a change, so nothing shows whether an
-    // absent key changed the tree, and long scripts are spared a search.
-    options.absent_counts_as_change = arguments.quiet;
     options.color = color_wanted(arguments.color);
     session_for_life = new rbshell::Session(options);
     rbshell::Session& session = *session_for_life;

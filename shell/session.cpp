@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <iostream>
+#include <ostream>
+#include <sstream>
 #include <streambuf>
 #include <unordered_map>
 #include <utility>
 
+#include "Survey.h"
 #include "history.h"
 #include "trace.h"
 
@@ -15,13 +17,12 @@ namespace rbshell {
 
 namespace {
 
-const std::string_view ABSENT_LINE = "Node does not exist in the tree\n";
 constexpr std::string_view RED_ON = "\x1b[31m";
 constexpr std::string_view COLOR_OFF = "\x1b[0m";
 
 // A stream buffer that appends everything written to it to a string, so
-// that what the tree library writes to std::cout lands, in order, among
-// the shell's own lines.
+// that what the tree library writes lands, in order, among the shell's own
+// lines.
 class StringSink : public std::streambuf {
 public:
     void target(std::string* text) { out = text; }
@@ -42,21 +43,6 @@ protected:
 
 private:
     std::string* out = nullptr;
-};
-
-// While it lives, std::cout writes into `text`.
-class CoutTo {
-public:
-    CoutTo(StringSink& sink, std::string& text) : old(std::cout.rdbuf(&sink))
-    {
-        sink.target(&text);
-    }
-    ~CoutTo() { std::cout.rdbuf(old); }
-    CoutTo(const CoutTo&) = delete;
-    CoutTo& operator=(const CoutTo&) = delete;
-
-private:
-    std::streambuf* old;
 };
 
 // Keys drawn by `random`: a small, fixed generator (splitmix64), so that a
@@ -91,37 +77,6 @@ std::uint64_t fresh_seed()
     std::uint64_t z = now + 0x9e3779b97f4a7c15ULL * ++calls;
     z = (z ^ (z >> 31U)) * 0xbf58476d1ce4e5b9ULL;
     return (z ^ (z >> 29U)) % 1'000'000'000ULL;
-}
-
-// What a walk over the tree finds of its shape, for the line that stands in
-// for a large picture and for the picture's size.
-struct Survey {
-    std::size_t nodes = 0;
-    std::size_t height = 0;
-    std::size_t picture_bytes = 0;
-};
-
-Survey survey(const RB& tree)
-{
-    Survey found;
-    std::vector<std::pair<const Node*, std::size_t>> pending;
-    if (tree.get_root() != nullptr) {
-        pending.emplace_back(tree.get_root(), 0);
-    }
-    while (!pending.empty()) {
-        const auto [node, depth] = pending.back();
-        pending.pop_back();
-        ++found.nodes;
-        found.height = std::max(found.height, depth);
-        // Segments, a space, up to 11 digits, the tag and a newline.
-        found.picture_bytes += 10 * (depth + 1) + 17;
-        for (const Node* child : {node->get_lchild(), node->get_rchild()}) {
-            if (child != nullptr) {
-                pending.emplace_back(child, depth + 1);
-            }
-        }
-    }
-    return found;
 }
 
 std::string tagged(const ShapeNode& node)
@@ -216,6 +171,8 @@ std::string colored(std::string_view picture)
 class Session::Impl {
 public:
     explicit Impl(Options options) : options(options), tree(std::make_unique<RB>()) {}
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
 
     void run(std::string_view line, Result& result, std::size_t line_number);
 
@@ -236,7 +193,6 @@ private:
     void insert_random();
     void insert_key(std::int32_t key);
     void remove_key(std::int32_t key);
-    bool holds(std::int32_t key) const;
     void apply(const Op& op);
     void print();
     void report(std::int32_t key);
@@ -274,19 +230,20 @@ private:
     bool observing = false; // the observer is set on the tree
     Result* result = nullptr;
     std::size_t line_number = 0;
-    StringSink sink;
-    std::string discarded; // the library's text while undo rebuilds a tree
+    StringSink sink;               // appends to the result's output
+    std::ostream out{&sink};       // what the library writes for the line
+    std::ostream discard{nullptr}; // the library's text while undo rebuilds a tree
     bool replaying = false;
 
     TracedKey traced;     // the key being inserted or removed, for the observer
-    bool heard = false;   // the observer was told of a step
-    bool touched = false; // ... of one that changed a link or a colour
+    bool touched = false; // a removal of the command changed a link or a colour
 };
 
 void Session::Impl::run(std::string_view line, Result& out, std::size_t number)
 {
     out.clear();
     result = &out;
+    sink.target(&out.output);
     line_number = number;
     if (line.size() > MAX_LINE_BYTES) {
         fail("the line is longer than 16 MiB; nothing done");
@@ -296,13 +253,6 @@ void Session::Impl::run(std::string_view line, Result& out, std::size_t number)
         fail(error);
         return;
     }
-    // Insertion writes nothing, and in quiet mode no picture follows, so
-    // the many lines of a long quiet script that insert need no capture.
-    if (command.verb == Verb::insert && options.quiet) {
-        execute();
-        return;
-    }
-    const CoutTo capture(sink, out.output);
     execute();
 }
 
@@ -475,54 +425,22 @@ void Session::Impl::insert_key(std::int32_t key)
     ++traced.index;
 }
 
-// Removing a key that is there always changes the tree. An absent key
+// Removing a key that is there always changes the tree; an absent key
 // leaves the links alone, but the passes along its search path may still
-// recolour and rotate, so for an absent key the observer tells whether they
-// did; should it hear of no step at all, the removal is taken to have
-// changed the tree, so that undo can never rebuild a different one.
+// recolour and rotate, and the tree says whether they did.
 void Session::Impl::remove_key(std::int32_t key)
 {
-    const bool live = !replaying;
     traced.inserting = false;
     traced.key = key;
-    if (live && tracing()) {
+    if (tracing() && !replaying) {
         add_heading_within_limit();
     }
-    const bool spare_search = options.absent_counts_as_change && !tracing();
-    const bool watch_absent = live && !tracing() && !spare_search && !holds(key);
-    if (watch_absent) {
-        heard = false;
-        watch(true);
-    }
-    std::string& out = live ? result->output : discarded;
-    const std::size_t written = out.size();
-    tree->del(tree->get_root(), key);
+    const Removal done = tree->del(tree->get_root(), key, replaying ? discard : out);
     ++traced.index;
-    if (watch_absent) {
-        watch(false);
-        touched = touched || !heard;
-    }
-    // The tree writes its line before it reports any step of the passes.
-    const bool absent = out.size() != written &&
-                        std::string_view(out).substr(written, ABSENT_LINE.size()) == ABSENT_LINE;
-    if (!absent) {
+    if (done.removed) {
         --size;
-    } else if (spare_search) {
-        touched = true;
     }
-    if (!live) {
-        discarded.clear();
-    }
-}
-
-// Whether removal's search for `key` finds a node.
-bool Session::Impl::holds(std::int32_t key) const
-{
-    const Node* node = tree->get_root();
-    while (node != nullptr && node->get_key() != key) {
-        node = node->get_key() > key ? node->get_lchild() : node->get_rchild();
-    }
-    return node != nullptr;
+    touched = touched || done.changed;
 }
 
 // A command of many keys would trace millions of steps: the trace stops
@@ -563,18 +481,6 @@ void Session::Impl::set_observing(bool on)
 
 void Session::Impl::observe(const Step& step)
 {
-    heard = true;
-    switch (step.kind) {
-    case Step::Kind::pass:
-    case Step::Kind::settled:
-    case Step::Kind::absent:
-        break;
-    default:
-        touched = true;
-    }
-    if (!tracing()) {
-        return;
-    }
     const bool with_tree = options.step_tree_limit > 0 && size <= options.step_tree_limit;
     if (within_trace_limit()) {
         add_step(*result, steps, step, *tree, traced, with_tree);
@@ -595,7 +501,7 @@ void Session::Impl::draw_after_change()
     if (size == 0) {
         result->output += "the tree is empty\n";
     } else if (size > AUTO_PICTURE_LIMIT) {
-        const Survey found = survey(*tree);
+        const Survey found = survey(tree->get_root());
         result->output += std::to_string(found.nodes) + " keys, height " +
                           std::to_string(found.height) + " (print draws the tree)\n";
     } else {
@@ -605,42 +511,37 @@ void Session::Impl::draw_after_change()
 
 void Session::Impl::print()
 {
-    if (size > AUTO_PICTURE_LIMIT && survey(*tree).picture_bytes > MAX_PICTURE_BYTES) {
-        fail("print: the picture would take more than 64 MiB (the tree is " +
-             std::to_string(survey(*tree).height) + " levels deep); nothing drawn");
-        return;
+    if (size > AUTO_PICTURE_LIMIT) {
+        const Survey found = survey(tree->get_root());
+        if (found.picture_bytes > MAX_PICTURE_BYTES) {
+            fail("print: the picture would take more than 64 MiB (the tree is " +
+                 std::to_string(found.height) + " levels deep); nothing drawn");
+            return;
+        }
     }
     if (!options.color) {
-        tree->display(tree->get_root(), nullptr, false);
+        tree->display(out, tree->get_root(), nullptr, false);
         return;
     }
-    std::string picture;
-    {
-        const CoutTo capture(sink, picture);
-        tree->display(tree->get_root(), nullptr, false);
-    }
-    sink.target(&result->output);
-    result->output += colored(picture);
+    std::ostringstream picture;
+    tree->display(picture, tree->get_root(), nullptr, false);
+    result->output += colored(picture.str());
 }
 
 // The node removal's search would reach: the first holding the key on the
 // way down from the root.
 void Session::Impl::report(std::int32_t key)
 {
-    const Node* node = tree->get_root();
-    while (node != nullptr && node->get_key() != key) {
-        node = node->get_key() > key ? node->get_lchild() : node->get_rchild();
-    }
+    const Node* node = find_key(tree->get_root(), key);
     if (node == nullptr) {
         result->output += "no node holds " + std::to_string(key) + "\n";
     } else {
-        node->print();
+        node->print(out);
     }
 }
 
 // Goes back to the last tree that differs from the one now: a command that
-// changed nothing (clearing an empty tree; an absent key, with
-// Options::absent_counts_as_change) is taken back along the way.
+// changed nothing (clearing an empty tree) is taken back along the way.
 void Session::Impl::undo()
 {
     const Snapshot now = take_snapshot(*tree, size);
@@ -668,20 +569,15 @@ void Session::Impl::rebuild_before_last()
     size = rebuild.start->keys.size();
     replaying = true;
     watch(false);
-    {
-        const CoutTo capture(sink, discarded);
-        for (std::size_t i = 0; i < rebuild.commands.size(); ++i) {
-            for (const Op& op : rebuild.commands[i]) {
-                apply(op);
-            }
-            if (history.replayed(rebuild.work[i], size)) {
-                history.add_checkpoint_at(rebuild.first_state + i + 1, take_snapshot(*tree, size));
-            }
+    for (std::size_t i = 0; i < rebuild.commands.size(); ++i) {
+        for (const Op& op : rebuild.commands[i]) {
+            apply(op);
+        }
+        if (history.replayed(rebuild.work[i], size)) {
+            history.add_checkpoint_at(rebuild.first_state + i + 1, take_snapshot(*tree, size));
         }
     }
-    sink.target(&result->output);
     replaying = false;
-    discarded.clear();
 }
 
 void Session::Impl::clear_tree()

@@ -17,9 +17,8 @@
 // messages name the word at fault and what was expected, one line each.
 //
 // Nothing here writes to standard output or standard error: what the tree
-// library itself writes to std::cout (pictures, node reports, the
-// absent-key line) is caught while each call runs and lands in the result,
-// in the order it was written among the shell's own lines.
+// library writes (pictures, node reports, the absent-key line) is written
+// into the result, in order among the shell's own lines.
 
 #ifndef RED_BLACK_SHELL_SESSION_H
 #define RED_BLACK_SHELL_SESSION_H
@@ -147,8 +146,7 @@ struct Result {
     // Options::collect_steps is set or `steps on` is in force.
     std::vector<TraceStep> steps;
     // The tree is not what it was before the line (`clear` of an empty tree
-    // counts as a change, and so, with Options::absent_counts_as_change, does
-    // a removal that met an absent key; undo passes over such commands).
+    // counts as a change; undo passes over such commands).
     bool changed = false;
     bool quit = false; // the line was `quit`
 
@@ -173,12 +171,6 @@ struct Options {
     // tree takes 20 bytes a node, and a command may record up to
     // MAX_TRACED_STEPS of them, so keep this small (a few hundred).
     std::size_t step_tree_limit = 0;
-    // Telling whether the passes of an absent key's search changed the tree
-    // costs a search before every removal. Set, that search is spared and
-    // such a removal always counts as a change (undo still lands on the last
-    // different tree). The terminal program sets it in quiet mode, for long
-    // scripts; it has no effect while steps are traced.
-    bool absent_counts_as_change = false;
 };
 
 class Session {

@@ -7,28 +7,30 @@ namespace {
 // Colour names by colour value.
 const char* const color_name[] = {"black", "red"};
 
-void print_link(const char* label, const Node* node)
+void print_link(std::ostream& out, const char* label, const Node* node)
 {
-    std::cout << label;
+    out << label;
     if (node == nullptr) {
-        std::cout << "NULL";
+        out << "NULL";
     } else {
-        std::cout << node->get_key();
+        out << node->get_key();
     }
-    std::cout << std::endl;
+    out << std::endl;
 }
 
 } // namespace
 
-void Node::print() const
+void Node::print() const { print(std::cout); }
+
+void Node::print(std::ostream& out) const
 {
     // Only 1 is red, as in the printed tree; any other value reads as black,
     // so the table is never indexed out of range.
     const char* const colour = color_name[color == RED ? RED : BLACK];
-    std::cout << "Node:" << std::endl;
-    std::cout << "   Value: " << key << std::endl;
-    std::cout << "   Color: " << colour << std::endl;
-    print_link("   Parent: ", parent);
-    print_link("   Left Child: ", lchild);
-    print_link("   Right Child: ", rchild);
+    out << "Node:" << std::endl;
+    out << "   Value: " << key << std::endl;
+    out << "   Color: " << colour << std::endl;
+    print_link(out, "   Parent: ", parent);
+    print_link(out, "   Left Child: ", lchild);
+    print_link(out, "   Right Child: ", rchild);
 }

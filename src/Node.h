@@ -1,6 +1,8 @@
 #ifndef RED_BLACK_NODE_H
 #define RED_BLACK_NODE_H
 
+#include <iosfwd>
+
 // Colour values stored in a node. An absent (null) child counts as black.
 constexpr int BLACK = 0;
 constexpr int RED = 1;
@@ -28,8 +30,11 @@ public:
     void set_color(int value) { color = value; }
 
     // Writes a labelled report of this node to standard output: key, colour
-    // by name, and the keys of its parent and children ("NULL" if absent).
+    // by name, and the keys of its parent and children ("NULL" if absent),
+    // each line flushed as it is written.
     void print() const;
+    // The same report, written to `out`.
+    void print(std::ostream& out) const;
 
 private:
     Node* parent = nullptr;

@@ -77,10 +77,14 @@ TEST_P(NodeReport, PrintsTheLabelledLines)
     if (c.color) {
         node->set_color(*c.color);
     }
-    // Each of the six lines is flushed as soon as it is written.
+    // Each of the six lines is flushed as soon as it is written, on
+    // standard output and on a stream the caller names.
     const Flushes report = flushed([&] { node->print(); });
     EXPECT_EQ(report.pieces, lines_of(c.expected));
     EXPECT_EQ(report.unflushed, "");
+    const Flushes streamed = flushes_of([&](std::ostream& out) { node->print(out); });
+    EXPECT_EQ(streamed.pieces, report.pieces);
+    EXPECT_EQ(streamed.unflushed, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NodeReport, ::testing::ValuesIn(CASES),

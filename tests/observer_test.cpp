@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -260,16 +261,15 @@ TEST_P(StepCase, ReportsTheExpectedSteps)
     }
     std::vector<std::string> steps;
     tree.set_observer([&](const Step& step) { steps.push_back(text_of(step, names)); });
-    const std::string written = captured([&] {
-        if (c.insert) {
-            insert(c.key);
-        } else {
-            tree.del(tree.get_root(), c.key);
-        }
-    });
+    std::ostringstream written;
+    if (c.insert) {
+        insert(c.key);
+    } else {
+        tree.del(tree.get_root(), c.key, written);
+    }
     EXPECT_EQ(steps, c.steps);
     const bool absent = !steps.empty() && steps.front().rfind("absent", 0) == 0;
-    EXPECT_EQ(written, absent ? ABSENT_KEY_LINE : "");
+    EXPECT_EQ(written.str(), absent ? ABSENT_KEY_LINE : "");
     EXPECT_EQ(picture(tree), c.picture);
 }
 
@@ -377,10 +377,9 @@ protected:
         Node* twin = new Node(key);
         watched_ids[node] = oracle_ids[twin] = next_id++;
         expect_insertion = node;
-        const std::string written = captured([&] { watched.ins(watched.get_root(), node); });
-        captured([&] { oracle.ins(oracle.get_root(), twin); });
+        watched.ins(watched.get_root(), node);
+        oracle.ins(oracle.get_root(), twin);
         plain.ins(plain.get_root(), new Node(key));
-        EXPECT_EQ(written, "") << what;
         finish();
     }
 
@@ -388,9 +387,9 @@ protected:
     {
         begin("removing " + std::to_string(key));
         sought = key;
-        const std::string written = captured([&] { watched.del(watched.get_root(), key); });
-        const std::string expected = captured([&] { oracle.del(oracle.get_root(), key); });
-        const std::string plain_written = captured([&] { plain.del(plain.get_root(), key); });
+        const std::string written = removal_text(watched, key);
+        const std::string expected = removal_text(oracle, key);
+        const std::string plain_written = removal_text(plain, key);
         EXPECT_EQ(written, expected) << what;
         EXPECT_EQ(written, plain_written) << what;
         finish();

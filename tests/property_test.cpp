@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,21 +41,25 @@ class CheckedRun : public ::testing::Test {
 protected:
     void insert(int key)
     {
-        const std::string output = captured([&] { insert_key(tree, key); });
-        const std::string expected = captured([&] { insert_key(oracle, key); });
-        EXPECT_EQ(output, expected) << "inserting " << key;
-        EXPECT_EQ(output, "") << "inserting " << key;
+        const Flushes written = flushed([&] { insert_key(tree, key); });
+        EXPECT_TRUE(written.pieces.empty() && written.unflushed.empty()) << "inserting " << key;
+        insert_key(oracle, key);
         model.insert(key);
         check("inserting " + std::to_string(key));
     }
 
+    // The removal also says whether it found the key and whether the tree
+    // changed, which the pictures before and after tell as well.
     void remove(int key)
     {
         const bool present = model.count(key) > 0;
-        const std::string output = captured([&] { remove_key(tree, key); });
-        const std::string expected = captured([&] { remove_key(oracle, key); });
-        EXPECT_EQ(output, expected) << "removing " << key;
-        EXPECT_EQ(output, present ? "" : ABSENT_KEY_LINE) << "removing " << key;
+        const std::string before = picture(tree);
+        std::ostringstream written;
+        const Removal done = tree.del(tree.get_root(), key, written);
+        EXPECT_EQ(written.str(), removal_text(oracle, key)) << "removing " << key;
+        EXPECT_EQ(written.str(), present ? "" : ABSENT_KEY_LINE) << "removing " << key;
+        EXPECT_EQ(done.removed, present) << "removing " << key;
+        EXPECT_EQ(done.changed, picture(tree) != before) << "removing " << key;
         if (present) {
             model.erase(model.find(key));
         }
@@ -66,9 +71,7 @@ protected:
         ASSERT_EQ(in_order(tree), std::vector<int>(model.begin(), model.end())) << step;
         ASSERT_EQ(link_fault(tree), "") << step;
         ASSERT_EQ(shape_difference(tree.get_root(), oracle.get_root()), "") << step;
-        const std::string expected =
-            captured([&] { oracle.display(oracle.get_root(), nullptr, false); });
-        ASSERT_EQ(picture(tree), expected) << step;
+        ASSERT_EQ(picture(tree), picture(oracle)) << step;
     }
 
     // Removes a present key about two times in three, a random one otherwise.

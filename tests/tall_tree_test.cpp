@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,8 @@ TEST_P(TallTree, RemovesAtTheBottomOfALongPathOnASmallStack)
         build_path(tree, lean, PAIRS);
         height_built = height(tree);
         // The deepest key, then one beyond where it was.
-        removed_deepest = captured([&] { remove_key(tree, lean * 2); });
-        removed_absent = captured([&] { remove_key(tree, lean * 1); });
+        removed_deepest = removal_text(tree, lean * 2);
+        removed_absent = removal_text(tree, lean * 1);
         keys_left = in_order(tree);
         fault = link_fault(tree);
         height_left = height(tree);
@@ -89,7 +90,7 @@ TEST_P(TallTree, PrintsADeepPathOnASmallStack)
     ASSERT_TRUE(run_with_stack(LARGE_STACK, [&] {
         reference::Tree oracle;
         build_path(oracle, lean, PAIRS);
-        expected = captured([&] { oracle.display(oracle.get_root(), nullptr, false); });
+        expected = picture(oracle);
     }));
     EXPECT_EQ(height_built, PAIRS - 2U);
     ASSERT_EQ(std::count(printed.begin(), printed.end(), '\n'), PAIRS);
@@ -106,9 +107,9 @@ TEST(TallChain, ShowTrunksWritesADeepChainOnASmallStack)
         chain.push_back(
             {chain.empty() ? nullptr : &chain.back(), level % 2 == 0 ? "   |" : "    "});
     }
-    std::string written;
-    ASSERT_TRUE(run_with_stack(SMALL_STACK,
-                               [&] { written = captured([&] { showTrunks(&chain.back()); }); }));
+    std::ostringstream out;
+    ASSERT_TRUE(run_with_stack(SMALL_STACK, [&] { showTrunks(out, &chain.back()); }));
+    const std::string written = out.str();
     ASSERT_EQ(written.size(), 4 * LEVELS);
     EXPECT_EQ(written.substr(0, 8), "   |    ");
     EXPECT_EQ(written.substr(written.size() - 8), "   |    ");

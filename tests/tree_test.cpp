@@ -1,6 +1,7 @@
 // Insertion, removal and printing: each case builds a tree, removes a few
 // keys, and is checked against the picture it leaves.
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,8 @@ const Case CASES[] = {
 class TreeCase : public ::testing::TestWithParam<Case> {};
 
 // Every line, the picture's and the absent-key line alike, is flushed as
-// soon as it is written, so each flush pushes out exactly one line.
+// soon as it is written, so each flush pushes out exactly one line: on
+// standard output, and on a stream the caller names.
 TEST_P(TreeCase, LeavesTheExpectedPicture)
 {
     RB tree;
@@ -118,6 +120,17 @@ TEST_P(TreeCase, LeavesTheExpectedPicture)
     EXPECT_EQ(output.pieces, lines_of(GetParam().expected));
     EXPECT_EQ(output.unflushed, "");
     EXPECT_EQ(link_fault(tree), "");
+
+    RB twin;
+    const Flushes streamed = flushes_of([&](std::ostream& out) {
+        insert_keys(twin, GetParam().keys);
+        for (const int key : GetParam().removals) {
+            twin.del(twin.get_root(), key, out);
+        }
+        twin.display(out, twin.get_root(), nullptr, false);
+    });
+    EXPECT_EQ(streamed.pieces, output.pieces);
+    EXPECT_EQ(streamed.unflushed, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TreeCase, ::testing::ValuesIn(CASES),
@@ -210,10 +223,11 @@ TEST_P(CallerChainCase, EverySubtreePrintsAsTheRecursivePrinterPrintsIt)
         std::vector<Trunk> expected_chain;
         Trunk* const outer = make_chain(chain, c.segments);
         Trunk* const expected_outer = make_chain(expected_chain, c.segments);
-        Node* const subtree = const_cast<Node*>(node);
-        const Flushes printed = flushed([&] { tree.display(subtree, outer, c.is_right); });
-        const std::string expected =
-            captured([&] { oracle.display(subtree, expected_outer, c.is_right); });
+        const Flushes printed =
+            flushes_of([&](std::ostream& out) { tree.display(out, node, outer, c.is_right); });
+        std::ostringstream expected_text;
+        oracle.display(expected_text, node, expected_outer, c.is_right);
+        const std::string expected = expected_text.str();
         EXPECT_EQ(printed.pieces, lines_of(expected)) << "subtree of " << node->get_key();
         EXPECT_EQ(printed.unflushed, "") << "subtree of " << node->get_key();
         EXPECT_EQ(segments_of(chain), segments_of(expected_chain))
@@ -229,7 +243,12 @@ TEST_P(CallerChainCase, ShowTrunksWritesTheChainOutermostFirst)
     for (const std::string& segment : GetParam().segments) {
         expected += segment;
     }
-    EXPECT_EQ(captured([&] { showTrunks(innermost); }), expected);
+    std::ostringstream streamed;
+    showTrunks(streamed, innermost);
+    EXPECT_EQ(streamed.str(), expected);
+    const Flushes written = flushed([&] { showTrunks(innermost); });
+    EXPECT_EQ(written.unflushed, expected);
+    EXPECT_TRUE(written.pieces.empty()) << "showTrunks ends no line, so it flushes nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Chains, CallerChainCase, ::testing::ValuesIn(CHAINS),

@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <iostream>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -28,6 +27,7 @@
 #include <string_view>
 
 #include "Red-Black.h"
+#include "Survey.h"
 #include "command.h"
 #include "json.h"
 #include "session.h"
@@ -48,21 +48,6 @@ constexpr std::size_t STEP_TREE_NODES = 300'000;
 // tall tree's picture grows with the square of its height. Past this many
 // bytes the page gets its size instead.
 constexpr std::size_t PAGE_PICTURE_BYTES = 4U << 20U;
-
-// The library writes to standard output; while the picture is drawn, that
-// goes to a string instead.
-class CaptureOutput {
-public:
-    CaptureOutput() : saved(std::cout.rdbuf(text.rdbuf())) {}
-    ~CaptureOutput() { std::cout.rdbuf(saved); }
-    CaptureOutput(const CaptureOutput&) = delete;
-    CaptureOutput& operator=(const CaptureOutput&) = delete;
-    std::string take() const { return text.str(); }
-
-private:
-    std::ostringstream text;
-    std::streambuf* saved;
-};
 
 rbshell::Options page_options()
 {
@@ -88,18 +73,6 @@ std::unique_ptr<Page>& current_page()
 
 Page& page() { return *current_page(); }
 
-// The height as the shell counts it: edges from the root down to the
-// deepest node, 0 for an empty tree.
-std::size_t height_of(const rbshell::TreeShape& tree)
-{
-    const std::vector<std::size_t> depths = depths_of(tree);
-    std::size_t height = 0;
-    for (const std::size_t depth : depths) {
-        height = std::max(height, depth);
-    }
-    return height;
-}
-
 // How much stepping a command will do, roughly: its keys, times the height
 // each works at (the tree may grow by the keys themselves).
 std::size_t step_work(const rbshell::Command& command, std::size_t height)
@@ -113,32 +86,18 @@ std::size_t step_work(const rbshell::Command& command, std::size_t height)
     return keys * (height + keys + 1);
 }
 
-// An upper bound on the picture's bytes: a line per node, with four bytes
-// for each level above it, its own segment (at most ten), a space, the key
-// (at most eleven) and its tag and newline (four).
-std::size_t picture_bound(const rbshell::TreeShape& tree)
+void write_picture(Json& json, const RB& tree)
 {
-    std::size_t bytes = 0;
-    for (const std::size_t depth : depths_of(tree)) {
-        bytes += 4 * depth + 26;
-    }
-    return bytes;
-}
-
-void write_picture(Json& json, const RB& tree, const rbshell::TreeShape& shape)
-{
-    const std::size_t bound = picture_bound(shape);
+    const std::size_t bytes = survey(tree.get_root()).picture_bytes;
     json.key("picture");
-    if (bound > PAGE_PICTURE_BYTES) {
+    if (bytes > PAGE_PICTURE_BYTES) {
         json.raw("null");
-        json.key("pictureBytes").number(static_cast<long long>(bound));
-        return;
+    } else {
+        std::ostringstream picture;
+        tree.display(picture, tree.get_root(), nullptr, false);
+        json.string(picture.str());
     }
-    CaptureOutput capture;
-    tree.display(tree.get_root(), nullptr, false);
-    const std::string picture = capture.take();
-    json.string(picture);
-    json.key("pictureBytes").number(static_cast<long long>(picture.size()));
+    json.key("pictureBytes").number(static_cast<long long>(bytes));
 }
 
 // Whether `line` is the line `steps on` writes for `step`.
@@ -257,7 +216,7 @@ const char* answer(Page& p, const std::string& line, bool untraced, bool checked
     } else {
         p.ids.renew(p.shape);
     }
-    const std::size_t height = height_of(p.shape);
+    const std::size_t height = survey(p.session.tree().get_root()).height;
     json.key("size").number(static_cast<long long>(p.shape.nodes.size()));
     json.key("height").number(static_cast<long long>(height));
     json.key("tree");
@@ -266,7 +225,7 @@ const char* answer(Page& p, const std::string& line, bool untraced, bool checked
         json.key("check");
         write_check(json, p.shape, p.ids);
     }
-    write_picture(json, p.session.tree(), p.shape);
+    write_picture(json, p.session.tree());
     json.raw("}");
     p.answer = json.text();
     return p.answer.c_str();
@@ -314,7 +273,8 @@ const char* rb_run(const char* text, int line_number, int brief)
     // while `steps on` is in force, so the page turns that on for the line,
     // or off for a line too big, and then puts back the user's own choice.
     const bool record =
-        brief == 0 && readable && step_work(command, height_of(p.shape)) <= STEP_WORK_LIMIT;
+        brief == 0 && readable &&
+        step_work(command, survey(p.session.tree().get_root()).height) <= STEP_WORK_LIMIT;
     const bool user_steps = p.session.steps_on();
     rbshell::Result ignored;
     if (record != user_steps) {

@@ -62,7 +62,7 @@ public:
     }
     Reference& remove(int key)
     {
-        text += captured([&] { tree.del(tree.get_root(), key); });
+        text += removal_text(tree, key);
         return *this;
     }
     Reference& print()
@@ -70,18 +70,12 @@ public:
         text += picture();
         return *this;
     }
-    std::string picture()
-    {
-        return captured([&] { tree.display(tree.get_root(), nullptr, false); });
-    }
+    std::string picture() const { return ::picture(tree); }
     reference::Tree tree;
     std::string text;
 };
 
-std::string shape_text(const RB& tree)
-{
-    return captured([&] { tree.display(tree.get_root(), nullptr, false); });
-}
+std::string shape_text(const RB& tree) { return picture(tree); }
 
 // Quiet scripts of insert, remove and print print exactly what the tree
 // prints for the same calls: pictures and absent-key lines, nothing else.
@@ -593,22 +587,25 @@ TEST(Undo, PassesOverCommandsThatLeftTheTreeAsItWas)
     EXPECT_EQ(session.run("undo").output, "nothing to undo\n");
 }
 
-// With absent keys counted as changes, a removal that changed nothing is
-// recorded all the same, and undo passes over it.
-TEST(Undo, AbsentKeysCountedAsChangesAreSkipped)
+// A removal of absent keys is a change exactly when its passes recolour or
+// rotate, with pictures or without: in the tree of 10 to 60 the search for
+// 25 ends below 30, whose pass rotates it up; searching for 25 again then
+// changes nothing.
+TEST(Undo, AbsentKeysCountWhenTheirPassesChangeTheTree)
 {
-    rbshell::Options options;
-    options.quiet = true;
-    options.absent_counts_as_change = true;
-    rbshell::Session session(options);
-    session.run("insert 10 20 30 40 50 60");
-    const std::string built = shape_text(session.tree());
-    session.run("remove 25");
-    EXPECT_TRUE(session.run("remove 35").changed);
-    EXPECT_EQ(session.undo_depth(), 3U);
-    session.run("undo");
-    EXPECT_EQ(shape_text(session.tree()), built);
-    EXPECT_EQ(session.undo_depth(), 1U);
+    for (const bool quiet : {true, false}) {
+        rbshell::Options options;
+        options.quiet = quiet;
+        rbshell::Session session(options);
+        session.run("insert 10 20 30 40 50 60");
+        const std::string built = shape_text(session.tree());
+        EXPECT_TRUE(session.run("remove 25").changed) << "quiet " << quiet;
+        EXPECT_FALSE(session.run("remove 25").changed) << "quiet " << quiet;
+        EXPECT_EQ(session.undo_depth(), 2U) << "quiet " << quiet;
+        session.run("undo");
+        EXPECT_EQ(shape_text(session.tree()), built) << "quiet " << quiet;
+        EXPECT_EQ(session.undo_depth(), 1U) << "quiet " << quiet;
+    }
 }
 
 } // namespace

@@ -214,18 +214,13 @@ std::string reference_picture(const std::vector<int>& inserted, const std::vecto
     for (const int key : inserted) {
         tree.ins(tree.get_root(), new Node(key));
     }
-    captured([&] {
-        for (const int key : removed) {
-            tree.del(tree.get_root(), key);
-        }
-    });
-    return captured([&] { tree.display(tree.get_root(), nullptr, false); });
+    for (const int key : removed) {
+        removal_text(tree, key);
+    }
+    return picture(tree);
 }
 
-std::string picture_of(const rbshell::Session& session)
-{
-    return captured([&] { session.tree().display(session.tree().get_root(), nullptr, false); });
-}
+std::string picture_of(const rbshell::Session& session) { return picture(session.tree()); }
 
 // The last insertion of 1, 2, 3, 6, 7, 5, 4 rotates in its first pass and
 // again in its second, from the now black 4.
@@ -326,16 +321,14 @@ TEST_F(Trace, EveryStepOfRandomScriptsExplainsItsChange)
         run_checked(session, lines);
         // Replay on the reference in the same order.
         reference::Tree tree;
-        captured([&] {
-            for (const std::string& line : lines) {
-                const int key = std::stoi(line.substr(7));
-                if (line[0] == 'i') {
-                    tree.ins(tree.get_root(), new Node(key));
-                } else {
-                    tree.del(tree.get_root(), key);
-                }
+        for (const std::string& line : lines) {
+            const int key = std::stoi(line.substr(7));
+            if (line[0] == 'i') {
+                tree.ins(tree.get_root(), new Node(key));
+            } else {
+                removal_text(tree, key);
             }
-        });
+        }
         EXPECT_EQ(shape_difference(session.tree().get_root(), tree.get_root()), "")
             << "seed " << seed;
     }

@@ -19,13 +19,13 @@ namespace reference {
 
 inline bool is_red(const Node* node) { return node != nullptr && node->get_color() == RED; }
 
-inline void show_trunks(const Trunk* trunk)
+inline void show_trunks(std::ostream& out, const Trunk* trunk)
 {
     if (trunk == nullptr) {
         return;
     }
-    show_trunks(trunk->outer);
-    std::cout << trunk->segment;
+    show_trunks(out, trunk->outer);
+    out << trunk->segment;
 }
 
 class Tree {
@@ -176,19 +176,21 @@ public:
         cleanup(n);
     }
 
-    void del(Node* start, int key)
+    void del(Node* start, int key) { del(start, key, std::cout); }
+
+    void del(Node* start, int key, std::ostream& out)
     {
         if (start == nullptr) {
-            std::cout << "Node does not exist in the tree" << std::endl;
+            out << "Node does not exist in the tree" << std::endl;
             return;
         }
         if (start->get_key() > key) {
-            del(start->get_lchild(), key);
+            del(start->get_lchild(), key, out);
             cleanup(start);
             return;
         }
         if (key > start->get_key()) {
-            del(start->get_rchild(), key);
+            del(start->get_rchild(), key, out);
             cleanup(start);
             return;
         }
@@ -196,14 +198,14 @@ public:
         delete start;
     }
 
-    void display(const Node* node, Trunk* outer, bool is_right) const
+    void display(std::ostream& out, const Node* node, Trunk* outer, bool is_right) const
     {
         if (node == nullptr) {
             return;
         }
         std::string saved = "    ";
         auto* trunk = new Trunk{outer, "    "};
-        display(node->get_rchild(), trunk, true);
+        display(out, node->get_rchild(), trunk, true);
         if (outer == nullptr) {
             trunk->segment = "\u2014\u2014\u2014";
         } else if (is_right) {
@@ -213,14 +215,14 @@ public:
             trunk->segment = "`\u2014\u2014\u2014";
             outer->segment = saved;
         }
-        show_trunks(trunk);
-        std::cout << " " << node->get_key() << "(" << (node->get_color() == RED ? "R" : "B") << ")"
-                  << std::endl;
+        show_trunks(out, trunk);
+        out << " " << node->get_key() << "(" << (node->get_color() == RED ? "R" : "B") << ")"
+            << std::endl;
         if (outer != nullptr) {
             outer->segment = saved;
         }
         trunk->segment = "   |";
-        display(node->get_lchild(), trunk, false);
+        display(out, node->get_lchild(), trunk, false);
         delete trunk;
     }
 

@@ -1,5 +1,5 @@
 // Helpers shared by the tests, the benchmarks and the fuzzer: building a
-// tree, capturing what the library writes and when it flushes, and reading a
+// tree, catching what the library writes and when it flushes, and reading a
 // tree back out through the node accessors.
 
 #ifndef RED_BLACK_TESTS_TREE_CHECK_H
@@ -35,6 +35,14 @@ template <typename Tree> void insert_keys(Tree& tree, const std::vector<int>& ke
 
 template <typename Tree> void remove_key(Tree& tree, int key) { tree.del(tree.get_root(), key); }
 
+// What removing `key` writes (the absent-key line, or nothing).
+template <typename Tree> std::string removal_text(Tree& tree, int key)
+{
+    std::ostringstream out;
+    tree.del(tree.get_root(), key, out);
+    return out.str();
+}
+
 // Insert x, insert the next key beyond it, remove x: with x = 1, 3, 5, ...
 // (`lean` +1) this leaves the keys 2, 4, ..., 2n as a path down the left,
 // 2 deepest; with x = -1, -3, ... (`lean` -1), the keys -2, ..., -2n down
@@ -50,19 +58,12 @@ template <typename Tree> void build_path(Tree& tree, int lean, int pairs)
     }
 }
 
-// Everything `action` writes to std::cout, which is restored afterwards.
-template <typename Action> std::string captured(Action action)
+// The sideways picture of a whole tree (the library's or the reference one).
+template <typename Tree> std::string picture(const Tree& tree)
 {
-    std::ostringstream text;
-    std::streambuf* const old = std::cout.rdbuf(text.rdbuf());
-    action();
-    std::cout.rdbuf(old);
-    return text.str();
-}
-
-inline std::string picture(RB& tree)
-{
-    return captured([&] { tree.display(tree.get_root(), nullptr, false); });
+    std::ostringstream out;
+    tree.display(out, tree.get_root(), nullptr, false);
+    return out.str();
 }
 
 // What reached a stream, cut where it was flushed: `pieces` holds what each
@@ -103,13 +104,36 @@ protected:
     }
 };
 
-// How what `action` writes to std::cout reached it, flush by flush.
-template <typename Action> Flushes flushed(Action action)
+// How what `action(out)` writes to the stream it is given reached it,
+// flush by flush.
+template <typename Action> Flushes flushes_of(Action action)
 {
     FlushRecorder recorder;
-    std::streambuf* const old = std::cout.rdbuf(&recorder);
-    action();
-    std::cout.rdbuf(old);
+    std::ostream out(&recorder);
+    action(out);
+    return recorder.flushes;
+}
+
+// How what `action()` writes to std::cout reached it, flush by flush: for
+// the forms of the library that write to standard output. Its buffer is
+// put back however `action` ends.
+template <typename Action> Flushes flushed(Action action)
+{
+    class Redirect {
+    public:
+        explicit Redirect(std::streambuf* to) : old(std::cout.rdbuf(to)) {}
+        ~Redirect() { std::cout.rdbuf(old); }
+        Redirect(const Redirect&) = delete;
+        Redirect& operator=(const Redirect&) = delete;
+
+    private:
+        std::streambuf* old;
+    };
+    FlushRecorder recorder;
+    {
+        const Redirect redirect(&recorder);
+        action();
+    }
     return recorder.flushes;
 }
 

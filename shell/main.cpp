@@ -207,7 +207,7 @@ private:
 
     bool run(std::string_view text)
     {
-        session.run(text, result, ++number);
+        session.run(text, result, rbshell::RunOptions{++number});
         if (!result.output.empty()) {
             output.add(result.output);
         }

@@ -174,7 +174,7 @@ public:
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
-    void run(std::string_view line, Result& result, std::size_t line_number);
+    void run(std::string_view line, Result& result, const RunOptions& how);
 
     Options options;
     std::unique_ptr<RB> tree;
@@ -183,7 +183,7 @@ public:
     History history;
 
 private:
-    bool tracing() const { return steps || options.collect_steps; }
+    bool tracing() const { return steps || how.record_steps; }
     void fail(std::string message);
     void execute();
     bool room_for(std::size_t keys);
@@ -229,7 +229,7 @@ private:
     std::string error;
     bool observing = false; // the observer is set on the tree
     Result* result = nullptr;
-    std::size_t line_number = 0;
+    RunOptions how;                // of the line being run
     StringSink sink;               // appends to the result's output
     std::ostream out{&sink};       // what the library writes for the line
     std::ostream discard{nullptr}; // the library's text while undo rebuilds a tree
@@ -239,12 +239,13 @@ private:
     bool touched = false; // a removal of the command changed a link or a colour
 };
 
-void Session::Impl::run(std::string_view line, Result& out, std::size_t number)
+void Session::Impl::run(std::string_view line, Result& out, const RunOptions& options_here)
 {
     out.clear();
     result = &out;
     sink.target(&out.output);
-    line_number = number;
+    how = options_here;
+    out.kept_line.assign(line);
     if (line.size() > MAX_LINE_BYTES) {
         fail("the line is longer than 16 MiB; nothing done");
         return;
@@ -258,8 +259,8 @@ void Session::Impl::run(std::string_view line, Result& out, std::size_t number)
 
 void Session::Impl::fail(std::string message)
 {
-    if (line_number != 0) {
-        message.insert(0, "line " + std::to_string(line_number) + ": ");
+    if (how.line_number != 0) {
+        message.insert(0, "line " + std::to_string(how.line_number) + ": ");
     }
     result->errors.push_back(std::move(message));
 }
@@ -363,6 +364,9 @@ void Session::Impl::insert_random()
         return;
     }
     const std::uint64_t seed = command.has_seed ? command.seed : fresh_seed();
+    if (!command.has_seed) {
+        result->kept_line = "random " + std::to_string(command.count) + " " + std::to_string(seed);
+    }
     result->output += "random " + std::to_string(command.count) + " " + std::to_string(seed) +
                       ": keys from 0 to " +
                       std::to_string(std::max<std::uint64_t>(100, 10ULL * command.count) - 1) +
@@ -598,15 +602,15 @@ void Session::Impl::new_tree(std::unique_ptr<RB> replacement)
 Session::Session(Options options) : impl(std::make_unique<Impl>(options)) {}
 Session::~Session() = default;
 
-void Session::run(std::string_view line, Result& result, std::size_t line_number)
+void Session::run(std::string_view line, Result& result, const RunOptions& how)
 {
-    impl->run(line, result, line_number);
+    impl->run(line, result, how);
 }
 
-Result Session::run(std::string_view line, std::size_t line_number)
+Result Session::run(std::string_view line, const RunOptions& how)
 {
     Result result;
-    impl->run(line, result, line_number);
+    impl->run(line, result, how);
     return result;
 }
 

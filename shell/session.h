@@ -4,11 +4,12 @@
 // program (main.cpp) and a web page use it alike.
 //
 //     rbshell::Options options;           // colour off, pictures on
-//     options.collect_steps = true;       // keep the steps in every result
-//     options.step_tree_limit = 300;      // ... with the tree at each step
+//     options.step_tree_limit = 300;      // steps kept with the tree at each
 //     rbshell::Session session(options);
+//     rbshell::RunOptions how;
+//     how.record_steps = true;            // keep this line's steps
 //     rbshell::Result result;
-//     session.run("insert 1..7", result);
+//     session.run("insert 1..7", result, how);
 //     // result.errors: empty; result.output: the picture, exactly the
 //     // library's bytes; result.steps: every step the insertions took.
 //     const RB& tree = session.tree();    // read it through get_root()
@@ -143,12 +144,16 @@ struct Result {
     // check report, help, notices. Colour codes only if Options::color.
     std::string output;
     // Every step of the command's insertions and removals, in order, when
-    // Options::collect_steps is set or `steps on` is in force.
+    // RunOptions::record_steps is set or `steps on` is in force.
     std::vector<TraceStep> steps;
     // The tree is not what it was before the line (`clear` of an empty tree
     // counts as a change; undo passes over such commands).
     bool changed = false;
     bool quit = false; // the line was `quit`
+    // The line as a record of the session should keep it, so that running
+    // the kept lines again gives the same trees: the line itself, or for a
+    // `random` without a seed, the same command with the seed it used.
+    std::string kept_line;
 
     // Empties everything, keeping the storage. Inline: it runs before every
     // line, and for nearly every line there is nothing to empty.
@@ -163,14 +168,22 @@ struct Result {
 };
 
 struct Options {
-    bool quiet = false;         // no automatic picture after a change
-    bool color = false;         // red keys and tags in red (ANSI codes)
-    bool collect_steps = false; // fill Result::steps even with `steps off`
+    bool quiet = false; // no automatic picture after a change
+    bool color = false; // red keys and tags in red (ANSI codes)
     // Record the whole tree in every step while it has at most this many
-    // keys (0: never). Only used when steps are collected. Each recorded
+    // keys (0: never). Only used when steps are recorded. Each recorded
     // tree takes 20 bytes a node, and a command may record up to
     // MAX_TRACED_STEPS of them, so keep this small (a few hundred).
     std::size_t step_tree_limit = 0;
+};
+
+// How one line runs, chosen for each call.
+struct RunOptions {
+    // When not 0, put at the head of every error message ("line 3: ...").
+    std::size_t line_number = 0;
+    // Keep this line's steps in Result::steps, also with `steps off`; the
+    // trace goes into the output only while `steps on` is in force.
+    bool record_steps = false;
 };
 
 class Session {
@@ -181,11 +194,10 @@ public:
     Session& operator=(const Session&) = delete;
 
     // Runs one line. `line` is one line of input without its newline (a CR
-    // at its end is ignored); any bytes are accepted. `line_number`, when
-    // not 0, is put at the head of every error message ("line 3: ...").
-    // The result is cleared first, so one Result can serve every line.
-    void run(std::string_view line, Result& result, std::size_t line_number = 0);
-    Result run(std::string_view line, std::size_t line_number = 0);
+    // at its end is ignored); any bytes are accepted. The result is cleared
+    // first, so one Result can serve every line.
+    void run(std::string_view line, Result& result, const RunOptions& how = {});
+    Result run(std::string_view line, const RunOptions& how = {});
 
     // The tree, to read after a command through get_root() and the node
     // accessors. It belongs to the session and is replaced by `clear` and

@@ -6,7 +6,8 @@
 //   errors       the shell's error messages (any error: nothing changed)
 //   output       what the shell printed for the line; quit, whether it was quit
 //   line         the line as the address should keep it (a `random` without
-//                a seed gets the seed it ran with, so a link repeats it)
+//                a seed gets the seed it ran with, so a link repeats it),
+//                as the session keeps it
 //   tree         the tree after the line (see snapshot.h), with its size and
 //                height, and `check`, what the drawing marks, after a check
 //   picture      the library's sideways picture of the tree, byte for byte,
@@ -21,7 +22,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -100,36 +100,6 @@ void write_picture(Json& json, const RB& tree)
     json.key("pictureBytes").number(static_cast<long long>(bytes));
 }
 
-// Whether `line` is the line `steps on` writes for `step`.
-bool is_trace_line(std::string_view line, const rbshell::TraceStep& step)
-{
-    const std::size_t indent = 2 * static_cast<std::size_t>(step.depth);
-    return line.size() == indent + step.text.size() + 1 && line.find_first_not_of(' ') == indent &&
-           line.substr(indent, step.text.size()) == step.text && line.back() == '\n';
-}
-
-// With `steps on`, the session writes each step's line into its output as
-// well. For a line the page traced on its own, the steps belong in the
-// player, so their lines come out of the output again, in order; if they
-// are not all found there as expected, the output stays whole.
-std::string without_trace(const std::string& output, const std::vector<rbshell::TraceStep>& steps)
-{
-    std::string kept;
-    std::size_t next = 0;
-    for (std::size_t at = 0; at < output.size();) {
-        const std::size_t newline = output.find('\n', at);
-        const std::size_t end = newline == std::string::npos ? output.size() : newline + 1;
-        const std::string_view line(output.data() + at, end - at);
-        if (next < steps.size() && is_trace_line(line, steps[next])) {
-            ++next;
-        } else {
-            kept.append(line);
-        }
-        at = end;
-    }
-    return next == steps.size() ? kept : output;
-}
-
 void write_refs(Json& json, const rbshell::TraceStep& step, const NodeIds& ids)
 {
     json.raw("[");
@@ -184,13 +154,12 @@ void write_errors(Json& json, const rbshell::Result& result)
     json.raw("]");
 }
 
-const char* answer(Page& p, const std::string& line, bool untraced, bool checked, bool quiet_trace)
+const char* answer(Page& p, bool untraced, bool checked)
 {
     Json json;
-    json.raw("{").key("line", true).string(line);
+    json.raw("{").key("line", true).string(p.result.kept_line);
     write_errors(json, p.result);
-    json.key("output").string(quiet_trace ? without_trace(p.result.output, p.result.steps)
-                                          : p.result.output);
+    json.key("output").string(p.result.output);
     json.key("quit").boolean(p.result.quit);
     const bool followed = write_steps(json, p);
     if (untraced) {
@@ -233,26 +202,14 @@ const char* answer(Page& p, const std::string& line, bool untraced, bool checked
 
 // Errors and the line alone, for lines whose tree no one will look at:
 // all but the last of an address's lines.
-const char* brief_answer(Page& p, const std::string& line)
+const char* brief_answer(Page& p)
 {
     Json json;
-    json.raw("{").key("line", true).string(line);
+    json.raw("{").key("line", true).string(p.result.kept_line);
     write_errors(json, p.result);
     json.raw("}");
     p.answer = json.text();
     return p.answer.c_str();
-}
-
-// A `random` line without a seed runs with one chosen here, and the
-// address keeps that, so the same keys come back from a link.
-std::string with_seed(const rbshell::Command& command, std::string_view line)
-{
-    if (command.verb != rbshell::Verb::random || command.has_seed) {
-        return std::string(line);
-    }
-    std::random_device entropy;
-    const std::uint64_t seed = (std::uint64_t{entropy()} << 32U) | entropy();
-    return "random " + std::to_string(command.count) + " " + std::to_string(seed);
 }
 
 } // namespace
@@ -267,31 +224,21 @@ const char* rb_run(const char* text, int line_number, int brief)
     rbshell::Command command;
     std::string error;
     const bool readable = rbshell::read_command(typed, command, error);
-    const std::string line = readable ? with_seed(command, typed) : std::string(typed);
-
-    // Steps are recorded for a line small enough. The session records them
-    // while `steps on` is in force, so the page turns that on for the line,
-    // or off for a line too big, and then puts back the user's own choice.
-    const bool record =
+    rbshell::RunOptions how;
+    how.line_number = line_number > 0 ? static_cast<std::size_t>(line_number) : 0;
+    // Steps are recorded for a line small enough.
+    how.record_steps =
         brief == 0 && readable &&
         step_work(command, survey(p.session.tree().get_root()).height) <= STEP_WORK_LIMIT;
-    const bool user_steps = p.session.steps_on();
-    rbshell::Result ignored;
-    if (record != user_steps) {
-        p.session.run(record ? "steps on" : "steps off", ignored);
-    }
-    p.session.run(line, p.result, line_number > 0 ? static_cast<std::size_t>(line_number) : 0);
-    if (readable && command.verb != rbshell::Verb::steps && p.session.steps_on() != user_steps) {
-        p.session.run(user_steps ? "steps on" : "steps off", ignored);
+    p.session.run(typed, p.result, how);
+    if (brief != 0) {
+        return brief_answer(p);
     }
     const bool stepping = command.verb == rbshell::Verb::insert ||
                           command.verb == rbshell::Verb::remove ||
                           command.verb == rbshell::Verb::random;
-    if (brief != 0) {
-        return brief_answer(p, line);
-    }
-    return answer(p, line, readable && stepping && !record,
-                  readable && command.verb == rbshell::Verb::check, record && !user_steps);
+    return answer(p, readable && stepping && !how.record_steps,
+                  readable && command.verb == rbshell::Verb::check);
 }
 
 // Starts again from an empty tree with no history, as a fresh page would.
@@ -303,6 +250,6 @@ const char* rb_state()
     p.result.clear();
     p.shape = p.session.shape();
     p.ids.renew(p.shape);
-    return answer(p, "", false, false, false);
+    return answer(p, false, false);
 }
 }

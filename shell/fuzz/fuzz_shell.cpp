@@ -64,7 +64,9 @@ void run_line(rbshell::Session& session, std::string_view line, bool ok)
 {
     const std::string before = picture(const_cast<RB&>(session.tree()));
     const std::size_t depth = session.undo_depth();
-    const rbshell::Result result = session.run(line);
+    rbshell::RunOptions how;
+    how.record_steps = true;
+    const rbshell::Result result = session.run(line, how);
     if (!ok) {
         require(result.errors.size() == 1 && !result.changed);
         require(picture(const_cast<RB&>(session.tree())) == before);
@@ -80,7 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     rbshell::Options options;
     options.quiet = true;
-    options.collect_steps = true;
     rbshell::Session session(options);
     rbshell::Command command;
     std::string error;

@@ -39,7 +39,7 @@ Printed run_script(rbshell::Session& session, const std::string& script)
     std::string line;
     std::size_t number = 0;
     while (std::getline(lines, line)) {
-        const rbshell::Result result = session.run(line, ++number);
+        const rbshell::Result result = session.run(line, rbshell::RunOptions{++number});
         run.output += result.output;
         run.errors.insert(run.errors.end(), result.errors.begin(), result.errors.end());
     }
@@ -264,9 +264,9 @@ TEST(Errors, BadLinesAreNamedAndChangeNothing)
     };
     for (const BadLine& c : cases) {
         rbshell::Session session(quiet_options());
-        session.run("insert 10 20 30", 1);
+        session.run("insert 10 20 30", rbshell::RunOptions{1});
         const std::string before = shape_text(session.tree());
-        const rbshell::Result result = session.run(c.line, 2);
+        const rbshell::Result result = session.run(c.line, rbshell::RunOptions{2});
         ASSERT_EQ(result.errors.size(), 1U) << c.line;
         EXPECT_EQ(result.errors.front(), c.message);
         EXPECT_EQ(result.output, "") << c.line;
@@ -388,6 +388,40 @@ TEST(Commands, RandomGivesItsSeedAndRepeats)
     EXPECT_EQ(shape_text(second.tree()), shape_text(first.tree()));
     EXPECT_EQ(first.size(), 50U);
     EXPECT_EQ(second.run("random 3 7").output, "random 3 7: keys from 0 to 99\n");
+}
+
+// Each line comes back as a record should keep it: as typed, or a seedless
+// `random` with the seed it used, so that the kept lines give the same tree.
+TEST(Commands, LinesComeBackAsARecordKeepsThem)
+{
+    rbshell::Session first(quiet_options());
+    EXPECT_EQ(first.run("insert 5  7 # two keys").kept_line, "insert 5  7 # two keys");
+    EXPECT_EQ(first.run("random 9 4").kept_line, "random 9 4");
+    EXPECT_EQ(first.run("insert x").kept_line, "insert x");
+    const std::string kept = first.run("random 20").kept_line;
+    ASSERT_EQ(kept.rfind("random 20 ", 0), 0U) << kept;
+    rbshell::Session second(quiet_options());
+    for (const char* line : {"insert 5 7", "random 9 4", kept.c_str()}) {
+        second.run(line);
+    }
+    EXPECT_EQ(shape_text(second.tree()), shape_text(first.tree()));
+}
+
+// A line's steps can be kept for that line alone; they reach the output
+// only with `steps on`.
+TEST(Commands, StepsRecordedForOneLineStayOutOfTheOutput)
+{
+    rbshell::Session session(quiet_options());
+    rbshell::RunOptions record;
+    record.record_steps = true;
+    const rbshell::Result recorded = session.run("insert 2 1", record);
+    EXPECT_FALSE(recorded.steps.empty());
+    EXPECT_EQ(recorded.output, "");
+    EXPECT_TRUE(session.run("insert 3").steps.empty());
+    session.run("steps on");
+    const rbshell::Result shown = session.run("insert 4", record);
+    EXPECT_FALSE(shown.steps.empty());
+    EXPECT_EQ(shown.output.rfind("insert 4\n", 0), 0U) << shown.output;
 }
 
 // The pictures of every state a script went through, from the reference.

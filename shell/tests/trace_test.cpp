@@ -35,10 +35,12 @@ rbshell::Options tracing()
 {
     rbshell::Options options;
     options.quiet = true;
-    options.collect_steps = true;
     options.step_tree_limit = 1000;
     return options;
 }
+
+// A line run with its steps kept.
+const rbshell::RunOptions RECORD{0, true};
 
 bool same_links(const TreeShape& a, const TreeShape& b)
 {
@@ -159,7 +161,7 @@ Traced run_checked(rbshell::Session& session, const std::vector<std::string>& li
     Traced last;
     for (const std::string& line : lines) {
         TreeShape before = session.shape();
-        rbshell::Result result = session.run(line);
+        rbshell::Result result = session.run(line, RECORD);
         for (const TraceStep& step : result.steps) {
             if (!step.has_tree) {
                 continue;
@@ -192,7 +194,7 @@ std::vector<std::string> rotations(const std::vector<TraceStep>& steps)
 bool reports_steps()
 {
     rbshell::Session session(tracing());
-    const rbshell::Result result = session.run("insert 1");
+    const rbshell::Result result = session.run("insert 1", RECORD);
     return std::any_of(result.steps.begin(), result.steps.end(),
                        [](const TraceStep& step) { return step.depth > 0; });
 }

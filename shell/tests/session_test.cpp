@@ -295,7 +295,7 @@ TEST(Commands, KeysReadAsTheNumbersTheySpell)
         {"insert 1234567a", {}},
         {"insert 1234/678", {}},
         {"insert 1234:678", {}},
-        {"insert 00000000000", {}},
+        {"insert 00000000000 -000000000007", {0, -7}},
     };
     std::mt19937 random(5);
     for (std::size_t length = 1; length <= 10; ++length) {

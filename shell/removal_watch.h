@@ -1,0 +1,49 @@
+// Whether removals of absent keys left the tree exactly as it was. Such a
+// removal unlinks nothing, but the passes along its search path may
+// recolour and rotate, and a later pass may put back what an earlier one
+// did. The passes only ever touch the nodes on the search path and their
+// children (a rotation there moves only nodes of the path up or down, so
+// the path's nodes stay each other's ancestors), so noting those nodes
+// before each removal is enough to tell, afterwards, whether anything
+// differs.
+
+#ifndef RED_BLACK_SHELL_REMOVAL_WATCH_H
+#define RED_BLACK_SHELL_REMOVAL_WATCH_H
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "Red-Black.h"
+
+namespace rbshell {
+
+class RemovalWatch {
+public:
+    // Forgets what was noted.
+    void clear();
+    // Notes the nodes the removal of `key`, absent from `tree`, may change,
+    // each as it is before its first noted removal.
+    void note(const RB& tree, std::int32_t key);
+    // Whether every node noted, and the root, are as they were noted. Only
+    // valid while no noted node has been released, so while the removals
+    // since clear() have unlinked nothing.
+    bool unchanged(const RB& tree) const;
+
+private:
+    struct Links {
+        const Node* parent;
+        const Node* left;
+        const Node* right;
+        int color;
+    };
+    static Links links_of(const Node* node);
+    void keep(const Node* node);
+
+    bool noted = false;
+    const Node* root = nullptr;
+    std::unordered_map<const Node*, Links> nodes;
+};
+
+} // namespace rbshell
+
+#endif

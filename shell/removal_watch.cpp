@@ -6,18 +6,14 @@ namespace rbshell {
 // that once held many nodes, at each of the removals that follow.
 void RemovalWatch::clear()
 {
-    if (noted) {
-        *this = RemovalWatch();
+    if (!nodes.empty()) {
+        nodes = std::unordered_map<const Node*, Links>();
     }
 }
 
 // The search as removal makes it: left for a smaller key, right otherwise.
 void RemovalWatch::note(const RB& tree, std::int32_t key)
 {
-    if (!noted) {
-        noted = true;
-        root = tree.get_root();
-    }
     for (const Node* node = tree.get_root(); node != nullptr;
          node = key < node->get_key() ? node->get_lchild() : node->get_rchild()) {
         keep(node);
@@ -26,11 +22,8 @@ void RemovalWatch::note(const RB& tree, std::int32_t key)
     }
 }
 
-bool RemovalWatch::unchanged(const RB& tree) const
+bool RemovalWatch::unchanged() const
 {
-    if (noted && tree.get_root() != root) {
-        return false;
-    }
     for (const auto& [node, links] : nodes) {
         const Links now = links_of(node);
         if (now.parent != links.parent || now.left != links.left || now.right != links.right ||

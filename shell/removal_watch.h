@@ -24,10 +24,11 @@ public:
     // Notes the nodes the removal of `key`, absent from `tree`, may change,
     // each as it is before its first noted removal.
     void note(const RB& tree, std::int32_t key);
-    // Whether every node noted, and the root, are as they were noted. Only
-    // valid while no noted node has been released, so while the removals
-    // since clear() have unlinked nothing.
-    bool unchanged(const RB& tree) const;
+    // Whether every node noted is as it was noted. The root needs no look of
+    // its own: the root as it was is noted, and while its parent link is
+    // still null it is the root. Only valid while no noted node has been
+    // released, so while the removals since clear() have unlinked nothing.
+    bool unchanged() const;
 
 private:
     struct Links {
@@ -39,8 +40,6 @@ private:
     static Links links_of(const Node* node);
     void keep(const Node* node);
 
-    bool noted = false;
-    const Node* root = nullptr;
     std::unordered_map<const Node*, Links> nodes;
 };
 

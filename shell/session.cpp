@@ -280,7 +280,7 @@ void Session::Impl::remove()
         ops.push_back({Op::Kind::remove, range.first, range.last});
         apply(ops.back());
     }
-    const bool differs = removed || (touched && !watch.unchanged(*tree));
+    const bool differs = removed || (touched && !watch.unchanged());
     finish_command(differs, removed || touched);
 }
 

@@ -39,23 +39,27 @@ inline void run_lines(rbshell::Session& session, const std::vector<std::string>&
     }
 }
 
-// The lines that add the `pair`-th pair of keys (from 1 on) of build_path's
-// path (tests/support): insert x and the key beyond it, remove x, for
-// x = 2 * pair - 1.
-inline std::vector<std::string> path_pair_lines(int pair)
+// The key from which the `pair`-th pair of keys (from 1 on) of build_path's
+// path (tests/support) starts: x = 2 * pair - 1, moved up by `offset`. The
+// path is built by inserting x and the key beyond it, then removing x.
+inline int path_key(int pair, int offset) { return offset + 2 * pair - 1; }
+
+// The lines that add that pair in a session.
+inline std::vector<std::string> path_pair_lines(int pair, int offset = 0)
 {
-    const int x = 2 * pair - 1;
+    const int x = path_key(pair, offset);
     return {"insert " + std::to_string(x) + " " + std::to_string(x + 1),
             "remove " + std::to_string(x)};
 }
 
 // The lines that make build_path's path of `pairs` pairs in a session: a
-// path down the left, `pairs` - 2 levels deep.
-inline std::vector<std::string> path_lines(int pairs)
+// path down the left, `pairs` - 2 levels deep. Moving its keys up leaves
+// its shape as it is and lengthens some of its keys.
+inline std::vector<std::string> path_lines(int pairs, int offset = 0)
 {
     std::vector<std::string> lines;
     for (int pair = 1; pair <= pairs; ++pair) {
-        for (std::string& line : path_pair_lines(pair)) {
+        for (std::string& line : path_pair_lines(pair, offset)) {
             lines.push_back(std::move(line));
         }
     }

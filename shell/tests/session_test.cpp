@@ -719,6 +719,41 @@ TEST(Undo, CommandsThatChangeNothingAreNotKept)
     EXPECT_EQ(session.run("undo").output, "undone; 1 more can be undone\n" + five);
 }
 
+// A line changes the tree exactly when the tree after it is not the tree
+// before it, whatever its passes did on the way: random scripts on small
+// trees, with many removals of absent keys, one to four keys a line.
+TEST(Undo, ChangedMeansTheTreeDiffers)
+{
+    std::mt19937 random(23);
+    std::uniform_int_distribution<int> key(0, 30);
+    std::uniform_int_distribution<int> count(1, 4);
+    std::uniform_int_distribution<int> kind(0, 19);
+    std::size_t unchanged_removals = 0;
+    for (int run = 0; run < 40; ++run) {
+        rbshell::Session session(quiet_options());
+        for (int i = 0; i < 150; ++i) {
+            const int k = kind(random);
+            std::string line = k < 8 ? "insert" : k < 18 ? "remove" : k < 19 ? "clear" : "undo";
+            for (int n = line == "insert" || line == "remove" ? count(random) : 0; n > 0; --n) {
+                // Odd keys are never inserted, so most removals look for absent keys.
+                line += " " + std::to_string(line == "insert" ? 2 * key(random) : key(random));
+            }
+            const std::string before = picture(session.tree());
+            const std::size_t depth = session.undo_depth();
+            const rbshell::Result result = session.run(line);
+            const bool differs = picture(session.tree()) != before;
+            ASSERT_EQ(result.changed, differs) << line << " on\n" << before;
+            if (line != "undo") {
+                EXPECT_EQ(session.undo_depth(),
+                          std::min(depth + (differs ? 1 : 0), rbshell::UNDO_COMMANDS))
+                    << line;
+            }
+            unchanged_removals += line[0] == 'r' && !differs ? 1 : 0;
+        }
+    }
+    EXPECT_GT(unchanged_removals, 100U);
+}
+
 // "nothing to undo" looks at nothing: it copies no node and runs no key,
 // however large the tree.
 TEST(Undo, NothingToUndoCostsNothing)
@@ -799,6 +834,7 @@ TEST(Undo, EveryUndoChangesTheTreeWithinItsBound)
     }
     const std::size_t depth = session.undo_depth();
     ASSERT_GT(depth, 200U);
+    std::size_t keys_run_before = 0;
     for (std::size_t left = depth; left > 0; --left) {
         const std::string before = picture(session.tree());
         const rbshell::Result result = session.run("undo");
@@ -808,6 +844,12 @@ TEST(Undo, EveryUndoChangesTheTreeWithinItsBound)
         EXPECT_TRUE(result.changed) << where;
         EXPECT_NE(picture(session.tree()), before) << where;
         expect_undo_within_bound(result, session.size(), where);
+        // An undo that ran commands again kept copies on its way, about one
+        // for each tree's size of keys it ran, so the next runs fewer keys.
+        if (keys_run_before > 0) {
+            EXPECT_LT(result.cost.keys, std::max<std::size_t>(session.size(), 4096)) << where;
+        }
+        keys_run_before = result.cost.keys;
     }
     EXPECT_EQ(session.run("undo").output, "nothing to undo\n");
 }
@@ -1055,13 +1097,25 @@ protected:
     }
 };
 
-// The pair of keys path_lines() adds as its `pair`-th, from 1 on.
-void build_path_pair(RB& tree, int pair)
+// The pair of keys path_lines() adds as its `pair`-th, straight through the
+// library.
+void build_path_pair(RB& tree, int pair, int offset)
 {
-    const int x = 2 * pair - 1;
+    const int x = shell_test::path_key(pair, offset);
     insert_key(tree, x);
     insert_key(tree, x + 1);
     remove_key(tree, x);
+}
+
+// The size of the picture of path_lines(pairs, offset), as the library's
+// survey gives it.
+std::size_t path_picture_bytes(int pairs, int offset)
+{
+    RB path;
+    for (int pair = 1; pair <= pairs; ++pair) {
+        build_path_pair(path, pair, offset);
+    }
+    return survey(path.get_root()).picture_bytes;
 }
 
 // The bytes the library's picture of a tree takes, counted as it draws.
@@ -1073,36 +1127,64 @@ std::size_t drawn_bytes(const RB& tree)
     return counter.bytes;
 }
 
-// `print` draws every picture up to its bound and refuses the first beyond
-// it: on a path, one pair of keys more adds the level that crosses it. The
-// shell's figure for a picture is exact, so its edge is the drawing's.
+// `print` draws every picture up to its bound and refuses any beyond it. On
+// a path, one pair of keys more adds the level that crosses it; moving the
+// keys up by 2 lengthens at most one of them by a digit, so some path's
+// picture takes the bound exactly, and the next one byte more. The shell's
+// figure for a picture is exact, so its edge is the drawing's, to the byte.
 TEST(Limits, PrintDrawsUpToItsBoundExactly)
 {
-    // The path of path_lines(pairs), built straight through the library, one
-    // pair more at a time, until its picture would be too large.
+    const std::size_t bound = rbshell::MAX_PICTURE_BYTES;
+    // The most pairs whose path fits, found by adding one pair at a time.
     RB path;
     int pairs = 0;
-    while (survey(path.get_root()).picture_bytes <= rbshell::MAX_PICTURE_BYTES) {
+    while (survey(path.get_root()).picture_bytes <= bound) {
         ++pairs;
-        build_path_pair(path, pairs);
+        build_path_pair(path, pairs, 0);
     }
-    ASSERT_GT(drawn_bytes(path), rbshell::MAX_PICTURE_BYTES);
+    ASSERT_GT(drawn_bytes(path), bound);
+    --pairs;
+    // The least offset at which that path's picture takes the bound.
+    int low = 0;
+    int high = 2'000'000'000;
+    ASSERT_GE(path_picture_bytes(pairs, high), bound);
+    while (low < high) {
+        const int middle = low + (high - low) / 4 * 2;
+        if (path_picture_bytes(pairs, middle) < bound) {
+            low = middle + 2;
+        } else {
+            high = middle;
+        }
+    }
+    int over = low;
+    while (path_picture_bytes(pairs, over) <= bound) {
+        over += 2;
+    }
 
-    rbshell::Session session(quiet_options());
-    run_lines(session, path_lines(pairs - 1));
-    const rbshell::Result drawn = session.run("print");
+    rbshell::Session fits(quiet_options());
+    run_lines(fits, path_lines(pairs, low));
+    ASSERT_EQ(drawn_bytes(fits.tree()), bound);
+    const rbshell::Result drawn = fits.run("print");
     EXPECT_TRUE(drawn.errors.empty());
-    EXPECT_LE(drawn.output.size(), rbshell::MAX_PICTURE_BYTES);
-    EXPECT_EQ(drawn.output.size(), drawn_bytes(session.tree()));
-    EXPECT_EQ(drawn.output, picture(session.tree()));
+    EXPECT_EQ(drawn.output.size(), bound);
+    EXPECT_EQ(drawn.output, picture(fits.tree()));
 
-    run_lines(session, path_pair_lines(pairs));
-    const rbshell::Result refused = session.run("print");
+    const std::string refusal = "print: the picture would take more than 64 MiB (the tree is ";
+    rbshell::Session wider(quiet_options());
+    run_lines(wider, path_lines(pairs, over));
+    ASSERT_GT(drawn_bytes(wider.tree()), bound);
+    rbshell::Result refused = wider.run("print");
     ASSERT_EQ(refused.errors.size(), 1U);
     EXPECT_EQ(refused.errors.front(),
-              "print: the picture would take more than 64 MiB (the tree is " +
-                  std::to_string(pairs - 2) + " levels deep); nothing drawn");
+              refusal + std::to_string(pairs - 2) + " levels deep); nothing drawn");
     EXPECT_EQ(refused.output, "");
+
+    rbshell::Session deeper(quiet_options());
+    run_lines(deeper, path_lines(pairs + 1));
+    refused = deeper.run("print");
+    ASSERT_EQ(refused.errors.size(), 1U);
+    EXPECT_EQ(refused.errors.front(),
+              refusal + std::to_string(pairs - 1) + " levels deep); nothing drawn");
 }
 
 } // namespace

@@ -42,9 +42,11 @@ inline void run_lines(rbshell::Session& session, const std::vector<std::string>&
 // The key from which the `pair`-th pair of keys (from 1 on) of build_path's
 // path (tests/support) starts: x = 2 * pair - 1, moved up by `offset`. The
 // path is built by inserting x and the key beyond it, then removing x.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the pair, then how far it moves.
 inline int path_key(int pair, int offset) { return offset + 2 * pair - 1; }
 
 // The lines that add that pair in a session.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as path_key() takes them.
 inline std::vector<std::string> path_pair_lines(int pair, int offset = 0)
 {
     const int x = path_key(pair, offset);
@@ -55,6 +57,7 @@ inline std::vector<std::string> path_pair_lines(int pair, int offset = 0)
 // The lines that make build_path's path of `pairs` pairs in a session: a
 // path down the left, `pairs` - 2 levels deep. Moving its keys up leaves
 // its shape as it is and lengthens some of its keys.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as path_key() takes them.
 inline std::vector<std::string> path_lines(int pairs, int offset = 0)
 {
     std::vector<std::string> lines;

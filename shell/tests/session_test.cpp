@@ -1099,6 +1099,7 @@ protected:
 
 // The pair of keys path_lines() adds as its `pair`-th, straight through the
 // library.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as path_pair_lines() takes them.
 void build_path_pair(RB& tree, int pair, int offset)
 {
     const int x = shell_test::path_key(pair, offset);
@@ -1109,6 +1110,7 @@ void build_path_pair(RB& tree, int pair, int offset)
 
 // The size of the picture of path_lines(pairs, offset), as the library's
 // survey gives it.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as path_lines() takes them.
 std::size_t path_picture_bytes(int pairs, int offset)
 {
     RB path;

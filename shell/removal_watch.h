@@ -1,11 +1,21 @@
 // Whether removals of absent keys left the tree exactly as it was. Such a
 // removal unlinks nothing, but the passes along its search path may
-// recolour and rotate, and a later pass may put back what an earlier one
-// did. The passes only ever touch the nodes on the search path and their
-// children (a rotation there moves only nodes of the path up or down, so
-// the path's nodes stay each other's ancestors), so noting those nodes
-// before each removal is enough to tell, afterwards, whether anything
+// recolour and rotate, and the passes of a later key may put back what an
+// earlier one did. The passes only ever touch the nodes on the search path
+// and their children (a rotation there moves only nodes of the path up or
+// down, so the path's nodes stay each other's ancestors), so noting those
+// nodes before each removal is enough to tell, afterwards, whether anything
 // differs.
+//
+// One key alone never puts its own changes back, so a command of one key
+// needs no watch. In a pass the red nodes never grow in number, nor do the
+// red nodes with a red parent, and the black nodes above a node never grow
+// fewer; a removal that ends where it began keeps all three, which leaves
+// its passes only the outer case under a black grandparent, taken from a
+// black node whose uncle is black. That case swaps a black node and its red
+// child on the side of the search, leaving the old black node red on the
+// other side; only a pass from a node on that other side could swap them
+// back, and every pass starts on the search path.
 
 #ifndef RED_BLACK_SHELL_REMOVAL_WATCH_H
 #define RED_BLACK_SHELL_REMOVAL_WATCH_H

@@ -169,9 +169,10 @@ private:
     std::uint64_t seed = 0; // of the random op that follows
     TracedKey traced;       // the key being inserted or removed, for the observer
     std::size_t keys_begun = 0;
-    bool removed = false; // a removal of the command unlinked a node
-    bool touched = false; // a removal of the command changed a link or a colour
-    RemovalWatch watch;   // what the removals of absent keys may have changed
+    bool removed = false;  // a removal of the command unlinked a node
+    bool touched = false;  // a removal of the command changed a link or a colour
+    RemovalWatch watch;    // what the removals of absent keys may have changed
+    bool watching = false; // the command's removals of absent keys are watched
 };
 
 void Session::Impl::run(std::string_view line, Result& line_result, const RunOptions& line_how)
@@ -267,21 +268,24 @@ void Session::Impl::insert()
 }
 
 // A removal that unlinks a node changes the tree. One of an absent key may
-// change it too, through its passes, and the passes of later keys may put
-// it back: what they may have changed is noted before each, and looked at
-// once the command is done. Once a node has gone that is needed no more.
+// change it too, through its passes, and in a command of several keys the
+// passes of later keys may put it back: what they may have changed is
+// noted before each, and looked at once the command is done (see
+// removal_watch.h). Once a node has gone that is needed no more.
 void Session::Impl::remove()
 {
     start_command();
     removed = false;
     touched = false;
     watch.clear();
+    watching = command.key_count > 1;
     for (const KeyRange& range : command.keys) {
         ops.push_back({Op::Kind::remove, range.first, range.last});
         apply(ops.back());
     }
-    const bool differs = removed || (touched && !watch.unchanged());
-    finish_command(differs, removed || touched);
+    const bool put_back = watching && !removed && watch.unchanged();
+    watching = false;
+    finish_command(removed || (touched && !put_back), removed || touched);
 }
 
 void Session::Impl::insert_random()
@@ -389,7 +393,7 @@ void Session::Impl::insert_key(std::int32_t key)
 void Session::Impl::remove_key(std::int32_t key)
 {
     begin_key(false, key);
-    if (!replaying && !removed && find_key(tree->get_root(), key) == nullptr) {
+    if (watching && !removed && find_key(tree->get_root(), key) == nullptr) {
         watch.note(*tree, key);
     }
     const Removal done = tree->del(tree->get_root(), key, replaying ? discard : out);

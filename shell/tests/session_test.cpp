@@ -721,7 +721,8 @@ TEST(Undo, CommandsThatChangeNothingAreNotKept)
 
 // A line changes the tree exactly when the tree after it is not the tree
 // before it, whatever its passes did on the way: random scripts on small
-// trees, with many removals of absent keys, one to four keys a line.
+// trees, with many removals of absent keys, one to four keys a line (one
+// key alone is never watched: see removal_watch.h).
 TEST(Undo, ChangedMeansTheTreeDiffers)
 {
     std::mt19937 random(23);
@@ -729,7 +730,7 @@ TEST(Undo, ChangedMeansTheTreeDiffers)
     std::uniform_int_distribution<int> count(1, 4);
     std::uniform_int_distribution<int> kind(0, 19);
     std::size_t unchanged_removals = 0;
-    for (int run = 0; run < 40; ++run) {
+    for (int run = 0; run < 120; ++run) {
         rbshell::Session session(quiet_options());
         for (int i = 0; i < 150; ++i) {
             const int k = kind(random);
@@ -751,7 +752,7 @@ TEST(Undo, ChangedMeansTheTreeDiffers)
             unchanged_removals += line[0] == 'r' && !differs ? 1 : 0;
         }
     }
-    EXPECT_GT(unchanged_removals, 100U);
+    EXPECT_GT(unchanged_removals, 1000U);
 }
 
 // "nothing to undo" looks at nothing: it copies no node and runs no key,

@@ -6,6 +6,14 @@
 //
 // The trees are numbered by the commands that made them: tree 0 is the
 // empty tree, tree i the tree after the i-th command recorded.
+//
+// What an undo costs follows from when copies are kept. After every command
+// kept, a copy is taken once the keys run since the last copy reach four
+// times the tree's size (and MIN_COPY_WORK), so the tree an undo lands on,
+// of s keys, is rebuilt by running fewer than max(4 s, MIN_COPY_WORK) keys
+// again, from a copy of at most s nodes more than that. While it runs them,
+// a copy is kept for each s or so keys, so the next undo runs fewer than
+// max(s, MIN_COPY_WORK).
 
 #ifndef RED_BLACK_SHELL_HISTORY_H
 #define RED_BLACK_SHELL_HISTORY_H
@@ -79,7 +87,8 @@ public:
     };
     // Forgets the last command and says how to rebuild the tree before it.
     // Only valid when undo_depth() > 0. The snapshot stays valid until the
-    // history next changes, other than by replayed() and keep_copy_at().
+    // history next changes, other than by replay_copy_due() and
+    // keep_copy_at().
     Rebuild undo();
     // The ops of the command that made tree `tree` (from tree - 1), into
     // `ops`.
@@ -114,10 +123,7 @@ private:
     void forget_oldest();
     void drop_before(std::size_t tree);
 
-    // Vectors, whose fronts are cut off now and then (once for each copy
-    // given up): their storage grows by doubling and, once large, comes
-    // straight from the system, where the small blocks of a deque would be
-    // scattered among the tree's nodes and spread them apart.
+    // The front of each is cut off whenever a copy is given up.
     std::vector<Op> ops;
     std::size_t first_op = 0;        // the index of ops.front()
     std::vector<std::size_t> ends;   // ops_end() of trees first_tree + 1, ...

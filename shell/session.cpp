@@ -165,14 +165,14 @@ private:
     std::ostream discard{nullptr}; // the library's text while undo rebuilds a tree
     bool replaying = false;        // undo is running commands again
 
-    std::vector<Op> ops;    // what the command did, for the history
-    std::uint64_t seed = 0; // of the random op that follows
-    TracedKey traced;       // the key being inserted or removed, for the observer
-    std::size_t keys_begun = 0;
-    bool removed = false;  // a removal of the command unlinked a node
-    bool touched = false;  // a removal of the command changed a link or a colour
-    RemovalWatch watch;    // what the removals of absent keys may have changed
-    bool watching = false; // the command's removals of absent keys are watched
+    std::vector<Op> ops;        // what the command did, for the history
+    std::uint64_t seed = 0;     // of the random op that follows
+    TracedKey traced;           // the key being inserted or removed, for the observer
+    std::size_t keys_begun = 0; // keys of the command begun so far
+    bool removed = false;       // a removal of the command unlinked a node
+    bool touched = false;       // a removal of the command changed a link or a colour
+    RemovalWatch watch;         // what the removals of absent keys may have changed
+    bool watching = false;      // the command's removals of absent keys are watched
 };
 
 void Session::Impl::run(std::string_view line, Result& line_result, const RunOptions& line_how)

@@ -12,8 +12,8 @@
 // times the tree's size (and MIN_COPY_WORK), so the tree an undo lands on,
 // of s keys, is rebuilt by running fewer than max(4 s, MIN_COPY_WORK) keys
 // again, from a copy of at most s nodes more than that. While it runs them,
-// a copy is kept for each s or so keys, so the next undo runs fewer than
-// max(s, MIN_COPY_WORK).
+// a copy is kept for each s or so keys, so an undo right after one that ran
+// keys again runs fewer than max(s, MIN_COPY_WORK).
 
 #ifndef RED_BLACK_SHELL_HISTORY_H
 #define RED_BLACK_SHELL_HISTORY_H

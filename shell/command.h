@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "limits.h"
+#include "shell_limits.h"
 
 namespace rbshell {
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "command.h"
-#include "limits.h"
+#include "shell_limits.h"
 
 namespace rbshell {
 

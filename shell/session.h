@@ -32,8 +32,8 @@
 
 #include "Red-Black.h"
 #include "command.h"
-#include "limits.h"
 #include "shape.h"
+#include "shell_limits.h"
 #include "trace.h"
 
 namespace rbshell {

@@ -1,4 +1,4 @@
-#include "limits.h"
+#include "shell_limits.h"
 
 namespace rbshell {
 

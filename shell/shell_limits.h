@@ -2,8 +2,8 @@
 // the text of `help` are written from these, so a limit changed here is
 // changed everywhere it is told.
 
-#ifndef RED_BLACK_SHELL_LIMITS_H
-#define RED_BLACK_SHELL_LIMITS_H
+#ifndef RED_BLACK_SHELL_SHELL_LIMITS_H
+#define RED_BLACK_SHELL_SHELL_LIMITS_H
 
 #include <cstddef>
 #include <string>

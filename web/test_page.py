@@ -199,6 +199,7 @@ class PageTest(unittest.TestCase):
             'a path 150 levels deep': path_script(152),
             'three thousand keys': ['random 3000 11'],
             'comments and blank lines': ['# a comment', '', 'insert 2 1 3  # and another'],
+            'tabs, and control characters in a comment': ['insert 3\t1\t2 # a\x01\x7fb'],
             'emptied again': ['insert 4', 'remove 4'],
         }
         for name, lines in scripts.items():
@@ -272,7 +273,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.text('picture'), native_picture(['insert 1']))
 
     def test_a_bad_line_in_the_address(self):
-        lines = ['insert 1..3', 'insert x', 'remove 2', 'frobnicate', 'insert é']
+        lines = ['insert 1..3', 'insert x', 'remove 2', 'frobnicate', 'insert é', 'insert 4\x005']
         self.open(lines)
         output, errors = native(lines + ['print'])
         # The shell's own messages, naming the line, and the other lines run.

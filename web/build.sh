@@ -4,6 +4,7 @@
 #   page/index.html  the page, opened straight from the file system, with
 #                    rbtree.js, model.js, page.js and page.css beside it
 #   red-black.js     the demonstration, which runs under node
+# EMCMAKE names emscripten's emcmake, if not the one on PATH.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/build-web}
@@ -21,7 +22,7 @@ if [ -z "${EMSDK_PYTHON:-}" ] && [ -x /usr/bin/python3 ]; then
     export EMSDK_PYTHON=/usr/bin/python3
 fi
 
-emcmake cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release -DRB_BUILD_TESTS=OFF \
+"${EMCMAKE:-emcmake}" cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release -DRB_BUILD_TESTS=OFF \
     -DRB_WARNINGS_AS_ERRORS=ON
 cmake --build "$out" --parallel --target page red-black
 echo "Built $out/page/index.html"

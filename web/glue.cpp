@@ -1,8 +1,8 @@
 // The page's way into the shell: one command line in, one JSON answer out.
 //
-// rb_run(line, number, brief) runs one line through the shell's session
-// (naming line `number` in its errors, unless 0) and returns (only `line`
-// and `errors` if `brief`):
+// rb_run(text, length, number, brief) runs one line, the `length` bytes at
+// `text`, through the shell's session (naming line `number` in its errors,
+// unless 0) and returns (only `line` and `errors` if `brief`):
 //   errors       the shell's error messages (any error: nothing changed)
 //   output       what the shell printed for the line; quit, whether it was quit
 //   line         the line as the address should keep it (a `random` without
@@ -18,7 +18,6 @@
 // rb_state() answers the same for the tree as it stands, running nothing;
 // rb_reset() starts again from an empty tree with no undo history.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -91,7 +90,7 @@ void write_picture(Json& json, const RB& tree)
     const std::size_t bytes = survey(tree.get_root()).picture_bytes;
     json.key("picture");
     if (bytes > PAGE_PICTURE_BYTES) {
-        json.raw("null");
+        json.null();
     } else {
         std::ostringstream picture;
         tree.display(picture, tree.get_root(), nullptr, false);
@@ -102,15 +101,13 @@ void write_picture(Json& json, const RB& tree)
 
 void write_refs(Json& json, const rbshell::TraceStep& step, const NodeIds& ids)
 {
-    json.raw("[");
-    bool first = true;
+    json.begin_array();
     for (const rbshell::NodeRef* ref : {&step.node, &step.parent, &step.uncle, &step.grandparent}) {
         if (ref->present && ref->position >= 0) {
-            json.raw(first ? "" : ",").number(ids.at(ref->position));
-            first = false;
+            json.number(ids.at(ref->position));
         }
     }
-    json.raw("]");
+    json.end_array();
 }
 
 // The steps, each tree numbered from the tree before it. Returns whether
@@ -119,10 +116,9 @@ bool write_steps(Json& json, Page& p)
 {
     std::size_t nodes_sent = 0;
     bool followed = true;
-    json.key("steps").raw("[");
-    for (std::size_t i = 0; i < p.result.steps.size(); ++i) {
-        const rbshell::TraceStep& step = p.result.steps[i];
-        json.raw(i == 0 ? "{" : ",{").key("text", true).string(step.text);
+    json.key("steps").begin_array();
+    for (const rbshell::TraceStep& step : p.result.steps) {
+        json.begin_object().key("text").string(step.text);
         json.key("depth").number(step.depth);
         const bool send =
             followed && step.has_tree && nodes_sent + step.tree.nodes.size() <= STEP_TREE_NODES;
@@ -135,34 +131,28 @@ bool write_steps(Json& json, Page& p)
             write_refs(json, step, p.ids);
             nodes_sent += step.tree.nodes.size();
         } else {
-            json.raw("null").key("touched").raw("[]");
+            json.null().key("touched").begin_array().end_array();
             // A key's heading changes nothing; any other step may have.
             followed = followed && step.depth == 0;
         }
-        json.raw("}");
+        json.end_object();
     }
-    json.raw("]");
+    json.end_array();
     return followed;
 }
 
 void write_errors(Json& json, const rbshell::Result& result)
 {
-    json.key("errors").raw("[");
-    for (std::size_t i = 0; i < result.errors.size(); ++i) {
-        json.raw(i == 0 ? "" : ",").string(result.errors[i]);
+    json.key("errors").begin_array();
+    for (const std::string& error : result.errors) {
+        json.string(error);
     }
-    json.raw("]");
+    json.end_array();
 }
 
-const char* answer(Page& p, bool untraced, bool checked)
+void write_steps_note(Json& json, bool unrecorded, bool followed)
 {
-    Json json;
-    json.raw("{").key("line", true).string(p.result.kept_line);
-    write_errors(json, p.result);
-    json.key("output").string(p.result.output);
-    json.key("quit").boolean(p.result.quit);
-    const bool followed = write_steps(json, p);
-    if (untraced) {
+    if (unrecorded) {
         json.key("stepsNote")
             .string(
                 "The steps of this line were not recorded: the page records them for lines whose "
@@ -175,16 +165,24 @@ const char* answer(Page& p, bool untraced, bool checked)
                     std::to_string(STEP_TREE_KEYS) + " keys, and up to " +
                     std::to_string(STEP_TREE_NODES) + " nodes over all the steps of a line.");
     }
+}
+
+// Numbers the nodes of the tree as it stands: the ones numbered last if the
+// line changed nothing, or if every step that changed the tree was
+// numbered; else (undo, clear, a big line) afresh.
+void number_tree(Page& p, bool followed)
+{
     p.shape = p.session.shape();
-    // The nodes are the ones numbered last if the line changed nothing, or
-    // if every step that changed the tree was numbered; else (undo, clear,
-    // a big line) they are numbered afresh.
     const bool numbered = p.result.steps.empty() ? !p.result.changed : followed;
     if (numbered) {
         p.ids.follow(p.shape);
     } else {
         p.ids.renew(p.shape);
     }
+}
+
+void write_tree_as_it_stands(Json& json, const Page& p, bool checked)
+{
     const std::size_t height = survey(p.session.tree().get_root()).height;
     json.key("size").number(static_cast<long long>(p.shape.nodes.size()));
     json.key("height").number(static_cast<long long>(height));
@@ -195,9 +193,33 @@ const char* answer(Page& p, bool untraced, bool checked)
         write_check(json, p.shape, p.ids);
     }
     write_picture(json, p.session.tree());
-    json.raw("}");
+}
+
+const char* keep(Page& p, const Json& json)
+{
     p.answer = json.text();
     return p.answer.c_str();
+}
+
+// What a full answer tells beyond what every one does.
+struct Extras {
+    bool steps_unrecorded = false; // the line stepped too much for its steps to be recorded
+    bool check = false;            // the line was check: say what the drawing marks
+};
+
+const char* answer(Page& p, const Extras& extras)
+{
+    Json json;
+    json.begin_object().key("line").string(p.result.kept_line);
+    write_errors(json, p.result);
+    json.key("output").string(p.result.output);
+    json.key("quit").boolean(p.result.quit);
+    const bool followed = write_steps(json, p);
+    write_steps_note(json, extras.steps_unrecorded, followed);
+    number_tree(p, followed);
+    write_tree_as_it_stands(json, p, extras.check);
+    json.end_object();
+    return keep(p, json);
 }
 
 // Errors and the line alone, for lines whose tree no one will look at:
@@ -205,11 +227,16 @@ const char* answer(Page& p, bool untraced, bool checked)
 const char* brief_answer(Page& p)
 {
     Json json;
-    json.raw("{").key("line", true).string(p.result.kept_line);
+    json.begin_object().key("line").string(p.result.kept_line);
     write_errors(json, p.result);
-    json.raw("}");
-    p.answer = json.text();
-    return p.answer.c_str();
+    json.end_object();
+    return keep(p, json);
+}
+
+bool steps_through_the_tree(rbshell::Verb verb)
+{
+    return verb == rbshell::Verb::insert || verb == rbshell::Verb::remove ||
+           verb == rbshell::Verb::random;
 }
 
 } // namespace
@@ -217,10 +244,10 @@ const char* brief_answer(Page& p)
 extern "C" {
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the page's one caller names them.
-const char* rb_run(const char* text, int line_number, int brief)
+const char* rb_run(const char* text, int length, int line_number, int brief)
 {
     Page& p = page();
-    const std::string_view typed(text);
+    const std::string_view typed(text, length > 0 ? static_cast<std::size_t>(length) : 0);
     rbshell::Command command;
     std::string error;
     const bool readable = rbshell::read_command(typed, command, error);
@@ -234,11 +261,10 @@ const char* rb_run(const char* text, int line_number, int brief)
     if (brief != 0) {
         return brief_answer(p);
     }
-    const bool stepping = command.verb == rbshell::Verb::insert ||
-                          command.verb == rbshell::Verb::remove ||
-                          command.verb == rbshell::Verb::random;
-    return answer(p, readable && stepping && !how.record_steps,
-                  readable && command.verb == rbshell::Verb::check);
+    Extras extras;
+    extras.steps_unrecorded = readable && steps_through_the_tree(command.verb) && !how.record_steps;
+    extras.check = readable && command.verb == rbshell::Verb::check;
+    return answer(p, extras);
 }
 
 // Starts again from an empty tree with no history, as a fresh page would.
@@ -250,6 +276,6 @@ const char* rb_state()
     p.result.clear();
     p.shape = p.session.shape();
     p.ids.renew(p.shape);
-    return answer(p, false, false);
+    return answer(p, Extras{});
 }
 }

@@ -1,28 +1,27 @@
 // The page: runs each command line through the WebAssembly library, draws
 // the tree it answers with, plays back the steps of the last insert or
-// remove, and keeps the commands in the address.
+// remove, and keeps the commands in the address. What needs no document
+// (layout, the tree at each step, marks, the address) is in model.js.
 //
 // Everything that comes from the address or the input line reaches the page
 // as text (textContent, attribute values), never as markup.
 'use strict';
 
 (function () {
+  const model = window.treeModel;
   const SVG_NS = 'http://www.w3.org/2000/svg';
-  const LEVEL_HEIGHT = 56;
-  const NODE_GAP = 6;
-  const MARGIN = 40;
   // Bigger trees are summed up, not drawn: a drawing that big is no longer
   // something to look at, and the page would slow to a crawl.
   const DRAW_LIMIT = 20000;
   // Rotations are animated in trees up to this size.
   const ANIMATE_LIMIT = 1500;
   const ANIMATE_MS = 450;
-  // An address longer than this is refused whole.
-  const MAX_ADDRESS_CHARS = 1 << 20;
-  const MAX_ADDRESS_LINES = 10000;
   // What a command printed is shown up to this many characters (print may
   // draw a picture of tens of megabytes).
   const MAX_OUTPUT_CHARS = 1 << 22;
+  // The session refuses longer lines; the page hands it no more than one
+  // byte past this, so that a huge paste costs no huge copy.
+  const MAX_LINE_BYTES = 16 << 20;
   // The step list shows this many steps; the buttons reach them all.
   const STEP_LIST_LIMIT = 5000;
 
@@ -56,7 +55,7 @@
   let stepAt = 0; // 0: before the command; k: after its k-th step
   let stepTrees = []; // the tree drawn at each step
   let scale = 1;
-  let drawn = null; // what is on the drawing now: {tree, layout, nodes, edges}
+  let drawn = null; // what is on the drawing now: {tree, layout, nodeOf, edgeOf}
   let animation = 0;
   let addressWritten = null;
   let busy = false;
@@ -64,56 +63,34 @@
   // --- The library -------------------------------------------------------
 
   function openLibrary(module) {
-    const run = module.cwrap('rb_run', 'number', ['number', 'number', 'number']);
+    const run = module.cwrap('rb_run', 'number', ['number', 'number', 'number', 'number']);
     const state = module.cwrap('rb_state', 'number', []);
     const reset = module.cwrap('rb_reset', null, []);
     const decode = (pointer) => JSON.parse(module.UTF8ToString(pointer));
+    const encoder = new TextEncoder();
     return {
+      // A brief answer has the line and the errors alone.
       run(line, number, brief) {
         // The line goes through the heap, not the stack, as it may be long.
-        const bytes = module.lengthBytesUTF8(line) + 1;
-        const pointer = module._malloc(bytes);
+        const bytes = encoder.encode(line.slice(0, MAX_LINE_BYTES + 1));
+        const pointer = module._malloc(Math.max(1, bytes.length));
+        if (pointer === 0) throw new Error('no memory left for the line');
         try {
-          module.stringToUTF8(line, pointer, bytes);
-          return decode(run(pointer, number || 0, brief ? 1 : 0));
+          module.HEAPU8.set(bytes, pointer);
+          const next = decode(run(pointer, bytes.length, number || 0, brief ? 1 : 0));
+          return brief ? next : model.readAnswer(next);
         } finally {
           module._free(pointer);
         }
       },
       state() {
-        return decode(state());
+        return model.readAnswer(decode(state()));
       },
       reset,
     };
   }
 
-  // --- Layout and drawing ------------------------------------------------
-
-  // A node's circle is wide enough for its key.
-  function radius(label) {
-    return Math.max(17, label.length * 4.3 + 5);
-  }
-
-  // Keys left to right in order, each level one row lower: the tree's
-  // nodes come in key order, so one pass places them all.
-  function layout(tree) {
-    const positions = new Map();
-    let x = MARGIN;
-    let previous = 0;
-    let depth = 0;
-    for (const [id, key, , , level] of tree) {
-      const r = radius(String(key));
-      x += previous === 0 ? r : previous + NODE_GAP + r;
-      previous = r;
-      positions.set(id, { x, y: MARGIN + 20 + level * LEVEL_HEIGHT, r });
-      if (level > depth) depth = level;
-    }
-    return {
-      positions,
-      width: x + previous + MARGIN,
-      height: tree.length === 0 ? 0 : MARGIN * 2 + 40 + depth * LEVEL_HEIGHT,
-    };
-  }
+  // --- Drawing -------------------------------------------------------------
 
   function svg(name, attributes) {
     const element = document.createElementNS(SVG_NS, name);
@@ -134,10 +111,9 @@
 
   // Brings the root into view: a wide tree's root is far from its left edge.
   function scrollToRoot() {
-    if (!drawn) return;
-    const root = drawn.tree.find((node) => node[3] < 0);
+    const root = drawn && model.rootOf(drawn.tree);
     if (!root) return;
-    const at = drawn.layout.positions.get(root[0]);
+    const at = drawn.layout.positions.get(root.id);
     ui.drawing.scrollLeft = Math.max(0, at.x * scale - ui.drawing.clientWidth / 2);
     ui.drawing.scrollTop = 0;
   }
@@ -150,20 +126,36 @@
   // Draws `tree`; `marks` says which nodes and edges to mark. If `from` is
   // given (the layout the drawing showed before), nodes glide from there.
   function draw(tree, marks, from) {
-    cancelAnimationFrame(animation);
-    ui.drawing.removeAttribute('data-moving');
+    stopGliding();
     ui.drawing.replaceChildren();
     drawn = null;
     if (tree.length > DRAW_LIMIT) {
-      const note = document.createElement('p');
-      note.className = 'note';
-      note.textContent = `The tree has ${tree.length} nodes; the drawing shows trees of up to ` +
-        `${DRAW_LIMIT}. The picture below and the summary still describe it.`;
-      ui.drawing.append(note);
+      ui.drawing.append(tooBigNote(tree.length));
       return;
     }
-    const place = layout(tree);
-    const picture = svg('svg', {
+    const place = model.layout(tree);
+    const picture = drawingOf(tree, place, marks);
+    ui.drawing.append(picture.element);
+    drawn = { tree, layout: place, nodeOf: picture.nodeOf, edgeOf: picture.edgeOf };
+    setScale(scale);
+    if (from && tree.length <= ANIMATE_LIMIT && !reducedMotion()) {
+      glide(from);
+    } else {
+      placeAt(1, null);
+    }
+  }
+
+  function tooBigNote(nodes) {
+    const note = document.createElement('p');
+    note.className = 'note';
+    note.textContent = `The tree has ${nodes} nodes; the drawing shows trees of up to ` +
+      `${DRAW_LIMIT}. The picture below and the summary still describe it.`;
+    return note;
+  }
+
+  // The svg of the tree, its nodes and edges still to be placed (placeAt).
+  function drawingOf(tree, place, marks) {
+    const element = svg('svg', {
       viewBox: `0 0 ${place.width} ${Math.max(place.height, 1)}`,
       role: 'img',
       'aria-label': `Tree of ${tree.length} nodes`,
@@ -171,68 +163,83 @@
     const edges = svg('g', { class: 'edges' });
     const nodes = svg('g', { class: 'nodes' });
     const labels = svg('g', { class: 'labels' });
-    picture.append(edges, nodes, labels);
+    element.append(edges, nodes, labels);
     const edgeOf = new Map();
     const nodeOf = new Map();
-    for (const [id, key, color, parent] of tree) {
-      if (parent >= 0) {
-        const edge = svg('line', { class: 'edge' });
-        const mark = marks.edges.get(id);
-        if (mark) edge.classList.add(...mark);
+    for (const node of tree) {
+      if (node.parent >= 0) {
+        const edge = edgeElement(marks.edges.get(node.id));
         edges.append(edge);
-        edgeOf.set(id, { element: edge, parent });
+        edgeOf.set(node.id, { element: edge, parent: node.parent });
       }
-      const red = color === 1;
-      const group = svg('g', {
-        class: `node ${red ? 'red' : 'black'}`,
-        'data-key': key,
-        'data-color': red ? 'red' : 'black',
-        'data-id': id,
-      });
-      const r = place.positions.get(id).r;
-      const title = svg('title');
-      title.textContent = `${key} (${red ? 'red' : 'black'})`;
-      const circle = svg('circle', { r });
-      const label = svg('text', { class: 'key', y: 1 });
-      label.textContent = String(key);
-      const tag = svg('text', { class: 'tag', x: r * 0.8 + 2, y: -r * 0.8 });
-      tag.textContent = red ? 'R' : 'B';
-      group.append(title, circle, label, tag);
-      const nodeMarks = marks.nodes.get(id);
-      if (nodeMarks) {
-        group.classList.add(...nodeMarks);
-        group.setAttribute('data-marks', nodeMarks.join(' '));
-        group.prepend(svg('circle', { class: 'ring', r: r + 6 }));
-      }
+      const group = nodeElement(node, place.positions.get(node.id).r, marks.nodes.get(node.id));
       nodes.append(group);
-      nodeOf.set(id, group);
+      nodeOf.set(node.id, group);
     }
-    // An absent child that check names: a short edge down to a small square.
-    for (const mark of marks.absent) {
-      const at = place.positions.get(mark.id);
-      if (!at) continue;
-      const x = at.x + (mark.left ? -1 : 1) * (at.r + 4);
-      const y = at.y + LEVEL_HEIGHT * 0.6;
-      edges.append(svg('line', { class: `edge ${mark.name}`, x1: at.x, y1: at.y, x2: x, y2: y }));
-      labels.append(svg('rect', {
-        class: `absent ${mark.name}`, x: x - 5, y: y - 5, width: 10, height: 10,
-      }));
-      const label = svg('text', { class: 'mark-label', x, y: y + 18 });
-      label.textContent = mark.text;
-      labels.append(label);
+    for (const mark of marks.absent) drawAbsent(mark, place, edges, labels);
+    return { element, nodeOf, edgeOf };
+  }
+
+  function edgeElement(edgeMarks) {
+    const edge = svg('line', { class: 'edge' });
+    if (edgeMarks) edge.classList.add(...edgeMarks);
+    return edge;
+  }
+
+  // A node: its circle, key and R or B tag, ringed if marked.
+  function nodeElement(node, r, nodeMarks) {
+    const color = node.red ? 'red' : 'black';
+    const group = svg('g', {
+      class: `node ${color}`, 'data-key': node.key, 'data-color': color, 'data-id': node.id,
+    });
+    const title = svg('title');
+    title.textContent = `${node.key} (${color})`;
+    const label = svg('text', { class: 'key', y: 1 });
+    label.textContent = String(node.key);
+    const tag = svg('text', { class: 'tag', x: r * 0.8 + 2, y: -r * 0.8 });
+    tag.textContent = node.red ? 'R' : 'B';
+    group.append(title, svg('circle', { r }), label, tag);
+    if (nodeMarks) {
+      group.classList.add(...nodeMarks);
+      group.setAttribute('data-marks', nodeMarks.join(' '));
+      group.prepend(svg('circle', { class: 'ring', r: r + 6 }));
     }
-    ui.drawing.append(picture);
-    drawn = { tree, layout: place, nodeOf, edgeOf };
-    setScale(scale);
-    const glide = from && tree.length <= ANIMATE_LIMIT && !reducedMotion();
-    if (!glide) {
-      placeAt(1, null);
-      return;
-    }
+    return group;
+  }
+
+  // An absent child that check names: a short edge down to a small square.
+  function drawAbsent(mark, place, edges, labels) {
+    const parent = place.positions.get(mark.id);
+    if (!parent) return;
+    const { x, y } = model.absentAt(parent, mark.left);
+    edges.append(svg('line', {
+      class: `edge ${mark.name}`, x1: parent.x, y1: parent.y, x2: x, y2: y,
+    }));
+    labels.append(svg('rect', {
+      class: `absent ${mark.name}`, x: x - 5, y: y - 5, width: 10, height: 10,
+    }));
+    const label = svg('text', { class: 'mark-label', x, y: y + 18 });
+    label.textContent = mark.text;
+    labels.append(label);
+  }
+
+  // --- Animation -----------------------------------------------------------
+
+  function reducedMotion() {
+    return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+  }
+
+  function stopGliding() {
+    cancelAnimationFrame(animation);
+    ui.drawing.removeAttribute('data-moving');
+  }
+
+  // Moves the nodes from where the layout `from` had them to their places.
+  function glide(from) {
     const start = performance.now();
     const frame = (now) => {
       const t = Math.min(1, (now - start) / ANIMATE_MS);
-      placeAt(t * t * (3 - 2 * t), from);
+      placeAt(model.ease(t), from);
       if (t < 1) {
         animation = requestAnimationFrame(frame);
       } else {
@@ -244,18 +251,9 @@
     animation = requestAnimationFrame(frame);
   }
 
-  function reducedMotion() {
-    return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
-  }
-
-  // Puts every node a fraction `t` of the way from where `from` had it to
-  // where the current layout has it.
+  // Puts every drawn node and edge a fraction `t` of the way from `from`.
   function placeAt(t, from) {
-    const where = new Map();
-    for (const [id, to] of drawn.layout.positions) {
-      const old = from && from.positions.get(id);
-      where.set(id, old ? { x: old.x + (to.x - old.x) * t, y: old.y + (to.y - old.y) * t } : to);
-    }
+    const where = model.positionsAt(t, drawn.layout, from);
     for (const [id, group] of drawn.nodeOf) {
       const at = where.get(id);
       group.setAttribute('transform', `translate(${at.x.toFixed(1)},${at.y.toFixed(1)})`);
@@ -270,90 +268,10 @@
     }
   }
 
-  // --- Marks: touched nodes and what check found ---------------------------
-
-  function noMarks() {
-    return { nodes: new Map(), edges: new Map(), absent: [] };
-  }
-
-  function addMark(map, id, name) {
-    if (!map.has(id)) map.set(id, []);
-    if (!map.get(id).includes(name)) map.get(id).push(name);
-  }
-
-  function touchedMarks(ids) {
-    const marks = noMarks();
-    for (const id of ids) addMark(marks.nodes, id, 'touched');
-    return marks;
-  }
-
-  // The path from the root down to `id`, marked edge by edge.
-  function markPath(marks, tree, id, name) {
-    const parentOf = new Map(tree.map((node) => [node[0], node[3]]));
-    for (let at = id; parentOf.has(at) && parentOf.get(at) >= 0; at = parentOf.get(at)) {
-      addMark(marks.edges, at, name);
-    }
-    addMark(marks.nodes, id, name);
-  }
-
-  function checkMarks(check, tree) {
-    const marks = noMarks();
-    const said = [];
-    if (check.rootRed) {
-      const root = tree.find((node) => node[3] < 0);
-      if (root) addMark(marks.nodes, root[0], 'red-root');
-      said.push('The root is red (ringed).');
-    }
-    for (const [parent, child] of check.redRed) {
-      addMark(marks.nodes, parent, 'red-red');
-      addMark(marks.nodes, child, 'red-red');
-      addMark(marks.edges, child, 'red-red');
-    }
-    if (check.redRed.length > 0) {
-      said.push(`${check.redRed.length} red node(s) with a red child: those edges are ` +
-        'drawn as thick zigzag dashes, the nodes ringed.');
-    }
-    if (check.blackMin && check.blackMax && check.blackMin.count !== check.blackMax.count) {
-      markPath(marks, tree, check.blackMin.id, 'path-fewest');
-      markPath(marks, tree, check.blackMax.id, 'path-most');
-      marks.absent.push({ ...check.blackMin, name: 'path-fewest', text: `${check.blackMin.count} black` });
-      marks.absent.push({ ...check.blackMax, name: 'path-most', text: `${check.blackMax.count} black` });
-      said.push(`Paths down to an absent child meet ${check.blackMin.count} to ` +
-        `${check.blackMax.count} black nodes: the path with the fewest is drawn dotted, ` +
-        'the one with the most dashed, each ending at its absent child (a small square).');
-    }
-    if (said.length === 0) said.push('Check found every red-black rule holding.');
-    return { marks, said: said.join(' ') };
-  }
-
   // --- The step player ---------------------------------------------------
 
   function steps() {
     return answer ? answer.steps : [];
-  }
-
-  // The tree to draw at each step: the step's own, or for a key's heading
-  // the one before it. A step that came without its tree leaves the final
-  // tree drawn from there on.
-  function treesOfSteps(list) {
-    let last = before;
-    let lost = false;
-    return list.map((step) => {
-      if (step.tree && !lost) {
-        last = step.tree;
-        return step.tree;
-      }
-      if (step.depth !== 0) lost = true;
-      return lost ? null : last;
-    });
-  }
-
-  // The heading of the key a step belongs to.
-  function headingOf(list, at) {
-    for (let i = at; i >= 0; --i) {
-      if (list[i].depth === 0) return list[i].text;
-    }
-    return '';
   }
 
   function fillStepList(list) {
@@ -374,55 +292,62 @@
 
   function showStep(at, animate) {
     const list = steps();
-    const previous = drawn ? drawn.layout : null;
+    const previous = animate && drawn ? drawn.layout : null;
     stepAt = Math.max(0, Math.min(at, list.length));
-    const total = list.length;
     ui.first.disabled = ui.back.disabled = stepAt === 0;
-    ui.forward.disabled = ui.last.disabled = stepAt === total;
+    ui.forward.disabled = ui.last.disabled = stepAt === list.length;
     ui.checkLegend.textContent = '';
     const current = ui.stepList.querySelector('[aria-current]');
     if (current) current.removeAttribute('aria-current');
-    if (total === 0) {
-      ui.stepCount.textContent = 'No steps';
-      ui.stepText.textContent = 'Insert and remove show their steps here.';
-      const shown = answer && answer.check ? checkMarks(answer.check, answer.tree) : null;
-      draw(answer ? answer.tree : [], shown ? shown.marks : noMarks(), null);
-      if (shown) ui.checkLegend.textContent = shown.said;
-      return;
-    }
-    ui.stepCount.textContent = `Step ${stepAt} of ${total}`;
-    if (stepAt === 0) {
+    if (list.length === 0) {
+      showNoSteps();
+    } else if (stepAt === 0) {
+      ui.stepCount.textContent = `Step 0 of ${list.length}`;
       ui.stepText.textContent = 'Before the command.';
-      draw(before, noMarks(), animate ? previous : null);
-      return;
+      draw(before, model.noMarks(), previous);
+    } else {
+      ui.stepCount.textContent = `Step ${stepAt} of ${list.length}`;
+      showStepDone(list, previous);
     }
+  }
+
+  // A line without steps: the tree as it stands, with check's marks.
+  function showNoSteps() {
+    ui.stepCount.textContent = 'No steps';
+    ui.stepText.textContent = 'Insert and remove show their steps here.';
+    const shown = answer && answer.check ? model.checkMarks(answer.check, answer.tree) : null;
+    draw(answer ? answer.tree : [], shown ? shown.marks : model.noMarks(), null);
+    if (shown) ui.checkLegend.textContent = shown.said;
+  }
+
+  // The tree after step `stepAt`, the nodes it touched ringed.
+  function showStepDone(list, previous) {
     const item = ui.stepList.querySelector(`[data-step="${stepAt}"]`);
     if (item) {
       item.setAttribute('aria-current', 'step');
       item.scrollIntoView({ block: 'nearest' });
     }
     const step = list[stepAt - 1];
-    const heading = headingOf(list, stepAt - 1);
+    const heading = model.headingOf(list, stepAt - 1);
     ui.stepText.textContent = step.depth === 0 ? step.text : `${heading}: ${step.text}`;
     // The last step leaves the tree as the command left it.
-    const tree = stepAt === total ? answer.tree : stepTrees[stepAt - 1];
+    const tree = stepAt === list.length ? answer.tree : stepTrees[stepAt - 1];
     if (tree) {
-      const marks = step.tree ? touchedMarks(step.touched) : noMarks();
-      draw(tree, marks, animate ? previous : null);
+      draw(tree, step.tree ? model.touchedMarks(step.touched) : model.noMarks(), previous);
     } else {
-      if (!drawn || drawn.tree !== answer.tree) draw(answer.tree, noMarks(), null);
+      if (!drawn || drawn.tree !== answer.tree) draw(answer.tree, model.noMarks(), null);
       ui.stepText.textContent += ' (drawn: the tree after the command)';
     }
   }
 
   // --- Running commands --------------------------------------------------
 
-  function showAnswer(next, errors) {
+  function showAnswer(next) {
     if (next.errors.length === 0) {
       before = answer ? answer.tree : before;
       answer = next;
     }
-    ui.errors.textContent = errors.join('\n');
+    ui.errors.textContent = next.errors.join('\n');
     showOutput(next.errors.length === 0 ? next : null);
     showTree(answer);
   }
@@ -449,14 +374,13 @@
       ui.pictureNote.textContent = state.size === 0 ? 'The tree is empty.' : '';
     }
     ui.stepNote.textContent = state.stepsNote || '';
-    stepTrees = treesOfSteps(state.steps);
+    stepTrees = model.treesOfSteps(before, state.steps);
     fillStepList(state.steps);
     showStep(state.steps.length, false);
     scrollToRoot();
   }
 
   // Runs one line; the shell names `number`, when given, in its errors.
-  // A brief answer has the errors alone.
   function runLine(line, number, brief) {
     let next;
     try {
@@ -466,7 +390,7 @@
       throw new Error('The tree library stopped (out of memory?); reload the page. ' + error);
     }
     if (next.errors.length === 0 && next.line.trim() !== '') commands.push(next.line);
-    return { next, errors: next.errors };
+    return next;
   }
 
   function stopped(error) {
@@ -475,7 +399,7 @@
   }
 
   function writeAddress() {
-    const hash = commands.length === 0 ? '' : '#' + encodeURIComponent(commands.join('\n'));
+    const hash = model.addressOf(commands);
     addressWritten = hash;
     history.replaceState(null, '', hash === '' ? location.pathname + location.search : hash);
   }
@@ -485,77 +409,64 @@
     if (!library || busy) return;
     const line = ui.input.value;
     if (line.trim() === '') return;
-    let ran;
+    let next;
     try {
-      ran = runLine(line, 0);
+      next = runLine(line, 0, false);
     } catch (error) {
       stopped(error);
       return;
     }
-    const { next, errors } = ran;
-    showAnswer(next, errors);
+    showAnswer(next);
     writeAddress();
     if (next.errors.length === 0) ui.input.value = '';
     recalled = -1;
   }
 
-  // The commands after '#', one per line, run from an empty tree. They run
-  // in slices, so that a long address keeps the page responsive.
+  // The commands after '#', one per line, run from an empty tree.
   async function runAddress() {
-    let text = location.hash.slice(1);
+    const { lines, error } = model.readAddress(location.hash);
     addressWritten = location.hash;
     library.reset();
     commands = [];
     answer = null;
     before = [];
-    const errors = [];
-    if (text.length > MAX_ADDRESS_CHARS) {
-      errors.push(`The address is longer than ${MAX_ADDRESS_CHARS} characters; nothing was run.`);
-      text = '';
-    }
-    try {
-      text = decodeURIComponent(text);
-    } catch (error) {
-      errors.push('The address is not valid URI-encoded text; nothing was run.');
-      text = '';
-    }
-    let lines = text === '' ? [] : text.split('\n');
-    if (lines.length > MAX_ADDRESS_LINES) {
-      errors.push(`The address holds ${lines.length} lines, more than ${MAX_ADDRESS_LINES}; ` +
-        'nothing was run.');
-      lines = [];
-    }
-    // All lines but the last run briefly; the last runs in full, so that
-    // its steps can be played from the tree before it.
+    const errors = error ? [error] : [];
     busy = true;
-    let slice = performance.now();
-    let last = null;
-    let previous = null;
+    let ran;
     try {
-      for (let i = 0; i < lines.length; ++i) {
-        const final = i === lines.length - 1;
-        if (final) previous = library.state();
-        const result = runLine(lines[i].replace(/\r$/, ''), i + 1, !final);
-        errors.push(...result.errors);
-        if (final && result.errors.length === 0) last = result.next;
-        if (!final && performance.now() - slice > 50) {
-          ui.summary.textContent = `Running the address: line ${i + 1} of ${lines.length}`;
-          await new Promise((resolve) => setTimeout(resolve, 0));
-          slice = performance.now();
-        }
-      }
-    } catch (error) {
-      stopped(error);
+      ran = await runAddressLines(lines, errors);
+    } catch (stop) {
+      stopped(stop);
       return;
     }
     busy = false;
-    if (!previous) previous = library.state();
-    before = last ? previous.tree : [];
-    answer = last || previous;
+    before = ran.last ? ran.previous.tree : [];
+    answer = ran.last || ran.previous;
     ui.errors.textContent = errors.join('\n');
-    showOutput(last);
+    showOutput(ran.last);
     showTree(answer);
     if (errors.length > 0) writeAddress();
+  }
+
+  // All lines but the last run briefly; the last runs in full, so that its
+  // steps can be played from the tree before it. They run in slices, so
+  // that a long address keeps the page responsive. Returns the last line's
+  // answer (null if it failed) and the state before it.
+  async function runAddressLines(lines, errors) {
+    let slice = performance.now();
+    for (let i = 0; i + 1 < lines.length; ++i) {
+      errors.push(...runLine(lines[i], i + 1, true).errors);
+      if (performance.now() - slice > 50) {
+        ui.summary.textContent = `Running the address: line ${i + 1} of ${lines.length}`;
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        slice = performance.now();
+      }
+    }
+    const previous = library.state();
+    if (lines.length === 0) return { last: null, previous };
+    const last = runLine(lines[lines.length - 1], lines.length, false);
+    errors.push(...last.errors);
+    return { last: last.errors.length === 0 ? last : null, previous };
   }
 
   // --- Keyboard and buttons ---------------------------------------------
@@ -615,9 +526,9 @@
   }
 
   wire();
-  if (typeof createTreeModule !== 'function') {
-    ui.errors.textContent = 'The tree library (rbtree.js) did not load: build the page with ' +
-      'web/build.sh and open build-web/index.html.';
+  if (typeof createTreeModule !== 'function' || !model) {
+    ui.errors.textContent = 'The tree library (rbtree.js, model.js) did not load: build the ' +
+      'page with web/build.sh and open build-web/page/index.html.';
     return;
   }
   createTreeModule().then(async (module) => {

@@ -1,10 +1,14 @@
-#!/usr/bin/python3
-"""The page in headless Chromium, opened from the file system.
+#!/usr/bin/env python3
+"""The page in headless Chromium, opened from the file system, against the
+native shell. CTest runs it (web/CMakeLists.txt) and sets:
 
-Usage: test_page.py PAGE SHELL
-  PAGE   the built page (build-web/index.html)
-  SHELL  the native red-black-shell, whose quiet output for the same script
-         is what the page's picture must equal byte for byte
+  RB_PAGE          the built page, page/index.html in the page's build folder
+  RB_SHELL         the native red-black-shell, whose quiet output for the same
+                   script is what the page must show, byte for byte
+  RB_CHROMIUM      the browser
+  RB_CHROMEDRIVER  its driver
+
+Arguments name the tests to run (all by default).
 """
 
 import os
@@ -13,7 +17,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 import urllib.parse
 
@@ -22,41 +25,82 @@ from selenium.common.exceptions import NoAlertPresentException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
 
-PAGE = None
-SHELL = None
-LEVEL_HEIGHT = 56  # the page's row height, as page.js draws it
-
-
-PROFILES = []  # the browsers' profile folders, removed at the end
+LEVEL_HEIGHT = 56  # the page's row height, as model.js lays the tree out
+MAX_ADDRESS_CHARS = 1 << 20  # the longest address the page runs
 
 
-def start_browser(width=1200, height=900):
+def setting(name):
+    value = os.environ.get(name, '')
+    if not value:
+        raise RuntimeError(f'{name} is not set: CTest sets it (see web/CMakeLists.txt)')
+    return value
+
+
+def setUpModule():
+    global PAGE, SHELL, CHROMIUM, CHROMEDRIVER
+    PAGE = os.path.abspath(setting('RB_PAGE'))
+    SHELL = setting('RB_SHELL')
+    CHROMIUM = setting('RB_CHROMIUM')
+    CHROMEDRIVER = setting('RB_CHROMEDRIVER')
+
+
+PAGE = SHELL = CHROMIUM = CHROMEDRIVER = None
+
+
+def start_browser(add_cleanup, width=1200, height=900):
+    """A headless Chromium; `add_cleanup` (a test's or a class's) quits it
+    and removes its profile."""
+    profile = tempfile.mkdtemp(prefix='rb-web-')
+    add_cleanup(shutil.rmtree, profile, ignore_errors=True)
     options = webdriver.ChromeOptions()
-    PROFILES.append(tempfile.mkdtemp(prefix='rb-web-'))
+    options.binary_location = CHROMIUM
     for argument in ('--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                      '--disable-background-networking', '--disable-component-update',
                      '--disable-sync', f'--window-size={width},{height}',
-                     '--user-data-dir=' + PROFILES[-1]):
+                     '--user-data-dir=' + profile):
         options.add_argument(argument)
     if os.geteuid() == 0:
         options.add_argument('--no-sandbox')
-    for binary in ('/usr/bin/chromium', '/usr/bin/chromium-browser'):
-        if os.path.exists(binary):
-            options.binary_location = binary
-            break
-    return webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+    browser = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    add_cleanup(browser.quit)
+    return browser
 
 
-def address(lines):
-    return 'file://' + urllib.parse.quote(PAGE) + '#' + urllib.parse.quote('\n'.join(lines), safe='')
+def address(lines=None, fragment=None):
+    """The page's address for a script, or with a fragment as it is."""
+    if fragment is None:
+        fragment = '#' + urllib.parse.quote('\n'.join(lines), safe='')
+    return 'file://' + urllib.parse.quote(PAGE) + fragment
+
+
+def open_page(browser, url, timeout=60):
+    """Opens the page afresh at `url` and waits until it has run its address."""
+    browser.get('about:blank')
+    browser.get(url)
+    WebDriverWait(browser, timeout).until(
+        lambda b: b.execute_script("return document.body.dataset.ready === 'true'"),
+        'the page did not get ready')
 
 
 def native(lines):
-    """What the native shell prints, quiet, for the script and a final print."""
-    script = '\n'.join(lines + ['print']) + '\n'
+    """What the native shell, quiet, prints for the script: (stdout, stderr)."""
+    script = ''.join(line + '\n' for line in lines)
     run = subprocess.run([SHELL, '-q'], input=script.encode(), capture_output=True, check=False)
-    return run.stdout.decode()
+    return run.stdout.decode(), run.stderr.decode()
+
+
+def native_last_output(lines):
+    """What the native shell prints for the script's last line (None if the
+    output of the lines before it is not where it starts)."""
+    before, after = native(lines[:-1])[0], native(lines)[0]
+    return after[len(before):] if after.startswith(before) else None
+
+
+def native_picture(lines):
+    """The native shell's picture of the tree after the script."""
+    return picture_of(native(lines + ['print'])[0])
 
 
 def picture_of(output):
@@ -81,27 +125,21 @@ def nodes_of_picture(picture):
     return nodes
 
 
+def path_script(n):
+    """Insert x, insert x + 1, remove x, for x = 1, 3, ...: a path of n keys."""
+    lines = []
+    for x in range(1, 2 * n, 2):
+        lines += [f'insert {x}', f'insert {x + 1}', f'remove {x}']
+    return lines
+
+
 class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.browser = start_browser()
+        cls.browser = start_browser(cls.addClassCleanup)
 
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.quit()
-
-    def open(self, lines, timeout=60):
-        self.browser.get('about:blank')
-        self.browser.get(address(lines))
-        self.wait_ready(timeout)
-
-    def wait_ready(self, timeout=60):
-        end = time.time() + timeout
-        while time.time() < end:
-            if self.browser.execute_script("return document.body.dataset.ready === 'true'"):
-                return
-            time.sleep(0.05)
-        self.fail('the page did not get ready')
+    def open(self, lines):
+        open_page(self.browser, address(lines))
 
     def text(self, element_id):
         return self.browser.execute_script(
@@ -110,11 +148,10 @@ class PageTest(unittest.TestCase):
     def drawing(self):
         """(key, colour, depth) of every drawn node, in order from left to right,
         once the nodes have come to rest."""
-        end = time.time() + 5
-        while self.browser.execute_script(
-                "return document.getElementById('drawing').hasAttribute('data-moving')"):
-            self.assertLess(time.time(), end, 'the drawing keeps moving')
-            time.sleep(0.05)
+        WebDriverWait(self.browser, 5).until_not(
+            lambda b: b.execute_script(
+                "return document.getElementById('drawing').hasAttribute('data-moving')"),
+            'the drawing keeps moving')
         nodes = self.browser.execute_script("""
             return [...document.querySelectorAll('#drawing [data-key]')].map((node) => {
               const at = node.getAttribute('transform').match(/translate\\(([-\\d.]+),([-\\d.]+)\\)/);
@@ -141,11 +178,8 @@ class PageTest(unittest.TestCase):
         alert.dismiss()
         self.fail(f'an alert came up: {text}')
 
-    def path_script(self, n):
-        lines = []
-        for x in range(1, 2 * n, 2):
-            lines += [f'insert {x}', f'insert {x + 1}', f'remove {x}']
-        return lines
+    def step_total(self):
+        return int(re.search(r'of (\d+)', self.text('step-count')).group(1))
 
     # --- The picture and the drawing against the native shell -------------
 
@@ -162,20 +196,21 @@ class PageTest(unittest.TestCase):
             'undo takes back the last change': ['insert 1..10', 'remove 5', 'undo'],
             'cleared and built again': ['insert 1..20', 'clear', 'insert 3 1 2'],
             'random keys with a seed': ['random 60 7'],
-            'a path 150 levels deep': self.path_script(152),
+            'a path 150 levels deep': path_script(152),
             'three thousand keys': ['random 3000 11'],
             'comments and blank lines': ['# a comment', '', 'insert 2 1 3  # and another'],
+            'tabs, and control characters in a comment': ['insert 3\t1\t2 # a\x01\x7fb'],
             'emptied again': ['insert 4', 'remove 4'],
         }
         for name, lines in scripts.items():
             with self.subTest(name):
                 self.open(lines)
-                expected = picture_of(native(lines))
+                expected = native_picture(lines)
                 self.assertEqual(self.text('errors'), '')
                 self.assertEqual(self.text('picture'), expected)
                 self.assertEqual(self.drawing(), nodes_of_picture(expected))
                 if name == 'a path 150 levels deep':
-                    self.assertEqual(max(d for _, _, d in self.drawing()), 150)
+                    self.assertEqual(max(depth for _, _, depth in self.drawing()), 150)
 
     # --- Bad input --------------------------------------------------------
 
@@ -185,60 +220,65 @@ class PageTest(unittest.TestCase):
         drawing = self.drawing()
         url = self.browser.current_url
         for line in ('insert 8 x', 'insert 1.5', 'remove 0x10', 'insert 1..', 'inssert 3',
-                     'insert 1..2000000000', 'steps maybe', 'insert 99999999999'):
+                     'insert 1..2000000000', 'steps maybe', 'insert 99999999999',
+                     'insert é', 'insert 1\\2', 'remove "3"', 'insert 5 \u00a0 6'):
             with self.subTest(line):
                 self.run_command(line)
-                errors = self.text('errors')
-                self.assertNotEqual(errors, '')
-                expected = subprocess.run([SHELL, '-q'], input=(line + '\n').encode(),
-                                          capture_output=True, check=False).stderr.decode()
                 # The shell names the script's line; the input line has no number.
-                self.assertEqual(errors, expected.strip().replace('line 1: ', '', 1))
+                expected = native([line])[1].strip().replace('line 1: ', '', 1)
+                self.assertEqual(self.text('errors'), expected)
                 self.assertEqual(self.text('picture'), picture)
                 self.assertEqual(self.drawing(), drawing)
                 self.assertEqual(self.browser.current_url, url)
                 # The line stays in the input, to be mended.
                 self.assertEqual(self.browser.find_element(By.ID, 'command').get_attribute('value'),
                                  line)
+        # And the page still runs what comes next.
+        self.run_command('insert 8')
+        self.assertEqual(self.text('errors'), '')
+        self.assertEqual(self.text('picture'), native_picture(['insert 1..7', 'insert 8']))
 
     def test_markup_in_a_command_stays_text(self):
-        markup = 'insert <img src=x onerror=alert(1)>'
-        self.open([markup])
-        time.sleep(0.3)
-        self.no_alert()
+        self.open(['insert <img src=x onerror=alert(1)>'])
         self.assertIn('<img', self.text('errors'))
         self.assertEqual(self.browser.execute_script(
             "return document.querySelectorAll('img, script:not([src])').length"), 0)
         self.assertEqual(self.text('picture'), '')
-        self.run_command('remove <b>1</b> <svg onload=alert(2)>')
-        time.sleep(0.3)
         self.no_alert()
+        self.run_command('remove <b>1</b> <svg onload=alert(2)>')
         self.assertIn('<b>1</b>', self.text('errors'))
         self.assertEqual(self.browser.execute_script(
             "return document.querySelectorAll('b, #errors *, #output *').length"), 0)
+        self.no_alert()
 
     def test_a_broken_address_is_refused_whole(self):
+        longest = urllib.parse.quote('insert 1 # ', safe='')
+        longest += 'x' * (MAX_ADDRESS_CHARS - len(longest))
         cases = {
-            'not URI-encoded': '#insert%201%E0%A4%A',
-            'too many lines': '#' + urllib.parse.quote('\n'.join(['insert 1'] * 10001), safe=''),
+            'not URI-encoded': ('#insert%201%E0%A4%A', 'not valid URI-encoded text'),
+            'too many lines': ('#' + urllib.parse.quote('\n'.join(['insert 1'] * 10001), safe=''),
+                               '10001 lines, more than 10000'),
+            'too long': ('#' + longest + 'x', 'longer than 1048576 characters'),
         }
-        for name, fragment in cases.items():
+        for name, (fragment, said) in cases.items():
             with self.subTest(name):
-                self.browser.get('about:blank')
-                self.browser.get('file://' + urllib.parse.quote(PAGE) + fragment)
-                self.wait_ready()
+                open_page(self.browser, address(fragment=fragment))
+                self.assertIn(said, self.text('errors'))
                 self.assertIn('nothing was run', self.text('errors'))
                 self.assertEqual(self.drawing(), [])
                 self.assertEqual(self.text('picture'), '')
+        # An address as long as may be runs.
+        open_page(self.browser, address(fragment='#' + longest))
+        self.assertEqual(self.text('errors'), '')
+        self.assertEqual(self.text('picture'), native_picture(['insert 1']))
 
     def test_a_bad_line_in_the_address(self):
-        lines = ['insert 1..3', 'insert x', 'remove 2', 'frobnicate']
+        lines = ['insert 1..3', 'insert x', 'remove 2', 'frobnicate', 'insert é', 'insert 4\x005']
         self.open(lines)
-        run = subprocess.run([SHELL, '-q'], input=('\n'.join(lines + ['print']) + '\n').encode(),
-                             capture_output=True, check=False)
+        output, errors = native(lines + ['print'])
         # The shell's own messages, naming the line, and the other lines run.
-        self.assertEqual(self.text('errors'), run.stderr.decode().strip())
-        self.assertEqual(self.text('picture'), picture_of(run.stdout.decode()))
+        self.assertEqual(self.text('errors'), errors.strip())
+        self.assertEqual(self.text('picture'), picture_of(output))
         # The address keeps the lines that ran.
         kept = urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
         self.assertEqual(kept, ['insert 1..3', 'remove 2'])
@@ -248,11 +288,9 @@ class PageTest(unittest.TestCase):
     def test_steps_show_the_second_pass_rotating(self):
         self.open(['insert 1 2 3 6 7 5'])
         self.run_command('insert 4')
-        count = self.text('step-count')
-        total = int(re.search(r'of (\d+)', count).group(1))
         self.browser.execute_script("document.getElementById('step-first').click()")
         seen = []
-        for _ in range(total):
+        for _ in range(self.step_total()):
             self.browser.execute_script("document.getElementById('step-forward').click()")
             seen.append((self.text('step-text'), self.drawing(), self.browser.execute_script(
                 "return [...document.querySelectorAll('#drawing [data-marks~=touched]')]"
@@ -262,7 +300,7 @@ class PageTest(unittest.TestCase):
         rotations = [i for i, text in enumerate(texts) if re.search(r'\brotate (left|right) at', text)]
         later = [i for i in rotations if i > second]
         self.assertTrue(later, f'no rotation after the second pass began: {texts}')
-        text, drawn, touched = seen[later[-1]]
+        _, drawn, touched = seen[later[-1]]
         self.assertTrue(touched, 'the rotation marks no node')
         # After the last rotation of the second pass the tree is the final one.
         self.assertEqual(drawn, [(1, 'black', 1), (2, 'black', 0), (3, 'red', 2), (4, 'black', 1),
@@ -286,6 +324,25 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(self.text('step-count') != 'No steps', listed)
                 # The last step, or no step, shows the tree as the command left it.
                 self.assertEqual(self.drawing(), nodes_of_picture(self.text('picture')))
+
+    def test_the_steps_setting_holds_across_lines(self):
+        # Each script's last line prints what the shell prints for it: with
+        # `steps on` in force, the trace.
+        scripts = {
+            'steps on, then an insertion': ['steps on', 'insert 1 2 3'],
+            'steps on, a line between': ['steps on', 'insert 1..5', 'print', 'remove 2'],
+            'steps on, then off': ['steps on', 'insert 1', 'steps off', 'insert 2'],
+        }
+        for name, lines in scripts.items():
+            with self.subTest(name):
+                self.open(lines)
+                self.assertEqual(self.text('output'), native_last_output(lines))
+        with self.subTest('typed lines'):
+            self.open([])
+            typed = ['steps on', 'insert 4 2', 'remove 4']
+            for line in typed:
+                self.run_command(line)
+            self.assertEqual(self.text('output'), native_last_output(typed))
 
     def test_a_rotation_glides(self):
         self.open(['insert 1 2'])
@@ -322,15 +379,13 @@ class PageTest(unittest.TestCase):
         field.send_keys(Keys.ARROW_UP)
         self.assertEqual(field.get_attribute('value'), 'insert 3 1 2')
         field.send_keys(Keys.ENTER)  # insert 3 1 2 again
-        total = int(re.search(r'of (\d+)', self.text('step-count')).group(1))
+        total = self.step_total()
         field.send_keys(Keys.TAB)  # leave the input line; the step keys work from here
         active = self.browser.switch_to.active_element
-        active.send_keys(Keys.HOME)
-        self.assertEqual(self.text('step-count'), f'Step 0 of {total}')
-        active.send_keys(Keys.ARROW_RIGHT)
-        self.assertEqual(self.text('step-count'), f'Step 1 of {total}')
-        active.send_keys(Keys.END)
-        self.assertEqual(self.text('step-count'), f'Step {total} of {total}')
+        for key, step in ((Keys.HOME, 0), (Keys.ARROW_RIGHT, 1), (Keys.END, total)):
+            with self.subTest(key=key):
+                active.send_keys(key)
+                self.assertEqual(self.text('step-count'), f'Step {step} of {total}')
 
     # --- Check -------------------------------------------------------------
 
@@ -342,7 +397,7 @@ class PageTest(unittest.TestCase):
     def test_check_is_marked_on_the_drawing(self):
         cases = {
             # The path-building pattern: black counts differ, no red pair.
-            'path': (self.path_script(6) + ['insert 20 30 25 3', 'check'], 0),
+            'path': (path_script(6) + ['insert 20 30 25 3', 'check'], 0),
             # The second pass's tree keeps 5 (red) under 6 (red).
             'red pair': (['insert 1 2 3 6 7 5 4', 'check'], 1),
             'balanced': (['insert 1..15', 'check'], 0),
@@ -350,8 +405,7 @@ class PageTest(unittest.TestCase):
         for name, (lines, pairs) in cases.items():
             with self.subTest(name):
                 self.open(lines)
-                expected = subprocess.run([SHELL, '-q'], input=('\n'.join(lines) + '\n').encode(),
-                                          capture_output=True, check=False).stdout.decode()
+                expected = native(lines)[0]
                 self.assertEqual(self.text('output'), expected)
                 self.assertEqual(len(self.browser.find_elements(
                     By.CSS_SELECTOR, '#drawing .edge.red-red')), pairs)
@@ -384,62 +438,31 @@ class PageTest(unittest.TestCase):
         drawing = self.drawing()
         url = self.browser.current_url
         self.assertIn('#', url)
-        other = start_browser()
-        try:
-            other.get(url)
-            end = time.time() + 30
-            while not other.execute_script("return document.body.dataset.ready === 'true'"):
-                self.assertLess(time.time(), end)
-                time.sleep(0.05)
-            self.assertEqual(other.execute_script(
-                "return document.getElementById('picture').textContent"), picture)
-        finally:
-            other.quit()
+        other = start_browser(self.addCleanup)
+        open_page(other, url)
+        self.assertEqual(other.execute_script(
+            "return document.getElementById('picture').textContent"), picture)
         lines = urllib.parse.unquote(url.split('#', 1)[1]).split('\n')
-        self.assertEqual(picture_of(native(lines)), picture)
+        self.assertEqual(native_picture(lines), picture)
         self.assertEqual(nodes_of_picture(picture), drawing)
 
     def test_the_documented_link(self):
-        self.browser.get('about:blank')
-        self.browser.get('file://' + urllib.parse.quote(PAGE) + '#insert%201..7')
-        self.wait_ready()
-        self.assertEqual(self.text('picture'), picture_of(native(['insert 1..7'])))
+        open_page(self.browser, address(fragment='#insert%201..7'))
+        self.assertEqual(self.text('picture'), native_picture(['insert 1..7']))
 
     # --- A narrow screen ---------------------------------------------------
 
     def test_a_narrow_screen(self):
-        narrow = start_browser(360, 740)
-        try:
-            narrow.get(address(['insert 1..40']))
-            end = time.time() + 30
-            while not narrow.execute_script("return document.body.dataset.ready === 'true'"):
-                self.assertLess(time.time(), end)
-                time.sleep(0.05)
-            widths = narrow.execute_script(
-                'return [document.documentElement.scrollWidth, window.innerWidth,'
-                " document.getElementById('drawing').scrollWidth,"
-                " document.getElementById('drawing').clientWidth]")
-            # The page itself does not scroll sideways; the drawing scrolls within.
-            self.assertLessEqual(widths[0], widths[1])
-            self.assertGreater(widths[2], widths[3])
-        finally:
-            narrow.quit()
-
-
-def main():
-    global PAGE, SHELL
-    PAGE = os.path.abspath(sys.argv[1])
-    SHELL = os.path.abspath(sys.argv[2])
-    try:
-        program = unittest.main(argv=[sys.argv[0], '-v'] + sys.argv[3:], exit=False)
-    finally:
-        for profile in PROFILES:
-            shutil.rmtree(profile, ignore_errors=True)
-    result = program.result
-    failed = len({test.id() for test, _ in result.failures + result.errors})
-    print(f'{result.testsRun - failed} passed, {failed} failed')
-    sys.exit(0 if result.wasSuccessful() else 1)
+        narrow = start_browser(self.addCleanup, 360, 740)
+        open_page(narrow, address(['insert 1..40']))
+        widths = narrow.execute_script(
+            'return [document.documentElement.scrollWidth, window.innerWidth,'
+            " document.getElementById('drawing').scrollWidth,"
+            " document.getElementById('drawing').clientWidth]")
+        # The page itself does not scroll sideways; the drawing scrolls within.
+        self.assertLessEqual(widths[0], widths[1])
+        self.assertGreater(widths[2], widths[3])
 
 
 if __name__ == '__main__':
-    main()
+    unittest.main(argv=[sys.argv[0], '-v'] + sys.argv[1:])

@@ -216,8 +216,8 @@ private:
     std::vector<Level> path;
 };
 
-// Keys in order.
-inline std::vector<int> in_order(const RB& tree)
+// Keys in order (of either tree).
+template <typename Tree> std::vector<int> in_order(const Tree& tree)
 {
     std::vector<int> keys;
     for (NodeWalk walk(tree.get_root()); walk.node() != nullptr; walk.advance()) {
@@ -234,7 +234,7 @@ struct Shape {
     std::size_t depth_sum = 0;
 };
 
-inline Shape shape_of(const RB& tree)
+template <typename Tree> Shape shape_of(const Tree& tree)
 {
     Shape shape;
     for (NodeWalk walk(tree.get_root()); walk.node() != nullptr; walk.advance()) {
@@ -245,11 +245,11 @@ inline Shape shape_of(const RB& tree)
     return shape;
 }
 
-inline std::size_t height(const RB& tree) { return shape_of(tree).height; }
+template <typename Tree> std::size_t height(const Tree& tree) { return shape_of(tree).height; }
 
 // The first broken link or colour found, or an empty text when every child
 // points back to its parent, the root has none, and colours are 0 or 1.
-inline std::string link_fault(const RB& tree)
+template <typename Tree> std::string link_fault(const Tree& tree)
 {
     const Node* root = tree.get_root();
     if (root != nullptr && root->get_parent() != nullptr) {

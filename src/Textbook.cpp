@@ -141,6 +141,17 @@ private:
     std::function<void(const Step&)> observer;
 };
 
+// Runs `work(args...)` as a call of its own. The public operations send
+// their observed form through here: inlined beside the silent form, it gave
+// the silent form its larger frame and register saves, about 5 % more
+// instructions per silent insertion and per silent removal (10^4 random
+// insertions: 3,543,732 against 3,373,770).
+template <typename Work, typename... Args>
+[[gnu::noinline]] void out_of_line(Work work, Args... args)
+{
+    work(args...);
+}
+
 } // namespace
 
 Textbook::~Textbook()
@@ -220,8 +231,12 @@ void Textbook::rotate_right(Node* x)
 void Textbook::ins(Node* start, Node* node)
 {
     if (observer) {
-        Observed report(observer);
-        insert(start, node, report);
+        out_of_line(
+            [this](Node* from, Node* added) {
+                Observed report(observer);
+                insert(from, added, report);
+            },
+            start, node);
     } else {
         Silent report;
         insert(start, node, report);
@@ -361,8 +376,14 @@ void Textbook::del(Node* start, int key) { del(start, key, std::cout); }
 Removal Textbook::del(Node* start, int key, std::ostream& out)
 {
     if (observer) {
-        Observed report(observer);
-        return remove_key(start, key, out, report);
+        Removal done;
+        out_of_line(
+            [this, &out, &done](Node* from, int sought) {
+                Observed report(observer);
+                done = remove_key(from, sought, out, report);
+            },
+            start, key);
+        return done;
     }
     Silent report;
     return remove_key(start, key, out, report);

@@ -23,58 +23,6 @@ namespace {
 
 bool is_red(const Node* node) { return node != nullptr && node->get_color() == RED; }
 
-std::size_t blacks_up_from(const Node* node)
-{
-    std::size_t blacks = 0;
-    for (; node != nullptr; node = node->get_parent()) {
-        blacks += node->get_color() == BLACK ? 1 : 0;
-    }
-    return blacks;
-}
-
-// The first red-black rule the tree breaks, or an empty text: the root is
-// black, no red node has a red child, and every path from the root down to
-// an absent child meets as many black nodes. Reads the parent links, so
-// check those first.
-std::string rule_fault(const Node* root)
-{
-    if (is_red(root)) {
-        return "the root is red";
-    }
-    std::size_t blacks = 0; // on the first path found; every path has at least the root
-    for (NodeWalk walk(root); walk.node() != nullptr; walk.advance()) {
-        const Node* node = walk.node();
-        const std::string key = std::to_string(node->get_key());
-        if (is_red(node) && (is_red(node->get_lchild()) || is_red(node->get_rchild()))) {
-            return "red " + key + " has a red child";
-        }
-        if (node->get_lchild() != nullptr && node->get_rchild() != nullptr) {
-            continue;
-        }
-        const std::size_t here = blacks_up_from(node);
-        if (blacks == 0) {
-            blacks = here;
-        } else if (here != blacks) {
-            return "a path ending below " + key + " meets " + std::to_string(here) +
-                   " black nodes, another " + std::to_string(blacks);
-        }
-    }
-    return "";
-}
-
-// Whether the longest path down holds at most 2 log2(n + 1) nodes, that is
-// 2^nodes <= (n + 1)^2.
-bool height_within_bound(const Textbook& tree)
-{
-    const Shape shape = shape_of(tree);
-    if (shape.nodes == 0) {
-        return true;
-    }
-    const std::uint64_t size = shape.nodes + 1;
-    const std::size_t on_path = shape.height + 1;
-    return on_path < 64 && (std::uint64_t{1} << on_path) <= size * size;
-}
-
 // Insert `keys`, remove `removals`, all in order.
 struct PictureCase {
     const char* name;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iostream>
 #include <sstream>
 #include <streambuf>
@@ -269,6 +270,54 @@ template <typename Tree> std::string link_fault(const Tree& tree)
         }
     }
     return "";
+}
+
+// The first red-black rule a tree breaks, or an empty text when it keeps
+// them all: the root is black, no red node has a red child, and every path
+// from the root down to an absent child meets as many black nodes. The
+// textbook tree keeps them; RB's trees need not. Counts black nodes through
+// the parent links, so check those first (link_fault).
+inline std::string rule_fault(const Node* root)
+{
+    const auto red = [](const Node* node) { return node != nullptr && node->get_color() == RED; };
+    if (red(root)) {
+        return "the root is red";
+    }
+    std::size_t blacks = 0; // on the first path found; every path meets the black root
+    for (NodeWalk walk(root); walk.node() != nullptr; walk.advance()) {
+        const Node* node = walk.node();
+        const std::string key = std::to_string(node->get_key());
+        if (red(node) && (red(node->get_lchild()) || red(node->get_rchild()))) {
+            return "red " + key + " has a red child";
+        }
+        if (node->get_lchild() != nullptr && node->get_rchild() != nullptr) {
+            continue;
+        }
+        std::size_t here = 0;
+        for (const Node* up = node; up != nullptr; up = up->get_parent()) {
+            here += red(up) ? 0 : 1;
+        }
+        if (blacks == 0) {
+            blacks = here;
+        } else if (here != blacks) {
+            return "a path ending below " + key + " meets " + std::to_string(here) +
+                   " black nodes, another " + std::to_string(blacks);
+        }
+    }
+    return "";
+}
+
+// Whether the longest path down holds at most 2 log2(n + 1) nodes, that is
+// 2^nodes <= (n + 1)^2, as in every tree that keeps the rules.
+template <typename Tree> bool height_within_bound(const Tree& tree)
+{
+    const Shape shape = shape_of(tree);
+    if (shape.nodes == 0) {
+        return true;
+    }
+    const std::uint64_t size = shape.nodes + 1;
+    const std::size_t on_path = shape.height + 1;
+    return on_path < 64 && (std::uint64_t{1} << on_path) <= size * size;
 }
 
 inline std::string describe(const Node* node)

@@ -41,11 +41,12 @@
 // if a black node left its place and the tree is not empty, `extra_black`,
 // one case per round of the removal's fix-up, and the end of the extra
 // black: `far_child_red` with its rotation, `extra_black_absorbed` or
-// `extra_black_at_root`. The extra-black kinds name where the extra black
-// sits: on `node`, or, when that is null, on the absent child of `parent`
-// on the side `is_right` tells; and `sibling`, the other child of `parent`.
-// A case step carries these as the round found them, and is told once its
-// colours are changed, before it rotates.
+// `extra_black_at_root`. `extra_black` and the four cases name where the
+// extra black sits: on `node`, or, when that is null, on the absent child
+// of `parent` on the side `is_right` tells; and `sibling`, the other child
+// of `parent` (null when `parent` is). A case step carries these as the
+// round found them, and is told once its colours are changed, before it
+// rotates.
 struct Step {
     enum class Kind {
         linked,            // `node` is linked in under `parent`, or is the new root if that is null

@@ -247,12 +247,17 @@
   // The whole tree in a view of `viewWidth` by `viewHeight` pixels, up to
   // full size.
   function fitZoom(place, viewWidth, viewHeight) {
-    const tall = (place.levels - 1) * LEVEL_HEIGHT + 2 * MARGIN;
-    return { x: Math.min(1, fitAlong(place.width, viewWidth)), y: Math.min(1, fitAlong(tall, viewHeight)) };
+    const tall = (place.levels - 1) * LEVEL_HEIGHT + 2 * MARGIN + 20;
+    return {
+      x: Math.min(1, fitAlong(place.width, viewWidth)),
+      y: Math.min(1, fitAlong(tall, viewHeight, 2 * MARGIN + 20)),
+    };
   }
 
-  function fitAlong(length, view) {
-    return Math.max(1e-6, (view - 2 * MARGIN) / Math.max(1, length - 2 * MARGIN));
+  // The zoom that fits `length` into `view`, of which `fixed` (the margins)
+  // does not zoom.
+  function fitAlong(length, view, fixed = 2 * MARGIN) {
+    return Math.max(1e-6, (view - fixed) / Math.max(1, length - fixed));
   }
 
   // Zooms in or out by `factor`, both ways, from 1/1000 to 3 times.
@@ -522,11 +527,21 @@
   }
 
   // An address, after '#', as a person can read and mend it: its line
-  // feeds as line breaks, its spaces as spaces, every other escape as it
-  // is. addressOfEdit turns it back into an address meaning the same.
+  // feeds as line breaks, its spaces as spaces, the escapes of characters
+  // beyond ASCII as those characters, every other escape as it is (a
+  // sequence that does not decode stays escaped). addressOfEdit turns it
+  // back into an address meaning the same.
   function editableAddress(hash) {
     const text = hash.startsWith('#') ? hash.slice(1) : hash;
-    return text.replace(/%0A/gi, '\n').replace(/%20/g, ' ');
+    const decoded = (run) => {
+      try {
+        return decodeURIComponent(run);
+      } catch (error) {
+        return run;
+      }
+    };
+    return text.replace(/%0A/gi, '\n').replace(/%20/g, ' ')
+      .replace(/(?:%[89A-Fa-f][0-9A-Fa-f])+/g, decoded);
   }
 
   function addressOfEdit(text) {

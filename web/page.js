@@ -479,10 +479,13 @@
     }
   }
 
+  // A part of a marked edge: a line beside it, or the R–R label, which
+  // stands clear of the lines beside the edge.
   function placePart(part, a, b) {
     if (part.label) {
-      part.element.setAttribute('x', ((a.x + b.x) / 2 + 8).toFixed(1));
-      part.element.setAttribute('y', ((a.y + b.y) / 2).toFixed(1));
+      const beside = model.besideLine(a, b, 20);
+      part.element.setAttribute('x', ((beside.x1 + beside.x2) / 2).toFixed(1));
+      part.element.setAttribute('y', ((beside.y1 + beside.y2) / 2).toFixed(1));
       return;
     }
     const line = model.besideLine(a, b, part.by);

@@ -247,10 +247,10 @@
   // The whole tree in a view of `viewWidth` by `viewHeight` pixels, up to
   // full size.
   function fitZoom(place, viewWidth, viewHeight) {
-    const tall = (place.levels - 1) * LEVEL_HEIGHT + 2 * MARGIN + 20;
+    const tall = (place.levels - 1) * LEVEL_HEIGHT + 2 * MARGIN + 40;
     return {
       x: Math.min(1, fitAlong(place.width, viewWidth)),
-      y: Math.min(1, fitAlong(tall, viewHeight, 2 * MARGIN + 20)),
+      y: Math.min(1, fitAlong(tall, viewHeight, 2 * MARGIN + 40)),
     };
   }
 
@@ -266,12 +266,13 @@
     return { x: clamp(zoom.x), y: clamp(zoom.y) };
   }
 
-  // The size of the drawing at a zoom, in pixels.
+  // The size of the drawing at a zoom, in pixels, with room below the
+  // last level for the absent children check names.
   function extent(place, zoom) {
     const levels = Math.max(place.levels, 1);
     return {
       width: Math.ceil(MARGIN * 2 + (place.width - 2 * MARGIN) * zoom.x),
-      height: Math.ceil(MARGIN * 2 + 20 + (levels - 1) * LEVEL_HEIGHT * zoom.y),
+      height: Math.ceil(MARGIN * 2 + 40 + (levels - 1) * LEVEL_HEIGHT * zoom.y),
     };
   }
 

@@ -80,6 +80,35 @@ function complete(levels) {
   return fromParents(parents);
 }
 
+// A plain search tree of n keys inserted in a fixed shuffled order: many
+// subtrees of unequal depths side by side, whose outlines the layout must
+// follow past the shallower one's end.
+function shuffledSearchTree(n) {
+  let seed = 12345;
+  const keys = Array.from({ length: n }, (_, i) => i);
+  for (let i = n - 1; i > 0; --i) {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    const j = seed % (i + 1);
+    [keys[i], keys[j]] = [keys[j], keys[i]];
+  }
+  const parents = Array(n).fill(-1);
+  const left = Array(n).fill(-1);
+  const right = Array(n).fill(-1);
+  for (const key of keys.slice(1)) {
+    let at = keys[0];
+    for (;;) {
+      const side = key < at ? left : right;
+      if (side[at] < 0) {
+        side[at] = key;
+        parents[key] = at;
+        break;
+      }
+      at = side[at];
+    }
+  }
+  return fromParents(parents);
+}
+
 test('the tidy layout: rows by depth, children on their sides, no node over another', () => {
   const cases = {
     'one node': [[0, 5, 0, -1, 0]],
@@ -91,6 +120,7 @@ test('the tidy layout: rows by depth, children on their sides, no node over anot
     // 2 with a tall left subtree (a right path 0, 1) and a lone right leaf 3,
     // 3's neighbour on the level below is under 2's left side.
     'a subtree deeper on one side': fromParents([2, 0, -1, 2, 3]),
+    'a search tree of 300 keys in shuffled order': shuffledSearchTree(300),
   };
   for (const [name, rows] of Object.entries(cases)) {
     const tree = treeOf(rows);

@@ -338,7 +338,10 @@
       class: `edge-mark ${mark.name}`, x1: parent.x, y1: parent.y, x2: x, y2: y,
     }));
     labels.append(svg('rect', { class: `absent ${mark.name}`, x: x - 5, y: y - 5, width: 10, height: 10 }));
-    const label = svg('text', { class: 'mark-label', x, y: y + 18 });
+    // Its label on the outer side of the square, clear of the level below.
+    const label = svg('text', {
+      class: 'mark-label', x: x + (mark.left ? -9 : 9), y: y + 4, 'text-anchor': mark.left ? 'end' : 'start',
+    });
     label.textContent = mark.text;
     labels.append(label);
   }

@@ -513,6 +513,27 @@ class PageTest(unittest.TestCase):
                 self.assertIn('edge-mark path-most', kinds)
                 hidden = [(kind, top) for kind, visible, top in found if not visible]
                 self.assertEqual(hidden, [], 'marks drawn over by others')
+                # Lines on one edge stand apart by at least their half widths.
+                crowded = self.browser.execute_script("""
+                    const lines = [...document.querySelectorAll(
+                      '#drawing line.red-red, #drawing line.edge-mark')].map((line) => {
+                      const [x1, y1, x2, y2] = ['x1', 'y1', 'x2', 'y2'].map((a) => +line.getAttribute(a));
+                      const length = Math.hypot(x2 - x1, y2 - y1);
+                      return { x1, y1, dx: (x2 - x1) / length, dy: (y2 - y1) / length,
+                               mid: [(x1 + x2) / 2, (y1 + y2) / 2], length,
+                               half: parseFloat(getComputedStyle(line).strokeWidth) / 2,
+                               name: line.getAttribute('class') };
+                    });
+                    const crowded = [];
+                    for (const a of lines) for (const b of lines) {
+                      if (a === b || Math.abs(a.dx * b.dy - a.dy * b.dx) > 0.01) continue;
+                      if (Math.hypot(a.mid[0] - b.mid[0], a.mid[1] - b.mid[1]) > Math.min(a.length, b.length) / 2) continue;
+                      // Their distance apart, across the direction they share.
+                      const apart = Math.abs((b.x1 - a.x1) * a.dy - (b.y1 - a.y1) * a.dx);
+                      if (apart < a.half + b.half) crowded.push([a.name, b.name, apart]);
+                    }
+                    return crowded;""")
+                self.assertEqual(crowded, [])
                 # The pair's edge is also on a path: both marks are drawn there.
                 self.assertTrue(self.browser.execute_script("""
                     return [...document.querySelectorAll('#drawing line.red-red')].some((edge) =>

@@ -103,9 +103,10 @@ test('the user\'s steps setting holds across lines; the page gets the steps eith
 test('an address\'s lines run briefly, with their numbers in the errors', async () => {
   const glue = await openGlue();
   glue.reset();
-  assert.deepEqual(glue.run('insert 1..5', 1, true), { line: 'insert 1..5', errors: [] });
+  assert.deepEqual(glue.run('insert 1..5', 1, true),
+    { line: 'insert 1..5', errors: [], verb: 'insert', changed: true, quit: false });
   const bad = glue.run('insert 6 x', 2, true);
-  assert.deepEqual(Object.keys(bad), ['line', 'errors']);
+  assert.deepEqual(Object.keys(bad), ['line', 'errors', 'verb', 'changed', 'quit']);
   assert.match(bad.errors[0], /^line 2: .*found "x"/);
   assert.equal(glue.run('print', 3).size, 5);
 });

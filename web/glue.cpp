@@ -2,12 +2,16 @@
 //
 // rb_run(text, length, number, brief) runs one line, the `length` bytes at
 // `text`, through the shell's session (naming line `number` in its errors,
-// unless 0) and returns (only `line` and `errors` if `brief`):
-//   errors       the shell's error messages (any error: nothing changed)
-//   output       what the shell printed for the line; quit, whether it was quit
+// unless 0) and returns (only the first five if `brief`):
 //   line         the line as the address should keep it (a `random` without
 //                a seed gets the seed it ran with, so a link repeats it),
 //                as the session keeps it
+//   errors       the shell's error messages (any error: nothing changed)
+//   verb         the command's name as typed ("" for a blank line, a comment
+//                or a line with an error)
+//   changed      whether the tree is not what it was before the line
+//   quit         whether the line was quit
+//   output       what the shell printed for the line
 //   tree         the tree after the line (see snapshot.h), with its size and
 //                height, and `check`, what the drawing marks, after a check
 //   picture      the library's sideways picture of the tree, byte for byte,
@@ -205,15 +209,25 @@ const char* keep(Page& p, const Json& json)
 struct Extras {
     bool steps_unrecorded = false; // the line stepped too much for its steps to be recorded
     bool check = false;            // the line was check: say what the drawing marks
+    std::string_view verb;         // the line's verb, "" if none or unreadable
 };
+
+// What every answer starts with: the line, its errors, its verb, whether it
+// changed the tree and whether it was quit.
+void write_head(Json& json, const rbshell::Result& result, std::string_view verb)
+{
+    json.begin_object().key("line").string(result.kept_line);
+    write_errors(json, result);
+    json.key("verb").string(verb);
+    json.key("changed").boolean(result.changed);
+    json.key("quit").boolean(result.quit);
+}
 
 const char* answer(Page& p, const Extras& extras)
 {
     Json json;
-    json.begin_object().key("line").string(p.result.kept_line);
-    write_errors(json, p.result);
+    write_head(json, p.result, extras.verb);
     json.key("output").string(p.result.output);
-    json.key("quit").boolean(p.result.quit);
     const bool followed = write_steps(json, p);
     write_steps_note(json, extras.steps_unrecorded, followed);
     number_tree(p, followed);
@@ -222,13 +236,12 @@ const char* answer(Page& p, const Extras& extras)
     return keep(p, json);
 }
 
-// Errors and the line alone, for lines whose tree no one will look at:
-// all but the last of an address's lines.
-const char* brief_answer(Page& p)
+// The head alone, for lines whose tree no one will look at: an address's
+// lines.
+const char* brief_answer(Page& p, std::string_view verb)
 {
     Json json;
-    json.begin_object().key("line").string(p.result.kept_line);
-    write_errors(json, p.result);
+    write_head(json, p.result, verb);
     json.end_object();
     return keep(p, json);
 }
@@ -258,10 +271,12 @@ const char* rb_run(const char* text, int length, int line_number, int brief)
         brief == 0 && readable &&
         step_work(command, survey(p.session.tree().get_root()).height) <= STEP_WORK_LIMIT;
     p.session.run(typed, p.result, how);
-    if (brief != 0) {
-        return brief_answer(p);
-    }
     Extras extras;
+    const bool ran = readable && p.result.errors.empty();
+    extras.verb = ran ? rbshell::verb_name(command.verb) : std::string_view();
+    if (brief != 0) {
+        return brief_answer(p, extras.verb);
+    }
     extras.steps_unrecorded = readable && steps_through_the_tree(command.verb) && !how.record_steps;
     extras.check = readable && command.verb == rbshell::Verb::check;
     return answer(p, extras);

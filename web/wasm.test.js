@@ -103,9 +103,35 @@ test('the user\'s steps setting holds across lines; the page gets the steps eith
 test('an address\'s lines run briefly, with their numbers in the errors', async () => {
   const glue = await openGlue();
   glue.reset();
-  assert.deepEqual(glue.run('insert 1..5', 1, true), { line: 'insert 1..5', errors: [] });
+  assert.deepEqual(glue.run('insert 1..5', 1, true),
+    { line: 'insert 1..5', errors: [], verb: 'insert', changed: true, quit: false });
   const bad = glue.run('insert 6 x', 2, true);
-  assert.deepEqual(Object.keys(bad), ['line', 'errors']);
+  assert.deepEqual(Object.keys(bad), ['line', 'errors', 'verb', 'changed', 'quit']);
   assert.match(bad.errors[0], /^line 2: .*found "x"/);
   assert.equal(glue.run('print', 3).size, 5);
+});
+
+test('each answer tells the line\'s verb, whether it changed the tree and whether it was quit', async () => {
+  const glue = await openGlue();
+  glue.reset();
+  // [line, verb, changed, quit]
+  const lines = [
+    ['insert 1..3', 'insert', true, false],
+    ['check', 'check', false, false],
+    ['print', 'print', false, false],
+    ['report 2', 'report', false, false],
+    ['# a comment', '', false, false],
+    ['insert x', '', false, false],
+    ['undo', 'undo', true, false],
+    ['clear', 'clear', true, false],
+    ['quit', 'quit', false, true],
+  ];
+  for (const brief of [true, false]) {
+    glue.reset();
+    for (const [line, verb, changed, quit] of lines) {
+      const answer = glue.run(line, 0, brief);
+      assert.deepEqual([answer.verb, answer.changed, answer.quit], [verb, changed, quit],
+        `${line}${brief ? ', brief' : ''}`);
+    }
+  }
 });

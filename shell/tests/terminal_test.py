@@ -137,6 +137,19 @@ class Shell(Screen):
         self.pid = None
         return os.waitstatus_to_exitcode(status), shown
 
+    def wait_until_read(self, timeout=10):
+        """Waits until the shell has read every line the terminal can hand
+        over; nothing tells when, so this looks every few milliseconds."""
+        terminal = os.open(f"/proc/{self.pid}/fd/0", os.O_RDONLY | os.O_NOCTTY)
+        try:
+            deadline = time.monotonic() + timeout
+            while struct.unpack("i", fcntl.ioctl(terminal, termios.FIONREAD, b"\0" * 4))[0]:
+                if time.monotonic() > deadline:
+                    raise AssertionError("the shell did not read what was typed")
+                select.select([], [], [], 0.005)
+        finally:
+            os.close(terminal)
+
     def stop(self):
         if self.pid is not None:
             os.kill(self.pid, signal.SIGKILL)
@@ -270,6 +283,8 @@ class Editing(unittest.TestCase):
             shell = Shell(self, "--color=never", cwd=scratch)
             shell.command("ins\t5", "5(B)")
             shell.command("insert 1\t", "1(R)")
+            seen = shell.command("insert q\t", "expected a key")
+            self.assertIn('found "q"', seen)
             shell.type("re\t\t")
             listed = shell.expect("report")
             self.assertIn("remove", listed)
@@ -299,6 +314,19 @@ class Plain(unittest.TestCase):
         status, shown = shell.end("insert 7" + CTRL_D + CTRL_D)
         self.assertEqual(status, 0)
         self.assertIn("    .——— 7(R)\r\n——— 6(B)", shown)
+
+    def test_ctrl_c_drops_what_ctrl_d_handed_over(self):
+        shell = Shell(self, "--color=never")
+        shell.command("insert 7", "7(B)")
+        # The x is shown once the terminal has taken the Ctrl-D before it.
+        shell.type("insert 8" + CTRL_D + "x")
+        shell.expect("insert 8x")
+        shell.wait_until_read()
+        shell.type(CTRL_C)
+        shell.expect(PROMPT)
+        seen = shell.command("print", "7(B)")
+        self.assertNotIn("8", seen)
+        self.assertEqual(shell.leave(), 0)
 
     def test_a_line_over_16_mib_is_refused_as_it_passes_the_limit(self):
         shell = Shell(self, "--color=never")

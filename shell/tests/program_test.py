@@ -9,6 +9,7 @@ CTest sets RED_BLACK_SHELL to the program it built.
 import collections
 import os
 import random
+import resource
 import select
 import signal
 import subprocess
@@ -22,6 +23,8 @@ MIB = 1024 * 1024
 LINE_LIMIT = 16 * MIB
 
 Done = collections.namedtuple("Done", "returncode stdout stderr max_rss_kib")
+# `count` times `piece`, written out a MiB or so at a time.
+Repeat = collections.namedtuple("Repeat", "piece count")
 
 
 def setUpModule():
@@ -30,11 +33,17 @@ def setUpModule():
         raise RuntimeError(f"RED_BLACK_SHELL={named!r} names no program to run")
 
 
+def own_peak_kib():
+    return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+
+
 def wait(pid, timeout=120):
     """Waits for the child `pid` to end, killing it past `timeout` seconds.
-    Returns its exit status and the most memory it held (resident, KiB):
-    os.wait4 reports that for this one child, where the children's total
-    would carry the high-water mark of any earlier one."""
+    Returns its exit status and the most memory it held (resident, KiB).
+    os.wait4 tells that of this one child, where the children's total
+    would carry the high-water mark of any earlier one. Linux counts into
+    it the memory of the process that started it, up to the moment of the
+    start: so this test never holds a large input or output itself."""
     pidfd = os.pidfd_open(pid)
     try:
         ended = select.select([pidfd], [], [], timeout)[0]
@@ -48,16 +57,28 @@ def wait(pid, timeout=120):
     return os.waitstatus_to_exitcode(status), usage.ru_maxrss
 
 
+def write_input(into, parts):
+    for part in [parts] if isinstance(parts, bytes) else parts:
+        if isinstance(part, Repeat):
+            whole, rest = divmod(part.count, MIB)
+            for _ in range(whole):
+                into.write(part.piece * MIB)
+            into.write(part.piece * rest)
+        else:
+            into.write(part)
+    into.seek(0)
+
+
 def run(*args, stdin=b"", env=None, stdout=None, cwd=None):
-    """Runs the shell to its end on `stdin`. Standard output is captured
-    unless `stdout` is where it should go (then it comes back empty)."""
+    """Runs the shell to its end on `stdin`: bytes, or a list of bytes and
+    Repeats. Standard output is captured unless `stdout` is where it should
+    go (then it comes back empty)."""
     environment = dict(os.environ)
     environment.pop("NO_COLOR", None)
     environment.update(env or {})
     with tempfile.TemporaryFile() as given, tempfile.TemporaryFile() as out, \
             tempfile.TemporaryFile() as err:
-        given.write(stdin)
-        given.seek(0)
+        write_input(given, stdin)
         child = subprocess.Popen([SHELL, *args], stdin=given, stdout=stdout or out, stderr=err,
                                  env=environment, cwd=cwd)
         # Reaped here rather than by Popen, which does not tell the memory used.
@@ -162,34 +183,33 @@ class Program(unittest.TestCase):
         # A line of `insert 1` padded with blanks to its length; the limit
         # counts the line's bytes without its newline.
         def line(length):
-            return b"insert 1" + b" " * (length - len(b"insert 1"))
+            return [b"insert 1", Repeat(b" ", length - len(b"insert 1"))]
 
         five, both = "——— 5(B)\n".encode(), "——— 5(B)\n    `——— 1(R)\n".encode()
         refused = b"line 2: longer than 16 MiB; skipped\n"
         for name, text, status, stdout, stderr in (
-                ("at the limit", b"insert 5\n" + line(LINE_LIMIT) + b"\nprint\n", 0,
+                ("at the limit", [b"insert 5\n", *line(LINE_LIMIT), b"\nprint\n"], 0,
                  five + both * 2, b""),
-                ("at the limit, last", b"insert 5\n" + line(LINE_LIMIT), 0,
-                 five + both, b""),
-                ("past the limit", b"insert 5\n" + line(LINE_LIMIT + 1) + b"\nprint\n", 1,
+                ("at the limit, last", [b"insert 5\n", *line(LINE_LIMIT)], 0, five + both, b""),
+                ("past the limit", [b"insert 5\n", *line(LINE_LIMIT + 1), b"\nprint\n"], 1,
                  five * 2, refused),
-                ("past the limit, last", b"insert 5\n" + line(LINE_LIMIT + 1), 1, five, refused),
-                ("far past the limit", b"insert 5\n" + line(17 * MIB) + b"\ninsert 1\n", 1,
+                ("past the limit, last", [b"insert 5\n", *line(LINE_LIMIT + 1)], 1, five, refused),
+                ("far past the limit", [b"insert 5\n", *line(200 * MIB), b"\ninsert 1\n"], 1,
                  five + both, refused)):
             with self.subTest(name):
                 done = run(stdin=text)
                 self.assertEqual((done.returncode, done.stderr), (status, stderr))
                 self.assertEqual(done.stdout, stdout)
-                self.assertLess(done.max_rss_kib, 400 * 1024, "KiB at most")
+                # What is past the limit is not kept.
+                self.assertLess(done.max_rss_kib, 160 * 1024, "KiB at most")
 
     def test_too_many_keys_on_a_ten_megabyte_line(self):
-        line = b"insert" + b" 7" * (5 * MIB) + b"\nprint\n"
-        done = run("-q", stdin=line)
+        done = run("-q", stdin=[b"insert", Repeat(b" 7", 5 * MIB), b"\nprint\n"])
         self.assertEqual(done.returncode, 1)
         self.assertEqual(done.stderr,
                          b"line 1: insert names more than 1,000,000 keys; one command may name at most 1,000,000\n")
         self.assertEqual(done.stdout, b"")
-        self.assertLess(done.max_rss_kib, 400 * 1024, "KiB at most")
+        self.assertLess(done.max_rss_kib, 160 * 1024, "KiB at most")
 
     def test_output_goes_out_in_blocks_as_it_is_made(self):
         # Ten pictures of 18 MB each: written as they come, they take no more
@@ -198,6 +218,7 @@ class Program(unittest.TestCase):
         one = run("-q", stdin=script + b"print\n", stdout=subprocess.DEVNULL)
         ten = run("-q", stdin=script + b"print\n" * 10, stdout=subprocess.DEVNULL)
         self.assertEqual((one.returncode, ten.returncode), (0, 0))
+        self.assertGreater(one.max_rss_kib, own_peak_kib(), "a figure of the shell's own")
         self.assertLess(ten.max_rss_kib - one.max_rss_kib, 8 * 1024, "KiB more at most")
 
     def test_random_bytes_nul_bytes_and_invalid_utf8(self):

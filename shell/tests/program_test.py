@@ -124,9 +124,10 @@ class Program(unittest.TestCase):
     def test_script_file_pipe_and_dash_print_the_same(self):
         text = b"insert 2 1 3\nremove 2\n"
         picture = "    .——— 3(R)\n——— 2(B)\n    `——— 1(R)\n——— 3(B)\n    `——— 1(R)\n".encode()
-        for name, args in (("file", [self.script_file(text)]), ("pipe", []), ("dash", ["-"])):
+        for name, args, stdin in (("file", [self.script_file(text)], b""), ("pipe", [], text),
+                                  ("dash", ["-"], text)):
             with self.subTest(name):
-                done = run(*args, stdin=text)
+                done = run(*args, stdin=stdin)
                 self.assertEqual((done.returncode, done.stderr), (0, b""))
                 self.assertEqual(done.stdout, picture)
 

@@ -1,9 +1,10 @@
 """red-black-shell at a real pseudo-terminal, as a person at a terminal meets
 it: the prompt, colour, Ctrl-C and Ctrl-D, and a script's output and errors
-on one screen (Terminal); line editing, history and Tab completion (Editing),
-which only a shell built with libedit has.
+on one screen (Terminal); line editing, history and Tab completion, which
+only a shell built with libedit has (Editing); and the terminal's own line
+reading, which a shell built without it relies on (Plain).
 
-    RED_BLACK_SHELL=PATH RED_BLACK_SHELL_EDITING=libedit|none terminal_test.py [Terminal|Editing]
+    RED_BLACK_SHELL=PATH RED_BLACK_SHELL_EDITING=libedit|none terminal_test.py [Terminal|Editing|Plain]
 
 CTest sets both. When every test that ran was skipped, the exit status is
 77, which CTest shows as a skipped test.

@@ -25,6 +25,7 @@
 
 namespace bench {
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): how many, then the seed.
 inline std::vector<int> random_keys(std::size_t n, unsigned seed)
 {
     std::mt19937 rng(seed);
@@ -111,6 +112,7 @@ inline void path_round(std::vector<Step>& steps, int x)
     steps.push_back({false, x});
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): how many, then the seed.
 inline WindowSteps window_steps(Window window, std::size_t n, unsigned seed)
 {
     WindowSteps steps;

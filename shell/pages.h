@@ -37,6 +37,7 @@ template <typename T> struct PageAllocator {
 #if defined(__GLIBC__)
         // Filled in at once: every array here is written through to its
         // end, and one call costs less than a fault at each page.
+        // NOLINTNEXTLINE(bugprone-sizeof-expression): T may be a pointer; its size is meant.
         void* pages = mmap(nullptr, count * sizeof(T), PROT_READ | PROT_WRITE,
                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         if (pages == MAP_FAILED) {
@@ -51,7 +52,7 @@ template <typename T> struct PageAllocator {
     void deallocate(T* items, std::size_t count)
     {
 #if defined(__GLIBC__)
-        munmap(items, count * sizeof(T));
+        munmap(items, count * sizeof(T)); // NOLINT(bugprone-sizeof-expression): as in allocate.
 #else
         std::allocator<T>().deallocate(items, count);
 #endif

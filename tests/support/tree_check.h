@@ -49,6 +49,7 @@ template <typename Tree> std::string removal_text(Tree& tree, int key)
 // 2 deepest; with x = -1, -3, ... (`lean` -1), the keys -2, ..., -2n down
 // the right. Its height is n - 2: the newest key hangs beside the path,
 // as the root's other child.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the way it leans, then how far.
 template <typename Tree> void build_path(Tree& tree, int lean, int pairs)
 {
     for (int i = 0; i < pairs; ++i) {
@@ -333,6 +334,7 @@ inline std::string describe(const Node* node)
 // depths of the nodes in order fix a tree's shape, so two trees are the same
 // exactly when their walks meet the same key, colour and depth at every step.
 // The parent links are compared too.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): actual before expected, as in EXPECT_EQ.
 inline std::string shape_difference(const Node* actual, const Node* expected)
 {
     NodeWalk a(actual);

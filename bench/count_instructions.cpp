@@ -8,8 +8,8 @@
 // WORKLOAD: insert_random, insert_ascending, remove_all (removal of every
 // key in another order than the random insertion before it), insert_remove
 // (both), teardown, print.
-// SIDE: tree or multiset; for print, tree or lines (the same bytes written
-// from memory).
+// SIDE: tree, textbook (the textbook tree, for all but print) or multiset;
+// for print, tree or lines (the same bytes written from memory).
 
 #include <cstdlib>
 #include <iostream>
@@ -92,6 +92,8 @@ int main(int argc, char** argv)
         known = print(side, n);
     } else if (side == "tree") {
         known = run<RB>(workload, n);
+    } else if (side == "textbook") {
+        known = run<Textbook>(workload, n);
     } else if (side == "multiset") {
         known = run<std::multiset<int>>(workload, n);
     }

@@ -39,3 +39,15 @@ for n in "${sizes[@]}"; do
       'BEGIN { printf "%-18s %9s %14s %14s %-9s %6.2f\n", w, n, t, b, o, t / b }'
   done
 done
+
+# The textbook tree's insertion and removal against the multiset's, which
+# run the same algorithm.
+printf '\n%-18s %9s %14s %14s %-9s %6s\n' workload n textbook other '' ratio
+for n in "${sizes[@]}"; do
+  for workload in insert_random insert_ascending remove_all insert_remove; do
+    tree=$(count "$workload" textbook "$n")
+    base=$(count "$workload" multiset "$n")
+    awk -v w="$workload" -v n="$n" -v t="$tree" -v b="$base" \
+      'BEGIN { printf "%-18s %9s %14s %14s %-9s %6.2f\n", w, n, t, b, "multiset", t / b }'
+  done
+done

@@ -96,7 +96,7 @@ template <typename Set> void insert(benchmark::State& state, std::size_t n, bool
         report_shape(state, set);
     }
     settle_heap();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         {
             Set set;
             time_part(state, [&] { bench::insert_all(set, keys); });
@@ -111,7 +111,7 @@ template <typename Set> void remove(benchmark::State& state, std::size_t n)
     const std::vector<int> keys = keys_for(n, false);
     const std::vector<int> order = bench::shuffled(keys, 2);
     settle_heap();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         {
             Set set;
             bench::insert_all(set, keys);
@@ -129,7 +129,7 @@ template <typename Set> void insert_remove(benchmark::State& state, std::size_t 
     const std::vector<int> keys = keys_for(n, false);
     const std::vector<int> order = bench::shuffled(keys, 2);
     settle_heap();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         {
             Set set;
             time_part(state, [&] {
@@ -146,7 +146,7 @@ template <typename Set> void teardown(benchmark::State& state, std::size_t n)
 {
     const std::vector<int> keys = keys_for(n, false);
     settle_heap();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         auto set = std::make_unique<Set>();
         bench::insert_all(*set, keys);
         time_part(state, [&] { set.reset(); });
@@ -167,7 +167,7 @@ template <typename Set> void window(benchmark::State& state, std::size_t n, benc
         report_shape(state, set);
     }
     settle_heap();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         {
             Set set;
             bench::apply(set, steps.fill);
@@ -187,7 +187,7 @@ template <typename Set> void path_bottom(benchmark::State& state, std::size_t n,
     bench::apply(set, bench::window_steps(bench::Window::path_building, n, 4).fill);
     report_shape(state, set);
     const std::vector<int> bottom{1};
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         if (removing) {
             bench::insert_all(set, bottom);
             time_part(state, [&] { bench::remove_all(set, bottom); });
@@ -205,7 +205,7 @@ void print_tree(benchmark::State& state, std::size_t n)
     bench::fill_printed_tree(tree, n);
     report_shape(state, tree);
     bench::DiscardStream discard;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         time_part(state, [&] { bench::print(discard, tree); });
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n));
@@ -220,7 +220,7 @@ void print_lines(benchmark::State& state, std::size_t n)
         lines = bench::picture_lines(tree);
     }
     bench::DiscardStream discard;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         time_part(state, [&] { bench::write_lines(discard, lines); });
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n));
@@ -229,6 +229,7 @@ void print_lines(benchmark::State& state, std::size_t n)
 template <typename Function, typename... Args>
 void add(const std::string& name, std::size_t n, Function function, Args... args)
 {
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): the library keeps what it registers.
     benchmark::RegisterBenchmark((name + "/" + std::to_string(n)).c_str(),
                                  [=](benchmark::State& state) { function(state, n, args...); })
         ->UseManualTime()

@@ -1,6 +1,7 @@
 // The measured workloads, shared by the benchmarks and the instruction
-// counter so that both measure the same code. Each workload comes in two
-// forms, one for the tree and one for std::multiset<int>, on the same keys;
+// counter so that both measure the same code. Each workload comes in a
+// form for the tree and one for std::multiset<int> (insertion and removal
+// also in one for the textbook tree), on the same keys;
 // setting up and tearing down are kept apart from the operation itself.
 
 #ifndef RED_BLACK_BENCH_WORKLOADS_H
@@ -19,10 +20,12 @@
 #include <vector>
 
 #include "Red-Black.h"
+#include "Textbook.h"
 #include "tree_check.h"
 
 namespace bench {
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): how many, then the seed.
 inline std::vector<int> random_keys(std::size_t n, unsigned seed)
 {
     std::mt19937 rng(seed);
@@ -50,6 +53,8 @@ inline std::vector<int> shuffled(std::vector<int> keys, unsigned seed)
 // insertion on both sides, as it does in std::multiset::insert.
 inline void insert_all(RB& tree, const std::vector<int>& keys) { insert_keys(tree, keys); }
 
+inline void insert_all(Textbook& tree, const std::vector<int>& keys) { insert_keys(tree, keys); }
+
 inline void insert_all(std::multiset<int>& set, const std::vector<int>& keys)
 {
     for (const int key : keys) {
@@ -58,6 +63,13 @@ inline void insert_all(std::multiset<int>& set, const std::vector<int>& keys)
 }
 
 inline void remove_all(RB& tree, const std::vector<int>& keys)
+{
+    for (const int key : keys) {
+        remove_key(tree, key);
+    }
+}
+
+inline void remove_all(Textbook& tree, const std::vector<int>& keys)
 {
     for (const int key : keys) {
         remove_key(tree, key);
@@ -100,6 +112,7 @@ inline void path_round(std::vector<Step>& steps, int x)
     steps.push_back({false, x});
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): how many, then the seed.
 inline WindowSteps window_steps(Window window, std::size_t n, unsigned seed)
 {
     WindowSteps steps;

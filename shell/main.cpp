@@ -1,10 +1,12 @@
 // red-black-shell: reads commands from a script, from a pipe, or typed at a
-// terminal with line editing, and runs them on one tree.
+// terminal (with line editing where libedit was found at build time), and
+// runs them on one tree.
 
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -14,7 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#if RB_HAVE_LIBEDIT
 #include <readline.h>
+#endif
 
 #include "session.h"
 
@@ -26,20 +30,30 @@ constexpr const char* PROGRAM = "red-black-shell";
 // nodes instead of pushing them out.
 constexpr std::size_t BLOCK_BYTES = 1u << 20;
 constexpr std::size_t READ_BYTES = 64u << 10;
+constexpr const char* PROMPT = "rb> ";
 constexpr int SCRIPT_ERROR = 1;
 constexpr int USAGE_ERROR = 2;
 
 const char* const USAGE =
     "usage: red-black-shell [-q | --quiet] [--color=auto|always|never] [SCRIPT]\n"
     "Runs commands on a red-black tree of integer keys, one command a line, from\n"
-    "SCRIPT, or else from standard input (with a prompt and line editing at a\n"
-    "terminal). Type help at the prompt for the commands.\n"
+    "SCRIPT, or else from standard input (with a prompt at a terminal). Type\n"
+    "help at the prompt for the commands.\n"
     "  -q, --quiet          do not draw the tree after every change\n"
     "  --color=WHEN         red keys in red: auto (at a terminal, unless NO_COLOR\n"
     "                       is set), always or never; --color alone is always\n"
     "  --help, --version    this text, or the version\n"
     "Exit status: 0, or 1 if a line had an error or output failed, 2 for a bad\n"
     "option or a script that cannot be read.\n";
+
+#if RB_HAVE_LIBEDIT
+const char* const TYPING =
+    "At a terminal libedit edits the line: arrow keys, history, Ctrl-R, Tab.\n";
+#else
+const char* const TYPING =
+    "At a terminal lines are read as typed: this build has no libedit, so no\n"
+    "arrow keys, history or Tab completion.\n";
+#endif
 
 struct Arguments {
     bool quiet = false;
@@ -106,6 +120,7 @@ int parse_arguments(int argc, char** argv, Arguments& arguments)
             arguments.color = Arguments::Color::automatic;
         } else if (!options_done && word == "--help") {
             output.add(USAGE);
+            output.add(TYPING);
             output.flush();
             return 0;
         } else if (!options_done && word == "--version") {
@@ -249,55 +264,198 @@ volatile std::sig_atomic_t interrupted = 0;
 
 void on_interrupt(int /*signal*/) { interrupted = 1; }
 
-// The line editor's source of keys. SIGINT stays blocked while the editor
-// runs and is let through only while waiting for a key, so a Ctrl-C is
-// never lost between checking for it and waiting: it ends the wait, and the
-// editor is told the input ended, which makes it return the line.
+// SIGINT stays blocked while a line is read at the prompt and is let
+// through only while waiting for input, so a Ctrl-C is never lost between
+// checking for it and waiting: it ends the wait, and the line is abandoned.
 sigset_t waiting_mask;
 
-// A Ctrl-C flushes the keys typed so far, so input that was there when the
+// A Ctrl-C flushes what was typed so far, so input that was there when the
 // wait ended may be gone by the time it is read: the read must not wait.
 // The terminal is set not to block for that one read only, as it is shared
 // with the shell that started this program.
-ssize_t read_waiting_key(unsigned char& key)
+ssize_t read_now(char* into, std::size_t size)
 {
     const int flags = fcntl(STDIN_FILENO, F_GETFL);
     if (flags < 0 || fcntl(STDIN_FILENO, F_SETFL, flags | O_NONBLOCK) < 0) {
         return -1;
     }
-    const ssize_t got = read(STDIN_FILENO, &key, 1);
+    const ssize_t got = read(STDIN_FILENO, into, size);
     const int reason = errno;
     fcntl(STDIN_FILENO, F_SETFL, flags);
     errno = reason;
     return got;
 }
 
-int read_key(FILE* /*stream*/)
+// Waits for typed input and reads what there is, up to `size` bytes.
+// Returns the count read, 0 at the end of the input, or -1 after an error
+// or once a Ctrl-C has ended the wait (`interrupted` is then set).
+ssize_t read_typed(char* into, std::size_t size)
 {
     for (;;) {
         if (interrupted != 0) {
-            return EOF;
+            return -1;
         }
         pollfd input{STDIN_FILENO, POLLIN, 0};
         if (ppoll(&input, 1, nullptr, &waiting_mask) < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return EOF;
+            return -1;
         }
-        unsigned char key = 0;
-        const ssize_t got = read_waiting_key(key);
-        if (got == 1) {
-            return key;
-        }
-        if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
-            return EOF;
+        const ssize_t got = read_now(into, size);
+        if (got >= 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+            return got;
         }
     }
 }
 
+#if RB_HAVE_LIBEDIT
+
+// The line editor's source of keys; once the input ends or a Ctrl-C comes,
+// the editor is told the input ended, which makes it return the line.
+int read_key(FILE* /*stream*/)
+{
+    char key = 0;
+    return read_typed(&key, 1) == 1 ? static_cast<unsigned char>(key) : EOF;
+}
+
+// The names of the commands that start with `text`, one a call, starting
+// again when `state` is 0; each is handed over in memory of its own, which
+// the editor frees.
+char* next_command_name(const char* text, int state)
+{
+    static int next = 0;
+    if (state == 0) {
+        next = static_cast<int>(rbshell::Verb::insert);
+    }
+    const std::string_view prefix = text;
+    while (next <= static_cast<int>(rbshell::Verb::quit)) {
+        const std::string_view name = rbshell::verb_name(static_cast<rbshell::Verb>(next++));
+        if (name.substr(0, prefix.size()) == prefix) {
+            return strndup(name.data(), name.size());
+        }
+    }
+    return nullptr;
+}
+
+// Tab completes the first word of a line, the command; the words after it
+// are keys and options, which it leaves as they are (no file names).
+char** complete(const char* text, int start, int /*end*/)
+{
+    rl_attempted_completion_over = 1;
+    const std::string_view before(rl_line_buffer, static_cast<std::size_t>(start));
+    if (before.find_first_not_of(" \t") != std::string_view::npos) {
+        return nullptr;
+    }
+    return rl_completion_matches(text, next_command_name);
+}
+
+void start_line_reader()
+{
+    rl_getc_function = read_key;
+    rl_attempted_completion_function = complete;
+}
+
+// Reads one line with libedit: editing, history (kept in memory only) and
+// Tab completion. False at the end of the input.
+bool read_line(std::string& line)
+{
+    char* typed = readline(PROMPT);
+    const bool got = typed != nullptr;
+    line = got ? typed : "";
+    std::free(typed);
+    if (got && interrupted == 0 && line.find_first_not_of(" \t") != std::string::npos) {
+        add_history(line.c_str());
+    }
+    return got;
+}
+
+#else
+
+// Without libedit the terminal's own line discipline edits the line
+// (erase, kill, word erase) and hands it over when Enter is pressed; this
+// takes the lines it hands over.
+class TypedLines {
+public:
+    // The next line, without its newline; false at the end of the input. A
+    // line ended by Ctrl-D rather than Enter still counts. A line longer than
+    // the session takes is handed over as soon as it passes the limit, for
+    // the session to refuse, and the rest of it is dropped unread.
+    bool next(std::string& line)
+    {
+        for (;;) {
+            const std::size_t end = ahead.find('\n');
+            if (end != std::string::npos) {
+                line.assign(ahead, 0, end);
+                ahead.erase(0, end + 1);
+                return true;
+            }
+            if (ahead.size() > rbshell::MAX_LINE_BYTES) {
+                skipping = true;
+                return hand_over(line);
+            }
+            if (ended) {
+                return hand_over(line);
+            }
+            const ssize_t got = read_typed(block.data(), block.size());
+            if (got < 0 && interrupted != 0) {
+                ahead.clear();
+                skipping = false;
+                return true;
+            }
+            if (got <= 0) {
+                ended = true;
+            } else {
+                take(std::string_view(block.data(), static_cast<std::size_t>(got)));
+            }
+        }
+    }
+
+private:
+    // What was read without a newline, as a line; false if it is empty.
+    bool hand_over(std::string& line)
+    {
+        line.swap(ahead);
+        ahead.clear();
+        return !line.empty();
+    }
+
+    void take(std::string_view typed)
+    {
+        if (skipping) {
+            const std::size_t end = typed.find('\n');
+            if (end == std::string_view::npos) {
+                return;
+            }
+            typed.remove_prefix(end + 1);
+            skipping = false;
+        }
+        ahead.append(typed);
+    }
+
+    std::array<char, 4096> block{};
+    std::string ahead; // read past the lines handed over so far
+    bool skipping = false;
+    bool ended = false;
+};
+
+TypedLines typed_lines;
+
+void start_line_reader() {}
+
+// Reads one line as the terminal hands it over. False at the end of the input.
+bool read_line(std::string& line)
+{
+    output.add(PROMPT);
+    output.flush();
+    return typed_lines.next(line);
+}
+
+#endif
+
 // Reads one line at the prompt; false at the end of the input. A line
-// abandoned with Ctrl-C comes back empty.
+// abandoned with Ctrl-C comes back empty, and the next prompt starts a line
+// of its own.
 bool prompt_line(std::string& line)
 {
     sigset_t blocked;
@@ -306,37 +464,34 @@ bool prompt_line(std::string& line)
     sigprocmask(SIG_BLOCK, &blocked, &waiting_mask);
     sigdelset(&waiting_mask, SIGINT);
     interrupted = 0;
-    char* typed = readline("rb> ");
+    const bool more = read_line(line);
     const bool abandoned = interrupted != 0;
     sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
-    line = typed != nullptr && !abandoned ? typed : "";
-    std::free(typed);
     if (abandoned) {
+        line.clear();
         output.add("\n");
         output.flush();
         return true;
     }
-    return typed != nullptr;
+    return more;
 }
 
-// At a terminal: a prompt, line editing and history (kept in memory only).
-// Ctrl-C abandons the line being typed, Ctrl-D at an empty line leaves.
+// At a terminal: a prompt, and with libedit line editing, history and Tab
+// completion. Ctrl-C abandons the line being typed, Ctrl-D at an empty line
+// leaves.
 int run_terminal(rbshell::Session& session)
 {
     struct sigaction action {};
     action.sa_handler = on_interrupt;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
-    rl_getc_function = read_key;
+    start_line_reader();
 
     output.add("red-black-shell: type help for the commands, Ctrl-D to leave\n");
     output.flush();
     rbshell::Result result;
     std::string line;
     while (prompt_line(line)) {
-        if (line.find_first_not_of(" \t") != std::string::npos) {
-            add_history(line.c_str());
-        }
         session.run(line, result);
         output.add(result.output);
         output.flush();

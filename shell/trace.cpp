@@ -101,6 +101,17 @@ std::string step_text(const Step& step)
     case Step::Kind::removed_successor:
         return std::to_string(step.key) + " has a right child: its successor " + node +
                " takes its place";
+    case Step::Kind::replaced_by_right:
+    case Step::Kind::replaced_by_left:
+    case Step::Kind::replaced_by_successor:
+    case Step::Kind::extra_black:
+    case Step::Kind::sibling_red:
+    case Step::Kind::sibling_children_black:
+    case Step::Kind::near_child_red:
+    case Step::Kind::far_child_red:
+    case Step::Kind::extra_black_absorbed:
+    case Step::Kind::extra_black_at_root:
+        break; // the textbook tree's removal; the shell drives RB, which never reports these
     }
     return "";
 }

@@ -7,14 +7,8 @@
 
 #include "Node.h"
 #include "Printer.h"
+#include "Removal.h"
 #include "Step.h"
-
-// What one removal did. An absent key leaves the links as they were, but
-// the passes along its search path may still recolour and rotate.
-struct Removal {
-    bool removed = false; // a node holding the key was unlinked
-    bool changed = false; // a link or a colour changed (always, when removed)
-};
 
 // A red-black tree of integer keys; equal keys go to the right.
 //

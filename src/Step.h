@@ -33,6 +33,20 @@
 //
 // A call of RB::cleanup from outside reports `pass` 1 of 1 and its steps.
 // The rotations, called directly, report nothing.
+//
+// The textbook tree (Textbook) has no passes. Its insertion reports
+// `linked` (the new node is red, even as the root), then one case per round
+// of its fix-up, as above, and `root_black` if the root is red at the end.
+// Its removal reports `absent`, or one of the `replaced_by_` kinds; then,
+// if a black node left its place and the tree is not empty, `extra_black`,
+// one case per round of the removal's fix-up, and the end of the extra
+// black: `far_child_red` with its rotation, `extra_black_absorbed` or
+// `extra_black_at_root`. `extra_black` and the four cases name where the
+// extra black sits: on `node`, or, when that is null, on the absent child
+// of `parent` on the side `is_right` tells; and `sibling`, the other child
+// of `parent` (null when `parent` is). A case step carries these as the
+// round found them, and is told once its colours are changed, before it
+// rotates.
 struct Step {
     enum class Kind {
         linked,            // `node` is linked in under `parent`, or is the new root if that is null
@@ -53,6 +67,31 @@ struct Step {
                            // now the child of `parent` (null: `node` is the root)
         removed_successor, // the node holding `key` is replaced by its successor `node`,
                            // now the child of `parent` (null: `node` is the root)
+
+        // The textbook tree's removal:
+        replaced_by_right,      // the node holding `key` had no left child: its right child
+                                // `node` (null if none) is now the child of `parent` (null:
+                                // `node` is the root, or the tree is empty)
+        replaced_by_left,       // the node holding `key` had no right child: its left child
+                                // `node` is now the child of `parent` (null: the root)
+        replaced_by_successor,  // the node holding `key` had two children: its successor
+                                // `node` takes its place and colour, now the child of `parent`
+                                // (null: the root)
+        extra_black,            // a black node left its place; the extra black sits where
+                                // `node`, `parent` and `is_right` say
+        sibling_red,            // `sibling` made black and `parent` red, which rotates next,
+                                // towards the extra black
+        sibling_children_black, // black `sibling` with no red child made red; the extra
+                                // black moves up to `parent`
+        near_child_red,         // black `sibling`, its far child black and near child red: the
+                                // near child made black and `sibling` red, which rotates next,
+                                // away from the extra black
+        far_child_red,          // black `sibling` with a red far child: `sibling` takes the
+                                // colour of `parent`, which is made black, as is the far child;
+                                // `parent` rotates next, towards the extra black, and the
+                                // extra black is gone
+        extra_black_absorbed,   // the extra black reached the red `node`, now black
+        extra_black_at_root,    // the extra black reached the black root `node` and is dropped
     };
 
     Kind kind;
@@ -60,6 +99,8 @@ struct Step {
     const Node* parent = nullptr;
     const Node* uncle = nullptr;
     const Node* grandparent = nullptr;
+    const Node* sibling = nullptr; // the textbook tree's removal only
+    bool is_right = false;         // the extra black is on `parent`'s right
     int key = 0;
     std::size_t number = 0;
     std::size_t last = 0;

@@ -90,6 +90,17 @@ std::string text_of(const Step& step, const Names& name)
     case Step::Kind::removed_successor:
         return "removed " + key + " for its successor " + name(step.node) + " under " +
                name(step.parent);
+    case Step::Kind::replaced_by_right:
+    case Step::Kind::replaced_by_left:
+    case Step::Kind::replaced_by_successor:
+    case Step::Kind::extra_black:
+    case Step::Kind::sibling_red:
+    case Step::Kind::sibling_children_black:
+    case Step::Kind::near_child_red:
+    case Step::Kind::far_child_red:
+    case Step::Kind::extra_black_absorbed:
+    case Step::Kind::extra_black_at_root:
+        return "a step of the textbook tree's removal";
     }
     return "unknown kind";
 }
@@ -476,6 +487,18 @@ private:
         case Step::Kind::removed_left:
         case Step::Kind::removed_successor:
             check_removed(step);
+            break;
+        case Step::Kind::replaced_by_right:
+        case Step::Kind::replaced_by_left:
+        case Step::Kind::replaced_by_successor:
+        case Step::Kind::extra_black:
+        case Step::Kind::sibling_red:
+        case Step::Kind::sibling_children_black:
+        case Step::Kind::near_child_red:
+        case Step::Kind::far_child_red:
+        case Step::Kind::extra_black_absorbed:
+        case Step::Kind::extra_black_at_root:
+            ADD_FAILURE() << "RB reported a step of the textbook tree's removal";
             break;
         }
     }

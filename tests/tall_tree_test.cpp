@@ -20,6 +20,7 @@ namespace {
 constexpr std::size_t LARGE_STACK = std::size_t{64} * 1024 * 1024;
 
 // The keys 2 * from, ..., 2 * to of a path, in order, negated for `lean` -1.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as build_path, then from and to.
 std::vector<int> path_keys(int lean, int from, int to)
 {
     std::vector<int> keys;

@@ -205,6 +205,7 @@ Trunk* make_chain(std::vector<Trunk>& chain, const std::vector<std::string>& seg
 std::vector<std::string> segments_of(const std::vector<Trunk>& chain)
 {
     std::vector<std::string> segments;
+    segments.reserve(chain.size());
     for (const Trunk& trunk : chain) {
         segments.push_back(trunk.segment);
     }

@@ -1,13 +1,17 @@
 // The page's way into the shell: one command line in, one JSON answer out.
 //
-// rb_run(line, number, brief) runs one line through the shell's session
-// (naming line `number` in its errors, unless 0) and returns (only `line`
-// and `errors` if `brief`):
-//   errors       the shell's error messages (any error: nothing changed)
-//   output       what the shell printed for the line; quit, whether it was quit
+// rb_run(text, length, number, brief) runs one line, the `length` bytes at
+// `text`, through the shell's session (naming line `number` in its errors,
+// unless 0) and returns (only the first five if `brief`):
 //   line         the line as the address should keep it (a `random` without
 //                a seed gets the seed it ran with, so a link repeats it),
 //                as the session keeps it
+//   errors       the shell's error messages (any error: nothing changed)
+//   verb         the command's name as typed ("" for a blank line, a comment
+//                or a line with an error)
+//   changed      whether the tree is not what it was before the line
+//   quit         whether the line was quit
+//   output       what the shell printed for the line
 //   tree         the tree after the line (see snapshot.h), with its size and
 //                height, and `check`, what the drawing marks, after a check
 //   picture      the library's sideways picture of the tree, byte for byte,
@@ -18,7 +22,6 @@
 // rb_state() answers the same for the tree as it stands, running nothing;
 // rb_reset() starts again from an empty tree with no undo history.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -91,7 +94,7 @@ void write_picture(Json& json, const RB& tree)
     const std::size_t bytes = survey(tree.get_root()).picture_bytes;
     json.key("picture");
     if (bytes > PAGE_PICTURE_BYTES) {
-        json.raw("null");
+        json.null();
     } else {
         std::ostringstream picture;
         tree.display(picture, tree.get_root(), nullptr, false);
@@ -102,15 +105,13 @@ void write_picture(Json& json, const RB& tree)
 
 void write_refs(Json& json, const rbshell::TraceStep& step, const NodeIds& ids)
 {
-    json.raw("[");
-    bool first = true;
+    json.begin_array();
     for (const rbshell::NodeRef* ref : {&step.node, &step.parent, &step.uncle, &step.grandparent}) {
         if (ref->present && ref->position >= 0) {
-            json.raw(first ? "" : ",").number(ids.at(ref->position));
-            first = false;
+            json.number(ids.at(ref->position));
         }
     }
-    json.raw("]");
+    json.end_array();
 }
 
 // The steps, each tree numbered from the tree before it. Returns whether
@@ -119,10 +120,9 @@ bool write_steps(Json& json, Page& p)
 {
     std::size_t nodes_sent = 0;
     bool followed = true;
-    json.key("steps").raw("[");
-    for (std::size_t i = 0; i < p.result.steps.size(); ++i) {
-        const rbshell::TraceStep& step = p.result.steps[i];
-        json.raw(i == 0 ? "{" : ",{").key("text", true).string(step.text);
+    json.key("steps").begin_array();
+    for (const rbshell::TraceStep& step : p.result.steps) {
+        json.begin_object().key("text").string(step.text);
         json.key("depth").number(step.depth);
         const bool send =
             followed && step.has_tree && nodes_sent + step.tree.nodes.size() <= STEP_TREE_NODES;
@@ -135,34 +135,28 @@ bool write_steps(Json& json, Page& p)
             write_refs(json, step, p.ids);
             nodes_sent += step.tree.nodes.size();
         } else {
-            json.raw("null").key("touched").raw("[]");
+            json.null().key("touched").begin_array().end_array();
             // A key's heading changes nothing; any other step may have.
             followed = followed && step.depth == 0;
         }
-        json.raw("}");
+        json.end_object();
     }
-    json.raw("]");
+    json.end_array();
     return followed;
 }
 
 void write_errors(Json& json, const rbshell::Result& result)
 {
-    json.key("errors").raw("[");
-    for (std::size_t i = 0; i < result.errors.size(); ++i) {
-        json.raw(i == 0 ? "" : ",").string(result.errors[i]);
+    json.key("errors").begin_array();
+    for (const std::string& error : result.errors) {
+        json.string(error);
     }
-    json.raw("]");
+    json.end_array();
 }
 
-const char* answer(Page& p, bool untraced, bool checked)
+void write_steps_note(Json& json, bool unrecorded, bool followed)
 {
-    Json json;
-    json.raw("{").key("line", true).string(p.result.kept_line);
-    write_errors(json, p.result);
-    json.key("output").string(p.result.output);
-    json.key("quit").boolean(p.result.quit);
-    const bool followed = write_steps(json, p);
-    if (untraced) {
+    if (unrecorded) {
         json.key("stepsNote")
             .string(
                 "The steps of this line were not recorded: the page records them for lines whose "
@@ -175,16 +169,24 @@ const char* answer(Page& p, bool untraced, bool checked)
                     std::to_string(STEP_TREE_KEYS) + " keys, and up to " +
                     std::to_string(STEP_TREE_NODES) + " nodes over all the steps of a line.");
     }
+}
+
+// Numbers the nodes of the tree as it stands: the ones numbered last if the
+// line changed nothing, or if every step that changed the tree was
+// numbered; else (undo, clear, a big line) afresh.
+void number_tree(Page& p, bool followed)
+{
     p.shape = p.session.shape();
-    // The nodes are the ones numbered last if the line changed nothing, or
-    // if every step that changed the tree was numbered; else (undo, clear,
-    // a big line) they are numbered afresh.
     const bool numbered = p.result.steps.empty() ? !p.result.changed : followed;
     if (numbered) {
         p.ids.follow(p.shape);
     } else {
         p.ids.renew(p.shape);
     }
+}
+
+void write_tree_as_it_stands(Json& json, const Page& p, bool checked)
+{
     const std::size_t height = survey(p.session.tree().get_root()).height;
     json.key("size").number(static_cast<long long>(p.shape.nodes.size()));
     json.key("height").number(static_cast<long long>(height));
@@ -195,21 +197,59 @@ const char* answer(Page& p, bool untraced, bool checked)
         write_check(json, p.shape, p.ids);
     }
     write_picture(json, p.session.tree());
-    json.raw("}");
+}
+
+const char* keep(Page& p, const Json& json)
+{
     p.answer = json.text();
     return p.answer.c_str();
 }
 
-// Errors and the line alone, for lines whose tree no one will look at:
-// all but the last of an address's lines.
-const char* brief_answer(Page& p)
+// What a full answer tells beyond what every one does.
+struct Extras {
+    bool steps_unrecorded = false; // the line stepped too much for its steps to be recorded
+    bool check = false;            // the line was check: say what the drawing marks
+    std::string_view verb;         // the line's verb, "" if none or unreadable
+};
+
+// What every answer starts with: the line, its errors, its verb, whether it
+// changed the tree and whether it was quit.
+void write_head(Json& json, const rbshell::Result& result, std::string_view verb)
+{
+    json.begin_object().key("line").string(result.kept_line);
+    write_errors(json, result);
+    json.key("verb").string(verb);
+    json.key("changed").boolean(result.changed);
+    json.key("quit").boolean(result.quit);
+}
+
+const char* answer(Page& p, const Extras& extras)
 {
     Json json;
-    json.raw("{").key("line", true).string(p.result.kept_line);
-    write_errors(json, p.result);
-    json.raw("}");
-    p.answer = json.text();
-    return p.answer.c_str();
+    write_head(json, p.result, extras.verb);
+    json.key("output").string(p.result.output);
+    const bool followed = write_steps(json, p);
+    write_steps_note(json, extras.steps_unrecorded, followed);
+    number_tree(p, followed);
+    write_tree_as_it_stands(json, p, extras.check);
+    json.end_object();
+    return keep(p, json);
+}
+
+// The head alone, for lines whose tree no one will look at: an address's
+// lines.
+const char* brief_answer(Page& p, std::string_view verb)
+{
+    Json json;
+    write_head(json, p.result, verb);
+    json.end_object();
+    return keep(p, json);
+}
+
+bool steps_through_the_tree(rbshell::Verb verb)
+{
+    return verb == rbshell::Verb::insert || verb == rbshell::Verb::remove ||
+           verb == rbshell::Verb::random;
 }
 
 } // namespace
@@ -217,10 +257,10 @@ const char* brief_answer(Page& p)
 extern "C" {
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the page's one caller names them.
-const char* rb_run(const char* text, int line_number, int brief)
+const char* rb_run(const char* text, int length, int line_number, int brief)
 {
     Page& p = page();
-    const std::string_view typed(text);
+    const std::string_view typed(text, length > 0 ? static_cast<std::size_t>(length) : 0);
     rbshell::Command command;
     std::string error;
     const bool readable = rbshell::read_command(typed, command, error);
@@ -231,14 +271,15 @@ const char* rb_run(const char* text, int line_number, int brief)
         brief == 0 && readable &&
         step_work(command, survey(p.session.tree().get_root()).height) <= STEP_WORK_LIMIT;
     p.session.run(typed, p.result, how);
+    Extras extras;
+    const bool ran = readable && p.result.errors.empty();
+    extras.verb = ran ? rbshell::verb_name(command.verb) : std::string_view();
     if (brief != 0) {
-        return brief_answer(p);
+        return brief_answer(p, extras.verb);
     }
-    const bool stepping = command.verb == rbshell::Verb::insert ||
-                          command.verb == rbshell::Verb::remove ||
-                          command.verb == rbshell::Verb::random;
-    return answer(p, readable && stepping && !how.record_steps,
-                  readable && command.verb == rbshell::Verb::check);
+    extras.steps_unrecorded = readable && steps_through_the_tree(command.verb) && !how.record_steps;
+    extras.check = readable && command.verb == rbshell::Verb::check;
+    return answer(p, extras);
 }
 
 // Starts again from an empty tree with no history, as a fresh page would.
@@ -250,6 +291,6 @@ const char* rb_state()
     p.result.clear();
     p.shape = p.session.shape();
     p.ids.renew(p.shape);
-    return answer(p, false, false);
+    return answer(p, Extras{});
 }
 }

@@ -1,30 +1,37 @@
 // The page: runs each command line through the WebAssembly library, draws
-// the tree it answers with, plays back the steps of the last insert or
-// remove, and keeps the commands in the address.
+// the tree it answers with, plays back the steps of the last command that
+// changed the tree, and keeps the commands in the address. What needs no
+// document (layout, the view, the tree at each step, marks, the address,
+// help) is in model.js.
 //
 // Everything that comes from the address or the input line reaches the page
 // as text (textContent, attribute values), never as markup.
 'use strict';
 
 (function () {
+  const model = window.treeModel;
   const SVG_NS = 'http://www.w3.org/2000/svg';
-  const LEVEL_HEIGHT = 56;
-  const NODE_GAP = 6;
-  const MARGIN = 40;
-  // Bigger trees are summed up, not drawn: a drawing that big is no longer
-  // something to look at, and the page would slow to a crawl.
-  const DRAW_LIMIT = 20000;
   // Rotations are animated in trees up to this size.
   const ANIMATE_LIMIT = 1500;
+  // Bigger trees have only the nodes near the view built, the view and as
+  // much again on every side; scrolling builds the rest as it comes near.
+  // Building all 20,000 nodes of the biggest tree drawn takes most of a
+  // second, the nodes in view a tenth of that.
+  const BUILD_ALL_LIMIT = 4000;
   const ANIMATE_MS = 450;
-  // An address longer than this is refused whole.
-  const MAX_ADDRESS_CHARS = 1 << 20;
-  const MAX_ADDRESS_LINES = 10000;
   // What a command printed is shown up to this many characters (print may
   // draw a picture of tens of megabytes).
   const MAX_OUTPUT_CHARS = 1 << 22;
+  // The session refuses longer lines; the page hands it no more than one
+  // byte past this, so that a huge paste costs no huge copy.
+  const MAX_LINE_BYTES = 16 << 20;
   // The step list shows this many steps; the buttons reach them all.
   const STEP_LIST_LIMIT = 5000;
+  // An address runs in slices of about this many milliseconds, so that the
+  // page stays responsive and its Stop button works.
+  const SLICE_MS = 50;
+  // The verbs whose steps the player shows.
+  const STEPPING = ['insert', 'remove', 'random'];
 
   const byId = (id) => document.getElementById(id);
   const ui = {
@@ -32,11 +39,23 @@
     input: byId('command'),
     errors: byId('errors'),
     output: byId('output'),
+    progress: byId('progress'),
+    progressBar: byId('progress-bar'),
+    progressText: byId('progress-text'),
+    stop: byId('stop'),
+    refused: byId('refused-form'),
+    refusedText: byId('refused-text'),
     drawing: byId('drawing'),
     picture: byId('picture'),
     pictureNote: byId('picture-note'),
     summary: byId('tree-summary'),
-    checkLegend: byId('check-legend'),
+    legend: byId('legend'),
+    checkSaid: byId('check-said'),
+    status: byId('status'),
+    findForm: byId('find-form'),
+    findKey: byId('find-key'),
+    findSaid: byId('find-said'),
+    pointed: byId('pointed'),
     stepCount: byId('step-count'),
     stepText: byId('step-text'),
     stepNote: byId('step-note'),
@@ -48,72 +67,72 @@
     last: byId('step-last'),
   };
 
+  const NO_STEPS = { before: [], steps: [], trees: [], note: '' };
+
   let library = null;
   let commands = []; // the lines that ran, as the address keeps them
   let recalled = -1; // where the arrow keys are in `commands`
-  let before = []; // the tree before the last command
-  let answer = null; // the library's answer to the last command
-  let stepAt = 0; // 0: before the command; k: after its k-th step
-  let stepTrees = []; // the tree drawn at each step
-  let scale = 1;
-  let drawn = null; // what is on the drawing now: {tree, layout, nodes, edges}
+  let current = null; // the library's last full answer: the tree as it stands
+  let played = NO_STEPS; // the steps of the last line that changed the tree
+  let checked = null; // check's findings on the tree as it stands, if asked
+  let found = null; // {tree, id}: the node Find ringed, in the tree it was found in
+  let stepAt = 0; // 0: before the line; k: after its k-th step
+  let zoom = null; // null: the first view of the next tree drawn
+  let drawn = null; // what is on the drawing: {tree, place, screen, marks, nodeOf, edgeOf}
   let animation = 0;
   let addressWritten = null;
-  let busy = false;
+  let addressRuns = 0; // a run of the address stops once a newer one has begun
+  let stopAsked = false;
 
   // --- The library -------------------------------------------------------
 
   function openLibrary(module) {
-    const run = module.cwrap('rb_run', 'number', ['number', 'number', 'number']);
+    const run = module.cwrap('rb_run', 'number', ['number', 'number', 'number', 'number']);
     const state = module.cwrap('rb_state', 'number', []);
     const reset = module.cwrap('rb_reset', null, []);
     const decode = (pointer) => JSON.parse(module.UTF8ToString(pointer));
+    const encoder = new TextEncoder();
     return {
+      // A brief answer has the line, its errors, verb, change and quit alone.
       run(line, number, brief) {
         // The line goes through the heap, not the stack, as it may be long.
-        const bytes = module.lengthBytesUTF8(line) + 1;
-        const pointer = module._malloc(bytes);
+        const bytes = encoder.encode(line.slice(0, MAX_LINE_BYTES + 1));
+        const pointer = module._malloc(Math.max(1, bytes.length));
+        if (pointer === 0) throw new Error('no memory left for the line');
         try {
-          module.stringToUTF8(line, pointer, bytes);
-          return decode(run(pointer, number || 0, brief ? 1 : 0));
+          module.HEAPU8.set(bytes, pointer);
+          const next = decode(run(pointer, bytes.length, number || 0, brief ? 1 : 0));
+          return brief ? next : model.readAnswer(next);
         } finally {
           module._free(pointer);
         }
       },
       state() {
-        return decode(state());
+        return model.readAnswer(decode(state()));
       },
       reset,
     };
   }
 
-  // --- Layout and drawing ------------------------------------------------
-
-  // A node's circle is wide enough for its key.
-  function radius(label) {
-    return Math.max(17, label.length * 4.3 + 5);
+  // Runs one line; the shell names `number`, when given, in its errors. A
+  // line that ran is kept for the address, but for quit, which would stop
+  // the address there, and blank lines.
+  function runLine(line, number, brief) {
+    const next = guarded(() => library.run(line, number, brief));
+    if (next.errors.length === 0 && !next.quit && next.line.trim() !== '') commands.push(next.line);
+    return next;
   }
 
-  // Keys left to right in order, each level one row lower: the tree's
-  // nodes come in key order, so one pass places them all.
-  function layout(tree) {
-    const positions = new Map();
-    let x = MARGIN;
-    let previous = 0;
-    let depth = 0;
-    for (const [id, key, , , level] of tree) {
-      const r = radius(String(key));
-      x += previous === 0 ? r : previous + NODE_GAP + r;
-      previous = r;
-      positions.set(id, { x, y: MARGIN + 20 + level * LEVEL_HEIGHT, r });
-      if (level > depth) depth = level;
+  function guarded(call) {
+    try {
+      return call();
+    } catch (error) {
+      library = null;
+      throw new Error('The tree library stopped (out of memory?); reload the page. ' + error);
     }
-    return {
-      positions,
-      width: x + previous + MARGIN,
-      height: tree.length === 0 ? 0 : MARGIN * 2 + 40 + depth * LEVEL_HEIGHT,
-    };
   }
+
+  // --- Drawing -------------------------------------------------------------
 
   function svg(name, attributes) {
     const element = document.createElementNS(SVG_NS, name);
@@ -123,116 +142,314 @@
     return element;
   }
 
-  function setScale(value) {
-    scale = Math.min(3, Math.max(0.02, value));
-    const picture = ui.drawing.querySelector('svg');
-    if (picture && drawn) {
-      picture.setAttribute('width', String(Math.ceil(drawn.layout.width * scale)));
-      picture.setAttribute('height', String(Math.ceil(drawn.layout.height * scale)));
-    }
-  }
-
-  // Brings the root into view: a wide tree's root is far from its left edge.
-  function scrollToRoot() {
-    if (!drawn) return;
-    const root = drawn.tree.find((node) => node[3] < 0);
-    if (!root) return;
-    const at = drawn.layout.positions.get(root[0]);
-    ui.drawing.scrollLeft = Math.max(0, at.x * scale - ui.drawing.clientWidth / 2);
-    ui.drawing.scrollTop = 0;
-  }
-
-  function fitWidth() {
-    if (!drawn || drawn.layout.width === 0) return;
-    setScale(Math.min(1, (ui.drawing.clientWidth - 4) / drawn.layout.width));
-  }
-
-  // Draws `tree`; `marks` says which nodes and edges to mark. If `from` is
-  // given (the layout the drawing showed before), nodes glide from there.
-  function draw(tree, marks, from) {
-    cancelAnimationFrame(animation);
-    ui.drawing.removeAttribute('data-moving');
-    ui.drawing.replaceChildren();
-    drawn = null;
-    if (tree.length > DRAW_LIMIT) {
-      const note = document.createElement('p');
-      note.className = 'note';
-      note.textContent = `The tree has ${tree.length} nodes; the drawing shows trees of up to ` +
-        `${DRAW_LIMIT}. The picture below and the summary still describe it.`;
-      ui.drawing.append(note);
+  // Draws `tree` with `marks`; if `animate`, nodes glide from where the
+  // drawing had them; if `toRoot`, the view goes to the root.
+  function draw(tree, marks, animate, toRoot) {
+    const from = animate && drawn ? drawn.screen : null;
+    stopGliding();
+    if (tree.length > model.DRAW_LIMIT) {
+      drawn = null;
+      ui.drawing.replaceChildren(tooBigNote(tree.length));
+      showLegend(model.noMarks());
       return;
     }
-    const place = layout(tree);
-    const picture = svg('svg', {
-      viewBox: `0 0 ${place.width} ${Math.max(place.height, 1)}`,
-      role: 'img',
+    const place = drawn && drawn.tree === tree ? drawn.place : model.layout(tree);
+    if (!zoom) zoom = model.firstZoom(place, ui.drawing.clientWidth);
+    render(tree, place, marks, from, toRoot ? aimAtRoot : null);
+    showLegend(marks);
+  }
+
+  function tooBigNote(nodes) {
+    const note = document.createElement('p');
+    note.className = 'note';
+    note.textContent = `The tree has ${nodes} nodes; the drawing shows trees of up to ` +
+      `${model.DRAW_LIMIT}. The picture below and the summary still describe it.`;
+    return note;
+  }
+
+  // Builds the drawing at the current zoom: every node, or in a big tree
+  // those near the view; marks are always built. `aim`, if given, says
+  // where to scroll the view to: aim(screen, size, tree) gives {left, top}.
+  function render(tree, place, marks, from, aim) {
+    const screen = model.screenOf(place, zoom);
+    const size = model.extent(place, zoom);
+    const box = ui.drawing;
+    const scroll = aim ? aim(screen, size, tree) : { left: box.scrollLeft, top: box.scrollTop };
+    const near = tree.length > BUILD_ALL_LIMIT ? nearView(size, scroll) : null;
+    const inside = (at) => !near || (at.x >= near.left && at.x <= near.right &&
+      at.y >= near.top && at.y <= near.bottom);
+    const element = svg('svg', {
+      width: size.width, height: size.height, role: 'img',
       'aria-label': `Tree of ${tree.length} nodes`,
     });
-    const edges = svg('g', { class: 'edges' });
-    const nodes = svg('g', { class: 'nodes' });
-    const labels = svg('g', { class: 'labels' });
-    picture.append(edges, nodes, labels);
+    const plain = svg('path', { class: 'edge' });
+    const layers = ['edge-marks', 'nodes', 'labels'].map((name) => svg('g', { class: name }));
+    element.append(plain, ...layers);
+    const [edgeMarks, nodes, labels] = layers;
     const edgeOf = new Map();
     const nodeOf = new Map();
-    for (const [id, key, color, parent] of tree) {
-      if (parent >= 0) {
-        const edge = svg('line', { class: 'edge' });
-        const mark = marks.edges.get(id);
-        if (mark) edge.classList.add(...mark);
-        edges.append(edge);
-        edgeOf.set(id, { element: edge, parent });
+    const plainEdges = [];
+    for (const node of tree) {
+      const names = marks.edges.get(node.id);
+      if (node.parent >= 0 && names) {
+        edgeOf.set(node.id, { parts: edgeParts(names, edgeMarks), parent: node.parent });
+      } else if (node.parent >= 0 && (inside(screen.get(node.id)) || inside(screen.get(node.parent)))) {
+        plainEdges.push(node);
       }
-      const red = color === 1;
-      const group = svg('g', {
-        class: `node ${red ? 'red' : 'black'}`,
-        'data-key': key,
-        'data-color': red ? 'red' : 'black',
-        'data-id': id,
-      });
-      const r = place.positions.get(id).r;
-      const title = svg('title');
-      title.textContent = `${key} (${red ? 'red' : 'black'})`;
-      const circle = svg('circle', { r });
+      const nodeMarks = marks.nodes.get(node.id);
+      if (!nodeMarks && !inside(screen.get(node.id))) continue;
+      const drawnNode = nodeElement(node, screen.get(node.id), nodeMarks);
+      nodes.append(drawnNode.element);
+      nodeOf.set(node.id, drawnNode);
+    }
+    for (const mark of marks.absent) drawAbsent(mark, screen, edgeMarks, labels);
+    drawn = { tree, place, screen, marks, nodeOf, edgeOf, plain, plainEdges, near };
+    if (from && tree.length <= ANIMATE_LIMIT && !reducedMotion()) {
+      glide(from);
+    } else {
+      placeEdges(screen);
+    }
+    box.replaceChildren(element);
+    if (aim) [box.scrollLeft, box.scrollTop] = [scroll.left, scroll.top];
+  }
+
+  // The part of a drawing of `size` that is in view, scrolled to `scroll`,
+  // and as much again on every side.
+  function nearView(size, scroll) {
+    const box = ui.drawing;
+    const along = (scroll, view, length) => {
+      if (length <= view) return [-Infinity, Infinity];
+      const start = Math.min(scroll, length - view);
+      return [start - view, start + 2 * view];
+    };
+    const [left, right] = along(scroll.left, box.clientWidth, size.width);
+    const [top, bottom] = along(scroll.top, box.clientHeight, size.height);
+    return { left, right, top, bottom };
+  }
+
+  // Builds a big tree's drawing again once the view has come within half
+  // its size of the edge of what was built.
+  function keepBuilt() {
+    if (!drawn || !drawn.near) return;
+    const box = ui.drawing;
+    const { near } = drawn;
+    const [width, height] = [box.clientWidth, box.clientHeight];
+    if (box.scrollLeft - width / 2 < near.left || box.scrollLeft + width * 1.5 > near.right ||
+        box.scrollTop - height / 2 < near.top || box.scrollTop + height * 1.5 > near.bottom) {
+      render(drawn.tree, drawn.place, drawn.marks, null);
+    }
+  }
+
+  // The lines of a marked edge: the edge itself (thick and zigzag for a red
+  // pair, with its R–R label) and a line beside it for each path it is on,
+  // so that marks on one edge never cover each other. Unmarked edges are
+  // drawn together, as one path.
+  function edgeParts(names, edgeMarks) {
+    const base = svg('line', { class: 'edge' });
+    edgeMarks.append(base);
+    const parts = [{ element: base, by: 0 }];
+    if (names.includes('red-red')) {
+      base.classList.add('red-red');
+      const label = svg('text', { class: 'edge-label' });
+      label.textContent = 'R–R';
+      edgeMarks.append(label);
+      parts.push({ element: label, by: 0, label: true });
+    }
+    for (const [name, by] of [['path-fewest', -6], ['path-most', 6]]) {
+      if (!names.includes(name)) continue;
+      const line = svg('line', { class: `edge-mark ${name}` });
+      edgeMarks.append(line);
+      parts.push({ element: line, by });
+    }
+    return parts;
+  }
+
+  // A node at `at`: its circle, and where they fit its key and R or B tag,
+  // and a ring of its own size and look for each mark on it. A node with
+  // none of these is its circle alone, which keeps a big tree's drawing
+  // light. Returns the element and whether it is placed as a group (by
+  // transform).
+  function nodeElement(node, at, names) {
+    const color = node.red ? 'red' : 'black';
+    const circle = document.createElementNS(SVG_NS, 'circle');
+    circle.setAttribute('r', at.r.toFixed(1));
+    const bare = !at.label && !names;
+    const element = bare ? circle : document.createElementNS(SVG_NS, 'g');
+    element.setAttribute('class', `node ${color}`);
+    element.setAttribute('data-key', node.key);
+    element.setAttribute('data-color', color);
+    element.setAttribute('data-id', node.id);
+    const drawnNode = { element, group: !bare };
+    placeNode(drawnNode, at);
+    if (bare) return drawnNode;
+    element.append(circle);
+    if (at.label) {
       const label = svg('text', { class: 'key', y: 1 });
-      label.textContent = String(key);
-      const tag = svg('text', { class: 'tag', x: r * 0.8 + 2, y: -r * 0.8 });
-      tag.textContent = red ? 'R' : 'B';
-      group.append(title, circle, label, tag);
-      const nodeMarks = marks.nodes.get(id);
-      if (nodeMarks) {
-        group.classList.add(...nodeMarks);
-        group.setAttribute('data-marks', nodeMarks.join(' '));
-        group.prepend(svg('circle', { class: 'ring', r: r + 6 }));
+      label.textContent = String(node.key);
+      const tag = svg('text', { class: 'tag', x: (at.r * 0.8 + 2).toFixed(1), y: (-at.r * 0.8).toFixed(1) });
+      tag.textContent = node.red ? 'R' : 'B';
+      element.append(label, tag);
+    }
+    if (names) {
+      element.setAttribute('data-marks', names.join(' '));
+      ringsOf(names, at.r).forEach((ring) => element.prepend(ring));
+    }
+    return drawnNode;
+  }
+
+  function placeNode({ element, group }, at) {
+    if (group) {
+      element.setAttribute('transform', `translate(${at.x.toFixed(1)},${at.y.toFixed(1)})`);
+    } else {
+      element.setAttribute('cx', at.x.toFixed(1));
+      element.setAttribute('cy', at.y.toFixed(1));
+    }
+  }
+
+  // Each mark's ring, the first closest: a dashed circle for a touched
+  // node, two circles for a found one, a square for a red root.
+  function ringsOf(names, r) {
+    const rings = [];
+    let out = r + 4;
+    for (const name of names) {
+      if (name === 'touched') {
+        rings.push(svg('circle', { class: 'ring touched', r: out.toFixed(1) }));
+      } else if (name === 'found') {
+        rings.push(svg('circle', { class: 'ring found', r: out.toFixed(1) }));
+        rings.push(svg('circle', { class: 'ring found', r: (out + 4).toFixed(1) }));
+        out += 4;
+      } else if (name === 'red-root') {
+        rings.push(svg('rect', { class: 'ring red-root', x: -out, y: -out, width: 2 * out, height: 2 * out }));
+      } else {
+        continue;
       }
-      nodes.append(group);
-      nodeOf.set(id, group);
+      out += 6;
     }
-    // An absent child that check names: a short edge down to a small square.
-    for (const mark of marks.absent) {
-      const at = place.positions.get(mark.id);
-      if (!at) continue;
-      const x = at.x + (mark.left ? -1 : 1) * (at.r + 4);
-      const y = at.y + LEVEL_HEIGHT * 0.6;
-      edges.append(svg('line', { class: `edge ${mark.name}`, x1: at.x, y1: at.y, x2: x, y2: y }));
-      labels.append(svg('rect', {
-        class: `absent ${mark.name}`, x: x - 5, y: y - 5, width: 10, height: 10,
+    return rings;
+  }
+
+  // An absent child that check names: a short line down to a small square,
+  // labelled with its path's black count.
+  function drawAbsent(mark, screen, edgeMarks, labels) {
+    const parent = screen.get(mark.id);
+    if (!parent) return;
+    const { x, y } = model.absentAt(parent, mark.left, zoom);
+    edgeMarks.append(svg('line', {
+      class: `edge-mark ${mark.name}`, x1: parent.x, y1: parent.y, x2: x, y2: y,
+    }));
+    labels.append(svg('rect', { class: `absent ${mark.name}`, x: x - 5, y: y - 5, width: 10, height: 10 }));
+    // Its label on the outer side of the square, clear of the level below.
+    const label = svg('text', {
+      class: 'mark-label', x: x + (mark.left ? -9 : 9), y: y + 4, 'text-anchor': mark.left ? 'end' : 'start',
+    });
+    label.textContent = mark.text;
+    labels.append(label);
+  }
+
+  // The legend of the marks drawn: each one's look, drawn small, and what
+  // it means in words.
+  function showLegend(marks) {
+    const items = model.legendOf(marks).map(([name, meaning]) => {
+      const item = document.createElement('li');
+      item.dataset.mark = name;
+      item.append(sampleOf(name), document.createTextNode(' ' + meaning));
+      return item;
+    });
+    ui.legend.replaceChildren(...items);
+  }
+
+  function sampleOf(name) {
+    const sample = svg('svg', { width: 44, height: 24, 'aria-hidden': 'true', class: 'sample' });
+    if (['touched', 'found', 'red-root'].includes(name)) {
+      sample.append(...ringsOf([name], 5).map((ring) => {
+        ring.setAttribute('transform', 'translate(22,12)');
+        return ring;
       }));
-      const label = svg('text', { class: 'mark-label', x, y: y + 18 });
-      label.textContent = mark.text;
-      labels.append(label);
+    } else {
+      const line = svg('line', { x1: 2, y1: 12, x2: 42, y2: 12 });
+      line.setAttribute('class', name === 'red-red' ? 'edge red-red' : `edge-mark ${name}`);
+      sample.append(line);
     }
-    ui.drawing.append(picture);
-    drawn = { tree, layout: place, nodeOf, edgeOf };
-    setScale(scale);
-    const glide = from && tree.length <= ANIMATE_LIMIT && !reducedMotion();
-    if (!glide) {
-      placeAt(1, null);
-      return;
-    }
+    return sample;
+  }
+
+  // --- The view: zoom, fit, find ---------------------------------------
+
+  // Draws again at `next`, keeping the point at the centre of the view in
+  // the centre (or bringing `centre`, a node's id, there).
+  function setZoom(next, centre) {
+    if (!drawn) return;
+    const box = ui.drawing;
+    const old = model.extent(drawn.place, zoom);
+    const fx = (box.scrollLeft + box.clientWidth / 2) / old.width;
+    const fy = (box.scrollTop + box.clientHeight / 2) / old.height;
+    zoom = next;
+    render(drawn.tree, drawn.place, drawn.marks, null, (screen, size) => {
+      const at = centre !== undefined && screen.get(centre);
+      return {
+        left: Math.max(0, (at ? at.x : fx * size.width) - box.clientWidth / 2),
+        top: Math.max(0, (at ? at.y : fy * size.height) - box.clientHeight / 2),
+      };
+    });
+  }
+
+  function fit() {
+    if (drawn) setZoom(model.fitZoom(drawn.place, ui.drawing.clientWidth, ui.drawing.clientHeight));
+  }
+
+  // The root in view at the top: a wide tree's root is far from its left
+  // edge.
+  function aimAtRoot(screen, size, tree) {
+    const root = model.rootOf(tree);
+    const at = root && screen.get(root.id);
+    return { left: at ? Math.max(0, at.x - ui.drawing.clientWidth / 2) : 0, top: 0 };
+  }
+
+  function onFind(event) {
+    event.preventDefault();
+    const read = model.readKey(ui.findKey.value);
+    if (read.error) return said(read.error);
+    if (!drawn) return said('There is no drawing to search: the tree is empty or too big to draw.');
+    const node = model.findKey(drawn.tree, read.key);
+    if (!node) return said(`${read.key} is not in the tree drawn.`);
+    found = { tree: drawn.tree, id: node.id };
+    showStep(stepAt, false);
+    // Full size, or larger if zoomed in, so that the key can be read.
+    setZoom({ x: Math.max(zoom.x, 1), y: Math.max(zoom.y, 1) }, node.id);
+    said(`${node.key} (${node.red ? 'red' : 'black'}) found at depth ${node.depth}; ` +
+      'it is centred and ringed twice.');
+  }
+
+  // What the pointer is on: a node too small for its key and tag still
+  // tells them.
+  function onPointer(event) {
+    const node = event.target.closest && event.target.closest('[data-key]');
+    ui.pointed.textContent = node
+      ? `Under the pointer: ${node.dataset.key} (${node.dataset.color})` : '';
+  }
+
+  function said(text) {
+    ui.findSaid.textContent = text;
+    ui.status.textContent = text;
+  }
+
+  // --- Animation -----------------------------------------------------------
+
+  function reducedMotion() {
+    return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+  }
+
+  function stopGliding() {
+    cancelAnimationFrame(animation);
+    ui.drawing.removeAttribute('data-moving');
+  }
+
+  // Moves the nodes from the screen positions `from` to their places.
+  function glide(from) {
     const start = performance.now();
     const frame = (now) => {
       const t = Math.min(1, (now - start) / ANIMATE_MS);
-      placeAt(t * t * (3 - 2 * t), from);
+      placeAt(model.ease(t), from);
       if (t < 1) {
         animation = requestAnimationFrame(frame);
       } else {
@@ -244,117 +461,41 @@
     animation = requestAnimationFrame(frame);
   }
 
-  function reducedMotion() {
-    return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
-  }
-
-  // Puts every node a fraction `t` of the way from where `from` had it to
-  // where the current layout has it.
+  // Puts every drawn node and edge a fraction `t` of the way from `from`.
   function placeAt(t, from) {
-    const where = new Map();
-    for (const [id, to] of drawn.layout.positions) {
-      const old = from && from.positions.get(id);
-      where.set(id, old ? { x: old.x + (to.x - old.x) * t, y: old.y + (to.y - old.y) * t } : to);
+    const where = model.positionsAt(t, drawn.screen, from);
+    for (const [id, drawnNode] of drawn.nodeOf) placeNode(drawnNode, where.get(id));
+    placeEdges(where);
+  }
+
+  // Draws the edges between the nodes' centres `where`.
+  function placeEdges(where) {
+    const plain = [];
+    for (const node of drawn.plainEdges) {
+      const [a, b] = [where.get(node.id), where.get(node.parent)];
+      plain.push(`M${a.x.toFixed(1)} ${a.y.toFixed(1)}L${b.x.toFixed(1)} ${b.y.toFixed(1)}`);
     }
-    for (const [id, group] of drawn.nodeOf) {
-      const at = where.get(id);
-      group.setAttribute('transform', `translate(${at.x.toFixed(1)},${at.y.toFixed(1)})`);
-    }
+    drawn.plain.setAttribute('d', plain.join(''));
     for (const [id, edge] of drawn.edgeOf) {
-      const a = where.get(id);
-      const b = where.get(edge.parent);
-      edge.element.setAttribute('x1', a.x.toFixed(1));
-      edge.element.setAttribute('y1', a.y.toFixed(1));
-      edge.element.setAttribute('x2', b.x.toFixed(1));
-      edge.element.setAttribute('y2', b.y.toFixed(1));
+      const [a, b] = [where.get(id), where.get(edge.parent)];
+      for (const part of edge.parts) placePart(part, a, b);
     }
   }
 
-  // --- Marks: touched nodes and what check found ---------------------------
-
-  function noMarks() {
-    return { nodes: new Map(), edges: new Map(), absent: [] };
-  }
-
-  function addMark(map, id, name) {
-    if (!map.has(id)) map.set(id, []);
-    if (!map.get(id).includes(name)) map.get(id).push(name);
-  }
-
-  function touchedMarks(ids) {
-    const marks = noMarks();
-    for (const id of ids) addMark(marks.nodes, id, 'touched');
-    return marks;
-  }
-
-  // The path from the root down to `id`, marked edge by edge.
-  function markPath(marks, tree, id, name) {
-    const parentOf = new Map(tree.map((node) => [node[0], node[3]]));
-    for (let at = id; parentOf.has(at) && parentOf.get(at) >= 0; at = parentOf.get(at)) {
-      addMark(marks.edges, at, name);
+  // A part of a marked edge: a line beside it, or the R–R label, which
+  // stands clear of the lines beside the edge.
+  function placePart(part, a, b) {
+    if (part.label) {
+      const beside = model.besideLine(a, b, 20);
+      part.element.setAttribute('x', ((beside.x1 + beside.x2) / 2).toFixed(1));
+      part.element.setAttribute('y', ((beside.y1 + beside.y2) / 2).toFixed(1));
+      return;
     }
-    addMark(marks.nodes, id, name);
-  }
-
-  function checkMarks(check, tree) {
-    const marks = noMarks();
-    const said = [];
-    if (check.rootRed) {
-      const root = tree.find((node) => node[3] < 0);
-      if (root) addMark(marks.nodes, root[0], 'red-root');
-      said.push('The root is red (ringed).');
-    }
-    for (const [parent, child] of check.redRed) {
-      addMark(marks.nodes, parent, 'red-red');
-      addMark(marks.nodes, child, 'red-red');
-      addMark(marks.edges, child, 'red-red');
-    }
-    if (check.redRed.length > 0) {
-      said.push(`${check.redRed.length} red node(s) with a red child: those edges are ` +
-        'drawn as thick zigzag dashes, the nodes ringed.');
-    }
-    if (check.blackMin && check.blackMax && check.blackMin.count !== check.blackMax.count) {
-      markPath(marks, tree, check.blackMin.id, 'path-fewest');
-      markPath(marks, tree, check.blackMax.id, 'path-most');
-      marks.absent.push({ ...check.blackMin, name: 'path-fewest', text: `${check.blackMin.count} black` });
-      marks.absent.push({ ...check.blackMax, name: 'path-most', text: `${check.blackMax.count} black` });
-      said.push(`Paths down to an absent child meet ${check.blackMin.count} to ` +
-        `${check.blackMax.count} black nodes: the path with the fewest is drawn dotted, ` +
-        'the one with the most dashed, each ending at its absent child (a small square).');
-    }
-    if (said.length === 0) said.push('Check found every red-black rule holding.');
-    return { marks, said: said.join(' ') };
+    const line = model.besideLine(a, b, part.by);
+    for (const [name, value] of Object.entries(line)) part.element.setAttribute(name, value.toFixed(1));
   }
 
   // --- The step player ---------------------------------------------------
-
-  function steps() {
-    return answer ? answer.steps : [];
-  }
-
-  // The tree to draw at each step: the step's own, or for a key's heading
-  // the one before it. A step that came without its tree leaves the final
-  // tree drawn from there on.
-  function treesOfSteps(list) {
-    let last = before;
-    let lost = false;
-    return list.map((step) => {
-      if (step.tree && !lost) {
-        last = step.tree;
-        return step.tree;
-      }
-      if (step.depth !== 0) lost = true;
-      return lost ? null : last;
-    });
-  }
-
-  // The heading of the key a step belongs to.
-  function headingOf(list, at) {
-    for (let i = at; i >= 0; --i) {
-      if (list[i].depth === 0) return list[i].text;
-    }
-    return '';
-  }
 
   function fillStepList(list) {
     const shown = Math.min(list.length, STEP_LIST_LIMIT);
@@ -372,63 +513,75 @@
       : '';
   }
 
-  function showStep(at, animate) {
-    const list = steps();
-    const previous = drawn ? drawn.layout : null;
+  // Shows the tree at step `at` of the last line that changed the tree.
+  // The last step, or no step, is the tree as it stands, which carries
+  // check's findings and the key found, if any.
+  function showStep(at, animate, toRoot) {
+    const list = played.steps;
     stepAt = Math.max(0, Math.min(at, list.length));
-    const total = list.length;
     ui.first.disabled = ui.back.disabled = stepAt === 0;
-    ui.forward.disabled = ui.last.disabled = stepAt === total;
-    ui.checkLegend.textContent = '';
-    const current = ui.stepList.querySelector('[aria-current]');
-    if (current) current.removeAttribute('aria-current');
-    if (total === 0) {
-      ui.stepCount.textContent = 'No steps';
-      ui.stepText.textContent = 'Insert and remove show their steps here.';
-      const shown = answer && answer.check ? checkMarks(answer.check, answer.tree) : null;
-      draw(answer ? answer.tree : [], shown ? shown.marks : noMarks(), null);
-      if (shown) ui.checkLegend.textContent = shown.said;
-      return;
-    }
-    ui.stepCount.textContent = `Step ${stepAt} of ${total}`;
-    if (stepAt === 0) {
-      ui.stepText.textContent = 'Before the command.';
-      draw(before, noMarks(), animate ? previous : null);
-      return;
-    }
-    const item = ui.stepList.querySelector(`[data-step="${stepAt}"]`);
+    ui.forward.disabled = ui.last.disabled = stepAt === list.length;
+    markListed(stepAt);
+    const shown = stepShown(list);
+    const standing = shown.tree === current.tree;
+    const marks = model.joinMarks(shown.marks, standing && checked ? checked.marks : model.noMarks(),
+      found && found.tree === shown.tree ? model.foundMarks(found.id) : model.noMarks());
+    draw(shown.tree, marks, animate, toRoot);
+    ui.stepCount.textContent = list.length === 0 ? 'No steps' : `Step ${stepAt} of ${list.length}`;
+    ui.stepText.textContent = shown.text;
+    const size = standing ? current : model.measure(shown.tree);
+    const when = standing ? 'as it stands' : `at step ${stepAt} of ${list.length}`;
+    ui.summary.textContent = `Drawn: the tree ${when}, ${model.summaryOf(size)} (edges from the root down)`;
+    ui.checkSaid.textContent = standing && checked ? `Check: ${checked.said}` : '';
+    ui.status.textContent = [ui.stepCount.textContent + ': ' + shown.text, ui.summary.textContent + '.',
+      ui.checkSaid.textContent].filter((text) => text !== '').join(' ');
+  }
+
+  function markListed(at) {
+    const previous = ui.stepList.querySelector('[aria-current]');
+    if (previous) previous.removeAttribute('aria-current');
+    const item = ui.stepList.querySelector(`[data-step="${at}"]`);
     if (item) {
       item.setAttribute('aria-current', 'step');
       item.scrollIntoView({ block: 'nearest' });
     }
-    const step = list[stepAt - 1];
-    const heading = headingOf(list, stepAt - 1);
-    ui.stepText.textContent = step.depth === 0 ? step.text : `${heading}: ${step.text}`;
-    // The last step leaves the tree as the command left it.
-    const tree = stepAt === total ? answer.tree : stepTrees[stepAt - 1];
-    if (tree) {
-      const marks = step.tree ? touchedMarks(step.touched) : noMarks();
-      draw(tree, marks, animate ? previous : null);
-    } else {
-      if (!drawn || drawn.tree !== answer.tree) draw(answer.tree, noMarks(), null);
-      ui.stepText.textContent += ' (drawn: the tree after the command)';
-    }
   }
 
-  // --- Running commands --------------------------------------------------
-
-  function showAnswer(next, errors) {
-    if (next.errors.length === 0) {
-      before = answer ? answer.tree : before;
-      answer = next;
+  // The tree at the step shown, the marks of the step, and its text.
+  function stepShown(list) {
+    if (list.length === 0) {
+      return { tree: current.tree, marks: model.noMarks(), text: 'Insert, remove and random show their steps here.' };
     }
-    ui.errors.textContent = errors.join('\n');
-    showOutput(next.errors.length === 0 ? next : null);
-    showTree(answer);
+    if (stepAt === 0) return { tree: played.before, marks: model.noMarks(), text: 'Before the line.' };
+    const step = list[stepAt - 1];
+    const heading = model.headingOf(list, stepAt - 1);
+    const text = step.depth === 0 ? step.text : `${heading}: ${step.text}`;
+    // The last step leaves the tree as the line left it.
+    const tree = stepAt === list.length ? current.tree : played.trees[stepAt - 1];
+    if (!tree) return { tree: current.tree, marks: model.noMarks(), text: text + ' (drawn: the tree after the line)' };
+    return { tree, marks: step.tree ? model.touchedMarks(step.touched) : model.noMarks(), text };
+  }
+
+  // --- Showing an answer -------------------------------------------------
+
+  // Takes in the full answer `next` to a line run on the tree `before`: a
+  // line that changed the tree brings its steps to the player, any other
+  // leaves the player on the last such line's steps.
+  function takeAnswer(next, before) {
+    if (next.changed) {
+      played = {
+        before, steps: next.steps, trees: model.treesOfSteps(before, next.steps), note: next.stepsNote || '',
+      };
+      checked = null;
+      found = null;
+      zoom = null;
+    }
+    if (next.check) checked = model.checkMarks(next.check, next.tree);
+    current = next;
   }
 
   function showOutput(state) {
-    let text = state ? state.output : '';
+    let text = !state ? '' : state.verb === 'help' ? model.helpText() : state.output;
     if (text.length > MAX_OUTPUT_CHARS) {
       text = text.slice(0, MAX_OUTPUT_CHARS) +
         `\n[the page shows the first ${MAX_OUTPUT_CHARS} of ${text.length} characters]\n`;
@@ -437,125 +590,175 @@
     ui.output.textContent = text;
   }
 
-  function showTree(state) {
-    ui.summary.textContent = `${state.size} ${state.size === 1 ? 'key' : 'keys'}, height ` +
-      `${state.height} (edges from the root down)`;
-    if (state.picture === null) {
+  // The tree as it stands, on the player's last step with the root in
+  // view, and its picture. The picture comes last: set before, a long one
+  // would be laid out whole while the drawing is measured.
+  function showTree() {
+    ui.stepNote.textContent = played.note;
+    fillStepList(played.steps);
+    showStep(played.steps.length, false, true);
+    if (current.picture === null) {
       ui.picture.textContent = '';
-      ui.pictureNote.textContent = `The picture would take up to ${state.pictureBytes} bytes, ` +
+      ui.pictureNote.textContent = `The picture would take up to ${current.pictureBytes} bytes, ` +
         'more than the page shows (4 MiB); the shell\'s print draws it.';
     } else {
-      ui.picture.textContent = state.picture;
-      ui.pictureNote.textContent = state.size === 0 ? 'The tree is empty.' : '';
+      ui.picture.textContent = current.picture;
+      ui.pictureNote.textContent = current.size === 0 ? 'The tree is empty.' : '';
     }
-    ui.stepNote.textContent = state.stepsNote || '';
-    stepTrees = treesOfSteps(state.steps);
-    fillStepList(state.steps);
-    showStep(state.steps.length, false);
-    scrollToRoot();
-  }
-
-  // Runs one line; the shell names `number`, when given, in its errors.
-  // A brief answer has the errors alone.
-  function runLine(line, number, brief) {
-    let next;
-    try {
-      next = library.run(line, number, brief);
-    } catch (error) {
-      library = null;
-      throw new Error('The tree library stopped (out of memory?); reload the page. ' + error);
-    }
-    if (next.errors.length === 0 && next.line.trim() !== '') commands.push(next.line);
-    return { next, errors: next.errors };
-  }
-
-  function stopped(error) {
-    busy = false;
-    ui.errors.textContent = String(error.message || error);
-  }
-
-  function writeAddress() {
-    const hash = commands.length === 0 ? '' : '#' + encodeURIComponent(commands.join('\n'));
-    addressWritten = hash;
-    history.replaceState(null, '', hash === '' ? location.pathname + location.search : hash);
   }
 
   function onSubmit(event) {
     event.preventDefault();
-    if (!library || busy) return;
-    const line = ui.input.value;
-    if (line.trim() === '') return;
-    let ran;
-    try {
-      ran = runLine(line, 0);
-    } catch (error) {
-      stopped(error);
+    if (!library) return;
+    if (document.body.dataset.busy) {
+      ui.errors.textContent = 'The address is still running (its progress is shown above): ' +
+        'wait for it, or press Stop, then run the line again.';
       return;
     }
-    const { next, errors } = ran;
-    showAnswer(next, errors);
+    const line = ui.input.value;
+    if (line.trim() === '') return;
+    let next;
+    try {
+      next = runLine(line, 0, false);
+    } catch (error) {
+      ui.errors.textContent = error.message;
+      return;
+    }
+    ui.errors.textContent = next.errors.join('\n');
+    if (next.errors.length === 0) {
+      takeAnswer(next, current ? current.tree : []);
+      showOutput(next);
+      showTree();
+      ui.input.value = '';
+    }
     writeAddress();
-    if (next.errors.length === 0) ui.input.value = '';
     recalled = -1;
   }
 
-  // The commands after '#', one per line, run from an empty tree. They run
-  // in slices, so that a long address keeps the page responsive.
-  async function runAddress() {
-    let text = location.hash.slice(1);
-    addressWritten = location.hash;
-    library.reset();
-    commands = [];
-    answer = null;
-    before = [];
-    const errors = [];
-    if (text.length > MAX_ADDRESS_CHARS) {
-      errors.push(`The address is longer than ${MAX_ADDRESS_CHARS} characters; nothing was run.`);
-      text = '';
-    }
-    try {
-      text = decodeURIComponent(text);
-    } catch (error) {
-      errors.push('The address is not valid URI-encoded text; nothing was run.');
-      text = '';
-    }
-    let lines = text === '' ? [] : text.split('\n');
-    if (lines.length > MAX_ADDRESS_LINES) {
-      errors.push(`The address holds ${lines.length} lines, more than ${MAX_ADDRESS_LINES}; ` +
-        'nothing was run.');
-      lines = [];
-    }
-    // All lines but the last run briefly; the last runs in full, so that
-    // its steps can be played from the tree before it.
-    busy = true;
-    let slice = performance.now();
-    let last = null;
-    let previous = null;
-    try {
-      for (let i = 0; i < lines.length; ++i) {
-        const final = i === lines.length - 1;
-        if (final) previous = library.state();
-        const result = runLine(lines[i].replace(/\r$/, ''), i + 1, !final);
-        errors.push(...result.errors);
-        if (final && result.errors.length === 0) last = result.next;
-        if (!final && performance.now() - slice > 50) {
-          ui.summary.textContent = `Running the address: line ${i + 1} of ${lines.length}`;
-          await new Promise((resolve) => setTimeout(resolve, 0));
-          slice = performance.now();
-        }
-      }
-    } catch (error) {
-      stopped(error);
+  // --- The address ---------------------------------------------------------
+
+  function writeAddress() {
+    const hash = model.addressOf(commands);
+    addressWritten = hash;
+    history.replaceState(null, '', hash === '' ? location.pathname + location.search : hash);
+  }
+
+  // Shows an address that did not run as it was, to be mended and opened
+  // again; `null` hides it.
+  function showRefused(hash) {
+    ui.refused.hidden = hash === null;
+    ui.refusedText.value = hash === null ? '' : model.editableAddress(hash);
+  }
+
+  function setBusy(lines) {
+    if (lines === null) {
+      delete document.body.dataset.busy;
+      ui.progress.hidden = true;
       return;
     }
-    busy = false;
-    if (!previous) previous = library.state();
-    before = last ? previous.tree : [];
-    answer = last || previous;
-    ui.errors.textContent = errors.join('\n');
-    showOutput(last);
-    showTree(answer);
-    if (errors.length > 0) writeAddress();
+    document.body.dataset.busy = 'true';
+    ui.progress.hidden = false;
+    ui.progressBar.max = Math.max(1, lines);
+    progress(0, lines);
+  }
+
+  function progress(done, lines) {
+    ui.progressBar.value = done;
+    ui.progressText.textContent = `Running the address: line ${done} of ${lines}`;
+  }
+
+  // Runs the commands after '#', one a line, from an empty tree. A newer
+  // address, set while this one runs, takes over from it.
+  async function runAddress() {
+    const run = ++addressRuns;
+    const hash = location.hash;
+    addressWritten = hash;
+    const { lines, error } = model.readAddress(hash);
+    library.reset();
+    commands = [];
+    current = null;
+    played = NO_STEPS;
+    checked = found = zoom = null;
+    stopAsked = false;
+    setBusy(lines.length);
+    let ran;
+    try {
+      ran = error ? null : await runAddressLines(lines, run);
+      if (run !== addressRuns) return;
+      const last = error ? null : settle(lines, ran);
+      if (!current) current = library.state();
+      ui.errors.textContent = (error ? [error] : ran.said).join('\n');
+      showOutput(last);
+      showTree();
+      // A refused address stays in the address bar; else the address is
+      // what ran, with the seeds that random used.
+      if (!error) writeAddress();
+      showRefused(error || ran.said.length > 0 ? hash : null);
+    } catch (failure) {
+      ui.errors.textContent = failure.message;
+    }
+    if (run === addressRuns) setBusy(null);
+  }
+
+  // Runs the lines briefly, in slices, till the end, a quit or Stop.
+  // Returns what was said (errors, and why lines did not run), the last
+  // line that ran and its brief answer, and the last that changed the tree.
+  async function runAddressLines(lines, run) {
+    const ran = { said: [], last: -1, lastAnswer: null, change: null };
+    let slice = performance.now();
+    for (let i = 0; i < lines.length; ++i) {
+      if (stopAsked) {
+        ran.said.push(`Stopped before line ${i + 1} of ${lines.length}: lines ${i + 1} to ` +
+          `${lines.length} did not run.`);
+        break;
+      }
+      const answer = runLine(lines[i], i + 1, true);
+      ran.said.push(...answer.errors);
+      [ran.last, ran.lastAnswer] = [i, answer];
+      if (answer.changed) ran.change = { at: i, line: answer.line, verb: answer.verb };
+      if (answer.quit) {
+        if (i + 1 < lines.length) ran.said.push(`Line ${i + 1} is quit: lines ${i + 2} to ${lines.length} did not run.`);
+        break;
+      }
+      if (performance.now() - slice > SLICE_MS) {
+        progress(i + 1, lines.length);
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        if (run !== addressRuns) return ran;
+        slice = performance.now();
+      }
+    }
+    return ran;
+  }
+
+  // After the lines ran: the steps of the last line that changed the tree,
+  // which is taken back and run again in full to record them, and the last
+  // line's output, which runs again if it changed nothing. Returns the
+  // answer whose output to show (null for none).
+  function settle(lines, ran) {
+    let changing = null;
+    let before = [];
+    if (ran.change && STEPPING.includes(ran.change.verb) && guarded(() => library.run('undo', 0, true)).changed) {
+      before = library.state().tree;
+      changing = guarded(() => library.run(ran.change.line, ran.change.at + 1, false));
+      takeAnswer(changing, before);
+    }
+    const last = ran.lastAnswer;
+    if (!last || last.errors.length > 0 || last.quit) return null;
+    if (changing && ran.change.at === ran.last) return changing;
+    if (last.changed) return null;
+    const again = guarded(() => library.run(lines[ran.last], ran.last + 1, false));
+    takeAnswer(again, current ? current.tree : before);
+    return again;
+  }
+
+  function openEdited(event) {
+    event.preventDefault();
+    const hash = model.addressOfEdit(ui.refusedText.value);
+    if (hash === location.hash) {
+      runAddress();
+    } else {
+      location.hash = hash;
+    }
   }
 
   // --- Keyboard and buttons ---------------------------------------------
@@ -573,22 +776,23 @@
   }
 
   function onPageKey(event) {
-    if (event.target === ui.input || event.altKey || event.ctrlKey || event.metaKey) return;
+    const typing = ['INPUT', 'TEXTAREA'].includes(event.target.tagName);
+    if (typing || event.altKey || event.ctrlKey || event.metaKey) return;
     const actions = {
       ArrowLeft: () => showStep(stepAt - 1, true),
       ArrowRight: () => showStep(stepAt + 1, true),
       Home: () => showStep(0, false),
-      End: () => showStep(steps().length, false),
-      '+': () => setScale(scale * 1.25),
-      '=': () => setScale(scale * 1.25),
-      '-': () => setScale(scale / 1.25),
-      0: fitWidth,
+      End: () => showStep(played.steps.length, false),
+      '+': () => setZoom(model.zoomBy(zoom, 1.25)),
+      '=': () => setZoom(model.zoomBy(zoom, 1.25)),
+      '-': () => setZoom(model.zoomBy(zoom, 1 / 1.25)),
+      0: fit,
     };
     // On the drawing, the arrows and Home and End scroll it.
     const scrolls = ['ArrowLeft', 'ArrowRight', 'Home', 'End'].includes(event.key);
     if (scrolls && event.target === ui.drawing) return;
     const action = actions[event.key];
-    if (action && answer) {
+    if (action && current) {
       event.preventDefault();
       action();
     }
@@ -605,19 +809,28 @@
     ui.first.addEventListener('click', () => showStep(0, false));
     ui.back.addEventListener('click', () => showStep(stepAt - 1, true));
     ui.forward.addEventListener('click', () => showStep(stepAt + 1, true));
-    ui.last.addEventListener('click', () => showStep(steps().length, false));
-    byId('zoom-in').addEventListener('click', () => setScale(scale * 1.25));
-    byId('zoom-out').addEventListener('click', () => setScale(scale / 1.25));
-    byId('zoom-fit').addEventListener('click', fitWidth);
+    ui.last.addEventListener('click', () => showStep(played.steps.length, false));
+    byId('zoom-in').addEventListener('click', () => setZoom(model.zoomBy(zoom, 1.25)));
+    byId('zoom-out').addEventListener('click', () => setZoom(model.zoomBy(zoom, 1 / 1.25)));
+    byId('zoom-fit').addEventListener('click', fit);
+    ui.findForm.addEventListener('submit', onFind);
+    ui.drawing.addEventListener('mouseover', onPointer);
+    let building = 0;
+    ui.drawing.addEventListener('scroll', () => {
+      cancelAnimationFrame(building);
+      building = requestAnimationFrame(keepBuilt);
+    });
+    ui.stop.addEventListener('click', () => { stopAsked = true; });
+    byId('refused-form').addEventListener('submit', openEdited);
     window.addEventListener('hashchange', () => {
-      if (location.hash !== addressWritten && !busy) runAddress();
+      if (library && location.hash !== addressWritten) runAddress();
     });
   }
 
   wire();
-  if (typeof createTreeModule !== 'function') {
-    ui.errors.textContent = 'The tree library (rbtree.js) did not load: build the page with ' +
-      'web/build.sh and open build-web/index.html.';
+  if (typeof createTreeModule !== 'function' || !model) {
+    ui.errors.textContent = 'The tree library (rbtree.js, model.js) did not load: build the ' +
+      'page with web/build.sh and open build-web/page/index.html.';
     return;
   }
   createTreeModule().then(async (module) => {

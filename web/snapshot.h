@@ -117,15 +117,14 @@ inline std::vector<std::size_t> depths_of(const rbshell::TreeShape& tree)
 inline void write_tree(Json& json, const rbshell::TreeShape& tree, const NodeIds& ids)
 {
     const std::vector<std::size_t> depths = depths_of(tree);
-    json.raw("[");
+    json.begin_array();
     for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
         const rbshell::ShapeNode& node = tree.nodes[i];
-        json.raw(i == 0 ? "[" : ",[");
-        json.number(ids.at(static_cast<std::int32_t>(i))).raw(",").number(node.key).raw(",");
-        json.number(node.red ? 1 : 0).raw(",").number(ids.at(node.parent)).raw(",");
-        json.number(static_cast<long long>(depths[i])).raw("]");
+        json.begin_array().number(ids.at(static_cast<std::int32_t>(i))).number(node.key);
+        json.number(node.red ? 1 : 0).number(ids.at(node.parent));
+        json.number(static_cast<long long>(depths[i])).end_array();
     }
-    json.raw("]");
+    json.end_array();
 }
 
 // What check finds, for the drawing to mark: a red root, every red node
@@ -133,29 +132,26 @@ inline void write_tree(Json& json, const rbshell::TreeShape& tree, const NodeIds
 // fewest and the most black nodes, the ones the shell's check names.
 inline void write_witness(Json& json, const rbshell::BlackPath& path, const NodeIds& ids)
 {
-    json.raw("{").key("count", true).number(static_cast<long long>(path.blacks));
-    json.key("id").number(ids.at(path.at)).key("left").boolean(path.left).raw("}");
+    json.begin_object().key("count").number(static_cast<long long>(path.blacks));
+    json.key("id").number(ids.at(path.at)).key("left").boolean(path.left).end_object();
 }
 
 inline void write_check(Json& json, const rbshell::TreeShape& tree, const NodeIds& ids)
 {
     const rbshell::Findings found = rbshell::check_tree(tree);
-    json.raw("{").key("rootRed", true).boolean(found.root_red);
-    json.key("redRed").raw("[");
-    bool first = true;
+    json.begin_object().key("rootRed").boolean(found.root_red);
+    json.key("redRed").begin_array();
     for (const auto& [parent, child] : found.red_pairs) {
-        json.raw(first ? "[" : ",[").number(ids.at(parent)).raw(",");
-        json.number(ids.at(child)).raw("]");
-        first = false;
+        json.begin_array().number(ids.at(parent)).number(ids.at(child)).end_array();
     }
-    json.raw("]");
+    json.end_array();
     if (found.fewest.at >= 0) {
         json.key("blackMin");
         write_witness(json, found.fewest, ids);
         json.key("blackMax");
         write_witness(json, found.most, ids);
     }
-    json.raw("}");
+    json.end_object();
 }
 
 #endif

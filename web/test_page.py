@@ -1,10 +1,14 @@
-#!/usr/bin/python3
-"""The page in headless Chromium, opened from the file system.
+#!/usr/bin/env python3
+"""The page in headless Chromium, opened from the file system, against the
+native shell. CTest runs it (web/CMakeLists.txt) and sets:
 
-Usage: test_page.py PAGE SHELL
-  PAGE   the built page (build-web/index.html)
-  SHELL  the native red-black-shell, whose quiet output for the same script
-         is what the page's picture must equal byte for byte
+  RB_PAGE          the built page, page/index.html in the page's build folder
+  RB_SHELL         the native red-black-shell, whose quiet output for the same
+                   script is what the page must show, byte for byte
+  RB_CHROMIUM      the browser
+  RB_CHROMEDRIVER  its driver
+
+Arguments name the tests to run (all by default).
 """
 
 import os
@@ -22,41 +26,82 @@ from selenium.common.exceptions import NoAlertPresentException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
 
-PAGE = None
-SHELL = None
-LEVEL_HEIGHT = 56  # the page's row height, as page.js draws it
-
-
-PROFILES = []  # the browsers' profile folders, removed at the end
+LEVEL_HEIGHT = 56  # the page's row height, as model.js lays the tree out
+MAX_ADDRESS_CHARS = 1 << 20  # the longest address the page runs
 
 
-def start_browser(width=1200, height=900):
+def setting(name):
+    value = os.environ.get(name, '')
+    if not value:
+        raise RuntimeError(f'{name} is not set: CTest sets it (see web/CMakeLists.txt)')
+    return value
+
+
+def setUpModule():
+    global PAGE, SHELL, CHROMIUM, CHROMEDRIVER
+    PAGE = os.path.abspath(setting('RB_PAGE'))
+    SHELL = setting('RB_SHELL')
+    CHROMIUM = setting('RB_CHROMIUM')
+    CHROMEDRIVER = setting('RB_CHROMEDRIVER')
+
+
+PAGE = SHELL = CHROMIUM = CHROMEDRIVER = None
+
+
+def start_browser(add_cleanup, width=1200, height=900):
+    """A headless Chromium; `add_cleanup` (a test's or a class's) quits it
+    and removes its profile."""
+    profile = tempfile.mkdtemp(prefix='rb-web-')
+    add_cleanup(shutil.rmtree, profile, ignore_errors=True)
     options = webdriver.ChromeOptions()
-    PROFILES.append(tempfile.mkdtemp(prefix='rb-web-'))
+    options.binary_location = CHROMIUM
     for argument in ('--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                      '--disable-background-networking', '--disable-component-update',
                      '--disable-sync', f'--window-size={width},{height}',
-                     '--user-data-dir=' + PROFILES[-1]):
+                     '--user-data-dir=' + profile):
         options.add_argument(argument)
     if os.geteuid() == 0:
         options.add_argument('--no-sandbox')
-    for binary in ('/usr/bin/chromium', '/usr/bin/chromium-browser'):
-        if os.path.exists(binary):
-            options.binary_location = binary
-            break
-    return webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+    browser = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    add_cleanup(browser.quit)
+    return browser
 
 
-def address(lines):
-    return 'file://' + urllib.parse.quote(PAGE) + '#' + urllib.parse.quote('\n'.join(lines), safe='')
+def address(lines=None, fragment=None):
+    """The page's address for a script, or with a fragment as it is."""
+    if fragment is None:
+        fragment = '#' + urllib.parse.quote('\n'.join(lines), safe='')
+    return 'file://' + urllib.parse.quote(PAGE) + fragment
+
+
+def open_page(browser, url, timeout=60):
+    """Opens the page afresh at `url` and waits until it has run its address."""
+    browser.get('about:blank')
+    browser.get(url)
+    WebDriverWait(browser, timeout).until(
+        lambda b: b.execute_script("return document.body.dataset.ready === 'true'"),
+        'the page did not get ready')
 
 
 def native(lines):
-    """What the native shell prints, quiet, for the script and a final print."""
-    script = '\n'.join(lines + ['print']) + '\n'
+    """What the native shell, quiet, prints for the script: (stdout, stderr)."""
+    script = ''.join(line + '\n' for line in lines)
     run = subprocess.run([SHELL, '-q'], input=script.encode(), capture_output=True, check=False)
-    return run.stdout.decode()
+    return run.stdout.decode(), run.stderr.decode()
+
+
+def native_last_output(lines):
+    """What the native shell prints for the script's last line (None if the
+    output of the lines before it is not where it starts)."""
+    before, after = native(lines[:-1])[0], native(lines)[0]
+    return after[len(before):] if after.startswith(before) else None
+
+
+def native_picture(lines):
+    """The native shell's picture of the tree after the script."""
+    return picture_of(native(lines + ['print'])[0])
 
 
 def picture_of(output):
@@ -81,50 +126,63 @@ def nodes_of_picture(picture):
     return nodes
 
 
+def path_script(n):
+    """Insert x, insert x + 1, remove x, for x = 1, 3, ...: a path of n keys."""
+    lines = []
+    for x in range(1, 2 * n, 2):
+        lines += [f'insert {x}', f'insert {x + 1}', f'remove {x}']
+    return lines
+
+
 class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.browser = start_browser()
+        cls.browser = start_browser(cls.addClassCleanup)
 
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.quit()
-
-    def open(self, lines, timeout=60):
-        self.browser.get('about:blank')
-        self.browser.get(address(lines))
-        self.wait_ready(timeout)
-
-    def wait_ready(self, timeout=60):
-        end = time.time() + timeout
-        while time.time() < end:
-            if self.browser.execute_script("return document.body.dataset.ready === 'true'"):
-                return
-            time.sleep(0.05)
-        self.fail('the page did not get ready')
+    def open(self, lines):
+        open_page(self.browser, address(lines))
 
     def text(self, element_id):
         return self.browser.execute_script(
             'return document.getElementById(arguments[0]).textContent', element_id)
 
     def drawing(self):
-        """(key, colour, depth) of every drawn node, in order from left to right,
-        once the nodes have come to rest."""
-        end = time.time() + 5
-        while self.browser.execute_script(
-                "return document.getElementById('drawing').hasAttribute('data-moving')"):
-            self.assertLess(time.time(), end, 'the drawing keeps moving')
-            time.sleep(0.05)
+        """(key, colour, depth) of every drawn node, in key order (the order
+        the page draws them in), once the nodes have come to rest."""
+        return [(key, color, depth) for key, color, depth, _ in self.drawn_nodes()]
+
+    def drawn_nodes(self):
+        """(key, colour, depth, x) of every drawn node, in key order."""
+        WebDriverWait(self.browser, 5).until_not(
+            lambda b: b.execute_script(
+                "return document.getElementById('drawing').hasAttribute('data-moving')"),
+            'the drawing keeps moving')
         nodes = self.browser.execute_script("""
             return [...document.querySelectorAll('#drawing [data-key]')].map((node) => {
-              const at = node.getAttribute('transform').match(/translate\\(([-\\d.]+),([-\\d.]+)\\)/);
-              return [Number(node.dataset.key), node.dataset.color, Number(at[1]), Number(at[2])];
+              const at = node.tagName === 'circle'
+                ? [node.getAttribute('cx'), node.getAttribute('cy')]
+                : node.getAttribute('transform').match(/translate\\(([-\\d.]+),([-\\d.]+)\\)/).slice(1);
+              return [Number(node.dataset.key), node.dataset.color, Number(at[0]), Number(at[1])];
             });""")
-        nodes.sort(key=lambda node: node[2])
         if not nodes:
             return []
         top = min(node[3] for node in nodes)
-        return [(key, color, round((y - top) / LEVEL_HEIGHT)) for key, color, _, y in nodes]
+        return [(key, color, round((y - top) / LEVEL_HEIGHT), x) for key, color, x, y in nodes]
+
+    def assert_levels_in_order(self, nodes):
+        """On each level of the drawing, the nodes stand left to right in key order."""
+        levels = {}
+        for key, _, depth, x in nodes:
+            levels.setdefault(depth, []).append(x)
+        for depth, xs in levels.items():
+            self.assertEqual(xs, sorted(xs), f'level {depth} out of order')
+            self.assertEqual(len(set(xs)), len(xs), f'two nodes on one spot on level {depth}')
+
+    def wait_idle(self, timeout=60):
+        """Waits until the page has finished running an address."""
+        WebDriverWait(self.browser, timeout).until(
+            lambda b: b.execute_script("return !document.body.dataset.busy"),
+            'the page stays busy')
 
     def run_command(self, line):
         field = self.browser.find_element(By.ID, 'command')
@@ -141,11 +199,8 @@ class PageTest(unittest.TestCase):
         alert.dismiss()
         self.fail(f'an alert came up: {text}')
 
-    def path_script(self, n):
-        lines = []
-        for x in range(1, 2 * n, 2):
-            lines += [f'insert {x}', f'insert {x + 1}', f'remove {x}']
-        return lines
+    def step_total(self):
+        return int(re.search(r'of (\d+)', self.text('step-count')).group(1))
 
     # --- The picture and the drawing against the native shell -------------
 
@@ -162,20 +217,22 @@ class PageTest(unittest.TestCase):
             'undo takes back the last change': ['insert 1..10', 'remove 5', 'undo'],
             'cleared and built again': ['insert 1..20', 'clear', 'insert 3 1 2'],
             'random keys with a seed': ['random 60 7'],
-            'a path 150 levels deep': self.path_script(152),
+            'a path 150 levels deep': path_script(152),
             'three thousand keys': ['random 3000 11'],
             'comments and blank lines': ['# a comment', '', 'insert 2 1 3  # and another'],
+            'tabs, and control characters in a comment': ['insert 3\t1\t2 # a\x01\x7fb'],
             'emptied again': ['insert 4', 'remove 4'],
         }
         for name, lines in scripts.items():
             with self.subTest(name):
                 self.open(lines)
-                expected = picture_of(native(lines))
+                expected = native_picture(lines)
                 self.assertEqual(self.text('errors'), '')
                 self.assertEqual(self.text('picture'), expected)
                 self.assertEqual(self.drawing(), nodes_of_picture(expected))
+                self.assert_levels_in_order(self.drawn_nodes())
                 if name == 'a path 150 levels deep':
-                    self.assertEqual(max(d for _, _, d in self.drawing()), 150)
+                    self.assertEqual(max(depth for _, _, depth in self.drawing()), 150)
 
     # --- Bad input --------------------------------------------------------
 
@@ -185,74 +242,97 @@ class PageTest(unittest.TestCase):
         drawing = self.drawing()
         url = self.browser.current_url
         for line in ('insert 8 x', 'insert 1.5', 'remove 0x10', 'insert 1..', 'inssert 3',
-                     'insert 1..2000000000', 'steps maybe', 'insert 99999999999'):
+                     'insert 1..2000000000', 'steps maybe', 'insert 99999999999',
+                     'insert é', 'insert 1\\2', 'remove "3"', 'insert 5 \u00a0 6'):
             with self.subTest(line):
                 self.run_command(line)
-                errors = self.text('errors')
-                self.assertNotEqual(errors, '')
-                expected = subprocess.run([SHELL, '-q'], input=(line + '\n').encode(),
-                                          capture_output=True, check=False).stderr.decode()
                 # The shell names the script's line; the input line has no number.
-                self.assertEqual(errors, expected.strip().replace('line 1: ', '', 1))
+                expected = native([line])[1].strip().replace('line 1: ', '', 1)
+                self.assertEqual(self.text('errors'), expected)
                 self.assertEqual(self.text('picture'), picture)
                 self.assertEqual(self.drawing(), drawing)
                 self.assertEqual(self.browser.current_url, url)
                 # The line stays in the input, to be mended.
                 self.assertEqual(self.browser.find_element(By.ID, 'command').get_attribute('value'),
                                  line)
+        # And the page still runs what comes next.
+        self.run_command('insert 8')
+        self.assertEqual(self.text('errors'), '')
+        self.assertEqual(self.text('picture'), native_picture(['insert 1..7', 'insert 8']))
 
     def test_markup_in_a_command_stays_text(self):
-        markup = 'insert <img src=x onerror=alert(1)>'
-        self.open([markup])
-        time.sleep(0.3)
-        self.no_alert()
+        self.open(['insert <img src=x onerror=alert(1)>'])
         self.assertIn('<img', self.text('errors'))
         self.assertEqual(self.browser.execute_script(
             "return document.querySelectorAll('img, script:not([src])').length"), 0)
         self.assertEqual(self.text('picture'), '')
-        self.run_command('remove <b>1</b> <svg onload=alert(2)>')
-        time.sleep(0.3)
         self.no_alert()
+        self.run_command('remove <b>1</b> <svg onload=alert(2)>')
         self.assertIn('<b>1</b>', self.text('errors'))
         self.assertEqual(self.browser.execute_script(
             "return document.querySelectorAll('b, #errors *, #output *').length"), 0)
+        self.no_alert()
 
     def test_a_broken_address_is_refused_whole(self):
+        longest = urllib.parse.quote('insert 1 # ', safe='')
+        longest += 'x' * (MAX_ADDRESS_CHARS - len(longest))
         cases = {
-            'not URI-encoded': '#insert%201%E0%A4%A',
-            'too many lines': '#' + urllib.parse.quote('\n'.join(['insert 1'] * 10001), safe=''),
+            'not URI-encoded': ('#insert%201%E0%A4%A', 'not valid URI-encoded text'),
+            'too many lines': ('#' + urllib.parse.quote('\n'.join(['insert 1'] * 10001), safe=''),
+                               '10001 lines, more than 10000'),
+            'too long': ('#' + longest + 'x', 'longer than 1048576 characters'),
         }
-        for name, fragment in cases.items():
+        for name, (fragment, said) in cases.items():
             with self.subTest(name):
-                self.browser.get('about:blank')
-                self.browser.get('file://' + urllib.parse.quote(PAGE) + fragment)
-                self.wait_ready()
+                open_page(self.browser, address(fragment=fragment))
+                self.assertIn(said, self.text('errors'))
                 self.assertIn('nothing was run', self.text('errors'))
                 self.assertEqual(self.drawing(), [])
                 self.assertEqual(self.text('picture'), '')
+                # What was refused stays, in the address and in a box to mend it.
+                self.assertEqual(self.browser.current_url.split('#', 1)[1], fragment[1:])
+                self.assertTrue(self.browser.find_element(By.ID, 'refused-text').is_displayed())
+        # Mended in the box, it runs.
+        open_page(self.browser, address(fragment='#insert%201..3%0Ainsert%204%E0%A4%A'))
+        self.assertIn('at character 27 ("%E0%A4")', self.text('errors'))
+        box = self.browser.find_element(By.ID, 'refused-text')
+        self.assertEqual(box.get_attribute('value'), 'insert 1..3\ninsert 4%E0%A4%A')
+        box.send_keys(Keys.BACKSPACE * 8, '5')
+        self.browser.find_element(By.CSS_SELECTOR, '#refused-form button').click()
+        self.wait_idle()
+        self.assertEqual(self.text('errors'), '')
+        self.assertEqual(self.text('picture'), native_picture(['insert 1..3', 'insert 45']))
+        self.assertFalse(box.is_displayed())
+        # As many lines as may be, the last ended by a line feed, run.
+        open_page(self.browser, address(fragment='#' + '%0A'.join(['insert 1'] * 10000) + '%0A'))
+        self.assertEqual(self.text('errors'), '')
+        # An address as long as may be runs.
+        open_page(self.browser, address(fragment='#' + longest))
+        self.assertEqual(self.text('errors'), '')
+        self.assertEqual(self.text('picture'), native_picture(['insert 1']))
 
     def test_a_bad_line_in_the_address(self):
-        lines = ['insert 1..3', 'insert x', 'remove 2', 'frobnicate']
+        lines = ['insert 1..3', 'insert x', 'remove 2', 'frobnicate', 'insert é', 'insert 4\x005']
         self.open(lines)
-        run = subprocess.run([SHELL, '-q'], input=('\n'.join(lines + ['print']) + '\n').encode(),
-                             capture_output=True, check=False)
+        output, errors = native(lines + ['print'])
         # The shell's own messages, naming the line, and the other lines run.
-        self.assertEqual(self.text('errors'), run.stderr.decode().strip())
-        self.assertEqual(self.text('picture'), picture_of(run.stdout.decode()))
+        self.assertEqual(self.text('errors'), errors.strip())
+        self.assertEqual(self.text('picture'), picture_of(output))
         # The address keeps the lines that ran.
         kept = urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
         self.assertEqual(kept, ['insert 1..3', 'remove 2'])
+        # The address as it came stays in a box, to be mended.
+        self.assertEqual(self.browser.find_element(By.ID, 'refused-text').get_attribute('value'),
+                         '\n'.join(lines).replace('\x00', '%00'))
 
     # --- Steps -------------------------------------------------------------
 
     def test_steps_show_the_second_pass_rotating(self):
         self.open(['insert 1 2 3 6 7 5'])
         self.run_command('insert 4')
-        count = self.text('step-count')
-        total = int(re.search(r'of (\d+)', count).group(1))
         self.browser.execute_script("document.getElementById('step-first').click()")
         seen = []
-        for _ in range(total):
+        for _ in range(self.step_total()):
             self.browser.execute_script("document.getElementById('step-forward').click()")
             seen.append((self.text('step-text'), self.drawing(), self.browser.execute_script(
                 "return [...document.querySelectorAll('#drawing [data-marks~=touched]')]"
@@ -262,7 +342,7 @@ class PageTest(unittest.TestCase):
         rotations = [i for i, text in enumerate(texts) if re.search(r'\brotate (left|right) at', text)]
         later = [i for i in rotations if i > second]
         self.assertTrue(later, f'no rotation after the second pass began: {texts}')
-        text, drawn, touched = seen[later[-1]]
+        _, drawn, touched = seen[later[-1]]
         self.assertTrue(touched, 'the rotation marks no node')
         # After the last rotation of the second pass the tree is the final one.
         self.assertEqual(drawn, [(1, 'black', 1), (2, 'black', 0), (3, 'red', 2), (4, 'black', 1),
@@ -286,6 +366,25 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(self.text('step-count') != 'No steps', listed)
                 # The last step, or no step, shows the tree as the command left it.
                 self.assertEqual(self.drawing(), nodes_of_picture(self.text('picture')))
+
+    def test_the_steps_setting_holds_across_lines(self):
+        # Each script's last line prints what the shell prints for it: with
+        # `steps on` in force, the trace.
+        scripts = {
+            'steps on, then an insertion': ['steps on', 'insert 1 2 3'],
+            'steps on, a line between': ['steps on', 'insert 1..5', 'print', 'remove 2'],
+            'steps on, then off': ['steps on', 'insert 1', 'steps off', 'insert 2'],
+        }
+        for name, lines in scripts.items():
+            with self.subTest(name):
+                self.open(lines)
+                self.assertEqual(self.text('output'), native_last_output(lines))
+        with self.subTest('typed lines'):
+            self.open([])
+            typed = ['steps on', 'insert 4 2', 'remove 4']
+            for line in typed:
+                self.run_command(line)
+            self.assertEqual(self.text('output'), native_last_output(typed))
 
     def test_a_rotation_glides(self):
         self.open(['insert 1 2'])
@@ -322,15 +421,13 @@ class PageTest(unittest.TestCase):
         field.send_keys(Keys.ARROW_UP)
         self.assertEqual(field.get_attribute('value'), 'insert 3 1 2')
         field.send_keys(Keys.ENTER)  # insert 3 1 2 again
-        total = int(re.search(r'of (\d+)', self.text('step-count')).group(1))
+        total = self.step_total()
         field.send_keys(Keys.TAB)  # leave the input line; the step keys work from here
         active = self.browser.switch_to.active_element
-        active.send_keys(Keys.HOME)
-        self.assertEqual(self.text('step-count'), f'Step 0 of {total}')
-        active.send_keys(Keys.ARROW_RIGHT)
-        self.assertEqual(self.text('step-count'), f'Step 1 of {total}')
-        active.send_keys(Keys.END)
-        self.assertEqual(self.text('step-count'), f'Step {total} of {total}')
+        for key, step in ((Keys.HOME, 0), (Keys.ARROW_RIGHT, 1), (Keys.END, total)):
+            with self.subTest(key=key):
+                active.send_keys(key)
+                self.assertEqual(self.text('step-count'), f'Step {step} of {total}')
 
     # --- Check -------------------------------------------------------------
 
@@ -342,7 +439,7 @@ class PageTest(unittest.TestCase):
     def test_check_is_marked_on_the_drawing(self):
         cases = {
             # The path-building pattern: black counts differ, no red pair.
-            'path': (self.path_script(6) + ['insert 20 30 25 3', 'check'], 0),
+            'path': (path_script(6) + ['insert 20 30 25 3', 'check'], 0),
             # The second pass's tree keeps 5 (red) under 6 (red).
             'red pair': (['insert 1 2 3 6 7 5 4', 'check'], 1),
             'balanced': (['insert 1..15', 'check'], 0),
@@ -350,8 +447,7 @@ class PageTest(unittest.TestCase):
         for name, (lines, pairs) in cases.items():
             with self.subTest(name):
                 self.open(lines)
-                expected = subprocess.run([SHELL, '-q'], input=('\n'.join(lines) + '\n').encode(),
-                                          capture_output=True, check=False).stdout.decode()
+                expected = native(lines)[0]
                 self.assertEqual(self.text('output'), expected)
                 self.assertEqual(len(self.browser.find_elements(
                     By.CSS_SELECTOR, '#drawing .edge.red-red')), pairs)
@@ -361,17 +457,327 @@ class PageTest(unittest.TestCase):
                                      sorted([int(pair.group(1)), int(pair.group(2))]))
                 differ = re.search(r'no, (\d+) on the path that ends (left|right) of (-?\d+), '
                                    r'(\d+) on the one that ends (left|right) of (-?\d+)', expected)
-                labels = [label.text for label in self.browser.find_elements(
-                    By.CSS_SELECTOR, '#drawing .mark-label')]
+                labels = self.browser.execute_script(
+                    "return [...document.querySelectorAll('#drawing .mark-label')]"
+                    ".map((label) => label.textContent)")
                 if differ is None:
                     self.assertEqual(labels, [])
                     self.assertEqual(self.marked('path-fewest'), [])
                     continue
-                # The witnesses the shell names are the ones marked, with their counts.
-                self.assertEqual(labels, [f'{differ.group(1)} black', f'{differ.group(4)} black'])
-                self.assertEqual(self.marked('path-fewest'), [int(differ.group(3))])
-                self.assertEqual(self.marked('path-most'), [int(differ.group(6))])
-                self.assertNotEqual(self.text('check-legend'), '')
+                # The witnesses the shell names are the ones marked, with their
+                # counts, each by the side of the node the shell names.
+                self.assertEqual(labels, [f'fewest: {differ.group(1)} black',
+                                          f'most: {differ.group(4)} black'])
+                for name, side, key in (('path-fewest', differ.group(2), differ.group(3)),
+                                        ('path-most', differ.group(5), differ.group(6))):
+                    square, node = self.browser.execute_script("""
+                        const box = (element) => { const r = element.getBoundingClientRect();
+                          return [r.x + r.width / 2, r.y + r.height / 2]; };
+                        return [box(document.querySelector('#drawing rect.absent.' + arguments[0])),
+                                box(document.querySelector('#drawing [data-key="' + arguments[1] + '"]'))];
+                        """, name, key)
+                    self.assertEqual(square[0] < node[0], side == 'left', name)
+                    self.assertLess(abs(square[0] - node[0]), 60, name)
+                    self.assertGreater(square[1], node[1], name)
+                self.assertNotEqual(self.text('check-said'), '')
+
+    def test_check_marks_stay_visible_where_they_meet(self):
+        # 6(R) above 5(R), and the path with the fewest black nodes runs down
+        # that same edge to the left of 5; the one with the most ends at 7.
+        for lines in (['insert 1 2 3 6 7 5 4', 'check'], ['random 15 29', 'check']):
+            with self.subTest(lines[0]):
+                self.open(lines)
+                self.drawing()
+                found = self.browser.execute_script("""
+                    const lines = [...document.querySelectorAll(
+                      '#drawing line.red-red, #drawing line.edge-mark')];
+                    // Each mark's line, looked at along its middle: whether it is
+                    // what is drawn on top somewhere there (dashes have gaps).
+                    return lines.map((line) => {
+                      line.scrollIntoView({ block: 'center', inline: 'center' });
+                      const x1 = +line.getAttribute('x1'), x2 = +line.getAttribute('x2');
+                      const y1 = +line.getAttribute('y1'), y2 = +line.getAttribute('y2');
+                      const svg = line.ownerSVGElement.getBoundingClientRect();
+                      const tops = [];
+                      for (let t = 0.3; t <= 0.7; t += 0.02) {
+                        tops.push(document.elementFromPoint(svg.x + x1 + (x2 - x1) * t,
+                                                            svg.y + y1 + (y2 - y1) * t));
+                      }
+                      const other = tops.find((top) => top !== line);
+                      return [line.getAttribute('class'), tops.includes(line),
+                              other ? other.tagName + '.' + other.getAttribute('class') : ''];
+                    });""")
+                kinds = {kind for kind, _, _ in found}
+                self.assertIn('edge red-red', kinds)
+                self.assertIn('edge-mark path-fewest', kinds)
+                self.assertIn('edge-mark path-most', kinds)
+                hidden = [(kind, top) for kind, visible, top in found if not visible]
+                self.assertEqual(hidden, [], 'marks drawn over by others')
+                # Lines on one edge stand apart by at least their half widths.
+                crowded = self.browser.execute_script("""
+                    const lines = [...document.querySelectorAll(
+                      '#drawing line.red-red, #drawing line.edge-mark')].map((line) => {
+                      const [x1, y1, x2, y2] = ['x1', 'y1', 'x2', 'y2'].map((a) => +line.getAttribute(a));
+                      const length = Math.hypot(x2 - x1, y2 - y1);
+                      return { x1, y1, dx: (x2 - x1) / length, dy: (y2 - y1) / length,
+                               mid: [(x1 + x2) / 2, (y1 + y2) / 2], length,
+                               half: parseFloat(getComputedStyle(line).strokeWidth) / 2,
+                               name: line.getAttribute('class') };
+                    });
+                    const crowded = [];
+                    for (const a of lines) for (const b of lines) {
+                      if (a === b || Math.abs(a.dx * b.dy - a.dy * b.dx) > 0.01) continue;
+                      if (Math.hypot(a.mid[0] - b.mid[0], a.mid[1] - b.mid[1]) > Math.min(a.length, b.length) / 2) continue;
+                      // Their distance apart, across the direction they share.
+                      const apart = Math.abs((b.x1 - a.x1) * a.dy - (b.y1 - a.y1) * a.dx);
+                      if (apart < a.half + b.half) crowded.push([a.name, b.name, apart]);
+                    }
+                    return crowded;""")
+                self.assertEqual(crowded, [])
+                # The pair's edge is also on a path: both marks are drawn there.
+                self.assertTrue(self.browser.execute_script("""
+                    return [...document.querySelectorAll('#drawing line.red-red')].some((edge) =>
+                      [...document.querySelectorAll('#drawing line.edge-mark.path-fewest, '
+                        + '#drawing line.edge-mark.path-most')].some((path) => {
+                        const mid = (l) => [(+l.getAttribute('x1') + +l.getAttribute('x2')) / 2,
+                                            (+l.getAttribute('y1') + +l.getAttribute('y2')) / 2];
+                        const [a, b] = [mid(edge), mid(path)];
+                        return Math.hypot(a[0] - b[0], a[1] - b[1]) < 10;
+                      }));"""))
+                # The legend names each mark, in words.
+                legend = self.browser.execute_script(
+                    "return [...document.querySelectorAll('#legend li')].map((li) => "
+                    "[li.dataset.mark, li.textContent.trim()])")
+                # (The last step's touched nodes are ringed too.)
+                self.assertEqual([mark for mark, _ in legend],
+                                 ['touched', 'red-red', 'path-fewest', 'path-most'])
+                for mark, text in legend:
+                    self.assertRegex(text, r'^(Dashed ring|Thick zigzag|Dotted line|Dashed line)', mark)
+
+    # --- The player through check, print and report ------------------------
+
+    def test_the_steps_stay_through_check_print_and_report(self):
+        self.open([])
+        self.run_command('insert 1 2 3 6 7 5 4')
+        total = self.step_total()
+        for line in ('check', 'print', 'report 4', 'steps off', '# a comment', 'help'):
+            with self.subTest(line):
+                self.run_command(line)
+                self.assertEqual(self.text('step-count'), f'Step {total} of {total}')
+                # check's marks are on the tree as it stands, the last step.
+                self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, '#drawing .edge.red-red')), 1)
+                self.browser.execute_script("document.getElementById('step-first').click()")
+                self.assertEqual(self.drawing(), [])
+                self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, '#drawing .edge.red-red')), 0)
+                self.browser.execute_script("document.getElementById('step-last').click()")
+        # A line that changes the tree brings its own steps; undo has none.
+        self.run_command('undo')
+        self.assertEqual(self.text('step-count'), 'No steps')
+        # From an address too: its last change's steps, with check's marks.
+        self.open(['insert 1 2 3 6 7 5', 'insert 4', 'print', 'check'])
+        self.assertEqual(self.text('output'), native_last_output(['insert 1 2 3 6 7 5', 'insert 4', 'check']))
+        steps = self.step_total()
+        self.assertGreater(steps, 0)
+        self.assertTrue(self.text('step-list').startswith('insert 4'))
+        self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, '#drawing .edge.red-red')), 1)
+        self.browser.execute_script("document.getElementById('step-first').click()")
+        self.assertEqual(sorted(key for key, _, _ in self.drawing()), [1, 2, 3, 5, 6, 7])
+
+    def test_the_summary_and_the_live_region_follow_the_step(self):
+        self.open(['insert 1 2 3 6 7 5'])
+        self.run_command('insert 4')
+        self.browser.execute_script("document.getElementById('step-first').click()")
+        heights = set()
+        for step in range(self.step_total() + 1):
+            with self.subTest(step=step):
+                nodes = self.drawing()
+                size, height = len(nodes), max(depth for _, _, depth in nodes)
+                heights.add(height)
+                summary = self.text('tree-summary')
+                self.assertIn(f'{size} keys, height {height}', summary)
+                status = self.text('status')
+                self.assertIn(self.text('step-text'), status)
+                self.assertIn(f'{size} keys, height {height}', status)
+                self.browser.execute_script("document.getElementById('step-forward').click()")
+        # The insertion passes through a tree taller than the one it leaves.
+        self.assertEqual(heights, {3, 4})
+        self.run_command('check')
+        self.assertIn('1 red node(s) with a red child', self.text('status'))
+
+    # --- Big trees ---------------------------------------------------------
+
+    def in_view(self, key):
+        """Whether the node with `key` is drawn inside the visible part of the
+        drawing, and whether its key is written in it."""
+        return self.browser.execute_script("""
+            const node = document.querySelector('#drawing [data-key="' + arguments[0] + '"]');
+            if (!node) return [false, false];
+            const box = document.getElementById('drawing').getBoundingClientRect();
+            const at = node.getBoundingClientRect();
+            return [at.left >= box.left && at.right <= box.right && at.top >= box.top &&
+                    at.bottom <= box.bottom, node.querySelector('text.key') !== null];""", key)
+
+    def test_a_big_tree_shows_its_top_fits_and_finds(self):
+        lines = ['random 3000 1']
+        self.open(lines)
+        picture = native_picture(lines)
+        nodes = nodes_of_picture(picture)
+        top = [key for key, _, depth in nodes if depth <= 2]
+        # The top three levels are in view, their keys written.
+        for key in top:
+            self.assertEqual(self.in_view(key), [True, True], key)
+        # Fit: the whole tree in view, without scrolling.
+        self.browser.find_element(By.ID, 'zoom-fit').click()
+        box = self.browser.execute_script(
+            "const d = document.getElementById('drawing');"
+            "return [d.scrollWidth, d.clientWidth, d.scrollHeight, d.clientHeight]")
+        self.assertLessEqual(box[0], box[1])
+        self.assertLessEqual(box[2], box[3])
+        self.assertEqual(len(self.drawing()), 3000)
+        # Find a deep key: it is centred, ringed and said.
+        deep = max(nodes, key=lambda node: node[2])
+        field = self.browser.find_element(By.ID, 'find-key')
+        field.send_keys(str(deep[0]), Keys.ENTER)
+        self.assertEqual(self.in_view(deep[0]), [True, True])
+        # Centred, as far as the drawing scrolls (its edges cannot come inward).
+        centre = self.browser.execute_script("""
+            const node = document.querySelector('#drawing [data-marks~="found"]');
+            const drawing = document.getElementById('drawing');
+            const box = drawing.getBoundingClientRect();
+            const at = node.getBoundingClientRect();
+            const off = (low, high, scroll, most) => {
+              const by = (at[low] + at[high]) / 2 - (box[low] + box[high]) / 2;
+              return (by < 0 && scroll === 0) || (by > 0 && scroll >= most - 1) ? 0 : by;
+            };
+            return [Number(node.dataset.key),
+                    off('left', 'right', drawing.scrollLeft, drawing.scrollWidth - drawing.clientWidth),
+                    off('top', 'bottom', drawing.scrollTop, drawing.scrollHeight - drawing.clientHeight)];""")
+        self.assertEqual(centre[0], deep[0])
+        self.assertLess(abs(centre[1]), 30)
+        self.assertLess(abs(centre[2]), 30)
+        self.assertIn(f'{deep[0]} ', self.text('find-said'))
+        self.assertIn(self.text('find-said'), self.text('status'))
+        # A key not there, and what is no key, are said so, and change nothing.
+        for typed, said in (('-5', '-5 is not in the tree drawn.'), ('x1', 'one whole number')):
+            field.clear()
+            field.send_keys(typed, Keys.ENTER)
+            self.assertIn(said, self.text('find-said'))
+            self.assertEqual(self.browser.execute_script(
+                "return document.querySelector('#drawing [data-marks~=found]').dataset.key"), str(deep[0]))
+
+    def test_twenty_thousand_keys_are_ready_within_the_bound(self):
+        # Opened afresh: from the address to the drawing painted, the library
+        # loaded, the tree built, laid out and drawn. About 0.6 s alone; the
+        # bound holds on a machine loaded several times over.
+        timings = []
+        for seed in (1, 2, 3):
+            self.browser.get('about:blank')
+            start = time.monotonic()
+            self.browser.get(address([f'random 20000 {seed}']))
+            WebDriverWait(self.browser, 60).until(
+                lambda b: b.execute_script("return document.body.dataset.ready === 'true'"))
+            self.browser.execute_async_script(
+                "const done = arguments[arguments.length - 1];"
+                "requestAnimationFrame(() => setTimeout(done, 0));")
+            timings.append(time.monotonic() - start)
+        print(f'20,000 keys ready in {", ".join(f"{t:.2f}" for t in timings)} s', file=sys.stderr)
+        self.assertLess(min(timings), 2.5)
+        for key in [key for key, _, depth in nodes_of_picture(native_picture(['random 20000 3'])) if depth <= 2]:
+            self.assertEqual(self.in_view(key), [True, True], key)
+
+    # --- Help, and the page without colour -----------------------------------
+
+    def test_help_says_what_the_page_does(self):
+        self.open([])
+        self.run_command('help')
+        help_text = self.text('output')
+        self.assertIn('Find centres a key', help_text)
+        self.assertNotIn('64 MiB', help_text)
+        self.assertNotRegex(help_text, r'(?m)^ {2}(quit|steps)\b')
+        self.assertNotEqual(help_text, native(['help'])[0])
+
+    def test_a_dark_page_when_asked(self):
+        def colours():
+            return self.browser.execute_script("""
+                const rgb = (text) => text.match(/\\d+/g).slice(0, 3).map(Number);
+                const style = getComputedStyle(document.body);
+                const drawing = getComputedStyle(document.getElementById('drawing'));
+                return [rgb(getComputedStyle(document.documentElement).backgroundColor),
+                        rgb(style.color), rgb(drawing.backgroundColor)];""")
+        light = lambda rgb: sum(rgb) / 3 > 128
+        self.open(['insert 1..3'])
+        self.assertEqual([light(c) for c in colours()], [True, False, True])
+        self.browser.execute_cdp_cmd('Emulation.setEmulatedMedia', {
+            'features': [{'name': 'prefers-color-scheme', 'value': 'dark'}]})
+        self.addCleanup(self.browser.execute_cdp_cmd, 'Emulation.setEmulatedMedia', {'features': []})
+        self.assertEqual([light(c) for c in colours()], [False, True, False])
+
+    # --- Addresses that fight back -------------------------------------------
+
+    def slow_lines(self, count):
+        """Lines that take the page about a tenth of a second each."""
+        return [f'{"insert" if i % 2 == 0 else "remove"} 1..1000000' for i in range(count)]
+
+    def start_slow(self, count):
+        """Opens an address that takes seconds, and waits until it runs."""
+        self.browser.get('about:blank')
+        self.browser.get(address(self.slow_lines(count)))
+        WebDriverWait(self.browser, 30).until(
+            lambda b: b.execute_script("return document.body.dataset.busy === 'true' && "
+                                       "!document.getElementById('progress').hidden"))
+
+    def test_an_address_set_while_another_runs_takes_over(self):
+        self.start_slow(200)
+        self.browser.execute_script("location.hash = '#insert%205'")
+        WebDriverWait(self.browser, 60).until(
+            lambda b: b.execute_script("return document.body.dataset.ready === 'true'"))
+        self.wait_idle()
+        self.assertEqual(self.text('picture'), native_picture(['insert 5']))
+        self.assertTrue(self.browser.current_url.endswith('#insert%205'))
+        self.run_command('insert 6')
+        kept = urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
+        self.assertEqual(kept, ['insert 5', 'insert 6'])
+
+    def test_a_long_address_shows_its_progress_and_stops(self):
+        self.start_slow(400)
+        progress = self.text('progress-text')
+        self.assertRegex(progress, r'^Running the address: line \d+ of 400$')
+        # Run while it runs: said, not silently dropped.
+        field = self.browser.find_element(By.ID, 'command')
+        field.send_keys('insert 7', Keys.ENTER)
+        self.assertIn('still running', self.text('errors'))
+        self.browser.find_element(By.ID, 'stop').click()
+        self.wait_idle(30)
+        stopped = re.search(r'Stopped before line (\d+) of 400', self.text('errors'))
+        self.assertIsNotNone(stopped)
+        ran = int(stopped.group(1)) - 1
+        kept = urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
+        self.assertEqual(kept, self.slow_lines(ran))
+        self.assertIn(f'{1000000 if ran % 2 else 0} key', self.text('tree-summary'))
+        self.assertTrue(self.browser.find_element(By.ID, 'refused-text').is_displayed())
+        # And what is typed now runs.
+        field.send_keys(Keys.ENTER)
+        self.assertEqual(self.text('errors'), '')
+
+    def test_quit_in_an_address_stops_it(self):
+        lines = ['insert 1', 'quit', 'insert 2']
+        self.open(lines)
+        # As the shell stops a script at quit.
+        self.assertEqual(self.text('picture'), native_picture(['insert 1']))
+        self.assertEqual(native(lines + ['print'])[0], native(['insert 1'])[0])
+        self.assertIn('Line 2 is quit: lines 3 to 3 did not run.', self.text('errors'))
+        self.assertTrue(self.browser.current_url.endswith('#insert%201'))
+        self.assertTrue(self.browser.find_element(By.ID, 'refused-text').is_displayed())
+
+    def test_a_seedless_random_is_written_back_with_its_seed(self):
+        self.open(['insert 5', 'random 8'])
+        kept = urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
+        self.assertEqual(kept[0], 'insert 5')
+        self.assertRegex(kept[1], r'^random 8 \d+$')
+        picture = self.text('picture')
+        self.assertEqual(native_picture(kept), picture)
+        open_page(self.browser, self.browser.current_url)
+        self.assertEqual(self.text('picture'), picture)
 
     # --- The address ---------------------------------------------------------
 
@@ -384,62 +790,31 @@ class PageTest(unittest.TestCase):
         drawing = self.drawing()
         url = self.browser.current_url
         self.assertIn('#', url)
-        other = start_browser()
-        try:
-            other.get(url)
-            end = time.time() + 30
-            while not other.execute_script("return document.body.dataset.ready === 'true'"):
-                self.assertLess(time.time(), end)
-                time.sleep(0.05)
-            self.assertEqual(other.execute_script(
-                "return document.getElementById('picture').textContent"), picture)
-        finally:
-            other.quit()
+        other = start_browser(self.addCleanup)
+        open_page(other, url)
+        self.assertEqual(other.execute_script(
+            "return document.getElementById('picture').textContent"), picture)
         lines = urllib.parse.unquote(url.split('#', 1)[1]).split('\n')
-        self.assertEqual(picture_of(native(lines)), picture)
+        self.assertEqual(native_picture(lines), picture)
         self.assertEqual(nodes_of_picture(picture), drawing)
 
     def test_the_documented_link(self):
-        self.browser.get('about:blank')
-        self.browser.get('file://' + urllib.parse.quote(PAGE) + '#insert%201..7')
-        self.wait_ready()
-        self.assertEqual(self.text('picture'), picture_of(native(['insert 1..7'])))
+        open_page(self.browser, address(fragment='#insert%201..7'))
+        self.assertEqual(self.text('picture'), native_picture(['insert 1..7']))
 
     # --- A narrow screen ---------------------------------------------------
 
     def test_a_narrow_screen(self):
-        narrow = start_browser(360, 740)
-        try:
-            narrow.get(address(['insert 1..40']))
-            end = time.time() + 30
-            while not narrow.execute_script("return document.body.dataset.ready === 'true'"):
-                self.assertLess(time.time(), end)
-                time.sleep(0.05)
-            widths = narrow.execute_script(
-                'return [document.documentElement.scrollWidth, window.innerWidth,'
-                " document.getElementById('drawing').scrollWidth,"
-                " document.getElementById('drawing').clientWidth]")
-            # The page itself does not scroll sideways; the drawing scrolls within.
-            self.assertLessEqual(widths[0], widths[1])
-            self.assertGreater(widths[2], widths[3])
-        finally:
-            narrow.quit()
-
-
-def main():
-    global PAGE, SHELL
-    PAGE = os.path.abspath(sys.argv[1])
-    SHELL = os.path.abspath(sys.argv[2])
-    try:
-        program = unittest.main(argv=[sys.argv[0], '-v'] + sys.argv[3:], exit=False)
-    finally:
-        for profile in PROFILES:
-            shutil.rmtree(profile, ignore_errors=True)
-    result = program.result
-    failed = len({test.id() for test, _ in result.failures + result.errors})
-    print(f'{result.testsRun - failed} passed, {failed} failed')
-    sys.exit(0 if result.wasSuccessful() else 1)
+        narrow = start_browser(self.addCleanup, 360, 740)
+        open_page(narrow, address(['insert 1..40']))
+        widths = narrow.execute_script(
+            'return [document.documentElement.scrollWidth, window.innerWidth,'
+            " document.getElementById('drawing').scrollWidth,"
+            " document.getElementById('drawing').clientWidth]")
+        # The page itself does not scroll sideways; the drawing scrolls within.
+        self.assertLessEqual(widths[0], widths[1])
+        self.assertGreater(widths[2], widths[3])
 
 
 if __name__ == '__main__':
-    main()
+    unittest.main(argv=[sys.argv[0], '-v'] + sys.argv[1:])

@@ -1,76 +1,155 @@
 """red-black-shell as a program: options, exit statuses, scripts from a file
 or a pipe, and input no one should send it.
 
-    program_test.py PATH-TO-red-black-shell
+    RED_BLACK_SHELL=PATH-TO-red-black-shell program_test.py
+
+CTest sets RED_BLACK_SHELL to the program it built.
 """
 
+import collections
 import os
 import random
 import resource
+import select
+import signal
 import subprocess
-import sys
 import tempfile
 import unittest
 
-SHELL = sys.argv.pop(1) if len(sys.argv) > 1 else "red-black-shell"
+SHELL = os.path.abspath(os.environ.get("RED_BLACK_SHELL", ""))
 EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
 ABSENT = b"Node does not exist in the tree\n"
+MIB = 1024 * 1024
+LINE_LIMIT = 16 * MIB
+
+Done = collections.namedtuple("Done", "returncode stdout stderr max_rss_kib")
+# `count` times `piece`, written out a MiB or so at a time.
+Repeat = collections.namedtuple("Repeat", "piece count")
 
 
-def run(*args, stdin=b"", env=None, stdout=subprocess.PIPE):
+def setUpModule():
+    if not (os.path.isfile(SHELL) and os.access(SHELL, os.X_OK)):
+        named = os.environ.get("RED_BLACK_SHELL")
+        raise RuntimeError(f"RED_BLACK_SHELL={named!r} names no program to run")
+
+
+def own_peak_kib():
+    return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+
+
+def wait(pid, timeout=120):
+    """Waits for the child `pid` to end, killing it past `timeout` seconds.
+    Returns its exit status and the most memory it held (resident, KiB).
+    os.wait4 tells that of this one child, where the children's total
+    would carry the high-water mark of any earlier one. Linux counts into
+    it the memory of the process that started it, up to the moment of the
+    start: so this test never holds a large input or output itself."""
+    pidfd = os.pidfd_open(pid)
+    try:
+        ended = select.select([pidfd], [], [], timeout)[0]
+    finally:
+        os.close(pidfd)
+    if not ended:
+        os.kill(pid, signal.SIGKILL)
+    _, status, usage = os.wait4(pid, 0)
+    if not ended:
+        raise AssertionError(f"red-black-shell ran for more than {timeout} s")
+    return os.waitstatus_to_exitcode(status), usage.ru_maxrss
+
+
+def write_input(into, parts):
+    for part in [parts] if isinstance(parts, bytes) else parts:
+        if isinstance(part, Repeat):
+            whole, rest = divmod(part.count, MIB)
+            for _ in range(whole):
+                into.write(part.piece * MIB)
+            into.write(part.piece * rest)
+        else:
+            into.write(part)
+    into.seek(0)
+
+
+def run(*args, stdin=b"", env=None, stdout=None, cwd=None):
+    """Runs the shell to its end on `stdin`: bytes, or a list of bytes and
+    Repeats. Standard output is captured unless `stdout` is where it should
+    go (then it comes back empty)."""
     environment = dict(os.environ)
     environment.pop("NO_COLOR", None)
     environment.update(env or {})
-    return subprocess.run([SHELL, *args], input=stdin, stdout=stdout, stderr=subprocess.PIPE,
-                          env=environment, timeout=120)
-
-
-def script_file(text):
-    handle = tempfile.NamedTemporaryFile("wb", suffix=".rb", delete=False)
-    handle.write(text)
-    handle.close()
-    return handle.name
+    with tempfile.TemporaryFile() as given, tempfile.TemporaryFile() as out, \
+            tempfile.TemporaryFile() as err:
+        write_input(given, stdin)
+        child = subprocess.Popen([SHELL, *args], stdin=given, stdout=stdout or out, stderr=err,
+                                 env=environment, cwd=cwd)
+        # Reaped here rather than by Popen, which does not tell the memory used.
+        child.returncode, max_rss = wait(child.pid)
+        out.seek(0)
+        err.seek(0)
+        return Done(child.returncode, out.read(), err.read(), max_rss)
 
 
 class Program(unittest.TestCase):
-    def test_options(self):
+    def setUp(self):
+        scratch = tempfile.TemporaryDirectory()
+        self.addCleanup(scratch.cleanup)
+        self.scratch = scratch.name
+
+    def script_file(self, text, name="script.rb"):
+        path = os.path.join(self.scratch, name)
+        with open(path, "wb") as script:
+            script.write(text)
+        return path
+
+    def test_help_and_version(self):
         shown = run("--help")
         self.assertEqual(shown.returncode, 0)
         self.assertIn(b"usage: red-black-shell", shown.stdout)
         self.assertEqual(run("--version").stdout, b"red-black-shell 1.0\n")
+
+    def test_bad_options_are_refused(self):
         for args, word in ((["--colour"], b'"--colour"'), (["-x"], b'"-x"'),
                            (["--color=sometimes"], b'"--color=sometimes"'),
                            (["a", "b"], b'"b"')):
-            refused = run(*args)
-            self.assertEqual(refused.returncode, 2, args)
-            self.assertIn(word, refused.stderr)
-            self.assertEqual(refused.stdout, b"")
+            with self.subTest(args=args):
+                refused = run(*args)
+                self.assertEqual(refused.returncode, 2)
+                self.assertIn(word, refused.stderr)
+                self.assertEqual(refused.stdout, b"")
 
     def test_missing_script(self):
         missing = run("no-such-script.rb")
         self.assertEqual(missing.returncode, 2)
         self.assertIn(b'cannot open "no-such-script.rb": No such file or directory', missing.stderr)
 
-    def test_script_file_and_pipe_print_the_same(self):
+    def test_script_file_pipe_and_dash_print_the_same(self):
         text = b"insert 2 1 3\nremove 2\n"
-        path = script_file(text)
-        try:
-            from_file = run(path)
-        finally:
-            os.unlink(path)
-        from_pipe = run(stdin=text)
-        self.assertEqual(from_file.returncode, 0)
-        self.assertEqual(from_file.stdout, from_pipe.stdout)
-        self.assertEqual(from_pipe.stdout,
-                         "    .——— 3(R)\n——— 2(B)\n    `——— 1(R)\n——— 3(B)\n    `——— 1(R)\n"
-                         .encode())
+        picture = "    .——— 3(R)\n——— 2(B)\n    `——— 1(R)\n——— 3(B)\n    `——— 1(R)\n".encode()
+        for name, args, stdin in (("file", [self.script_file(text)], b""), ("pipe", [], text),
+                                  ("dash", ["-"], text)):
+            with self.subTest(name):
+                done = run(*args, stdin=stdin)
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                self.assertEqual(done.stdout, picture)
 
-    def test_colour_only_when_asked_or_at_a_terminal(self):
-        plain = run(stdin=b"insert 2 1\n").stdout
-        self.assertEqual(plain, "——— 2(B)\n    `——— 1(R)\n".encode())
-        painted = run("--color=always", stdin=b"insert 2 1\n").stdout
-        self.assertEqual(painted, "——— 2(B)\n    `——— \x1b[31m1(R)\x1b[0m\n".encode())
-        self.assertEqual(run("--color=auto", stdin=b"insert 2 1\n").stdout, plain)
+    def test_double_dash_ends_the_options(self):
+        # After "--" a word that looks like an option is the script's name.
+        self.script_file(b"insert 3\n", name="-q")
+        done = run("--", "-q", cwd=self.scratch)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        self.assertEqual(done.stdout, "——— 3(B)\n".encode())
+
+    def test_colour_only_when_asked_for_through_a_pipe(self):
+        plain = "——— 2(B)\n    `——— 1(R)\n".encode()
+        painted = "——— 2(B)\n    `——— \x1b[31m1(R)\x1b[0m\n".encode()
+        for args, env, expected in (([], {}, plain),
+                                    (["--color=auto"], {}, plain),
+                                    (["--color=never"], {}, plain),
+                                    (["--color=always"], {}, painted),
+                                    (["--color"], {}, painted),
+                                    (["--color"], {"NO_COLOR": "1"}, painted),
+                                    (["--color=always", "--color=auto"], {}, plain)):
+            with self.subTest(args=args, env=env):
+                self.assertEqual(run(*args, stdin=b"insert 2 1\n", env=env).stdout, expected)
 
     def test_quiet_prints_only_what_is_asked_for(self):
         done = run("-q", stdin=b"insert 5 3 8\nremove 4\nremove 5\nprint\n")
@@ -78,11 +157,8 @@ class Program(unittest.TestCase):
         self.assertEqual(done.stdout, ABSENT + "——— 8(B)\n    `——— 3(R)\n".encode())
 
     def test_errors_name_the_line_and_set_the_status(self):
-        path = script_file(b"insert 1\r\nisnert 2\r\ninsert 3 x\r\nprint\r\n")
-        try:
-            done = run("-q", path)
-        finally:
-            os.unlink(path)
+        path = self.script_file(b"insert 1\r\nisnert 2\r\ninsert 3 x\r\nprint\r\n")
+        done = run("-q", path)
         self.assertEqual(done.returncode, 1)
         self.assertEqual(done.stderr.decode().splitlines(), [
             path + ': line 2: unknown command "isnert"; did you mean "insert"?',
@@ -104,32 +180,58 @@ class Program(unittest.TestCase):
         self.assertEqual(done.returncode, 1)
         self.assertIn(b"cannot write standard output: No space left on device", done.stderr)
 
-    def test_ten_megabyte_line(self):
-        before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-        line = b"insert" + b" 7" * (5 * 1024 * 1024) + b"\nprint\n"
-        done = run("-q", stdin=line)
+    def test_lines_up_to_sixteen_mib_are_read(self):
+        # A line of `insert 1` padded with blanks to its length; the limit
+        # counts the line's bytes without its newline.
+        def line(length):
+            return [b"insert 1", Repeat(b" ", length - len(b"insert 1"))]
+
+        five, both = "——— 5(B)\n".encode(), "——— 5(B)\n    `——— 1(R)\n".encode()
+        refused = b"line 2: longer than 16 MiB; skipped\n"
+        for name, text, status, stdout, stderr in (
+                ("at the limit", [b"insert 5\n", *line(LINE_LIMIT), b"\nprint\n"], 0,
+                 five + both * 2, b""),
+                ("at the limit, last", [b"insert 5\n", *line(LINE_LIMIT)], 0, five + both, b""),
+                ("past the limit", [b"insert 5\n", *line(LINE_LIMIT + 1), b"\nprint\n"], 1,
+                 five * 2, refused),
+                ("past the limit, last", [b"insert 5\n", *line(LINE_LIMIT + 1)], 1, five, refused),
+                ("far past the limit", [b"insert 5\n", *line(200 * MIB), b"\ninsert 1\n"], 1,
+                 five + both, refused)):
+            with self.subTest(name):
+                done = run(stdin=text)
+                self.assertEqual((done.returncode, done.stderr), (status, stderr))
+                self.assertEqual(done.stdout, stdout)
+                # What is past the limit is not kept.
+                self.assertLess(done.max_rss_kib, 160 * 1024, "KiB at most")
+
+    def test_too_many_keys_on_a_ten_megabyte_line(self):
+        done = run("-q", stdin=[b"insert", Repeat(b" 7", 5 * MIB), b"\nprint\n"])
         self.assertEqual(done.returncode, 1)
         self.assertEqual(done.stderr,
                          b"line 1: insert names more than 1,000,000 keys; one command may name at most 1,000,000\n")
         self.assertEqual(done.stdout, b"")
-        # Longer than any line the shell takes: refused unread, and the next line runs.
-        huge = b"insert 1" + b" " * (17 * 1024 * 1024) + b"\ninsert 5\nprint\n"
-        done = run("-q", stdin=huge)
-        self.assertEqual(done.returncode, 1)
-        self.assertEqual(done.stderr, b"line 1: longer than 16 MiB; skipped\n")
-        self.assertEqual(done.stdout, "——— 5(B)\n".encode())
-        used = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-        self.assertLess(max(used, before), 400 * 1024, "kilobytes at most")
+        self.assertLess(done.max_rss_kib, 160 * 1024, "KiB at most")
+
+    def test_output_goes_out_in_blocks_as_it_is_made(self):
+        # Ten pictures of 18 MB each: written as they come, they take no more
+        # memory than one does.
+        script = b"random 200000 7\n"
+        one = run("-q", stdin=script + b"print\n", stdout=subprocess.DEVNULL)
+        ten = run("-q", stdin=script + b"print\n" * 10, stdout=subprocess.DEVNULL)
+        self.assertEqual((one.returncode, ten.returncode), (0, 0))
+        self.assertGreater(one.max_rss_kib, own_peak_kib(), "a figure of the shell's own")
+        self.assertLess(ten.max_rss_kib - one.max_rss_kib, 8 * 1024, "KiB more at most")
 
     def test_random_bytes_nul_bytes_and_invalid_utf8(self):
         noise = random.Random(5)
-        for _ in range(3):
-            data = bytes(noise.getrandbits(8) for _ in range(1 << 20))
-            done = run("-q", stdin=data)
-            self.assertIn(done.returncode, (0, 1))
-            for line in done.stderr.splitlines():
-                self.assertTrue(line.startswith(b"line "), line[:80])
-                line.decode("ascii")  # every byte of a quoted word is shown escaped
+        for round in range(3):
+            with self.subTest(round=round):
+                data = bytes(noise.getrandbits(8) for _ in range(1 << 20))
+                done = run("-q", stdin=data)
+                self.assertIn(done.returncode, (0, 1))
+                for line in done.stderr.splitlines():
+                    self.assertTrue(line.startswith(b"line "), line[:80])
+                    line.decode("ascii")  # every byte of a quoted word is shown escaped
         done = run("-q", stdin=b"insert 1\x00\nins\xc3\x28rt 2\nremove \xff\xfe\ninsert 3\nprint\n")
         self.assertEqual(done.returncode, 1)
         self.assertEqual(done.stderr.decode().splitlines(), [
@@ -150,9 +252,10 @@ class Program(unittest.TestCase):
         names = sorted(os.listdir(EXAMPLES))
         self.assertGreaterEqual(len(names), 3)
         for name in names:
-            done = run(os.path.join(EXAMPLES, name))
-            self.assertEqual((done.returncode, done.stderr), (0, b""), name)
-            self.assertIn(b"root is black", done.stdout, name)
+            with self.subTest(name):
+                done = run(os.path.join(EXAMPLES, name))
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                self.assertIn(b"root is black", done.stdout)
 
 
 if __name__ == "__main__":

@@ -1,129 +1,357 @@
-"""red-black-shell at a real pseudo-terminal: the prompt, colour, line
-editing, history, Ctrl-C and Ctrl-D, as a person at a terminal meets them.
+"""red-black-shell at a real pseudo-terminal, as a person at a terminal meets
+it: the prompt, colour, Ctrl-C and Ctrl-D, and a script's output and errors
+on one screen (Terminal); line editing, history and Tab completion, which
+only a shell built with libedit has (Editing); and the terminal's own line
+reading, which a shell built without it relies on (Plain).
 
-    terminal_test.py PATH-TO-red-black-shell
+    RED_BLACK_SHELL=PATH RED_BLACK_SHELL_EDITING=libedit|none terminal_test.py [Terminal|Editing|Plain]
+
+CTest sets both. When every test that ran was skipped, the exit status is
+77, which CTest shows as a skipped test.
 """
 
+import fcntl
 import os
+import pty
+import select
+import signal
+import struct
+import subprocess
 import sys
+import tempfile
+import termios
+import time
 import unittest
 
-import pexpect
-
-SHELL = sys.argv.pop(1) if len(sys.argv) > 1 else "red-black-shell"
+SHELL = os.path.abspath(os.environ.get("RED_BLACK_SHELL", ""))
+EDITING = os.environ.get("RED_BLACK_SHELL_EDITING")
+ALL_SKIPPED = 77
 PROMPT = "rb> "
 RED = "\x1b[31m"
 UP, LEFT = "\x1b[A", "\x1b[D"
+CTRL_C, CTRL_D, CTRL_R, CTRL_U = "\x03", "\x04", "\x12", "\x15"
 
 
-def spawn(*args, **env):
-    environment = {"TERM": "xterm", "PATH": os.environ.get("PATH", "")}
-    environment.update(env)
-    child = pexpect.spawn(SHELL, list(args), encoding="utf-8", timeout=10, env=environment,
-                          dimensions=(40, 120))
-    child.expect_exact("type help for the commands")
-    child.expect_exact(PROMPT)
-    return child
+def setUpModule():
+    if not (os.path.isfile(SHELL) and os.access(SHELL, os.X_OK)):
+        named = os.environ.get("RED_BLACK_SHELL")
+        raise RuntimeError(f"RED_BLACK_SHELL={named!r} names no program to run")
+    if EDITING not in ("libedit", "none"):
+        raise RuntimeError(f"RED_BLACK_SHELL_EDITING={EDITING!r}: expected libedit or none")
 
 
-def command(child, line, until):
-    """Types a line and returns what the shell wrote up to `until` and the
-    next prompt."""
-    child.send(line + "\r")
-    child.expect_exact(until)
-    seen = child.before + until
-    child.expect_exact(PROMPT)
-    return seen + child.before
+def environment(**env):
+    # Only what the shell needs, so that no NO_COLOR or editor settings of
+    # the person running the tests get in.
+    return {"TERM": "xterm", "PATH": os.environ.get("PATH", ""), **env}
+
+
+class Screen:
+    """The other side of a pseudo-terminal: what the programs write to it
+    is read here, and what is written here they read as typed keys."""
+
+    def __init__(self, test, fd):
+        self.fd = fd
+        self.unread = b""
+        self.closed = False
+        test.addCleanup(os.close, fd)
+
+    def type(self, keys):
+        os.write(self.fd, keys.encode())
+
+    def expect(self, text, timeout=10):
+        """Reads until `text` is shown and returns everything shown up to
+        it and with it."""
+        wanted = text.encode()
+        deadline = time.monotonic() + timeout
+        while wanted not in self.unread:
+            if not self.read_more(deadline):
+                raise AssertionError(f"waited for {text!r}; the terminal showed {self.unread[-500:]!r}")
+        end = self.unread.index(wanted) + len(wanted)
+        seen, self.unread = self.unread[:end], self.unread[end:]
+        return seen.decode(errors="replace")
+
+    def rest(self, timeout=10):
+        """Reads until the programs have closed the terminal and returns what
+        was not read yet."""
+        deadline = time.monotonic() + timeout
+        while self.read_more(deadline):
+            pass
+        if not self.closed:
+            raise AssertionError(f"the terminal stayed open; it showed {self.unread[-500:]!r}")
+        seen, self.unread = self.unread, b""
+        return seen.decode(errors="replace")
+
+    def read_more(self, deadline):
+        """Adds what was written next; false once the terminal is closed or
+        the deadline has passed."""
+        left = deadline - time.monotonic()
+        if self.closed or left <= 0 or not select.select([self.fd], [], [], left)[0]:
+            return False
+        try:
+            written = os.read(self.fd, 1 << 16)
+        except OSError:  # EIO: no program holds the terminal any more
+            written = b""
+        self.closed = not written
+        self.unread += written
+        return not self.closed
+
+
+class Shell(Screen):
+    """red-black-shell at a terminal of its own, its controlling terminal,
+    as when a person starts it there: Ctrl-C sends it SIGINT."""
+
+    def __init__(self, test, *args, env=None, cwd=None):
+        pid, fd = pty.fork()
+        if pid == 0:
+            try:
+                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 40, 120, 0, 0))
+                if cwd:
+                    os.chdir(cwd)
+                os.execve(SHELL, [SHELL, *args], environment(**(env or {})))
+            finally:
+                os._exit(127)
+        super().__init__(test, fd)
+        self.pid = pid
+        test.addCleanup(self.stop)
+        self.expect("type help for the commands")
+        self.expect(PROMPT)
+
+    def command(self, line, until):
+        """Types a line and returns what the shell wrote up to `until` and
+        the next prompt."""
+        self.type(line + "\r")
+        seen = self.expect(until)
+        return seen + self.expect(PROMPT)
+
+    def leave(self, keys=CTRL_D):
+        """Types `keys`, which should end the shell, and returns its exit
+        status once it has closed the terminal."""
+        return self.end(keys)[0]
+
+    def end(self, keys):
+        """Types `keys`, which should end the shell, and returns its exit
+        status and what it showed before it closed the terminal."""
+        self.type(keys)
+        shown = self.rest()
+        _, status = os.waitpid(self.pid, 0)
+        self.pid = None
+        return os.waitstatus_to_exitcode(status), shown
+
+    def wait_until_read(self, timeout=10):
+        """Waits until the shell has read every line the terminal can hand
+        over; nothing tells when, so this looks every few milliseconds."""
+        terminal = os.open(f"/proc/{self.pid}/fd/0", os.O_RDONLY | os.O_NOCTTY)
+        try:
+            deadline = time.monotonic() + timeout
+            while struct.unpack("i", fcntl.ioctl(terminal, termios.FIONREAD, b"\0" * 4))[0]:
+                if time.monotonic() > deadline:
+                    raise AssertionError("the shell did not read what was typed")
+                select.select([], [], [], 0.005)
+        finally:
+            os.close(terminal)
+
+    def stop(self):
+        if self.pid is not None:
+            os.kill(self.pid, signal.SIGKILL)
+            os.waitpid(self.pid, 0)
+
+
+def at_a_terminal(test, args, stdin=None, stdout=None):
+    """Runs the shell to its end with the given standard input and output,
+    and the terminal for whichever is None and for standard error. Returns
+    its exit status and what the terminal showed."""
+    screen_fd, terminal = os.openpty()
+    screen = Screen(test, screen_fd)
+    child = subprocess.Popen([SHELL, *args], stdin=stdin or terminal, stdout=stdout or terminal,
+                             stderr=terminal, env=environment())
+    os.close(terminal)
+    test.addCleanup(child.wait)
+    test.addCleanup(child.kill)  # nothing to do once it has ended
+    shown = screen.rest()
+    return child.wait(timeout=10), shown
 
 
 class Terminal(unittest.TestCase):
-    def tearDown(self):
-        if self.child.isalive():
-            self.child.terminate(force=True)
+    def test_colour_at_a_terminal(self):
+        # (options, environment, whether the keys of red nodes are red)
+        for args, env, painted in (((), {}, True),
+                                   ((), {"NO_COLOR": ""}, True),
+                                   ((), {"NO_COLOR": "1"}, False),
+                                   (("--color=never",), {}, False),
+                                   (("--color",), {"NO_COLOR": "1"}, True)):
+            with self.subTest(args=args, env=env):
+                shell = Shell(self, *args, env=env)
+                seen = shell.command("insert 2 1 3", "1(R)")
+                if painted:
+                    self.assertIn("    .——— " + RED + "3(R)\x1b[0m\r\n——— 2(B)\r\n", seen)
+                else:
+                    self.assertIn("    .——— 3(R)\r\n——— 2(B)\r\n    `——— 1(R)", seen)
+                    self.assertNotIn("\x1b[", seen)
+                self.assertEqual(shell.leave(), 0)
 
-    def leave_with_ctrl_d(self):
-        self.child.sendcontrol("d")
-        self.child.expect(pexpect.EOF)
-        self.child.close()
-        self.assertEqual(self.child.exitstatus, 0)
+    def test_colour_follows_standard_output_not_input(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            path = os.path.join(scratch, "script.rb")
+            with open(path, "wb") as script:
+                script.write(b"insert 2 1\n")
+            with open(path, "rb") as script:
+                status, shown = at_a_terminal(self, [], stdin=script)
+            self.assertEqual(status, 0)
+            self.assertEqual(shown, "——— 2(B)\r\n    `——— " + RED + "1(R)\x1b[0m\r\n")
+            with tempfile.TemporaryFile() as out:
+                status, shown = at_a_terminal(self, [path], stdout=out)
+                out.seek(0)
+                self.assertEqual((status, shown), (0, ""))
+                self.assertEqual(out.read(), "——— 2(B)\n    `——— 1(R)\n".encode())
 
-    def test_red_keys_are_red_at_a_terminal(self):
-        self.child = spawn()
-        seen = command(self.child, "insert 2 1 3", "1(R)")
-        self.assertIn(RED + "3(R)\x1b[0m", seen)
-        self.assertIn("——— 2(B)", seen)
-        self.assertNotIn(RED + "2", seen)
-        self.leave_with_ctrl_d()
-
-    def test_no_color_and_never_keep_the_librarys_text(self):
-        for args, env in (((), {"NO_COLOR": "1"}), (("--color=never",), {})):
-            self.child = spawn(*args, **env)
-            seen = command(self.child, "insert 2 1 3", "1(R)")
-            self.assertIn("    .——— 3(R)\r\n——— 2(B)\r\n    `——— 1(R)", seen)
-            self.assertNotIn("\x1b[31m", seen)
-            self.leave_with_ctrl_d()
-
-    def test_arrow_keys_edit_the_line_and_recall_history(self):
-        self.child = spawn("--color=never")
-        command(self.child, "insert 10 20", "20(R)")
-        # Left arrow, then a digit typed into the middle: "insert 35" -> "insert 345".
-        seen = command(self.child, "insert 35" + LEFT + "4", "345(R)")
-        self.assertIn("345(R)", seen)
-        # Up arrow twice brings back the first line; Enter runs it again.
-        self.child.send("print\r")
-        self.child.expect_exact("10(R)")
-        self.child.expect_exact(PROMPT)
-        self.child.send(UP + UP + UP + "\r")
-        self.child.expect_exact("20(R)")
-        self.child.expect_exact(PROMPT)
-        seen = command(self.child, "check", "size")
-        self.assertIn("size 5,", seen)
-        self.leave_with_ctrl_d()
-
-    def test_ctrl_r_finds_an_earlier_line(self):
-        self.child = spawn("--color=never")
-        command(self.child, "insert 11", "11(B)")
-        command(self.child, "print", "11(B)")
-        self.child.sendcontrol("r")
-        self.child.send("ins")
-        self.child.expect_exact("insert 11")
-        self.child.send("\r")
-        self.child.expect_exact("11(R)")  # the second 11 hangs red under the first
-        self.child.expect_exact(PROMPT)
-        seen = command(self.child, "check", "size")
-        self.assertIn("size 2,", seen)
-        self.leave_with_ctrl_d()
+    def test_a_scripts_output_and_errors_come_in_order(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            path = os.path.join(scratch, "script.rb")
+            with open(path, "wb") as script:
+                script.write(b"insert 2\nisnert 1\ninsert 1\n")
+            status, shown = at_a_terminal(self, ["--color=never", path])
+        self.assertEqual(status, 1)
+        self.assertEqual(shown.split("\r\n"), [
+            "——— 2(B)",
+            path + ': line 2: unknown command "isnert"; did you mean "insert"?',
+            "——— 2(B)", "    `——— 1(R)", ""])
 
     def test_ctrl_c_abandons_the_line_and_ctrl_d_leaves(self):
-        self.child = spawn("--color=never")
-        command(self.child, "insert 7", "7(B)")
-        self.child.send("insert 8")
-        self.child.sendintr()
-        self.child.expect_exact(PROMPT)
-        seen = command(self.child, "check", "size")
+        shell = Shell(self, "--color=never")
+        shell.command("insert 7", "7(B)")
+        shell.type("insert 8")
+        shell.expect("insert 8")
+        shell.type(CTRL_C)
+        after = shell.expect(PROMPT)
+        self.assertTrue(after.endswith("\r\n" + PROMPT), repr(after))  # a line of its own
+        seen = shell.command("check", "size")
         self.assertIn("size 1,", seen)  # 8 was never inserted
-        self.assertTrue(self.child.isalive())
-        self.leave_with_ctrl_d()
+        self.assertEqual(shell.leave(), 0)
 
     def test_errors_and_quit(self):
-        self.child = spawn("--color=never")
-        seen = command(self.child, "isnert 4", "did you mean")
+        shell = Shell(self, "--color=never")
+        seen = shell.command("isnert 4", "did you mean")
         self.assertIn('unknown command "isnert"', seen)
-        self.child.send("quit\r")
-        self.child.expect(pexpect.EOF)
-        self.child.close()
-        self.assertEqual(self.child.exitstatus, 0)
+        self.assertEqual(shell.leave("quit\r"), 0)
 
     def test_steps_on_shows_the_rotation(self):
-        self.child = spawn("--color=never")
-        command(self.child, "insert 1 2", "1(B)")
-        command(self.child, "steps on", "steps on")
-        seen = command(self.child, "insert 3", "1(R)")
+        shell = Shell(self, "--color=never")
+        shell.command("insert 1 2", "1(B)")
+        shell.command("steps on", "steps on")
+        seen = shell.command("insert 3", "1(R)")
         self.assertIn("insert 3", seen)
-        if "pass 1" in seen:  # a tree that reports its steps
-            self.assertIn("rotate left at 1", seen)
-        self.leave_with_ctrl_d()
+        self.assertIn("pass 1", seen)
+        self.assertIn("rotate left at 1", seen)
+        self.assertEqual(shell.leave(), 0)
+
+    def test_help_names_the_line_editing_built_in(self):
+        shown = subprocess.run([SHELL, "--help"], stdout=subprocess.PIPE, check=True).stdout
+        self.assertEqual(b"this build has no libedit" in shown, EDITING == "none")
+
+
+@unittest.skipUnless(EDITING == "libedit", "red-black-shell was built without libedit")
+class Editing(unittest.TestCase):
+    def test_arrow_keys_edit_the_line_and_recall_history(self):
+        shell = Shell(self, "--color=never")
+        shell.command("insert 10 20", "20(R)")
+        # Left arrow, then a digit typed into the middle: "insert 35" -> "insert 345".
+        seen = shell.command("insert 35" + LEFT + "4", "345(R)")
+        self.assertIn("345(R)", seen)
+        shell.command("print", "10(R)")
+        # Up arrow three times brings back the first line; Enter runs it again.
+        shell.command(UP + UP + UP, "20(R)")
+        seen = shell.command("check", "size")
+        self.assertIn("size 5,", seen)
+        self.assertEqual(shell.leave(), 0)
+
+    def test_ctrl_r_finds_an_earlier_line(self):
+        shell = Shell(self, "--color=never")
+        shell.command("insert 11", "11(B)")
+        shell.command("print", "11(B)")
+        shell.type(CTRL_R + "ins")
+        shell.expect("insert 11")
+        shell.command("", "11(R)")  # the second 11 hangs red under the first
+        seen = shell.command("check", "size")
+        self.assertIn("size 2,", seen)
+        self.assertEqual(shell.leave(), 0)
+
+    def test_tab_completes_commands_and_nothing_else(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            # A file whose name a key could be completed to, were file
+            # names completed.
+            open(os.path.join(scratch, "1000"), "wb").close()
+            shell = Shell(self, "--color=never", cwd=scratch)
+            shell.command("ins\t5", "5(B)")
+            shell.command("insert 1\t", "1(R)")
+            seen = shell.command("insert q\t", "expected a key")
+            self.assertIn('found "q"', seen)
+            shell.type("re\t\t")
+            listed = shell.expect("report")
+            self.assertIn("remove", listed)
+            self.assertNotIn("random", listed)
+            shell.type(CTRL_U)
+            seen = shell.command("print", "5(B)")
+            self.assertNotIn("1000", seen)
+            self.assertEqual(shell.leave(), 0)
+
+
+@unittest.skipUnless(EDITING == "none", "red-black-shell was built with libedit, which reads each key")
+class Plain(unittest.TestCase):
+    """Without libedit the terminal edits the line and hands it over whole."""
+
+    def test_the_terminals_own_editing(self):
+        shell = Shell(self, "--color=never")
+        erase, kill = "\x7f", CTRL_U  # the terminal's defaults
+        shell.command("insert 9" + erase + "8", "8(B)")
+        seen = shell.command("insert 5" + kill + "print", "8(B)")
+        self.assertNotIn("5(", seen)
+        self.assertEqual(shell.leave(), 0)
+
+    def test_ctrl_d_hands_over_a_line_then_ends_the_input(self):
+        shell = Shell(self, "--color=never")
+        shell.type("ins" + CTRL_D)
+        shell.command("ert 6", "6(B)")
+        status, shown = shell.end("insert 7" + CTRL_D + CTRL_D)
+        self.assertEqual(status, 0)
+        self.assertIn("    .——— 7(R)\r\n——— 6(B)", shown)
+
+    def test_ctrl_c_drops_what_ctrl_d_handed_over(self):
+        shell = Shell(self, "--color=never")
+        shell.command("insert 7", "7(B)")
+        # The x is shown once the terminal has taken the Ctrl-D before it.
+        shell.type("insert 8" + CTRL_D + "x")
+        shell.expect("insert 8x")
+        shell.wait_until_read()
+        shell.type(CTRL_C)
+        shell.expect(PROMPT)
+        seen = shell.command("print", "7(B)")
+        self.assertNotIn("8", seen)
+        self.assertEqual(shell.leave(), 0)
+
+    def test_a_line_over_16_mib_is_refused_as_it_passes_the_limit(self):
+        shell = Shell(self, "--color=never")
+        # Keys handed over as typed, not a line at a time, and not echoed:
+        # then nothing but this program bounds a line.
+        settings = termios.tcgetattr(shell.fd)
+        settings[3] &= ~(termios.ICANON | termios.ECHO)
+        termios.tcsetattr(shell.fd, termios.TCSANOW, settings)
+        shell.type("insert 1" + " " * (16 * 1024 * 1024))
+        shell.expect("the line is longer than 16 MiB; nothing done")
+        shell.command(" 2 3\rinsert 4", "4(B)")
+        seen = shell.command("check", "size")
+        self.assertIn("size 1,", seen)
+        self.assertEqual(shell.leave("quit\r"), 0)  # no Ctrl-D without lines
+
+
+def main():
+    outcome = unittest.main(verbosity=2, exit=False).result
+    if not outcome.wasSuccessful():
+        return 1
+    if outcome.testsRun == len(outcome.skipped):
+        return ALL_SKIPPED
+    return 0
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    sys.exit(main())

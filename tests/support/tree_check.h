@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iostream>
 #include <sstream>
 #include <streambuf>
@@ -48,6 +49,7 @@ template <typename Tree> std::string removal_text(Tree& tree, int key)
 // 2 deepest; with x = -1, -3, ... (`lean` -1), the keys -2, ..., -2n down
 // the right. Its height is n - 2: the newest key hangs beside the path,
 // as the root's other child.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the way it leans, then how far.
 template <typename Tree> void build_path(Tree& tree, int lean, int pairs)
 {
     for (int i = 0; i < pairs; ++i) {
@@ -216,8 +218,8 @@ private:
     std::vector<Level> path;
 };
 
-// Keys in order.
-inline std::vector<int> in_order(const RB& tree)
+// Keys in order (of either tree).
+template <typename Tree> std::vector<int> in_order(const Tree& tree)
 {
     std::vector<int> keys;
     for (NodeWalk walk(tree.get_root()); walk.node() != nullptr; walk.advance()) {
@@ -234,7 +236,7 @@ struct Shape {
     std::size_t depth_sum = 0;
 };
 
-inline Shape shape_of(const RB& tree)
+template <typename Tree> Shape shape_of(const Tree& tree)
 {
     Shape shape;
     for (NodeWalk walk(tree.get_root()); walk.node() != nullptr; walk.advance()) {
@@ -245,11 +247,11 @@ inline Shape shape_of(const RB& tree)
     return shape;
 }
 
-inline std::size_t height(const RB& tree) { return shape_of(tree).height; }
+template <typename Tree> std::size_t height(const Tree& tree) { return shape_of(tree).height; }
 
 // The first broken link or colour found, or an empty text when every child
 // points back to its parent, the root has none, and colours are 0 or 1.
-inline std::string link_fault(const RB& tree)
+template <typename Tree> std::string link_fault(const Tree& tree)
 {
     const Node* root = tree.get_root();
     if (root != nullptr && root->get_parent() != nullptr) {
@@ -271,6 +273,54 @@ inline std::string link_fault(const RB& tree)
     return "";
 }
 
+// The first red-black rule a tree breaks, or an empty text when it keeps
+// them all: the root is black, no red node has a red child, and every path
+// from the root down to an absent child meets as many black nodes. The
+// textbook tree keeps them; RB's trees need not. Counts black nodes through
+// the parent links, so check those first (link_fault).
+inline std::string rule_fault(const Node* root)
+{
+    const auto red = [](const Node* node) { return node != nullptr && node->get_color() == RED; };
+    if (red(root)) {
+        return "the root is red";
+    }
+    std::size_t blacks = 0; // on the first path found; every path meets the black root
+    for (NodeWalk walk(root); walk.node() != nullptr; walk.advance()) {
+        const Node* node = walk.node();
+        const std::string key = std::to_string(node->get_key());
+        if (red(node) && (red(node->get_lchild()) || red(node->get_rchild()))) {
+            return "red " + key + " has a red child";
+        }
+        if (node->get_lchild() != nullptr && node->get_rchild() != nullptr) {
+            continue;
+        }
+        std::size_t here = 0;
+        for (const Node* up = node; up != nullptr; up = up->get_parent()) {
+            here += red(up) ? 0 : 1;
+        }
+        if (blacks == 0) {
+            blacks = here;
+        } else if (here != blacks) {
+            return "a path ending below " + key + " meets " + std::to_string(here) +
+                   " black nodes, another " + std::to_string(blacks);
+        }
+    }
+    return "";
+}
+
+// Whether the longest path down holds at most 2 log2(n + 1) nodes, that is
+// 2^nodes <= (n + 1)^2, as in every tree that keeps the rules.
+template <typename Tree> bool height_within_bound(const Tree& tree)
+{
+    const Shape shape = shape_of(tree);
+    if (shape.nodes == 0) {
+        return true;
+    }
+    const std::uint64_t size = shape.nodes + 1;
+    const std::size_t on_path = shape.height + 1;
+    return on_path < 64 && (std::uint64_t{1} << on_path) <= size * size;
+}
+
 inline std::string describe(const Node* node)
 {
     if (node == nullptr) {
@@ -284,6 +334,7 @@ inline std::string describe(const Node* node)
 // depths of the nodes in order fix a tree's shape, so two trees are the same
 // exactly when their walks meet the same key, colour and depth at every step.
 // The parent links are compared too.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): actual before expected, as in EXPECT_EQ.
 inline std::string shape_difference(const Node* actual, const Node* expected)
 {
     NodeWalk a(actual);

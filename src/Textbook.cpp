@@ -1,0 +1,618 @@
+#include "Textbook.h"
+
+#include <iostream>
+#include <utility>
+
+namespace {
+
+bool is_red(const Node* node) { return node != nullptr && node->get_color() == RED; }
+
+bool is_right_child(const Node* node)
+{
+    const Node* parent = node->get_parent();
+    return parent != nullptr && parent->get_rchild() == node;
+}
+
+// The first node holding `key` on the way down from `node`, or null.
+Node* find(Node* node, int key)
+{
+    while (node != nullptr) {
+        const int here = node->get_key();
+        if (key < here) {
+            node = node->get_lchild();
+        } else if (here < key) {
+            node = node->get_rchild();
+        } else {
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+Node* leftmost(Node* node)
+{
+    while (node->get_lchild() != nullptr) {
+        node = node->get_lchild();
+    }
+    return node;
+}
+
+// The reporter a worker runs with when no observer is set. Every method is
+// empty and inline, so that worker compiles to the algorithm alone.
+struct Silent {
+    void linked(const Node* /*node*/) {}
+    void fix_case(Step::Kind /*kind*/, const Node* /*node*/) {}
+    void rotated(Step::Kind /*kind*/, const Node* /*node*/) {}
+    void root_black(const Node* /*root*/) {}
+    void absent(int /*key*/) {}
+    void replaced(Step::Kind /*kind*/, int /*key*/, const Node* /*heir*/, const Node* /*parent*/) {}
+    void extra_black(Step::Kind /*kind*/, const Node* /*node*/, const Node* /*parent*/,
+                     bool /*is_right*/)
+    {
+    }
+    void extra_black_end(Step::Kind /*kind*/, const Node* /*node*/) {}
+};
+
+// The reporter that tells the observer, one Step per call. Each call comes
+// right after the step it tells, so the nodes a step names beside the ones
+// it is given are read off the links as they now stand.
+class Observed {
+public:
+    // A copy of the tree's observer, so that one which sets another while
+    // it is told goes on being told until the operation ends.
+    explicit Observed(std::function<void(const Step&)> observer) : observer(std::move(observer)) {}
+
+    void linked(const Node* node)
+    {
+        Step step{Step::Kind::linked};
+        step.node = node;
+        step.parent = node->get_parent();
+        observer(step);
+    }
+
+    // Told once the insertion's case is chosen and its colours changed,
+    // before anything rotates.
+    void fix_case(Step::Kind kind, const Node* node)
+    {
+        Step step{kind};
+        step.node = node;
+        step.parent = node->get_parent();
+        step.grandparent = step.parent->get_parent();
+        step.uncle = step.parent == step.grandparent->get_lchild() ? step.grandparent->get_rchild()
+                                                                   : step.grandparent->get_lchild();
+        observer(step);
+    }
+
+    // Told after the rotation, when `node` hangs below the node that rose.
+    void rotated(Step::Kind kind, const Node* node)
+    {
+        Step step{kind};
+        step.node = node;
+        step.parent = node->get_parent();
+        observer(step);
+    }
+
+    void root_black(const Node* root)
+    {
+        Step step{Step::Kind::root_black};
+        step.node = root;
+        observer(step);
+    }
+
+    void absent(int key)
+    {
+        Step step{Step::Kind::absent};
+        step.key = key;
+        observer(step);
+    }
+
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the heir, then where it hangs.
+    void replaced(Step::Kind kind, int key, const Node* heir, const Node* parent)
+    {
+        Step step{kind};
+        step.key = key;
+        step.node = heir;
+        step.parent = parent;
+        observer(step);
+    }
+
+    // Where the extra black sits, and its sibling as the links now stand.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the node, then its parent.
+    void extra_black(Step::Kind kind, const Node* node, const Node* parent, bool is_right)
+    {
+        Step step{kind};
+        step.node = node;
+        step.parent = parent;
+        step.is_right = is_right;
+        if (parent != nullptr) {
+            step.sibling = is_right ? parent->get_lchild() : parent->get_rchild();
+        }
+        observer(step);
+    }
+
+    void extra_black_end(Step::Kind kind, const Node* node)
+    {
+        Step step{kind};
+        step.node = node;
+        observer(step);
+    }
+
+private:
+    std::function<void(const Step&)> observer;
+};
+
+// Runs `work(args...)` as a call of its own. The public operations send
+// their observed form through here: inlined beside the silent form, it gave
+// the silent form its larger frame and register saves, about 5 % more
+// instructions per silent insertion and per silent removal (10^4 random
+// insertions: 3,543,732 against 3,373,770).
+template <typename Work, typename... Args>
+[[gnu::noinline]] void out_of_line(Work work, Args... args)
+{
+    work(args...);
+}
+
+} // namespace
+
+Textbook::~Textbook()
+{
+    // Walk down to a leaf, release it and climb back to its parent, so that
+    // no recursion and no extra memory is needed.
+    Node* node = root;
+    while (node != nullptr) {
+        if (node->get_lchild() != nullptr) {
+            node = node->get_lchild();
+        } else if (node->get_rchild() != nullptr) {
+            node = node->get_rchild();
+        } else {
+            Node* parent = node->get_parent();
+            replace_child(parent, node, nullptr);
+            delete node;
+            node = parent;
+        }
+    }
+}
+
+void Textbook::set_observer(std::function<void(const Step&)> observer)
+{
+    this->observer = std::move(observer);
+}
+
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static): the printer of this tree.
+void Textbook::display(std::ostream& out, const Node* node, Trunk* outer, bool is_right) const
+{
+    print_sideways(out, node, outer, is_right);
+}
+
+// Makes `new_child` take the place of `old_child` under `parent`, or at the
+// root when there is no parent. Only the parent's side of the link changes.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): old before new, as the names say.
+void Textbook::replace_child(Node* parent, Node* old_child, Node* new_child)
+{
+    if (parent == nullptr) {
+        root = new_child;
+    } else if (parent->get_lchild() == old_child) {
+        parent->set_lchild(new_child);
+    } else {
+        parent->set_rchild(new_child);
+    }
+}
+
+// x's right child y rises into x's place; x becomes y's left child and
+// takes y's left subtree as its right one.
+void Textbook::rotate_left(Node* x)
+{
+    Node* y = x->get_rchild();
+    x->set_rchild(y->get_lchild());
+    if (y->get_lchild() != nullptr) {
+        y->get_lchild()->set_parent(x);
+    }
+    y->set_parent(x->get_parent());
+    replace_child(x->get_parent(), x, y);
+    y->set_lchild(x);
+    x->set_parent(y);
+}
+
+// The mirror image: x's left child rises.
+void Textbook::rotate_right(Node* x)
+{
+    Node* y = x->get_lchild();
+    x->set_lchild(y->get_rchild());
+    if (y->get_rchild() != nullptr) {
+        y->get_rchild()->set_parent(x);
+    }
+    y->set_parent(x->get_parent());
+    replace_child(x->get_parent(), x, y);
+    y->set_rchild(x);
+    x->set_parent(y);
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): start node first, as in RB::ins.
+void Textbook::ins(Node* start, Node* node)
+{
+    if (observer) {
+        out_of_line(
+            [this](Node* from, Node* added) {
+                Observed report(observer);
+                insert(from, added, report);
+            },
+            start, node);
+    } else {
+        Silent report;
+        insert(start, node, report);
+    }
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): start node first, as in ins.
+template <typename Report> void Textbook::insert(Node* start, Node* node, Report& report)
+{
+    link(start, node);
+    report.linked(node);
+    fix_insertion(node, report);
+}
+
+// Links `node` in, red, where the descent from `start` runs out.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): start node first, as in ins.
+void Textbook::link(Node* start, Node* node)
+{
+    const int key = node->get_key();
+    Node* parent = nullptr;
+    bool left = false;
+    for (Node* below = start; below != nullptr;) {
+        parent = below;
+        left = key < below->get_key();
+        below = left ? below->get_lchild() : below->get_rchild();
+    }
+    node->set_parent(parent);
+    node->set_color(RED);
+    if (parent == nullptr) {
+        root = node;
+    } else if (left) {
+        parent->set_lchild(node);
+    } else {
+        parent->set_rchild(node);
+    }
+}
+
+// The insertion's fix-up, upward from the new red node. A round starts
+// with the current node x red and its parent red, the one rule broken; the
+// root is black, so the parent has a parent of its own. The pictures show
+// the cases with the parent a left child: g, p and u are the grandparent,
+// parent and uncle, t a subtree. Lower case is red, upper case black.
+template <typename Report> void Textbook::fix_insertion(Node* node, Report& report)
+{
+    Node* parent = node->get_parent();
+    while (is_red(parent)) {
+        Node* grandparent = parent->get_parent();
+        if (grandparent == nullptr) {
+            break; // a red root, which only an observer's throw leaves: made black below
+        }
+        if (parent == grandparent->get_lchild()) {
+            Node* uncle = grandparent->get_rchild();
+            if (is_red(uncle)) {
+                // Red uncle: p and u black, g red; on from g (x may be
+                // either child of p).
+                /*
+                 *       G             g
+                 *      / \           / \
+                 *     p   u   -->   P   U
+                 *    /             /
+                 *   x             x
+                 */
+                parent->set_color(BLACK);
+                uncle->set_color(BLACK);
+                grandparent->set_color(RED);
+                report.fix_case(Step::Kind::red_uncle, node);
+                node = grandparent;
+            } else {
+                if (node == parent->get_rchild()) {
+                    // Inner child: rotate left at p, which becomes the
+                    // outer child of x; the outer case goes on from p.
+                    /*
+                     *       G             G
+                     *      / \           / \
+                     *     p   U   -->   x   U
+                     *      \           /
+                     *       x         p
+                     */
+                    report.fix_case(Step::Kind::inner_child, node);
+                    rotate_left(parent);
+                    report.rotated(Step::Kind::rotated_left, parent);
+                    std::swap(node, parent);
+                }
+                // Outer child: p black, g red, rotate right at g; p's
+                // children are both red under a black p, and it ends here.
+                /*
+                 *       G             P
+                 *      / \           / \
+                 *     p   U   -->   x   g
+                 *    / \               / \
+                 *   x   t             t   U
+                 */
+                parent->set_color(BLACK);
+                grandparent->set_color(RED);
+                report.fix_case(Step::Kind::outer_child, node);
+                rotate_right(grandparent);
+                report.rotated(Step::Kind::rotated_right, grandparent);
+            }
+        } else {
+            // The mirror image, the parent a right child.
+            Node* uncle = grandparent->get_lchild();
+            if (is_red(uncle)) {
+                // Red uncle: the same recolouring; on from g.
+                parent->set_color(BLACK);
+                uncle->set_color(BLACK);
+                grandparent->set_color(RED);
+                report.fix_case(Step::Kind::red_uncle, node);
+                node = grandparent;
+            } else {
+                if (node == parent->get_lchild()) {
+                    // Inner child: rotate right at p.
+                    report.fix_case(Step::Kind::inner_child, node);
+                    rotate_right(parent);
+                    report.rotated(Step::Kind::rotated_right, parent);
+                    std::swap(node, parent);
+                }
+                // Outer child: p black, g red, rotate left at g.
+                parent->set_color(BLACK);
+                grandparent->set_color(RED);
+                report.fix_case(Step::Kind::outer_child, node);
+                rotate_left(grandparent);
+                report.rotated(Step::Kind::rotated_left, grandparent);
+            }
+        }
+        parent = node->get_parent();
+    }
+    const bool root_was_red = root->get_color() == RED;
+    root->set_color(BLACK);
+    if (root_was_red) {
+        report.root_black(root);
+    }
+}
+
+void Textbook::del(Node* start, int key) { del(start, key, std::cout); }
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): start node first, as in RB::del.
+Removal Textbook::del(Node* start, int key, std::ostream& out)
+{
+    if (observer) {
+        Removal done;
+        out_of_line(
+            [this, &out, &done](Node* from, int sought) {
+                Observed report(observer);
+                done = remove_key(from, sought, out, report);
+            },
+            start, key);
+        return done;
+    }
+    Silent report;
+    return remove_key(start, key, out, report);
+}
+
+template <typename Report>
+Removal Textbook::remove_key(Node* start, int key, std::ostream& out, Report& report)
+{
+    Node* const doomed = find(start, key);
+    if (doomed == nullptr) {
+        out << "Node does not exist in the tree" << std::endl;
+        report.absent(key);
+        return {};
+    }
+    remove(doomed, report);
+    return {true, true};
+}
+
+// Takes `doomed` out of its place and releases it. If a black node left
+// its place and the tree is not empty, the paths through that place lack a
+// black node: the fix-up works off the extra black that stands for it.
+template <typename Report> void Textbook::remove(Node* doomed, Report& report)
+{
+    const int key = doomed->get_key();
+    const Splice done = splice(doomed);
+    delete doomed;
+    const Hole& hole = done.hole;
+    report.replaced(done.kind, key, done.heir,
+                    done.heir != nullptr ? done.heir->get_parent() : hole.parent);
+    if (done.lost == BLACK && root != nullptr) {
+        report.extra_black(Step::Kind::extra_black, hole.node, hole.parent, hole.is_right);
+        fix_removal(hole, report);
+    }
+}
+
+// Unlinks `doomed` by the case that fits: with no left child its right
+// child (or none) takes its place, with no right child its left child, and
+// with two children its in-order successor.
+Textbook::Splice Textbook::splice(Node* doomed)
+{
+    if (doomed->get_lchild() == nullptr) {
+        Node* child = doomed->get_rchild();
+        return {Step::Kind::replaced_by_right, child, doomed->get_color(),
+                replace_by_child(doomed, child)};
+    }
+    if (doomed->get_rchild() == nullptr) {
+        Node* child = doomed->get_lchild();
+        return {Step::Kind::replaced_by_left, child, doomed->get_color(),
+                replace_by_child(doomed, child)};
+    }
+    Node* successor = leftmost(doomed->get_rchild());
+    const int lost = successor->get_color();
+    return {Step::Kind::replaced_by_successor, successor, lost,
+            replace_by_successor(doomed, successor)};
+}
+
+// `child`, doomed's only child or null, takes doomed's place.
+Textbook::Hole Textbook::replace_by_child(Node* doomed, Node* child)
+{
+    Node* parent = doomed->get_parent();
+    const bool is_right = is_right_child(doomed);
+    replace_child(parent, doomed, child);
+    if (child != nullptr) {
+        child->set_parent(parent);
+    }
+    return {child, parent, is_right};
+}
+
+// The successor, the leftmost node of doomed's right subtree, takes
+// doomed's place and colour; the successor's right child (or none) takes
+// the successor's place, which is where a lost black is missed.
+Textbook::Hole Textbook::replace_by_successor(Node* doomed, Node* successor)
+{
+    Node* right = doomed->get_rchild();
+    Node* orphan = successor->get_rchild();
+    Hole hole{orphan, successor, true};
+    if (successor != right) {
+        // Lift the successor, a left child, out of the right subtree.
+        Node* above = successor->get_parent();
+        above->set_lchild(orphan);
+        if (orphan != nullptr) {
+            orphan->set_parent(above);
+        }
+        successor->set_rchild(right);
+        right->set_parent(successor);
+        hole = {orphan, above, false};
+    }
+    Node* parent = doomed->get_parent();
+    replace_child(parent, doomed, successor);
+    successor->set_parent(parent);
+    Node* left = doomed->get_lchild();
+    successor->set_lchild(left);
+    left->set_parent(successor);
+    successor->set_color(doomed->get_color());
+    return hole;
+}
+
+// The removal's fix-up. The place `hole` names counts one black too few on
+// every path through it; the extra black put there makes up for it, and
+// each round either moves it up a level or works it off. The pictures show
+// the cases with the extra black on a left child x (drawn X, for it may be
+// an absent child): p is its parent, s its sibling, n and f the sibling's
+// near and far children. Lower case is red, upper case black, and ? either.
+template <typename Report> void Textbook::fix_removal(Hole hole, Report& report)
+{
+    for (;;) {
+        if (is_red(hole.node)) {
+            // A red node takes the extra black: made black, it makes up for
+            // the black that left.
+            hole.node->set_color(BLACK);
+            report.extra_black_end(Step::Kind::extra_black_absorbed, hole.node);
+            return;
+        }
+        if (hole.node == root) {
+            // Every path meets the root, so at the root the extra black can
+            // go: the paths through it are all one black short, but alike.
+            report.extra_black_end(Step::Kind::extra_black_at_root, hole.node);
+            return;
+        }
+        Node* parent = hole.parent;
+        if (!hole.is_right) {
+            Node* sibling = parent->get_rchild();
+            if (is_red(sibling)) {
+                // Red sibling: s black, p red, rotate left at p; x's new
+                // sibling is black, and a later round takes it.
+                /*
+                 *      P                S
+                 *     / \              / \
+                 *    X   s     -->    p   F
+                 *       / \          / \
+                 *      N   F        X   N
+                 */
+                sibling->set_color(BLACK);
+                parent->set_color(RED);
+                report.extra_black(Step::Kind::sibling_red, hole.node, parent, false);
+                rotate_left(parent);
+                report.rotated(Step::Kind::rotated_left, parent);
+            } else if (sibling == nullptr ||
+                       (!is_red(sibling->get_lchild()) && !is_red(sibling->get_rchild()))) {
+                // Black sibling with no red child: s red, and the extra
+                // black moves up to p, which ends it if p is red. (A sibling
+                // is absent only where an observer's throw left the black
+                // counts uneven.)
+                /*
+                 *      p?               p?   <- the extra black
+                 *     / \              / \
+                 *    X   S     -->    X   s
+                 *       / \              / \
+                 *      N   F            N   F
+                 */
+                if (sibling != nullptr) {
+                    sibling->set_color(RED);
+                }
+                report.extra_black(Step::Kind::sibling_children_black, hole.node, parent, false);
+                hole = {parent, parent->get_parent(), is_right_child(parent)};
+            } else if (!is_red(sibling->get_rchild())) {
+                // Black sibling, far child black, near child red: n black,
+                // s red, rotate right at s; x's new sibling n has a red far
+                // child, s, and a later round takes it.
+                /*
+                 *      p?               p?
+                 *     / \              / \
+                 *    X   S     -->    X   N
+                 *       / \                \
+                 *      n   F                s
+                 *                            \
+                 *                             F
+                 */
+                sibling->get_lchild()->set_color(BLACK);
+                sibling->set_color(RED);
+                report.extra_black(Step::Kind::near_child_red, hole.node, parent, false);
+                rotate_right(sibling);
+                report.rotated(Step::Kind::rotated_right, sibling);
+            } else {
+                // Black sibling, far child red: s takes p's colour, p and f
+                // black, rotate left at p. The black p above x is the black
+                // the paths through x lacked; the fix-up ends.
+                /*
+                 *      p?               s?
+                 *     / \              / \
+                 *    X   S     -->    P   F
+                 *       / \          / \
+                 *      n?  f        X   n?
+                 */
+                sibling->set_color(parent->get_color());
+                parent->set_color(BLACK);
+                sibling->get_rchild()->set_color(BLACK);
+                report.extra_black(Step::Kind::far_child_red, hole.node, parent, false);
+                rotate_left(parent);
+                report.rotated(Step::Kind::rotated_left, parent);
+                return;
+            }
+        } else {
+            // The mirror image, the extra black on a right child.
+            Node* sibling = parent->get_lchild();
+            if (is_red(sibling)) {
+                // Red sibling: s black, p red, rotate right at p.
+                sibling->set_color(BLACK);
+                parent->set_color(RED);
+                report.extra_black(Step::Kind::sibling_red, hole.node, parent, true);
+                rotate_right(parent);
+                report.rotated(Step::Kind::rotated_right, parent);
+            } else if (sibling == nullptr ||
+                       (!is_red(sibling->get_lchild()) && !is_red(sibling->get_rchild()))) {
+                // Black sibling with no red child: s red; up to p.
+                if (sibling != nullptr) {
+                    sibling->set_color(RED);
+                }
+                report.extra_black(Step::Kind::sibling_children_black, hole.node, parent, true);
+                hole = {parent, parent->get_parent(), is_right_child(parent)};
+            } else if (!is_red(sibling->get_lchild())) {
+                // Far child black, near child red: n black, s red, rotate
+                // left at s.
+                sibling->get_rchild()->set_color(BLACK);
+                sibling->set_color(RED);
+                report.extra_black(Step::Kind::near_child_red, hole.node, parent, true);
+                rotate_left(sibling);
+                report.rotated(Step::Kind::rotated_left, sibling);
+            } else {
+                // Far child red: s takes p's colour, p and f black, rotate
+                // right at p; the fix-up ends.
+                sibling->set_color(parent->get_color());
+                parent->set_color(BLACK);
+                sibling->get_lchild()->set_color(BLACK);
+                report.extra_black(Step::Kind::far_child_red, hole.node, parent, true);
+                rotate_right(parent);
+                report.rotated(Step::Kind::rotated_right, parent);
+                return;
+            }
+        }
+    }
+}

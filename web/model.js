@@ -1,0 +1,590 @@
+// What the page works out without a document: the library's answer with
+// its nodes as objects, where each node goes on the drawing and on the way
+// there, the tree at each step, what the drawing marks and the legend that
+// says it, the commands an address holds, and the page's help. The page
+// loads this as a plain script (as `treeModel`); node's tests load it with
+// require().
+//
+// A tree removal never rebalances can be a path as deep as it is long, so
+// nothing here recurses over a tree: every walk is a loop.
+'use strict';
+
+(function (model) {
+  const LEVEL_HEIGHT = 56;
+  const NODE_GAP = 30;
+  const MARGIN = 40;
+  // The smallest circle drawn, in screen pixels, however crowded its level.
+  const MIN_RADIUS = 2;
+  // A key is written in its circle while the circle keeps this share of its
+  // full size.
+  const LABEL_SHARE = 0.8;
+  // An address longer than this is refused whole.
+  const MAX_ADDRESS_CHARS = 1 << 20;
+  const MAX_ADDRESS_LINES = 10000;
+  // Bigger trees are summed up, not drawn.
+  const DRAW_LIMIT = 20000;
+
+  // --- The library's answer ----------------------------------------------
+
+  // The library sends each node as [id, key, colour (1 red, 0 black),
+  // parent's id or -1, depth], in key order, which keeps a big tree's
+  // answer small; the page reads it once, on arrival, as an object.
+  function nodeOf([id, key, color, parent, depth]) {
+    return { id, key, red: color === 1, parent, depth };
+  }
+
+  function treeOf(rows) {
+    return rows.map(nodeOf);
+  }
+
+  // A full answer with every tree in it read into nodes.
+  function readAnswer(answer) {
+    const steps = answer.steps.map((step) => ({ ...step, tree: step.tree && treeOf(step.tree) }));
+    return { ...answer, tree: treeOf(answer.tree), steps };
+  }
+
+  function rootOf(tree) {
+    return tree.find((node) => node.parent < 0);
+  }
+
+  // Its size and height (edges from the root down; 0 when empty).
+  function measure(tree) {
+    let height = 0;
+    for (const node of tree) height = Math.max(height, node.depth);
+    return { size: tree.length, height };
+  }
+
+  function summaryOf({ size, height }) {
+    return `${size} ${size === 1 ? 'key' : 'keys'}, height ${height}`;
+  }
+
+  // --- Layout ------------------------------------------------------------
+
+  // A node's circle is wide enough for its key.
+  function radius(key) {
+    return Math.max(17, String(key).length * 4.3 + 5);
+  }
+
+  // The tree's links as arrays over the nodes' places in key order: a node
+  // before its parent in key order is its left child.
+  function linksOf(tree) {
+    const n = tree.length;
+    const place = new Map(tree.map((node, i) => [node.id, i]));
+    const left = new Int32Array(n).fill(-1);
+    const right = new Int32Array(n).fill(-1);
+    const parent = new Int32Array(n).fill(-1);
+    tree.forEach((node, i) => {
+      const p = place.has(node.parent) ? place.get(node.parent) : -1;
+      parent[i] = p;
+      if (p >= 0) (i < p ? left : right)[p] = i;
+    });
+    return { left, right, parent };
+  }
+
+  // The nodes' places, deepest level first: each node comes after its
+  // children.
+  function deepestFirst(tree) {
+    const { height } = measure(tree);
+    const levels = Array.from({ length: height + 1 }, () => []);
+    tree.forEach((node, i) => levels[node.depth].push(i));
+    return levels.reverse().flat();
+  }
+
+  // A tidy layout: each subtree is laid out on its own, then its two
+  // children's subtrees are pushed apart only as far as their facing
+  // outlines need, level by level, and the parent centred over them; a
+  // lone child stands half that apart, on its side. An outline is followed
+  // from node to node ("next on the left", "next on the right"); where one
+  // subtree ends above the other, its outline is continued into the deeper
+  // one by a thread, so each join walks only as deep as the shallower
+  // child, and the whole layout takes time in proportion to the nodes.
+  // Every position is kept relative to the parent, then added up from the
+  // root down.
+  function tidyOffsets(tree, links) {
+    const n = tree.length;
+    const t = {
+      ...links,
+      r: tree.map((node) => radius(node.key)),
+      depth: tree.map((node) => node.depth),
+      offset: new Float64Array(n), // x relative to the parent
+      nextLeft: new Int32Array(n).fill(-1), // the outlines, with threads
+      nextRight: new Int32Array(n).fill(-1),
+      nextLeftX: new Float64Array(n), // x of the next node, relative
+      nextRightX: new Float64Array(n),
+      leftEnd: new Int32Array(n), // the subtree's deepest node on each outline
+      rightEnd: new Int32Array(n),
+      leftEndX: new Float64Array(n), // its x relative to the subtree's root
+      rightEndX: new Float64Array(n),
+    };
+    for (const v of deepestFirst(tree)) join(t, v);
+    return t;
+  }
+
+  function join(t, v) {
+    const a = t.left[v];
+    const b = t.right[v];
+    if (a < 0 && b < 0) {
+      t.leftEnd[v] = t.rightEnd[v] = v;
+      t.leftEndX[v] = t.rightEndX[v] = 0;
+    } else if (a < 0 || b < 0) {
+      joinOne(t, v, a < 0 ? b : a, a < 0 ? 1 : -1);
+    } else {
+      joinTwo(t, v, a, b);
+    }
+  }
+
+  // A lone child `c`, on the side `side` (-1 left, 1 right).
+  function joinOne(t, v, c, side) {
+    const x = side * (t.r[c] + NODE_GAP / 2);
+    t.offset[c] = x;
+    t.nextLeft[v] = t.nextRight[v] = c;
+    t.nextLeftX[v] = t.nextRightX[v] = x;
+    t.leftEnd[v] = t.leftEnd[c];
+    t.leftEndX[v] = t.leftEndX[c] + x;
+    t.rightEnd[v] = t.rightEnd[c];
+    t.rightEndX[v] = t.rightEndX[c] + x;
+  }
+
+  function joinTwo(t, v, a, b) {
+    const apart = separation(t, a, b);
+    const half = apart.distance / 2;
+    t.offset[a] = -half;
+    t.offset[b] = half;
+    t.nextLeft[v] = a;
+    t.nextLeftX[v] = -half;
+    t.nextRight[v] = b;
+    t.nextRightX[v] = half;
+    if (apart.u < 0 && apart.w >= 0) {
+      // The left subtree ends first: its left outline goes on into the right one's.
+      const end = t.leftEnd[a];
+      t.nextLeft[end] = apart.w;
+      t.nextLeftX[end] = (apart.wx + half) - (t.leftEndX[a] - half);
+    } else if (apart.w < 0 && apart.u >= 0) {
+      const end = t.rightEnd[b];
+      t.nextRight[end] = apart.u;
+      t.nextRightX[end] = (apart.ux - half) - (t.rightEndX[b] + half);
+    }
+    const leftFromB = t.depth[t.leftEnd[b]] > t.depth[t.leftEnd[a]];
+    t.leftEnd[v] = leftFromB ? t.leftEnd[b] : t.leftEnd[a];
+    t.leftEndX[v] = leftFromB ? t.leftEndX[b] + half : t.leftEndX[a] - half;
+    const rightFromA = t.depth[t.rightEnd[a]] > t.depth[t.rightEnd[b]];
+    t.rightEnd[v] = rightFromA ? t.rightEnd[a] : t.rightEnd[b];
+    t.rightEndX[v] = rightFromA ? t.rightEndX[a] - half : t.rightEndX[b] + half;
+  }
+
+  // How far apart the roots `a` and `b` must stand for the right outline of
+  // a's subtree to clear the left outline of b's on every level both reach.
+  // Also returns where each walk stopped: u on a's outline, w on b's, with
+  // their x relative to their roots (-1 for the one that ended).
+  function separation(t, a, b) {
+    let u = a;
+    let w = b;
+    let ux = 0;
+    let wx = 0;
+    let distance = 0;
+    while (u >= 0 && w >= 0) {
+      distance = Math.max(distance, ux - wx + t.r[u] + t.r[w] + NODE_GAP);
+      ux += t.nextRightX[u];
+      u = t.nextRight[u];
+      wx += t.nextLeftX[w];
+      w = t.nextLeft[w];
+    }
+    return { distance, u, ux, w, wx };
+  }
+
+  // Where each node stands, by id: x in pixels at full size, from the left
+  // margin; its depth; its full radius; and `room`, how wide it may be drawn
+  // at a horizontal zoom of 1 before it meets a neighbour on its level.
+  // Also the width of the whole and its number of levels.
+  function layout(tree) {
+    const positions = new Map();
+    if (tree.length === 0) return { positions, width: 2 * MARGIN, levels: 0 };
+    const t = tidyOffsets(tree, linksOf(tree));
+    const order = deepestFirst(tree).reverse();
+    const x = new Float64Array(tree.length);
+    for (const i of order) x[i] = t.parent[i] < 0 ? 0 : x[t.parent[i]] + t.offset[i];
+    let low = Infinity;
+    let high = -Infinity;
+    tree.forEach((node, i) => {
+      low = Math.min(low, x[i] - t.r[i]);
+      high = Math.max(high, x[i] + t.r[i]);
+    });
+    tree.forEach((node, i) => {
+      positions.set(node.id, { x: x[i] - low + MARGIN, depth: node.depth, r: t.r[i], room: Infinity });
+    });
+    shareRoom(tree, positions);
+    return { positions, width: high - low + 2 * MARGIN, levels: measure(tree).height + 1 };
+  }
+
+  // Each node's room: the distance to each neighbour on its level, shared
+  // in proportion to the two radii, the smaller share.
+  function shareRoom(tree, positions) {
+    const levels = new Map();
+    for (const node of tree) {
+      if (!levels.has(node.depth)) levels.set(node.depth, []);
+      levels.get(node.depth).push(positions.get(node.id));
+    }
+    for (const level of levels.values()) {
+      level.sort((p, q) => p.x - q.x);
+      for (let i = 1; i < level.length; ++i) {
+        const [p, q] = [level[i - 1], level[i]];
+        const apart = q.x - p.x;
+        p.room = Math.min(p.room, apart * p.r / (p.r + q.r));
+        q.room = Math.min(q.room, apart * q.r / (p.r + q.r));
+      }
+    }
+  }
+
+  // --- The view: the layout at a zoom ------------------------------------
+
+  // A zoom is {x, y}: how much of its full width and of its full row height
+  // the drawing takes. The first view of a tree is the whole width, up to
+  // full size, at full row height.
+  function firstZoom(place, viewWidth) {
+    return { x: Math.min(1, fitAlong(place.width, viewWidth)), y: 1 };
+  }
+
+  // The whole tree in a view of `viewWidth` by `viewHeight` pixels, up to
+  // full size.
+  function fitZoom(place, viewWidth, viewHeight) {
+    const tall = (place.levels - 1) * LEVEL_HEIGHT + 2 * MARGIN + 40;
+    return {
+      x: Math.min(1, fitAlong(place.width, viewWidth)),
+      y: Math.min(1, fitAlong(tall, viewHeight, 2 * MARGIN + 40)),
+    };
+  }
+
+  // The zoom that fits `length` into `view`, of which `fixed` (the margins)
+  // does not zoom.
+  function fitAlong(length, view, fixed = 2 * MARGIN) {
+    return Math.max(1e-6, (view - fixed) / Math.max(1, length - fixed));
+  }
+
+  // Zooms in or out by `factor`, both ways, from 1/1000 to 3 times.
+  function zoomBy(zoom, factor) {
+    const clamp = (value) => Math.min(3, Math.max(1e-3, value * factor));
+    return { x: clamp(zoom.x), y: clamp(zoom.y) };
+  }
+
+  // The size of the drawing at a zoom, in pixels, with room below the
+  // last level for the absent children check names.
+  function extent(place, zoom) {
+    const levels = Math.max(place.levels, 1);
+    return {
+      width: Math.ceil(MARGIN * 2 + (place.width - 2 * MARGIN) * zoom.x),
+      height: Math.ceil(MARGIN * 2 + 40 + (levels - 1) * LEVEL_HEIGHT * zoom.y),
+    };
+  }
+
+  // Every node's centre on the screen and the radius it is drawn with: its
+  // full radius, grown with the zoom, but no wider than its room on its
+  // level nor its row allow (at least MIN_RADIUS); `label`, whether its key
+  // fits in it.
+  function screenOf(place, zoom) {
+    const grow = Math.max(1, Math.min(zoom.x, zoom.y));
+    const row = LEVEL_HEIGHT * zoom.y * 0.45;
+    const screen = new Map();
+    for (const [id, at] of place.positions) {
+      const full = at.r * grow;
+      const r = Math.max(MIN_RADIUS, Math.min(full, at.room * zoom.x - 1, row));
+      screen.set(id, {
+        x: MARGIN + (at.x - MARGIN) * zoom.x,
+        y: MARGIN + 20 + at.depth * LEVEL_HEIGHT * zoom.y,
+        r,
+        label: r >= full * LABEL_SHARE,
+      });
+    }
+    return screen;
+  }
+
+  // Where an absent child that check names is drawn: a short way down from
+  // its parent `at` (on the screen), on its side.
+  function absentAt(at, left, zoom) {
+    const down = LEVEL_HEIGHT * 0.6 * zoom.y;
+    return { x: at.x + (left ? -1 : 1) * (at.r + 4), y: at.y + Math.max(down, at.r + 8) };
+  }
+
+  // The line from `a` to `b` moved `by` pixels to its side (to the left of
+  // the way from a to b), so that marks on one edge lie side by side.
+  function besideLine(a, b, by) {
+    const length = Math.hypot(b.x - a.x, b.y - a.y) || 1;
+    const dx = ((a.y - b.y) / length) * by;
+    const dy = ((b.x - a.x) / length) * by;
+    return { x1: a.x + dx, y1: a.y + dy, x2: b.x + dx, y2: b.y + dy };
+  }
+
+  // The node with `key` nearest the root (the first that removal meets),
+  // or undefined.
+  function findKey(tree, key) {
+    let found;
+    for (const node of tree) {
+      if (node.key === key && (!found || node.depth < found.depth)) found = node;
+    }
+    return found;
+  }
+
+  // A key as typed into the find box: a whole number the tree can hold, or
+  // an error.
+  function readKey(text) {
+    const word = text.trim();
+    if (!/^[-+]?\d+$/.test(word)) return { error: `Find takes one whole number, such as 42; found "${word}".` };
+    const key = Number(word);
+    if (!Number.isSafeInteger(key) || key < -2147483648 || key > 2147483647) {
+      return { error: `Keys run from -2147483648 to 2147483647; found ${word}.` };
+    }
+    return { key };
+  }
+
+  // --- Gliding from one view to the next ---------------------------------
+
+  // Slow at the start and the end.
+  function ease(t) {
+    return t * t * (3 - 2 * t);
+  }
+
+  // Every node of `to` a fraction `t` of the way from where `from` had it
+  // (a node new to the tree stands at its place from the start); both are
+  // screen positions by id.
+  function positionsAt(t, to, from) {
+    const where = new Map();
+    for (const [id, end] of to) {
+      const start = from && from.get(id);
+      where.set(id, start
+        ? { x: start.x + (end.x - start.x) * t, y: start.y + (end.y - start.y) * t }
+        : { x: end.x, y: end.y });
+    }
+    return where;
+  }
+
+  // --- Steps -------------------------------------------------------------
+
+  // The tree to draw at each step: the step's own, or for a key's heading
+  // the one before it. A step that came without its tree leaves null from
+  // there on (the page then draws the final tree).
+  function treesOfSteps(before, steps) {
+    let last = before;
+    let lost = false;
+    return steps.map((step) => {
+      if (step.tree && !lost) {
+        last = step.tree;
+        return step.tree;
+      }
+      if (step.depth !== 0) lost = true;
+      return lost ? null : last;
+    });
+  }
+
+  // The heading of the key the step at `at` belongs to.
+  function headingOf(steps, at) {
+    for (let i = at; i >= 0; --i) {
+      if (steps[i].depth === 0) return steps[i].text;
+    }
+    return '';
+  }
+
+  // --- Marks and their legend --------------------------------------------
+
+  // Marks by node id: `nodes` marks nodes, `edges` the edge up from a node,
+  // `absent` lists absent children to draw; each mark is a name the page
+  // draws in a look of its own, so that marks that meet stay apart: rings
+  // of their own sizes and dashes around a node, lines of their own beside
+  // an edge.
+  function noMarks() {
+    return { nodes: new Map(), edges: new Map(), absent: [] };
+  }
+
+  function addMark(map, id, name) {
+    if (!map.has(id)) map.set(id, []);
+    if (!map.get(id).includes(name)) map.get(id).push(name);
+  }
+
+  // Every mark of each, together.
+  function joinMarks(...all) {
+    const marks = noMarks();
+    for (const one of all) {
+      for (const kind of ['nodes', 'edges']) {
+        for (const [id, names] of one[kind]) names.forEach((name) => addMark(marks[kind], id, name));
+      }
+      marks.absent.push(...one.absent);
+    }
+    return marks;
+  }
+
+  function touchedMarks(ids) {
+    const marks = noMarks();
+    for (const id of ids) addMark(marks.nodes, id, 'touched');
+    return marks;
+  }
+
+  function foundMarks(id) {
+    const marks = noMarks();
+    addMark(marks.nodes, id, 'found');
+    return marks;
+  }
+
+  // The edges of the path from the root down to `id`.
+  function markPath(marks, tree, id, name) {
+    const parentOf = new Map(tree.map((node) => [node.id, node.parent]));
+    for (let at = id; parentOf.has(at) && parentOf.get(at) >= 0; at = parentOf.get(at)) {
+      addMark(marks.edges, at, name);
+    }
+  }
+
+  // What check found, as marks on `tree`, and what it found in words.
+  function checkMarks(check, tree) {
+    const marks = noMarks();
+    const said = [];
+    const root = rootOf(tree);
+    if (check.rootRed && root) {
+      addMark(marks.nodes, root.id, 'red-root');
+      said.push('The root is red.');
+    }
+    for (const [parent, child] of check.redRed) {
+      addMark(marks.nodes, parent, 'red-red');
+      addMark(marks.nodes, child, 'red-red');
+      addMark(marks.edges, child, 'red-red');
+    }
+    if (check.redRed.length > 0) said.push(`${check.redRed.length} red node(s) with a red child.`);
+    const { blackMin, blackMax } = check;
+    if (blackMin && blackMax && blackMin.count !== blackMax.count) {
+      markPath(marks, tree, blackMin.id, 'path-fewest');
+      markPath(marks, tree, blackMax.id, 'path-most');
+      marks.absent.push({ ...blackMin, name: 'path-fewest', text: `fewest: ${blackMin.count} black` });
+      marks.absent.push({ ...blackMax, name: 'path-most', text: `most: ${blackMax.count} black` });
+      said.push(`Paths down to an absent child meet ${blackMin.count} to ${blackMax.count} black nodes.`);
+    }
+    if (said.length === 0) said.push('Check found every red-black rule holding.');
+    return { marks, said: said.join(' ') };
+  }
+
+  // What each mark means, in the order the legend lists them; each entry
+  // names its look in words as well as drawing it.
+  const LEGEND = [
+    ['touched', 'Dashed ring: a node the step shown touched.'],
+    ['found', 'Double ring: the key found.'],
+    ['red-root', 'Square: the root is red.'],
+    ['red-red', 'Thick zigzag edge, marked R–R: a red node under a red parent.'],
+    ['path-fewest', 'Dotted line beside the edges, to a small square "fewest": a path down ' +
+      'to an absent child with the fewest black nodes.'],
+    ['path-most', 'Dashed line beside the edges, to a small square "most": one with the most.'],
+  ];
+
+  // The legend's entries for the marks in `marks`: [name, meaning].
+  function legendOf(marks) {
+    const present = new Set();
+    for (const kind of ['nodes', 'edges']) {
+      for (const names of marks[kind].values()) names.forEach((name) => present.add(name));
+    }
+    marks.absent.forEach((mark) => present.add(mark.name));
+    return LEGEND.filter(([name]) => present.has(name));
+  }
+
+  // --- The address -------------------------------------------------------
+
+  // The commands that ran, one a line after '#', URI-encoded.
+  function addressOf(commands) {
+    return commands.length === 0 ? '' : '#' + encodeURIComponent(commands.join('\n'));
+  }
+
+  // The lines an address (`location.hash`) holds, or none and why: one too
+  // long, malformed or of too many lines is refused whole. A line feed at
+  // the end ends the last line, as in a script.
+  function readAddress(hash) {
+    const text = hash.startsWith('#') ? hash.slice(1) : hash;
+    if (text.length > MAX_ADDRESS_CHARS) {
+      return refused(`The address is longer than ${MAX_ADDRESS_CHARS} characters; nothing was run.`);
+    }
+    let decoded;
+    try {
+      decoded = decodeURIComponent(text);
+    } catch (error) {
+      return refused('The address is not valid URI-encoded text' + badEscape(text) +
+        '; nothing was run.');
+    }
+    const lines = decoded === '' ? [] : decoded.replace(/\n$/, '').split('\n')
+      .map((line) => line.replace(/\r$/, ''));
+    if (lines.length > MAX_ADDRESS_LINES) {
+      return refused(`The address holds ${lines.length} lines, more than ${MAX_ADDRESS_LINES}; ` +
+        'nothing was run.');
+    }
+    return { lines, error: null };
+  }
+
+  function refused(error) {
+    return { lines: [], error };
+  }
+
+  // Where the first escape that does not decode is, in words.
+  function badEscape(text) {
+    const escapes = /(?:%[0-9A-Fa-f]{2})+|%.{0,2}/gs;
+    for (let match = escapes.exec(text); match; match = escapes.exec(text)) {
+      try {
+        decodeURIComponent(match[0]);
+      } catch (error) {
+        return ` at character ${match.index + 1} ("${match[0]}")`;
+      }
+    }
+    return '';
+  }
+
+  // An address, after '#', as a person can read and mend it: its line
+  // feeds as line breaks, its spaces as spaces, the escapes of characters
+  // beyond ASCII as those characters, every other escape as it is (a
+  // sequence that does not decode stays escaped). addressOfEdit turns it
+  // back into an address meaning the same.
+  function editableAddress(hash) {
+    const text = hash.startsWith('#') ? hash.slice(1) : hash;
+    const decoded = (run) => {
+      try {
+        return decodeURIComponent(run);
+      } catch (error) {
+        return run;
+      }
+    };
+    return text.replace(/%0A/gi, '\n').replace(/%20/g, ' ')
+      .replace(/(?:%[89A-Fa-f][0-9A-Fa-f])+/g, decoded);
+  }
+
+  function addressOfEdit(text) {
+    let hash = '#';
+    for (const character of text) {
+      hash += character === '%' ? '%' : character === '\n' ? '%0A' : encodeURIComponent(character);
+    }
+    return hash;
+  }
+
+  // --- Help --------------------------------------------------------------
+
+  // What `help` shows on the page: the commands as the page runs them, and
+  // what the page itself does.
+  function helpText() {
+    return [
+      'commands, one a line (# starts a comment):',
+      '  insert K...     insert keys; K is a whole number or a range A..B',
+      '  remove K...     remove keys, each the first met from the root',
+      '  print           the library\'s sideways picture (also shown below the drawing)',
+      '  report K        the node report of the node removal would reach for K',
+      '  check           which red-black rules hold; the drawing marks what fails',
+      '  random N [SEED] insert N keys drawn from 0 to max(99, 10N-1)',
+      '  undo            take back the last command that changed the tree',
+      '  clear           empty the tree',
+      '  help            this text',
+      'keys run from -2147483648 to 2147483647; equal keys go to the right.',
+      'limits: 1000000 keys a command, 2000000 in the tree; undo reaches back 1000',
+      `commands. The drawing shows trees of up to ${DRAW_LIMIT} nodes, the picture up to 4 MiB.`,
+      'on the page: the step player goes through every step of the last insert,',
+      'remove or random (its buttons, or the left and right arrows, Home and End),',
+      'also after check, print or report; Find centres a key and rings it; + and -',
+      'zoom, Fit shows the whole tree. The address keeps every command, one a line',
+      'after #, so a link brings the same tree back; a quit in it stops it there.',
+    ].join('\n') + '\n';
+  }
+
+  Object.assign(model, {
+    LEVEL_HEIGHT, MARGIN, MAX_ADDRESS_CHARS, MAX_ADDRESS_LINES, DRAW_LIMIT,
+    readAnswer, rootOf, measure, summaryOf, radius, layout, firstZoom, fitZoom, zoomBy, extent,
+    screenOf, absentAt, besideLine, findKey, readKey, ease, positionsAt, treesOfSteps, headingOf,
+    noMarks, joinMarks, touchedMarks, foundMarks, checkMarks, legendOf, addressOf, readAddress,
+    editableAddress, addressOfEdit, helpText,
+  });
+})(typeof module === 'object' ? module.exports : (window.treeModel = {}));

@@ -1,0 +1,388 @@
+// The page's pure parts, under node's own test runner:
+//   node --test web/model.test.js
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const model = require('./model.js');
+
+// A tree as the library sends it: [id, key, colour (1 red), parent's id, depth], in key order.
+//        2(B)
+//       /    \
+//     1(R)   3(R)
+const THREE = [[1, 1, 1, 0, 1], [0, 2, 0, -1, 0], [2, 3, 1, 0, 1]];
+// A path down the left: 3 at the root, 2 under it, 1 under 2, all black.
+const LEFT_PATH = [[2, 1, 0, 1, 2], [1, 2, 0, 0, 1], [0, 3, 0, -1, 0]];
+
+function treeOf(rows) {
+  return model.readAnswer({ tree: rows, steps: [] }).tree;
+}
+
+test('an answer is read into nodes with named fields, its steps\' trees too', () => {
+  const answer = model.readAnswer({
+    line: 'insert 1',
+    tree: [[4, -7, 1, -1, 0]],
+    steps: [{ text: 'insert 1', depth: 0, tree: null }, { text: 'x', depth: 1, tree: [[4, -7, 0, -1, 0]] }],
+  });
+  assert.equal(answer.line, 'insert 1');
+  assert.deepEqual(answer.tree, [{ id: 4, key: -7, red: true, parent: -1, depth: 0 }]);
+  assert.equal(answer.steps[0].tree, null);
+  assert.deepEqual(answer.steps[1].tree, [{ id: 4, key: -7, red: false, parent: -1, depth: 0 }]);
+  assert.equal(model.rootOf(treeOf(THREE)).key, 2);
+  assert.equal(model.rootOf([]), undefined);
+});
+
+// Trees to lay out, as the library sends them, built from a parent list:
+// node i has key i + 1 (so key order is place order) and depth from its
+// parents.
+function fromParents(parents, redAt = () => false) {
+  const depth = parents.map(() => 0);
+  // Parents may come after their children in key order: repeat until settled.
+  for (let changed = true; changed;) {
+    changed = false;
+    parents.forEach((p, i) => {
+      const d = p < 0 ? 0 : depth[p] + 1;
+      if (depth[i] !== d) [depth[i], changed] = [d, true];
+    });
+  }
+  return parents.map((p, i) => [i, i + 1, redAt(i) ? 1 : 0, p, depth[i]]);
+}
+
+// A left path: n at the root, n - 1 under it, ... 1 at the bottom.
+function leftPath(n) {
+  return Array.from({ length: n }, (_, i) => [i, i + 1, 0, i + 1 < n ? i + 1 : -1, n - 1 - i]);
+}
+
+// A path that turns at every level: 1, n, 2, n - 1, ... from the root down.
+function zigzag(n) {
+  const order = [];
+  for (let low = 0, high = n - 1; low <= high; ++low, --high) {
+    order.push(low);
+    if (high !== low) order.push(high);
+  }
+  const parents = Array(n).fill(-1);
+  order.forEach((place, level) => { if (level > 0) parents[place] = order[level - 1]; });
+  return fromParents(parents);
+}
+
+// The complete tree of 2^levels - 1 keys.
+function complete(levels) {
+  const n = 2 ** levels - 1;
+  const parents = Array(n).fill(-1);
+  const spans = [[0, n - 1, -1]];
+  while (spans.length > 0) {
+    const [low, high, parent] = spans.pop();
+    if (low > high) continue;
+    const middle = (low + high) >> 1;
+    parents[middle] = parent;
+    spans.push([low, middle - 1, middle], [middle + 1, high, middle]);
+  }
+  return fromParents(parents);
+}
+
+// A plain search tree of n keys inserted in a fixed shuffled order: many
+// subtrees of unequal depths side by side, whose outlines the layout must
+// follow past the shallower one's end.
+function shuffledSearchTree(n) {
+  let seed = 12345;
+  const keys = Array.from({ length: n }, (_, i) => i);
+  for (let i = n - 1; i > 0; --i) {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    const j = seed % (i + 1);
+    [keys[i], keys[j]] = [keys[j], keys[i]];
+  }
+  const parents = Array(n).fill(-1);
+  const left = Array(n).fill(-1);
+  const right = Array(n).fill(-1);
+  for (const key of keys.slice(1)) {
+    let at = keys[0];
+    for (;;) {
+      const side = key < at ? left : right;
+      if (side[at] < 0) {
+        side[at] = key;
+        parents[key] = at;
+        break;
+      }
+      at = side[at];
+    }
+  }
+  return fromParents(parents);
+}
+
+test('the tidy layout: rows by depth, children on their sides, no node over another', () => {
+  const cases = {
+    'one node': [[0, 5, 0, -1, 0]],
+    'three nodes': THREE,
+    'a path down the left': LEFT_PATH,
+    'keys of every width': [[0, -1000000, 1, 1, 1], [1, 7, 0, -1, 0], [2, 123456789, 1, 1, 1]],
+    'a path that turns at every level': zigzag(9),
+    'the complete tree of 31': complete(5),
+    // 2 with a tall left subtree (a right path 0, 1) and a lone right leaf 3,
+    // 3's neighbour on the level below is under 2's left side.
+    'a subtree deeper on one side': fromParents([2, 0, -1, 2, 3]),
+    'a search tree of 300 keys in shuffled order': shuffledSearchTree(300),
+  };
+  for (const [name, rows] of Object.entries(cases)) {
+    const tree = treeOf(rows);
+    const { positions, width, levels } = model.layout(tree);
+    const at = (node) => positions.get(node.id);
+    const byId = new Map(tree.map((node) => [node.id, node]));
+    assert.equal(levels, model.measure(tree).height + 1, name);
+    tree.forEach((node, i) => {
+      assert.equal(at(node).depth, node.depth, `${name}: row of ${node.key}`);
+      assert.ok(at(node).r >= String(node.key).length * 4, `${name}: ${node.key} fits its circle`);
+      assert.ok(at(node).x - at(node).r > 0 && at(node).x + at(node).r < width, `${name}: ${node.key} inside`);
+      const parent = byId.get(node.parent);
+      if (parent) {
+        const left = tree.indexOf(parent) > i;
+        assert.equal(at(node).x < at(parent).x, left, `${name}: ${node.key} on its side of ${parent.key}`);
+      }
+    });
+    // On each level, left to right in key order, each clear of the next.
+    for (let depth = 0; depth < levels; ++depth) {
+      const level = tree.filter((node) => node.depth === depth).map(at);
+      for (let i = 1; i < level.length; ++i) {
+        assert.ok(level[i].x - level[i - 1].x >= level[i].r + level[i - 1].r,
+          `${name}: level ${depth}, node ${i} clear of the one before`);
+      }
+    }
+  }
+  assert.deepEqual(model.layout([]), { positions: new Map(), width: 2 * model.MARGIN, levels: 0 });
+});
+
+test('the layout packs subtrees: a path is narrow, a full tree narrower than a column a key', () => {
+  const column = 2 * model.radius(1000) + 6; // the width a key would take in a column of its own
+  const path = model.layout(treeOf(zigzag(1001)));
+  assert.ok(path.width < 10 * column, `a path of 1,001 keys is ${path.width} wide`);
+  const full = model.layout(treeOf(complete(10)));
+  assert.ok(full.width < 0.75 * 1023 * column, `the complete tree of 1,023 is ${full.width} wide`);
+  // A path of 200,000 levels: no walk recurses, so none runs out of stack.
+  const tall = model.layout(treeOf(leftPath(200000)));
+  assert.equal(tall.levels, 200000);
+});
+
+test('the view: full size where a level has room, smaller where it is crowded', () => {
+  const tree = treeOf(complete(8));
+  const place = model.layout(tree);
+  const root = model.rootOf(tree);
+  const leaves = tree.filter((node) => node.depth === 7);
+  const full = model.screenOf(place, { x: 1, y: 1 });
+  for (const node of tree) {
+    const at = full.get(node.id);
+    assert.equal(at.r, place.positions.get(node.id).r, `${node.key} at full size`);
+    assert.ok(at.label, `${node.key} labelled at full size`);
+  }
+  // The whole width in 600 pixels: the top keeps its size and key, the
+  // crowded bottom shrinks, each circle within its room.
+  const zoom = model.firstZoom(place, 600);
+  assert.ok(zoom.x < 0.2 && zoom.y === 1, `first zoom ${JSON.stringify(zoom)}`);
+  assert.ok(model.extent(place, zoom).width <= 600);
+  const small = model.screenOf(place, zoom);
+  assert.ok(small.get(root.id).label && small.get(root.id).r === full.get(root.id).r);
+  for (const node of leaves) {
+    const at = small.get(node.id);
+    assert.ok(!at.label && at.r >= 2 && at.r < full.get(node.id).r / 2, `leaf ${node.key}: r ${at.r}`);
+  }
+  const bottom = leaves.map((node) => small.get(node.id)).sort((p, q) => p.x - q.x);
+  for (let i = 1; i < bottom.length; ++i) {
+    assert.ok(bottom[i].x - bottom[i - 1].x >= bottom[i].r + bottom[i - 1].r, `leaf ${i} clear`);
+  }
+  // Fit: the whole tree, both ways, in 600 by 300.
+  const fit = model.fitZoom(place, 600, 300);
+  const size = model.extent(place, fit);
+  assert.ok(size.width <= 600 && size.height <= 300 + 20, JSON.stringify(size));
+  // Zooming in grows the circles; zooming is bounded.
+  const near = model.screenOf(place, { x: 2, y: 2 });
+  assert.equal(near.get(root.id).r, 2 * full.get(root.id).r);
+  assert.deepEqual(model.zoomBy({ x: 2.9, y: 1 }, 1.25), { x: 3, y: 1.25 });
+});
+
+test('a node glides from where the last view had it; a new one stands at its place', () => {
+  const from = new Map([[1, { x: 10, y: 100 }], [2, { x: 50, y: 20 }]]);
+  const to = new Map([[1, { x: 30, y: 20 }], [2, { x: 90, y: 100 }], [3, { x: 7, y: 8 }]]);
+  const cases = [
+    [0, { 1: [10, 100], 2: [50, 20], 3: [7, 8] }],
+    [0.5, { 1: [20, 60], 2: [70, 60], 3: [7, 8] }],
+    [1, { 1: [30, 20], 2: [90, 100], 3: [7, 8] }],
+  ];
+  for (const [t, expected] of cases) {
+    const where = model.positionsAt(t, to, from);
+    for (const [id, [x, y]] of Object.entries(expected)) {
+      assert.deepEqual(where.get(Number(id)), { x, y }, `node ${id} at t = ${t}`);
+    }
+  }
+  assert.deepEqual(model.positionsAt(0, to, null).get(1), { x: 30, y: 20 });
+  assert.deepEqual([0, 0.5, 1].map(model.ease), [0, 0.5, 1]);
+});
+
+test('each step shows its own tree, a heading the one before it, and none once one is missing', () => {
+  const before = treeOf([[0, 2, 0, -1, 0]]);
+  const one = treeOf([[1, 1, 1, 0, 1], [0, 2, 0, -1, 0]]);
+  const two = treeOf(THREE);
+  const steps = [
+    { text: 'insert 1', depth: 0, tree: null },
+    { text: 'linked 1', depth: 1, tree: one },
+    { text: 'insert 3', depth: 0, tree: null },
+    { text: 'linked 3', depth: 1, tree: two },
+    { text: 'insert 4', depth: 0, tree: null },
+    { text: 'linked 4', depth: 1, tree: null }, // sent without its tree
+    { text: 'pass 1', depth: 1, tree: two }, // so this tree is not the one after it
+    { text: 'insert 5', depth: 0, tree: null },
+  ];
+  assert.deepEqual(model.treesOfSteps(before, steps), [before, one, one, two, two, null, null, null]);
+  assert.deepEqual(steps.map((_, i) => model.headingOf(steps, i)),
+    ['insert 1', 'insert 1', 'insert 3', 'insert 3', 'insert 4', 'insert 4', 'insert 4', 'insert 5']);
+});
+
+test('the nodes a step touched are ringed', () => {
+  const marks = model.touchedMarks([3, 1]);
+  assert.deepEqual([...marks.nodes], [[3, ['touched']], [1, ['touched']]]);
+  assert.equal(marks.edges.size, 0);
+});
+
+test('check\'s findings become marks on the nodes and edges it names', () => {
+  // 4(B) at the root, 2(R) left of it with 1(R) under it, 6(B) right:
+  // black counts 1 on the paths through 2, 2 through 6.
+  const tree = treeOf([[3, 1, 1, 1, 2], [1, 2, 1, 0, 1], [0, 4, 0, -1, 0], [2, 6, 0, 0, 1]]);
+  const cases = {
+    'every rule holds': [{ rootRed: false, redRed: [] }, {}, {}, []],
+    'a red root': [{ rootRed: true, redRed: [] }, { 0: ['red-root'] }, {}, []],
+    'a red pair': [{ rootRed: false, redRed: [[1, 3]] },
+      { 1: ['red-red'], 3: ['red-red'] }, { 3: ['red-red'] }, []],
+    // The paths mark their edges and end at their absent children; their
+    // end nodes are not ringed, so no ring says two things.
+    'black counts that differ': [{
+      rootRed: false, redRed: [],
+      blackMin: { count: 1, id: 3, left: true }, blackMax: { count: 2, id: 2, left: false },
+    }, {}, { 3: ['path-fewest'], 1: ['path-fewest'], 2: ['path-most'] },
+    [['path-fewest', 3, true, 'fewest: 1 black'], ['path-most', 2, false, 'most: 2 black']]],
+    // A red pair on the path with the fewest: the edge carries both marks.
+    'a red pair on a path': [{
+      rootRed: false, redRed: [[1, 3]],
+      blackMin: { count: 1, id: 3, left: true }, blackMax: { count: 2, id: 2, left: false },
+    }, { 1: ['red-red'], 3: ['red-red'] }, { 3: ['red-red', 'path-fewest'], 1: ['path-fewest'], 2: ['path-most'] },
+    [['path-fewest', 3, true, 'fewest: 1 black'], ['path-most', 2, false, 'most: 2 black']]],
+    'black counts that agree': [{
+      rootRed: false, redRed: [],
+      blackMin: { count: 2, id: 2, left: true }, blackMax: { count: 2, id: 2, left: false },
+    }, {}, {}, []],
+  };
+  for (const [name, [check, nodes, edges, absent]] of Object.entries(cases)) {
+    const { marks, said } = model.checkMarks(check, tree);
+    const byId = (map) => Object.fromEntries([...map].map(([id, names]) => [String(id), names]));
+    assert.deepEqual(byId(marks.nodes), nodes, `${name}: nodes`);
+    assert.deepEqual(byId(marks.edges), edges, `${name}: edges`);
+    assert.deepEqual(marks.absent.map((mark) => [mark.name, mark.id, mark.left, mark.text]), absent,
+      `${name}: absent children`);
+    assert.equal(said.includes('every red-black rule holding'), name === 'every rule holds' ||
+      name === 'black counts that agree', name);
+    // The legend names every mark drawn, each in words, and no other.
+    const drawnNames = new Set([...marks.nodes.values(), ...marks.edges.values()].flat()
+      .concat(marks.absent.map((mark) => mark.name)));
+    assert.deepEqual(model.legendOf(marks).map(([mark]) => mark).sort(), [...drawnNames].sort(), name);
+  }
+});
+
+test('marks join, each keeping its names; the legend says each look in words', () => {
+  const joined = model.joinMarks(model.touchedMarks([1, 2]), model.foundMarks(2), model.touchedMarks([2]));
+  assert.deepEqual([...joined.nodes], [[1, ['touched']], [2, ['touched', 'found']]]);
+  const legend = new Map(model.legendOf(joined));
+  assert.match(legend.get('touched'), /^Dashed ring/);
+  assert.match(legend.get('found'), /^Double ring/);
+});
+
+test('an absent child is drawn below its parent, on its side; marks lie beside an edge', () => {
+  const parent = { x: 100, y: 60, r: 17 };
+  const left = model.absentAt(parent, true, { x: 1, y: 1 });
+  const right = model.absentAt(parent, false, { x: 1, y: 1 });
+  assert.ok(left.x < parent.x - parent.r && right.x > parent.x + parent.r);
+  assert.ok(left.y > parent.y && left.y < parent.y + model.LEVEL_HEIGHT);
+  assert.equal(left.y, right.y);
+  // A line from (0, 0) down to (0, 10), moved 3 to its side.
+  assert.deepEqual(model.besideLine({ x: 0, y: 0 }, { x: 0, y: 10 }, 3), { x1: -3, y1: 0, x2: -3, y2: 10 });
+  assert.deepEqual(model.besideLine({ x: 0, y: 0 }, { x: 8, y: 6 }, 5), { x1: -3, y1: 4, x2: 5, y2: 10 });
+});
+
+test('find: a key as typed, and the node with it nearest the root', () => {
+  const cases = {
+    '42': { key: 42 }, ' -7 ': { key: -7 }, '+3': { key: 3 },
+    '2147483647': { key: 2147483647 }, '-2147483648': { key: -2147483648 },
+    '2147483648': /from -2147483648 to 2147483647/, '1.5': /one whole number/, '': /one whole number/,
+    '1 2': /one whole number/, '0x10': /one whole number/,
+  };
+  for (const [typed, expected] of Object.entries(cases)) {
+    const read = model.readKey(typed);
+    if (expected instanceof RegExp) {
+      assert.match(read.error, expected, typed);
+    } else {
+      assert.deepEqual(read, expected, typed);
+    }
+  }
+  // 5 at the root, 5 again right of it, 7 under that.
+  const tree = treeOf([[0, 5, 0, -1, 0], [1, 5, 1, 0, 1], [2, 7, 0, 1, 2]]);
+  assert.equal(model.findKey(tree, 5).id, 0);
+  assert.equal(model.findKey(tree, 7).id, 2);
+  assert.equal(model.findKey(tree, 6), undefined);
+});
+
+test('the address keeps the commands, one a line, and gives them back', () => {
+  const commands = ['insert 1..7', 'remove 4 # 50% <b>&', 'random 5 123', 'insert é'];
+  const hash = model.addressOf(commands);
+  assert.match(hash, /^#[A-Za-z0-9%._~!*'()-]*$/);
+  assert.deepEqual(model.readAddress(hash), { lines: commands, error: null });
+  assert.equal(model.addressOf([]), '');
+  assert.deepEqual(model.readAddress(''), { lines: [], error: null });
+  assert.deepEqual(model.readAddress('#insert%201%0D%0Aremove%201%0D').lines, ['insert 1', 'remove 1']);
+});
+
+test('an address too long, malformed or of too many lines is refused whole', () => {
+  const longest = 'insert 1 %23 ' + 'x'.repeat(model.MAX_ADDRESS_CHARS - 13);
+  const most = Array(model.MAX_ADDRESS_LINES).fill('x').join('%0A');
+  const cases = {
+    'as long as may be': ['#' + longest, 1, null],
+    'one character longer': ['#' + longest + 'x', 0, /longer than 1048576 characters/],
+    'a broken escape': ['#insert%201%E0%A4%A', 0, /not valid URI-encoded text at character 11 \("%E0%A4"\)/],
+    'a percent sign alone': ['#insert%201%zz', 0, /at character 11 \("%zz"\)/],
+    'a lone surrogate': ['#insert%20%ED%A0%80', 0, /not valid URI-encoded/],
+    'as many lines as may be': ['#' + most, model.MAX_ADDRESS_LINES, null],
+    'as many, the last ended by a line feed': ['#' + most + '%0A', model.MAX_ADDRESS_LINES, null],
+    'one line more': ['#' + most + '%0Ax', 0, /10001 lines, more than 10000/],
+    'one more, an empty line': ['#' + most + '%0A%0A', 0, /10001 lines, more than 10000/],
+  };
+  assert.equal(longest.length, model.MAX_ADDRESS_CHARS);
+  for (const [name, [hash, lines, error]] of Object.entries(cases)) {
+    const read = model.readAddress(hash);
+    assert.equal(read.lines.length, lines, name);
+    if (error) {
+      assert.match(read.error, error, name);
+      assert.match(read.error, /nothing was run/, name);
+    } else {
+      assert.equal(read.error, null, name);
+    }
+  }
+});
+
+test('an address refused is shown to be mended, and mended it means the same', () => {
+  const cases = {
+    'lines and spaces': ['#insert%201..7%0Aremove%204', 'insert 1..7\nremove 4'],
+    'a broken escape stays as it is': ['#insert%201%E0%A4%A', 'insert 1%E0%A4%A'],
+    'characters beyond ASCII read as they are': ['#insert%205%20%23%20%C3%A9%E2%82%AC', 'insert 5 %23 é€'],
+    'other escapes stay': ['#insert%205%20%23%25%00', 'insert 5 %23%25%00'],
+  };
+  for (const [name, [hash, shown]] of Object.entries(cases)) {
+    assert.equal(model.editableAddress(hash), shown, name);
+    assert.equal(model.addressOfEdit(shown), hash, name);
+  }
+  // Mended text, typed with characters an address must escape.
+  const mended = model.addressOfEdit('insert 1 # é & 50%25\nremove 1');
+  assert.deepEqual(model.readAddress(mended).lines, ['insert 1 # é & 50%', 'remove 1']);
+});
+
+test('the page\'s help lists what the page does, not what only the shell does', () => {
+  const help = model.helpText();
+  for (const word of ['insert', 'remove', 'print', 'report', 'check', 'random', 'undo', 'clear', 'Find', 'Fit', 'address']) {
+    assert.ok(help.includes(word), word);
+  }
+  assert.doesNotMatch(help, /^ {2}(quit|steps)\b|64 MiB/m);
+  assert.ok(help.includes(String(model.DRAW_LIMIT)));
+});

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace rbshell {
 
@@ -36,125 +37,47 @@ constexpr std::size_t QUOTE_LIMIT = 40;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-// The bytes that end a word: blanks and the start of a comment. A table,
-// as the reader looks at every byte of a script.
-constexpr std::array<bool, 256> WORD_ENDS = [] {
-    std::array<bool, 256> ends{};
-    ends[' '] = true;
-    ends['\t'] = true;
-    ends['#'] = true;
-    return ends;
-}();
-
-bool ends_word(char c) { return WORD_ENDS[static_cast<unsigned char>(c)]; }
-
-// The command named `name`, or VERBS.end(). The first letter picks the
-// candidates, so the common lines cost one comparison.
-const VerbName* find_verb(std::string_view name)
-{
-    for (const VerbName& verb : VERBS) {
-        if (verb.name.front() == name.front() && verb.name == name) {
-            return &verb;
-        }
-    }
-    return VERBS.end();
-}
-
-// The key a sign and up to ten digits stand for, if it is in the keys'
-// range: a minus and up to 2147483648, or up to 2147483647.
-bool key_value(bool negative, std::uint64_t magnitude, std::size_t digits, std::int32_t& value)
-{
-    const std::uint64_t limit = negative ? 2147483648U : 2147483647U;
-    if (digits > 10 || magnitude > limit) {
-        return false;
-    }
-    const auto wide = static_cast<std::int64_t>(magnitude);
-    value = static_cast<std::int32_t>(negative ? -wide : wide);
-    return true;
-}
-
-// The digits from `text` on, up to `most` of them and not past `end`: how
-// many, and the number they make in `value`.
-std::size_t leading_digits(const char* text, const char* end, std::size_t most,
-                           std::uint64_t& value)
-{
-    const std::size_t last = std::min(static_cast<std::size_t>(end - text), most);
-    std::size_t count = 0;
-    value = 0;
-    for (; count < last; ++count) {
-        const auto digit = static_cast<unsigned char>(text[count] - '0');
-        if (digit > 9) {
-            break;
-        }
-        value = value * 10 + digit;
-    }
-    return count;
-}
-
-// The words of a line, each a view into it, with the comment and a final
-// CR cut off. Every line of a script passes through here, so it walks the
-// line with two pointers.
+// The words of a line, each a view into it: separated by blanks, ended by
+// a `#` (the rest of the line is a comment), a CR at the end of the line
+// left out.
 class Words {
 public:
-    explicit Words(std::string_view line) : at(line.data()), end(line.data() + line.size())
+    explicit Words(std::string_view line) : rest(line)
     {
-        if (at != end && end[-1] == '\r') {
-            --end;
+        if (!rest.empty() && rest.back() == '\r') {
+            rest.remove_suffix(1);
         }
-    }
-
-    // Skips blanks; true if a word follows them. A `#` ends the words: the
-    // rest of the line is a comment.
-    bool more()
-    {
-        const char* p = at;
-        while (p != end && is_blank(*p)) {
-            ++p;
-        }
-        at = p != end && *p == '#' ? end : p;
-        return at != end;
     }
 
     // The next word, or an empty view when there is none.
     std::string_view next()
     {
-        if (!more()) {
+        std::size_t start = 0;
+        while (start < rest.size() && is_blank(rest[start])) {
+            ++start;
+        }
+        if (start == rest.size() || rest[start] == '#') {
+            rest = {};
             return {};
         }
-        const char* start = at;
-        const char* p = at;
-        while (p != end && !ends_word(*p)) {
-            ++p;
+        std::size_t end = start;
+        while (end < rest.size() && !is_blank(rest[end]) && rest[end] != '#') {
+            ++end;
         }
-        at = p;
-        return {start, static_cast<std::size_t>(p - start)};
-    }
-
-    // After more(): takes the word if it is a plain key (digits, with a
-    // leading minus for a negative one, in the keys' range) and gives its
-    // value; any other word is left for next(). Nearly every word of a long
-    // script is such a key, and this reads it in one pass, where next() and
-    // read_keys() would look at each of its bytes twice.
-    bool next_key(std::int32_t& key)
-    {
-        const bool negative = *at == '-';
-        const char* first_digit = at + (negative ? 1 : 0);
-        // An eleventh digit is read only to tell that the key is too long.
-        std::uint64_t magnitude = 0;
-        const std::size_t digits = leading_digits(first_digit, end, 11, magnitude);
-        const char* past = first_digit + digits;
-        const bool word_ends = past == end || ends_word(*past);
-        if (digits == 0 || !word_ends || !key_value(negative, magnitude, digits, key)) {
-            return false;
-        }
-        at = past;
-        return true;
+        const std::string_view word = rest.substr(start, end - start);
+        rest.remove_prefix(end);
+        return word;
     }
 
 private:
-    const char* at;
-    const char* end;
+    std::string_view rest;
 };
+
+const VerbName* find_verb(std::string_view name)
+{
+    return std::find_if(VERBS.begin(), VERBS.end(),
+                        [&](const VerbName& verb) { return verb.name == name; });
+}
 
 // Edit distance between two short words, one row at a time.
 std::size_t distance(std::string_view a, std::string_view b)
@@ -190,8 +113,7 @@ std::string unknown_command(std::string_view word)
             }
         }
         if (!nearest.empty()) {
-            message += "; did you mean \"" + std::string(nearest) + "\"?";
-            return message;
+            return message + "; did you mean \"" + std::string(nearest) + "\"?";
         }
     }
     return message + "; type help for the commands";
@@ -199,96 +121,92 @@ std::string unknown_command(std::string_view word)
 
 enum class Number { ok, not_whole, out_of_range };
 
-// A whole decimal number: digits, with a leading minus for a negative one.
-// Up to ten digits fit in 64 bits; more than ten can only be out of range.
-Number read_number(std::string_view text, std::int32_t& value)
+// A whole decimal number of the type of `value`: digits, with a leading
+// minus for a negative one where the type has them; no plus sign, no
+// blanks. Too many digits, or too large a value, is out of range.
+template <typename Whole> Number read_number(std::string_view text, Whole& value)
 {
-    const bool negative = !text.empty() && text.front() == '-';
-    const std::string_view digits = text.substr(negative ? 1 : 0);
-    if (digits.empty()) {
+    const char* const end = text.data() + text.size();
+    const auto [past, problem] = std::from_chars(text.data(), end, value);
+    if (text.empty() || past != end || problem == std::errc::invalid_argument) {
         return Number::not_whole;
     }
-    std::uint64_t magnitude = 0;
-    for (const char c : digits) {
-        const auto digit = static_cast<unsigned char>(c - '0');
-        if (digit > 9) {
-            return Number::not_whole;
-        }
-        magnitude = magnitude * 10 + digit;
-    }
-    return key_value(negative, magnitude, digits.size(), value) ? Number::ok : Number::out_of_range;
+    return problem == std::errc() ? Number::ok : Number::out_of_range;
 }
 
-// Counts and seeds, which have no sign.
-template <typename Unsigned> Number read_number(std::string_view text, Unsigned& value)
+template <typename Whole> std::string range_of()
 {
-    if (text.empty() || text.front() == '+' || text.front() == '-') {
-        return Number::not_whole;
-    }
-    const char* const end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
-        return Number::not_whole;
-    }
-    return ec == std::errc() ? Number::ok : Number::out_of_range;
+    return std::to_string(std::numeric_limits<Whole>::min()) + " to " +
+           std::to_string(std::numeric_limits<Whole>::max());
 }
 
 std::string number_problem(Number problem, std::string_view word)
 {
     if (problem == Number::out_of_range) {
-        return quoted(word) + " is outside the keys' range, -2147483648 to 2147483647";
+        return quoted(word) + " is outside the keys' range, " + range_of<std::int32_t>();
     }
     return "expected a key (a whole decimal number such as 42 or -7), found " + quoted(word);
 }
 
-// A key, or a range A..B of keys. A single key is the common word, so it
-// is tried first, in one pass over the word.
+std::string range_problem(Number first, Number last, std::string_view word)
+{
+    if (first == Number::not_whole || last == Number::not_whole) {
+        return "expected a range A..B of two whole numbers, such as 1..10, found " + quoted(word);
+    }
+    return "the range " + quoted(word) + " goes outside the keys' range, " +
+           range_of<std::int32_t>();
+}
+
+// A key, or a range A..B of keys.
 bool read_keys(std::string_view word, KeyRange& range, std::string& error)
 {
     const Number read = read_number(word, range.first);
-    if (read == Number::ok) {
-        range.last = range.first;
-        return true;
-    }
-    const auto dots = word.find("..");
-    if (dots == std::string_view::npos) {
-        error = number_problem(read, word);
-        return false;
+    range.last = range.first;
+    const std::size_t dots = read == Number::ok ? std::string_view::npos : word.find("..");
+    if (read == Number::ok || dots == std::string_view::npos) {
+        if (read != Number::ok) {
+            error = number_problem(read, word);
+        }
+        return read == Number::ok;
     }
     const Number first = read_number(word.substr(0, dots), range.first);
     const Number last = read_number(word.substr(dots + 2), range.last);
-    if (first == Number::not_whole || last == Number::not_whole) {
-        error = "expected a range A..B of two whole numbers, such as 1..10, found " + quoted(word);
-        return false;
-    }
-    if (first == Number::out_of_range || last == Number::out_of_range) {
-        error = "the range " + quoted(word) +
-                " goes outside the keys' range, -2147483648 to 2147483647";
+    if (first != Number::ok || last != Number::ok) {
+        error = range_problem(first, last, word);
         return false;
     }
     return true;
 }
 
+std::string too_many_keys(std::string_view verb)
+{
+    const std::string most = with_thousands(MAX_KEYS_PER_COMMAND);
+    return std::string(verb) + " names more than " + most + " keys; one command may name at most " +
+           most;
+}
+
+std::string no_keys(std::string_view verb)
+{
+    const std::string name(verb);
+    return name + " needs at least one key, such as " + name + " 5 or " + name + " 1..10";
+}
+
 bool read_key_list(Words& words, Command& command, std::string& error)
 {
-    while (words.more()) {
+    for (std::string_view word = words.next(); !word.empty(); word = words.next()) {
         KeyRange range;
-        if (words.next_key(range.first)) {
-            range.last = range.first;
-        } else if (!read_keys(words.next(), range, error)) {
+        if (!read_keys(word, range, error)) {
             return false;
         }
         command.key_count += range.size();
         if (command.key_count > MAX_KEYS_PER_COMMAND) {
-            error = std::string(verb_name(command.verb)) +
-                    " names more than 1,000,000 keys; one command may name at most 1,000,000";
+            error = too_many_keys(verb_name(command.verb));
             return false;
         }
         command.keys.push_back(range);
     }
     if (command.keys.empty()) {
-        const std::string name(verb_name(command.verb));
-        error = name + " needs at least one key, such as " + name + " 5 or " + name + " 1..10";
+        error = no_keys(verb_name(command.verb));
         return false;
     }
     return true;
@@ -336,24 +254,33 @@ bool read_steps(Words& words, Command& command, std::string& error)
     return no_more_words(words, command, error);
 }
 
-bool read_random(Words& words, Command& command, std::string& error)
+bool read_count(std::string_view word, Command& command, std::string& error)
 {
-    const std::string_view count = words.next();
-    std::uint32_t value = 0;
-    if (count.empty() || read_number(count, value) != Number::ok || value == 0 ||
-        value > MAX_KEYS_PER_COMMAND) {
-        error = count.empty()
-                    ? std::string("random needs a number of keys, 1 to 1000000")
-                    : "random takes a number of keys from 1 to 1000000, found " + quoted(count);
+    const std::string most = std::to_string(MAX_KEYS_PER_COMMAND);
+    if (word.empty()) {
+        error = "random needs a number of keys, 1 to " + most;
         return false;
     }
-    command.count = value;
-    command.key_count = value;
+    std::uint32_t count = 0;
+    if (read_number(word, count) != Number::ok || count == 0 || count > MAX_KEYS_PER_COMMAND) {
+        error = "random takes a number of keys from 1 to " + most + ", found " + quoted(word);
+        return false;
+    }
+    command.count = count;
+    command.key_count = count;
+    return true;
+}
+
+bool read_random(Words& words, Command& command, std::string& error)
+{
+    if (!read_count(words.next(), command, error)) {
+        return false;
+    }
     const std::string_view seed = words.next();
     if (!seed.empty()) {
         if (read_number(seed, command.seed) != Number::ok) {
-            error =
-                "a seed is a whole number from 0 to 18446744073709551615, found " + quoted(seed);
+            error = "a seed is a whole number from " + range_of<std::uint64_t>() + ", found " +
+                    quoted(seed);
             return false;
         }
         command.has_seed = true;
@@ -390,8 +317,8 @@ std::string quoted(std::string_view word)
             text += c;
         } else {
             text += "\\x";
-            text += HEX[byte >> 4];
-            text += HEX[byte & 0xf];
+            text += HEX[byte >> 4U];
+            text += HEX[byte & 0xfU];
         }
     }
     if (shown.size() < word.size()) {
@@ -415,7 +342,7 @@ bool read_command(std::string_view line, Command& command, std::string& error)
     if (name.empty()) {
         return true;
     }
-    const auto* const known = find_verb(name);
+    const VerbName* const known = find_verb(name);
     if (known == VERBS.end()) {
         error = unknown_command(name);
         return false;

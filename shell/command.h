@@ -11,11 +11,9 @@
 #include <string_view>
 #include <vector>
 
-namespace rbshell {
+#include "shell_limits.h"
 
-// The most keys one command may name, ranges counted key by key, and the
-// most that `random` may insert.
-constexpr std::size_t MAX_KEYS_PER_COMMAND = 1'000'000;
+namespace rbshell {
 
 enum class Verb {
     none, // a blank line or a comment: nothing to do

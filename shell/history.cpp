@@ -4,21 +4,10 @@
 #include <cstdint>
 #include <utility>
 
-#include "session.h"
+#include "command.h"
+#include "shell_limits.h"
 
 namespace rbshell {
-
-namespace {
-
-// A copy of the tree is taken once the keys changed since the last copy
-// number CHECKPOINT_SPACING times the tree's size, and at least
-// MIN_CHECKPOINT_WORK: copying then costs a quarter of a node visit per key
-// changed, and undo rebuilds from a copy by running at most that many keys
-// again. A small tree is rebuilt quickly from an older copy.
-constexpr std::size_t CHECKPOINT_SPACING = 4;
-constexpr std::size_t MIN_CHECKPOINT_WORK = 4096;
-
-} // namespace
 
 Op Op::seed_of(std::uint64_t seed)
 {
@@ -32,6 +21,21 @@ std::uint64_t Op::seed() const
            static_cast<std::uint32_t>(first);
 }
 
+std::size_t Op::work() const
+{
+    switch (kind) {
+    case Kind::insert:
+    case Kind::remove:
+        return KeyRange{first, last}.size();
+    case Kind::seed:
+        return 0;
+    case Kind::random:
+    case Kind::clear:
+        return static_cast<std::size_t>(first);
+    }
+    return 0;
+}
+
 // Level by level, from the left: the nodes waiting to be visited are known
 // long before they are read, so the processor fetches several of them from
 // memory at once, where a walk down the links waits for each in turn. A
@@ -41,7 +45,7 @@ Snapshot take_snapshot(const RB& tree, std::size_t size)
     Snapshot snapshot;
     snapshot.keys.reserve(size);
     snapshot.flags.reserve(size);
-    std::vector<const Node*, PageAllocator<const Node*>> order;
+    std::vector<const Node*> order;
     order.reserve(size);
     if (tree.get_root() != nullptr) {
         order.push_back(tree.get_root());
@@ -69,7 +73,7 @@ std::unique_ptr<RB> restore(const Snapshot& snapshot)
 {
     auto tree = std::make_unique<RB>();
     const std::size_t size = snapshot.keys.size();
-    std::vector<Node*, PageAllocator<Node*>> made;
+    std::vector<Node*> made;
     made.reserve(size);
     for (std::size_t i = 0; i < size; ++i) {
         auto* node = new Node(snapshot.keys[i]);
@@ -95,141 +99,101 @@ std::unique_ptr<RB> restore(const Snapshot& snapshot)
     return tree;
 }
 
-History::History() { checkpoints.push_back({0, Snapshot{}}); }
+History::History() { copies.push_back({0, Snapshot{}}); }
 
-// A new block is left as its items' constructors make it: every item is
-// written by push_back before it is read.
-template <typename Item> void History::Queue<Item>::find_back()
+void History::record(const std::vector<Op>& command_ops)
 {
-    if (end / BLOCK - first_block == blocks.size()) {
-        if (spares.empty()) {
-            blocks.emplace_back(new (PageAllocator<Block>().allocate(1)) Block);
-        } else {
-            blocks.push_back(std::move(spares.back()));
-            spares.pop_back();
-        }
-    }
-    next = &at(end);
-    limit = blocks[end / BLOCK - first_block]->data() + BLOCK;
-}
-
-template <typename Item> void History::Queue<Item>::drop_front(std::size_t count)
-{
-    front += count;
-    const std::size_t unused = front / BLOCK - first_block;
-    for (; released < unused; ++released) {
-        spares.push_back(std::move(blocks[released]));
-    }
-    if (released > 0 && 2 * released >= blocks.size()) {
-        blocks.erase(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(released));
-        first_block += released;
-        released = 0;
-    }
-}
-
-std::size_t History::op_begin(std::size_t entry) const
-{
-    return entry == first_entry ? first_op : op_end(entry - 1);
-}
-
-std::size_t History::op_end(std::size_t entry) const
-{
-    const std::uint32_t past_first =
-        entries[entry - first_entry].op_end - static_cast<std::uint32_t>(first_op);
-    return first_op + past_first;
-}
-
-bool History::record(const std::vector<Op>& command, std::size_t work, std::size_t tree_size)
-{
-    for (const Op& op : command) {
+    std::size_t work = 0;
+    for (const Op& op : command_ops) {
         ops.push_back(op);
+        work += op.work();
     }
-    entries.push_back(
-        {static_cast<std::uint32_t>(first_op + ops.size()), static_cast<std::uint32_t>(work)});
+    ends.push_back(first_op + ops.size());
     undo_work += work;
+    work_since_copy += work;
     while (undo_depth() > UNDO_COMMANDS || undo_work > UNDO_KEYS) {
         forget_oldest();
     }
-    return worked(work, CHECKPOINT_SPACING * tree_size);
 }
 
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): work first, as record() takes it.
-bool History::replayed(std::size_t work, std::size_t tree_size) { return worked(work, tree_size); }
-
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): work first, then the spacing.
-bool History::worked(std::size_t work, std::size_t spacing)
+bool History::copy_due(std::size_t tree_size) const
 {
-    work_since_checkpoint += work;
-    return work_since_checkpoint >= std::max(spacing, MIN_CHECKPOINT_WORK);
+    return work_since_copy >= std::max(COPY_SPACING * tree_size, MIN_COPY_WORK);
 }
 
-void History::add_checkpoint(Snapshot snapshot)
+void History::keep_copy(Snapshot snapshot) { keep_copy_at(now(), std::move(snapshot)); }
+
+void History::keep_copy_at(std::size_t tree, Snapshot snapshot)
 {
-    add_checkpoint_at(current(), std::move(snapshot));
+    copies.push_back({tree, std::move(snapshot)});
+    work_since_copy = 0;
 }
 
-void History::add_checkpoint_at(std::size_t state, Snapshot snapshot)
-{
-    checkpoints.push_back({state, std::move(snapshot)});
-    work_since_checkpoint = 0;
-    note_second_copy();
-}
-
-void History::note_second_copy()
-{
-    second_copy_state = checkpoints.size() > 1 ? checkpoints[1].state : SIZE_MAX;
-}
-
-// The oldest command undo could take back is given up; once a later copy
-// of the tree lies at or before the new floor, everything older goes.
+// The oldest command undo could take back is given up. Once a later copy
+// lies at or before the new floor, the older copy and the commands before
+// the later one are needed no more.
 void History::forget_oldest()
 {
-    undo_work -= entries[undo_floor - first_entry].work;
-    ++undo_floor;
-    if (second_copy_state > undo_floor) {
-        return; // the oldest copy is still needed, and with it all that follows it
+    ++floor;
+    undo_work -= work_of(floor);
+    if (copies.size() < 2 || copies[1].tree > floor) {
+        return;
     }
-    while (checkpoints.size() > 1 && checkpoints[1].state <= undo_floor) {
-        checkpoints.pop_front();
+    while (copies.size() > 1 && copies[1].tree <= floor) {
+        copies.pop_front();
     }
-    note_second_copy();
-    const std::size_t keep_from = checkpoints.front().state;
-    if (keep_from > first_entry) {
-        const std::size_t new_first_op = op_begin(keep_from);
-        ops.drop_front(new_first_op - first_op);
-        first_op = new_first_op;
-        entries.drop_front(keep_from - first_entry);
-        first_entry = keep_from;
-    }
+    drop_before(copies.front().tree);
+}
+
+void History::drop_before(std::size_t tree)
+{
+    const std::size_t kept_op = ops_begin(tree + 1);
+    ops.erase(ops.begin(), ops.begin() + static_cast<std::ptrdiff_t>(kept_op - first_op));
+    first_op = kept_op;
+    ends.erase(ends.begin(), ends.begin() + static_cast<std::ptrdiff_t>(tree - first_tree));
+    first_tree = tree;
+}
+
+std::size_t History::ops_begin(std::size_t tree) const
+{
+    return tree == first_tree + 1 ? first_op : ops_end(tree - 1);
 }
 
 History::Rebuild History::undo()
 {
-    const std::size_t target = current() - 1;
-    while (checkpoints.back().state > target) {
-        checkpoints.pop_back();
+    const std::size_t target = now() - 1;
+    while (copies.back().tree > target) {
+        copies.pop_back();
     }
-    note_second_copy();
-    const Checkpoint& start = checkpoints.back();
+    undo_work -= work_of(now());
+    ops.resize(ops_begin(now()) - first_op);
+    ends.pop_back();
+    work_since_copy = 0;
+    return {&copies.back().snapshot, copies.back().tree, target};
+}
 
-    Rebuild rebuild;
-    rebuild.start = &start.snapshot;
-    rebuild.first_state = start.state;
-    for (std::size_t entry = start.state; entry < target; ++entry) {
-        const std::size_t begin = op_begin(entry) - first_op;
-        const std::size_t end = op_end(entry) - first_op;
-        std::vector<Op>& replayed = rebuild.commands.emplace_back();
-        for (std::size_t op = begin; op < end; ++op) {
-            replayed.push_back(ops[op]);
-        }
-        rebuild.work.push_back(entries[entry - first_entry].work);
+void History::ops_of(std::size_t tree, std::vector<Op>& out) const
+{
+    const std::size_t begin = ops_begin(tree) - first_op;
+    const std::size_t end = ops_end(tree) - first_op;
+    out.assign(ops.begin() + static_cast<std::ptrdiff_t>(begin),
+               ops.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+std::size_t History::work_of(std::size_t tree) const
+{
+    std::size_t work = 0;
+    for (std::size_t op = ops_begin(tree); op < ops_end(tree); ++op) {
+        work += ops[op - first_op].work();
     }
+    return work;
+}
 
-    undo_work -= entries[entries.size() - 1].work;
-    ops.truncate(op_begin(target) - first_op);
-    entries.truncate(entries.size() - 1);
-    work_since_checkpoint = 0;
-    return rebuild;
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the tree, then its size.
+bool History::replay_copy_due(std::size_t tree, std::size_t tree_size)
+{
+    work_since_copy += work_of(tree);
+    return work_since_copy >= std::max(tree_size, MIN_COPY_WORK);
 }
 
 } // namespace rbshell

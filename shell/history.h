@@ -1,29 +1,38 @@
 // What `undo` needs: the commands that changed the tree, and copies of the
-// tree taken now and then, from which any earlier state is rebuilt by
-// running the commands again. The tree's steps depend only on its shape,
-// colours and keys, so running the same commands on the same copy gives the
-// same tree, node for node.
+// tree kept now and then, from which any earlier tree is rebuilt by running
+// the commands since the copy again. The tree's steps depend only on its
+// shape, colours and keys, so running the same commands on the same copy
+// gives the same tree, node for node.
+//
+// The trees are numbered by the commands that made them: tree 0 is the
+// empty tree, tree i the tree after the i-th command recorded.
+//
+// What an undo costs follows from when copies are kept. After every command
+// kept, a copy is taken once the keys run since the last copy reach four
+// times the tree's size (and MIN_COPY_WORK), so the tree an undo lands on,
+// of s keys, is rebuilt by running fewer than max(4 s, MIN_COPY_WORK) keys
+// again, from a copy of at most s nodes more than that. While it runs them,
+// a copy is kept for each s or so keys, so an undo right after one that ran
+// keys again runs fewer than max(s, MIN_COPY_WORK).
 
 #ifndef RED_BLACK_SHELL_HISTORY_H
 #define RED_BLACK_SHELL_HISTORY_H
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 #include "Red-Black.h"
-#include "pages.h"
 
 namespace rbshell {
 
 // One change a command made: a range inserted or removed, random keys
-// inserted (`first` holds how many), or the tree cleared. A random op is
-// preceded by a seed op holding the seed's low half in `first` and its high
-// half in `last`, so that every op stays 12 bytes.
+// inserted (`first` holds how many), or the tree cleared (`first` holds how
+// many keys it held). A random op is preceded by a seed op holding the
+// seed's low half in `first` and its high half in `last`, so that every op
+// is 12 bytes.
 struct Op {
     enum class Kind : std::uint8_t { insert, remove, seed, random, clear };
     Kind kind = Kind::insert;
@@ -32,6 +41,8 @@ struct Op {
 
     static Op seed_of(std::uint64_t seed);
     std::uint64_t seed() const;
+    // The keys the op inserts or removes.
+    std::size_t work() const;
 };
 
 // A tree's keys, colours and shape, level by level from the root and each
@@ -40,8 +51,8 @@ struct Snapshot {
     static constexpr std::uint8_t RED_FLAG = 1;
     static constexpr std::uint8_t LEFT_FLAG = 2;
     static constexpr std::uint8_t RIGHT_FLAG = 4;
-    std::vector<std::int32_t, PageAllocator<std::int32_t>> keys;
-    std::vector<std::uint8_t, PageAllocator<std::uint8_t>> flags;
+    std::vector<std::int32_t> keys;
+    std::vector<std::uint8_t> flags;
 };
 
 // `size` is the tree's number of nodes, so the copy is made in one block.
@@ -53,130 +64,74 @@ class History {
 public:
     History();
 
-    // Records a command that changed the tree; `work` is the number of keys
-    // it inserted or removed (at least 1). Returns true when a copy of the
-    // tree should be taken now (add_checkpoint), because the work since the
-    // last copy has grown as large as the tree.
-    bool record(const std::vector<Op>& ops, std::size_t work, std::size_t tree_size);
-    void add_checkpoint(Snapshot snapshot);
+    // How many commands undo can take back now.
+    std::size_t undo_depth() const { return now() - floor; }
 
-    std::size_t undo_depth() const { return current() - undo_floor; }
+    // Records a command that changed the tree. Its work is the keys its ops
+    // insert or remove. Past UNDO_COMMANDS commands, or UNDO_KEYS keys of
+    // work, the oldest are forgotten.
+    void record(const std::vector<Op>& ops);
+    // Whether a copy of the tree as it is now (`tree_size` keys) should be
+    // kept: the keys run since the last copy have reached four times the
+    // tree's size, and at least MIN_COPY_WORK.
+    bool copy_due(std::size_t tree_size) const;
+    void keep_copy(Snapshot snapshot);
 
-    // Forgets the last command and says how to rebuild the tree as it was
-    // before it: copy `start` (null: the empty tree), then run each op of
-    // `replay` in turn, calling `after_command` after each recorded command
-    // so that copies can be taken on the way as record() asks for. Only
-    // valid when undo_depth() > 0.
+    // How to rebuild the tree before the last command: restore `start`,
+    // which holds tree `from`, then run the commands that made the trees
+    // `from` + 1 to `to`.
     struct Rebuild {
         const Snapshot* start = nullptr;
-        std::size_t first_state = 0; // the tree `start` holds: after this many commands
-        std::vector<std::vector<Op>> commands;
-        std::vector<std::size_t> work;
+        std::size_t from = 0;
+        std::size_t to = 0;
     };
+    // Forgets the last command and says how to rebuild the tree before it.
+    // Only valid when undo_depth() > 0. The snapshot stays valid until the
+    // history next changes, other than by replay_copy_due() and
+    // keep_copy_at().
     Rebuild undo();
-    // After each of a rebuild's commands ran: true when a copy should be
-    // taken there. Copies are taken four times as often as record() asks
-    // for them, since undo is often repeated and each undo would otherwise
-    // run the same commands again.
-    bool replayed(std::size_t work, std::size_t tree_size);
-    // A copy of the tree after `state` commands, taken while rebuilding.
-    void add_checkpoint_at(std::size_t state, Snapshot snapshot);
+    // The ops of the command that made tree `tree` (from tree - 1), into
+    // `ops`.
+    void ops_of(std::size_t tree, std::vector<Op>& ops) const;
+    // While rebuilding, after the command that made `tree` ran again:
+    // whether to keep a copy of the tree (`tree_size` keys) there. Copies
+    // are kept four times as often as copy_due() asks for them, as undo is
+    // often repeated, and each undo would otherwise run the same commands
+    // again.
+    bool replay_copy_due(std::size_t tree, std::size_t tree_size);
+    void keep_copy_at(std::size_t tree, Snapshot snapshot);
+
+    // A copy is not worth keeping for less work than this since the last: a
+    // small tree is quickly rebuilt from an older copy.
+    static constexpr std::size_t MIN_COPY_WORK = 4096;
+    // A copy is kept once the keys run since the last reach this many times
+    // the tree's size.
+    static constexpr std::size_t COPY_SPACING = 4;
 
 private:
-    // 8 bytes, as every command that changes the tree adds one, and a long
-    // history is as much memory as its bytes. Work fits 32 bits (no command
-    // changes more keys than the tree can hold), and so does the distance
-    // between two ops held (a command adds at most two ops per key of work).
-    struct Entry {
-        std::uint32_t op_end; // its ops end here in `ops`: the absolute index, mod 2^32
-        std::uint32_t work;
-    };
-    struct Checkpoint {
-        std::size_t state; // the tree after this many commands
+    struct Copy {
+        std::size_t tree;
         Snapshot snapshot;
     };
 
-    std::size_t current() const { return first_entry + entries.size(); }
-    // Counts work since the last copy; true once it reaches `spacing`.
-    bool worked(std::size_t work, std::size_t spacing);
-    std::size_t op_begin(std::size_t entry) const;
-    std::size_t op_end(std::size_t entry) const;
+    std::size_t now() const { return first_tree + ends.size(); }
+    // Where the ops of the command that made `tree` begin and end in `ops`,
+    // counted from the first op ever recorded.
+    std::size_t ops_begin(std::size_t tree) const;
+    std::size_t ops_end(std::size_t tree) const { return ends[tree - first_tree - 1]; }
+    std::size_t work_of(std::size_t tree) const;
     void forget_oldest();
-    void note_second_copy();
+    void drop_before(std::size_t tree);
 
-    // A queue kept in blocks of a fixed size: it grows at the back a block
-    // at a time, without moving what it holds, and gives blocks up at the
-    // front, so a long history neither copies itself nor scatters small
-    // allocations among the tree's nodes. Blocks given up are kept for the
-    // next ones needed (never more than the most the queue ever held), so a
-    // history that shrinks and grows again reuses its memory, without asking
-    // the system to map and fill it anew.
-    template <typename Item> class Queue {
-    public:
-        std::size_t size() const { return end - front; }
-        Item& operator[](std::size_t i) { return at(front + i); }
-        const Item& operator[](std::size_t i) const { return at(front + i); }
-        // Inline: every command that changes the tree pushes at least twice.
-        // Pushes go through a cursor into the last block, so that only the
-        // first push into a block finds where it is.
-        void push_back(const Item& item)
-        {
-            if (next == limit) {
-                find_back();
-            }
-            *next++ = item;
-            ++end;
-        }
-        void drop_front(std::size_t count);
-        void truncate(std::size_t count)
-        {
-            end = front + count;
-            next = limit = nullptr;
-        }
-
-    private:
-        static constexpr std::size_t BLOCK = 4096;
-        using Block = std::array<Item, BLOCK>;
-        struct GiveBack {
-            static_assert(std::is_trivially_destructible_v<Item>);
-            void operator()(Block* block) const { PageAllocator<Block>().deallocate(block, 1); }
-        };
-        using BlockPointer = std::unique_ptr<Block, GiveBack>;
-        // Points the cursor at position `end`, adding a block if it is past
-        // the last one.
-        void find_back();
-        Item& at(std::size_t i) { return (*blocks[i / BLOCK - first_block])[i % BLOCK]; }
-        const Item& at(std::size_t i) const
-        {
-            return (*blocks[i / BLOCK - first_block])[i % BLOCK];
-        }
-
-        // The first `released` blocks are given up; the list is compacted
-        // once they are half of it.
-        std::vector<BlockPointer, PageAllocator<BlockPointer>> blocks;
-        std::vector<BlockPointer, PageAllocator<BlockPointer>> spares; // given up, for reuse
-        std::size_t released = 0;
-        std::size_t first_block = 0; // the block number of blocks[0]
-        std::size_t front = 0;       // position of the first item held
-        std::size_t end = 0;         // position past the last
-        Item* next = nullptr;        // where item `end` goes, unless next == limit
-        Item* limit = nullptr;       // the end of next's block
-    };
-
-    Queue<Op> ops;
-    std::size_t first_op = 0; // absolute index of ops[0]
-    Queue<Entry> entries;
-    std::size_t first_entry = 0; // absolute index of entries[0]
-    std::deque<Checkpoint> checkpoints;
-    // The state of checkpoints[1] (SIZE_MAX while there is none), which
-    // forget_oldest() compares with the floor after every command once the
-    // history is full; reading it from the deque each time costs more than
-    // the rest of the command's bookkeeping. note_second_copy() keeps it up
-    // to date whenever the copies change.
-    std::size_t second_copy_state = SIZE_MAX;
-    std::size_t undo_floor = 0; // undo goes back no further than this state
-    std::size_t undo_work = 0;  // work of the commands undo can take back
-    std::size_t work_since_checkpoint = 0;
+    // The front of each is cut off whenever a copy is given up.
+    std::vector<Op> ops;
+    std::size_t first_op = 0;        // the index of ops.front()
+    std::vector<std::size_t> ends;   // ops_end() of trees first_tree + 1, ...
+    std::size_t first_tree = 0;      // the tree the first command kept started from
+    std::deque<Copy> copies;         // oldest first; the oldest holds a tree at or before floor
+    std::size_t floor = 0;           // undo goes back no further than this tree
+    std::size_t undo_work = 0;       // the work of the commands undo can take back
+    std::size_t work_since_copy = 0; // since the last copy, on the way to the tree now
 };
 
 } // namespace rbshell

@@ -20,7 +20,6 @@
 #include <readline.h>
 #endif
 
-#include "pages.h"
 #include "session.h"
 
 namespace {
@@ -99,13 +98,6 @@ private:
 
 Output output;
 
-// The session is made once and never destroyed: at exit the system takes
-// its memory back at once, where tearing down the tree and the undo history
-// piece by piece would visit every node again, and the first large free
-// would make malloc merge every small chunk the removals freed, a pass over
-// memory scattered as widely as the tree's.
-rbshell::Session* session_for_life = nullptr;
-
 int usage_error(const std::string& message)
 {
     std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", PROGRAM, message.c_str(), PROGRAM);
@@ -175,12 +167,6 @@ public:
             if (too_long || line.size() + piece.size() > rbshell::MAX_LINE_BYTES) {
                 too_long = true;
                 line.clear();
-            } else if (line.empty() && end != std::string_view::npos) {
-                if (!run(piece)) {
-                    return false;
-                }
-                block.remove_prefix(end + 1);
-                continue;
             } else {
                 line.append(piece);
             }
@@ -251,7 +237,7 @@ private:
 int run_stream(rbshell::Session& session, int fd, const std::string& prefix)
 {
     LineRunner runner(session, prefix);
-    std::vector<char, rbshell::PageAllocator<char>> block(READ_BYTES);
+    std::vector<char> block(READ_BYTES);
     for (;;) {
         const ssize_t got = read(fd, block.data(), block.size());
         if (got < 0 && errno == EINTR) {
@@ -532,8 +518,7 @@ int main(int argc, char** argv)
     rbshell::Options options;
     options.quiet = arguments.quiet;
     options.color = color_wanted(arguments.color);
-    session_for_life = new rbshell::Session(options);
-    rbshell::Session& session = *session_for_life;
+    rbshell::Session session(options);
 
     if (arguments.script != nullptr && std::string_view(arguments.script) != "-") {
         const int fd = open(arguments.script, O_RDONLY | O_CLOEXEC);

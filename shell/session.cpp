@@ -2,16 +2,17 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
+#include <cstdint>
+#include <limits>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
-#include <unordered_map>
 #include <utility>
 
 #include "Survey.h"
+#include "command.h"
 #include "history.h"
-#include "trace.h"
+#include "removal_watch.h"
 
 namespace rbshell {
 
@@ -50,10 +51,14 @@ private:
 class KeyStream {
 public:
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as `random N SEED` reads, seed aside.
-    KeyStream(std::uint64_t seed, std::uint32_t count) : state(seed)
+    KeyStream(std::uint64_t seed, std::uint32_t count) : state(seed), span(span_for(count)) {}
+
+    // Keys are drawn from 0 to span_for(count) - 1.
+    static std::uint64_t span_for(std::uint32_t count)
     {
-        span = std::max<std::uint64_t>(100, std::uint64_t{10} * count);
+        return std::max<std::uint64_t>(100, std::uint64_t{10} * count);
     }
+
     std::int32_t next()
     {
         state += 0x9e3779b97f4a7c15ULL;
@@ -77,65 +82,6 @@ std::uint64_t fresh_seed()
     std::uint64_t z = now + 0x9e3779b97f4a7c15ULL * ++calls;
     z = (z ^ (z >> 31U)) * 0xbf58476d1ce4e5b9ULL;
     return (z ^ (z >> 29U)) % 1'000'000'000ULL;
-}
-
-std::string tagged(const ShapeNode& node)
-{
-    return std::to_string(node.key) + (node.red ? "(R)" : "(B)");
-}
-
-std::string two_places(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
-}
-
-std::string size_line(const Findings& found)
-{
-    std::string line = "size " + std::to_string(found.nodes) + ", height " +
-                       std::to_string(found.height) + ", mean depth ";
-    line += two_places(found.nodes == 0 ? 0.0
-                                        : static_cast<double>(found.depth_sum) /
-                                              static_cast<double>(found.nodes));
-    return line + "\n";
-}
-
-std::string path_end(const TreeShape& tree, const BlackPath& path)
-{
-    return std::string(path.left ? "left of " : "right of ") +
-           std::to_string(tree.nodes[static_cast<std::size_t>(path.at)].key);
-}
-
-std::string check_report(const TreeShape& tree)
-{
-    const Findings found = check_tree(tree);
-    if (found.nodes == 0) {
-        return "the tree is empty: every rule holds\n" + size_line(found);
-    }
-    const auto node = [&](std::int32_t place) {
-        return tree.nodes[static_cast<std::size_t>(place)];
-    };
-    std::string text = "root is black: ";
-    text += found.root_red ? "no, the root " + tagged(node(tree.root)) + " is red\n" : "yes\n";
-    text += "no red node has a red child: ";
-    const std::size_t pairs = found.red_pairs.size();
-    if (pairs == 0) {
-        text += "yes\n";
-    } else {
-        text += "no, " + std::to_string(pairs) + (pairs == 1 ? " pair: " : " pairs, such as ") +
-                tagged(node(found.red_pairs.front().first)) + " above " +
-                tagged(node(found.red_pairs.front().second)) + "\n";
-    }
-    text += "every path down meets as many black nodes: ";
-    if (found.fewest.blacks == found.most.blacks) {
-        text += "yes, " + std::to_string(found.fewest.blacks) + "\n";
-    } else {
-        text += "no, " + std::to_string(found.fewest.blacks) + " on the path that ends " +
-                path_end(tree, found.fewest) + ", " + std::to_string(found.most.blacks) +
-                " on the one that ends " + path_end(tree, found.most) + "\n";
-    }
-    return text + size_line(found);
 }
 
 // Paints the keys and tags of red nodes in a picture red. Every picture
@@ -183,71 +129,61 @@ public:
     History history;
 
 private:
-    bool tracing() const { return steps || how.record_steps; }
+    bool tracing() const { return !replaying && (steps || how.record_steps); }
     void fail(std::string message);
     void execute();
     bool room_for(std::size_t keys);
-    void refuse_growth();
-    void insert(const std::vector<KeyRange>& ranges);
-    void remove(const std::vector<KeyRange>& ranges);
+    void insert();
+    void remove();
     void insert_random();
-    void insert_key(std::int32_t key);
-    void remove_key(std::int32_t key);
-    void apply(const Op& op);
+    void clear_tree();
+    void undo();
     void print();
     void report(std::int32_t key);
-    void undo();
+
+    void start_command();
+    void apply(const Op& op);
+    void begin_key(bool inserting, std::int32_t key);
+    void insert_key(std::int32_t key);
+    void remove_key(std::int32_t key);
+    void new_tree();
+    void finish_command(bool differs, bool drawn);
+    Snapshot copy_tree();
     void rebuild_before_last();
-    void clear_tree();
-    void changed(std::size_t work);
-    // After a change: the picture, or the line that stands for it (none in
-    // quiet mode, tested here as every line of a quiet script passes by).
-    void auto_picture()
-    {
-        if (!options.quiet) {
-            draw_after_change();
-        }
-    }
     void draw_after_change();
-    void new_tree(std::unique_ptr<RB> replacement);
+
     void observe(const Step& step);
     bool within_trace_limit();
-    void add_heading_within_limit();
-    // The observer is set only while it is wanted, and changed only when
-    // that changes, so that a run of plain insertions costs the tree nothing.
-    void watch(bool on)
-    {
-        if (on != observing) {
-            set_observing(on);
-        }
-    }
-    void set_observing(bool on);
+    void add_trace(TraceStep step);
 
     Command command;
-    std::vector<Op> ops;    // what the command did, for the history
-    std::uint64_t seed = 0; // of the random op that follows
     std::string error;
-    bool observing = false; // the observer is set on the tree
     Result* result = nullptr;
     RunOptions how;                // of the line being run
     StringSink sink;               // appends to the result's output
     std::ostream out{&sink};       // what the library writes for the line
     std::ostream discard{nullptr}; // the library's text while undo rebuilds a tree
-    bool replaying = false;
+    bool replaying = false;        // undo is running commands again
 
-    TracedKey traced;     // the key being inserted or removed, for the observer
-    bool touched = false; // a removal of the command changed a link or a colour
+    std::vector<Op> ops;        // what the command did, for the history
+    std::uint64_t seed = 0;     // of the random op that follows
+    TracedKey traced;           // the key being inserted or removed, for the observer
+    std::size_t keys_begun = 0; // keys of the command begun so far
+    bool removed = false;       // a removal of the command unlinked a node
+    bool touched = false;       // a removal of the command changed a link or a colour
+    RemovalWatch watch;         // what the removals of absent keys may have changed
+    bool watching = false;      // the command's removals of absent keys are watched
 };
 
-void Session::Impl::run(std::string_view line, Result& out, const RunOptions& options_here)
+void Session::Impl::run(std::string_view line, Result& line_result, const RunOptions& line_how)
 {
-    out.clear();
-    result = &out;
-    sink.target(&out.output);
-    how = options_here;
-    out.kept_line.assign(line);
+    line_result.clear();
+    result = &line_result;
+    sink.target(&line_result.output);
+    how = line_how;
+    line_result.kept_line.assign(line);
     if (line.size() > MAX_LINE_BYTES) {
-        fail("the line is longer than 16 MiB; nothing done");
+        fail("the line is longer than " + in_mebibytes(MAX_LINE_BYTES) + "; nothing done");
         return;
     }
     if (!read_command(line, command, error)) {
@@ -271,10 +207,10 @@ void Session::Impl::execute()
     case Verb::none:
         break;
     case Verb::insert:
-        insert(command.keys);
+        insert();
         break;
     case Verb::remove:
-        remove(command.keys);
+        remove();
         break;
     case Verb::random:
         insert_random();
@@ -307,55 +243,49 @@ void Session::Impl::execute()
     }
 }
 
-// The check runs on every insertion command, the message rarely: it is a
-// function of its own, so that the check stays small enough to be inlined.
 bool Session::Impl::room_for(std::size_t keys)
 {
     if (size + keys <= MAX_TREE_SIZE) {
         return true;
     }
-    refuse_growth();
-    return false;
-}
-
-void Session::Impl::refuse_growth()
-{
     fail(std::string(verb_name(command.verb)) + " would take the tree past " +
          std::to_string(MAX_TREE_SIZE) + " keys (it holds " + std::to_string(size) +
          "); nothing done");
+    return false;
 }
 
-void Session::Impl::insert(const std::vector<KeyRange>& ranges)
+void Session::Impl::insert()
 {
     if (!room_for(command.key_count)) {
         return;
     }
-    ops.clear();
-    watch(tracing());
-    for (const KeyRange& range : ranges) {
-        const Op op{Op::Kind::insert, range.first, range.last};
-        apply(op);
-        ops.push_back(op);
+    start_command();
+    for (const KeyRange& range : command.keys) {
+        ops.push_back({Op::Kind::insert, range.first, range.last});
+        apply(ops.back());
     }
-    changed(command.key_count);
+    finish_command(true, true);
 }
 
-void Session::Impl::remove(const std::vector<KeyRange>& ranges)
+// A removal that unlinks a node changes the tree. One of an absent key may
+// change it too, through its passes, and in a command of several keys the
+// passes of later keys may put it back: what they may have changed is
+// noted before each, and looked at once the command is done (see
+// removal_watch.h). Once a node has gone that is needed no more.
+void Session::Impl::remove()
 {
-    ops.clear();
-    const std::size_t before = size;
+    start_command();
+    removed = false;
     touched = false;
-    watch(tracing());
-    for (const KeyRange& range : ranges) {
-        // Built once for both uses: built twice in place, it was written
-        // in parts and read back whole, which stalled every removal.
-        const Op op{Op::Kind::remove, range.first, range.last};
-        apply(op);
-        ops.push_back(op);
+    watch.clear();
+    watching = command.key_count > 1;
+    for (const KeyRange& range : command.keys) {
+        ops.push_back({Op::Kind::remove, range.first, range.last});
+        apply(ops.back());
     }
-    if (size != before || touched) {
-        changed(command.key_count);
-    }
+    const bool put_back = watching && !removed && watch.unchanged();
+    watching = false;
+    finish_command(removed || (touched && !put_back), removed || touched);
 }
 
 void Session::Impl::insert_random()
@@ -363,27 +293,51 @@ void Session::Impl::insert_random()
     if (!room_for(command.count)) {
         return;
     }
-    const std::uint64_t seed = command.has_seed ? command.seed : fresh_seed();
+    const std::uint64_t seed_used = command.has_seed ? command.seed : fresh_seed();
+    const std::string named =
+        "random " + std::to_string(command.count) + " " + std::to_string(seed_used);
     if (!command.has_seed) {
-        result->kept_line = "random " + std::to_string(command.count) + " " + std::to_string(seed);
+        result->kept_line = named;
     }
-    result->output += "random " + std::to_string(command.count) + " " + std::to_string(seed) +
-                      ": keys from 0 to " +
-                      std::to_string(std::max<std::uint64_t>(100, 10ULL * command.count) - 1) +
-                      "\n";
-    ops.assign(
-        {Op::seed_of(seed), {Op::Kind::random, static_cast<std::int32_t>(command.count), 0}});
-    watch(tracing());
-    apply(ops[0]);
-    apply(ops[1]);
-    changed(command.count);
+    result->output +=
+        named + ": keys from 0 to " + std::to_string(KeyStream::span_for(command.count) - 1) + "\n";
+    start_command();
+    ops.push_back(Op::seed_of(seed_used));
+    ops.push_back({Op::Kind::random, static_cast<std::int32_t>(command.count), 0});
+    for (const Op& op : ops) {
+        apply(op);
+    }
+    finish_command(true, true);
+}
+
+// Clearing an empty tree changes nothing, but it is drawn all the same.
+void Session::Impl::clear_tree()
+{
+    const std::size_t cleared = size;
+    start_command();
+    ops.push_back({Op::Kind::clear, static_cast<std::int32_t>(cleared), 0});
+    apply(ops.back());
+    finish_command(cleared > 0, true);
+}
+
+// The observer is set on the tree only while the steps are traced, so that
+// the tree does no reporting work otherwise; the keys of the command are
+// numbered from 0.
+void Session::Impl::start_command()
+{
+    ops.clear();
+    keys_begun = 0;
+    if (tracing()) {
+        tree->set_observer([this](const Step& step) { observe(step); });
+    } else {
+        tree->set_observer({});
+    }
 }
 
 // Runs one change on the tree, key by key; the same code runs a command the
 // first time and again when undo rebuilds a tree.
 void Session::Impl::apply(const Op& op)
 {
-    traced.index = 0;
     switch (op.kind) {
     case Op::Kind::insert:
     case Op::Kind::remove: {
@@ -411,95 +365,112 @@ void Session::Impl::apply(const Op& op)
         break;
     }
     case Op::Kind::clear:
-        new_tree(std::make_unique<RB>());
+        result->cost.keys += size;
+        new_tree();
         break;
     }
 }
 
-void Session::Impl::insert_key(std::int32_t key)
+// Before each key of a command: the heading of its steps, when they are
+// traced.
+void Session::Impl::begin_key(bool inserting, std::int32_t key)
 {
-    const bool watching = tracing() && !replaying;
-    if (watching) {
-        traced.inserting = true;
-        traced.key = key;
-        add_heading_within_limit();
+    if (tracing() && within_trace_limit()) {
+        traced = {inserting, key, keys_begun};
+        add_trace(heading(traced));
     }
-    tree->ins(tree->get_root(), new Node(key));
-    ++size;
-    ++traced.index;
+    ++keys_begun;
 }
 
-// Removing a key that is there always changes the tree; an absent key
-// leaves the links alone, but the passes along its search path may still
-// recolour and rotate, and the tree says whether they did.
+void Session::Impl::insert_key(std::int32_t key)
+{
+    begin_key(true, key);
+    tree->ins(tree->get_root(), new Node(key));
+    ++size;
+    ++result->cost.keys;
+}
+
 void Session::Impl::remove_key(std::int32_t key)
 {
-    traced.inserting = false;
-    traced.key = key;
-    if (tracing() && !replaying) {
-        add_heading_within_limit();
+    begin_key(false, key);
+    if (watching && !removed && find_key(tree->get_root(), key) == nullptr) {
+        watch.note(*tree, key);
     }
     const Removal done = tree->del(tree->get_root(), key, replaying ? discard : out);
-    ++traced.index;
+    ++result->cost.keys;
     if (done.removed) {
         --size;
     }
+    removed = removed || done.removed;
     touched = touched || done.changed;
 }
 
-// A command of many keys would trace millions of steps: the trace stops
-// at MAX_TRACED_STEPS, saying so once, and the command goes on.
-bool Session::Impl::within_trace_limit()
+void Session::Impl::new_tree()
 {
-    if (result->steps.size() < MAX_TRACED_STEPS) {
-        return true;
-    }
-    if (result->steps.size() == MAX_TRACED_STEPS) {
-        TraceStep note;
-        note.text = "the trace stops here, after " + std::to_string(MAX_TRACED_STEPS) +
-                    " lines; the command goes on";
-        if (steps) {
-            result->output += note.text + "\n";
+    tree = std::make_unique<RB>();
+    size = 0;
+}
+
+// A command has run. If the tree is not what it was, undo can take it back;
+// if it did anything, the tree is drawn.
+void Session::Impl::finish_command(bool differs, bool drawn)
+{
+    if (differs) {
+        result->changed = true;
+        history.record(ops);
+        if (history.copy_due(size)) {
+            history.keep_copy(copy_tree());
         }
-        result->steps.push_back(std::move(note));
     }
-    return false;
-}
-
-void Session::Impl::add_heading_within_limit()
-{
-    if (within_trace_limit()) {
-        add_heading(*result, steps, traced);
+    if (drawn && !options.quiet) {
+        draw_after_change();
     }
 }
 
-void Session::Impl::set_observing(bool on)
+Snapshot Session::Impl::copy_tree()
 {
-    observing = on;
-    if (on) {
-        tree->set_observer([this](const Step& step) { observe(step); });
-    } else {
-        tree->set_observer({});
-    }
+    result->cost.copied += size;
+    return take_snapshot(*tree, size);
 }
 
-void Session::Impl::observe(const Step& step)
+// Every command kept in the history changed the tree, so the tree before
+// the last one differs from the tree now: one step back is always a change.
+void Session::Impl::undo()
 {
-    const bool with_tree = options.step_tree_limit > 0 && size <= options.step_tree_limit;
-    if (within_trace_limit()) {
-        add_step(*result, steps, step, *tree, traced, with_tree);
+    if (history.undo_depth() == 0) {
+        result->output += "nothing to undo\n";
+        return;
     }
-}
-
-void Session::Impl::changed(std::size_t work)
-{
+    rebuild_before_last();
     result->changed = true;
-    if (history.record(ops, std::max<std::size_t>(work, 1), size)) {
-        history.add_checkpoint(take_snapshot(*tree, size));
+    result->output += "undone; " + std::to_string(history.undo_depth()) + " more can be undone\n";
+    if (!options.quiet) {
+        draw_after_change();
     }
-    auto_picture();
 }
 
+// Rebuilds the tree as it was before the last recorded command, from the
+// nearest copy before it, and forgets the command.
+void Session::Impl::rebuild_before_last()
+{
+    const History::Rebuild rebuild = history.undo();
+    tree = restore(*rebuild.start);
+    size = rebuild.start->keys.size();
+    result->cost.copied += size;
+    replaying = true;
+    for (std::size_t made = rebuild.from + 1; made <= rebuild.to; ++made) {
+        history.ops_of(made, ops);
+        for (const Op& op : ops) {
+            apply(op);
+        }
+        if (history.replay_copy_due(made, size)) {
+            history.keep_copy_at(made, copy_tree());
+        }
+    }
+    replaying = false;
+}
+
+// After a change: the picture, or the line that stands for it.
 void Session::Impl::draw_after_change()
 {
     if (size == 0) {
@@ -515,13 +486,11 @@ void Session::Impl::draw_after_change()
 
 void Session::Impl::print()
 {
-    if (size > AUTO_PICTURE_LIMIT) {
-        const Survey found = survey(tree->get_root());
-        if (found.picture_bytes > MAX_PICTURE_BYTES) {
-            fail("print: the picture would take more than 64 MiB (the tree is " +
-                 std::to_string(found.height) + " levels deep); nothing drawn");
-            return;
-        }
+    const Survey found = survey(tree->get_root());
+    if (found.picture_bytes > MAX_PICTURE_BYTES) {
+        fail("print: the picture would take more than " + in_mebibytes(MAX_PICTURE_BYTES) +
+             " (the tree is " + std::to_string(found.height) + " levels deep); nothing drawn");
+        return;
     }
     if (!options.color) {
         tree->display(out, tree->get_root(), nullptr, false);
@@ -544,59 +513,36 @@ void Session::Impl::report(std::int32_t key)
     }
 }
 
-// Goes back to the last tree that differs from the one now: a command that
-// changed nothing (clearing an empty tree) is taken back along the way.
-void Session::Impl::undo()
+void Session::Impl::observe(const Step& step)
 {
-    const Snapshot now = take_snapshot(*tree, size);
-    bool differs = false;
-    while (!differs && history.undo_depth() > 0) {
-        rebuild_before_last();
-        const Snapshot then = take_snapshot(*tree, size);
-        differs = then.keys != now.keys || then.flags != now.flags;
+    if (within_trace_limit()) {
+        const bool with_tree = options.step_tree_limit > 0 && size <= options.step_tree_limit;
+        add_trace(traced_step(step, *tree, traced, with_tree));
     }
-    if (!differs) {
-        result->output += "nothing to undo\n";
-        return;
-    }
-    result->changed = true;
-    result->output += "undone; " + std::to_string(history.undo_depth()) + " more can be undone\n";
-    auto_picture();
 }
 
-// Rebuilds the tree as it was before the last recorded command, from the
-// nearest copy before it, and forgets the command.
-void Session::Impl::rebuild_before_last()
+// A command of many keys would trace millions of steps: the trace stops
+// at MAX_TRACED_STEPS, saying so once, and the command goes on.
+bool Session::Impl::within_trace_limit()
 {
-    History::Rebuild rebuild = history.undo();
-    new_tree(restore(*rebuild.start));
-    size = rebuild.start->keys.size();
-    replaying = true;
-    watch(false);
-    for (std::size_t i = 0; i < rebuild.commands.size(); ++i) {
-        for (const Op& op : rebuild.commands[i]) {
-            apply(op);
-        }
-        if (history.replayed(rebuild.work[i], size)) {
-            history.add_checkpoint_at(rebuild.first_state + i + 1, take_snapshot(*tree, size));
-        }
+    if (result->steps.size() < MAX_TRACED_STEPS) {
+        return true;
     }
-    replaying = false;
+    if (result->steps.size() == MAX_TRACED_STEPS) {
+        TraceStep note;
+        note.text = "the trace stops here, after " + std::to_string(MAX_TRACED_STEPS) +
+                    " lines; the command goes on";
+        add_trace(std::move(note));
+    }
+    return false;
 }
 
-void Session::Impl::clear_tree()
+void Session::Impl::add_trace(TraceStep step)
 {
-    const std::size_t work = size;
-    ops.assign(1, {Op::Kind::clear, 0, 0});
-    apply(ops[0]);
-    changed(work);
-}
-
-void Session::Impl::new_tree(std::unique_ptr<RB> replacement)
-{
-    tree = std::move(replacement);
-    size = 0;
-    observing = false;
+    if (steps) {
+        result->output += trace_line(step);
+    }
+    result->steps.push_back(std::move(step));
 }
 
 Session::Session(Options options) : impl(std::make_unique<Impl>(options)) {}
@@ -620,72 +566,34 @@ bool Session::steps_on() const { return impl->steps; }
 std::size_t Session::undo_depth() const { return impl->history.undo_depth(); }
 TreeShape Session::shape() const { return shape_of(*impl->tree); }
 
-Findings check_tree(const TreeShape& tree)
-{
-    struct Visit {
-        std::int32_t place;
-        std::size_t depth;
-        std::size_t blacks; // black nodes from the root down to this one
-    };
-    const auto node = [&](std::int32_t place) {
-        return tree.nodes[static_cast<std::size_t>(place)];
-    };
-    const auto count_path = [](BlackPath& path, bool fewer, const BlackPath& here) {
-        if (path.at < 0 || fewer) {
-            path = here;
-        }
-    };
-    Findings found;
-    std::vector<Visit> pending;
-    if (tree.root >= 0) {
-        found.root_red = node(tree.root).red;
-        pending.push_back({tree.root, 0, found.root_red ? 0U : 1U});
-    }
-    while (!pending.empty()) {
-        const Visit visit = pending.back();
-        pending.pop_back();
-        ++found.nodes;
-        found.height = std::max(found.height, visit.depth);
-        found.depth_sum += visit.depth;
-        const ShapeNode& here = node(visit.place);
-        for (const bool left : {true, false}) {
-            const std::int32_t child = left ? here.left : here.right;
-            if (child < 0) {
-                const BlackPath path{visit.blacks, visit.place, left};
-                count_path(found.fewest, visit.blacks < found.fewest.blacks, path);
-                count_path(found.most, visit.blacks > found.most.blacks, path);
-                continue;
-            }
-            if (here.red && node(child).red) {
-                found.red_pairs.emplace_back(visit.place, child);
-            }
-            pending.push_back({child, visit.depth + 1, visit.blacks + (node(child).red ? 0 : 1)});
-        }
-    }
-    return found;
-}
-
 std::string help_text()
 {
-    return "commands, one a line (# starts a comment):\n"
-           "  insert K...     insert keys; K is a whole number or a range A..B\n"
-           "  remove K...     remove keys, each the first met from the root\n"
-           "  print           draw the whole tree sideways\n"
-           "  report K        the node report of the node removal would reach for K\n"
-           "  check           which red-black rules hold, with size and height\n"
-           "  steps on|off    show every pass, case and rotation of insert and remove\n"
-           "  random N [SEED] insert N keys drawn from 0 to max(99, 10N-1)\n"
-           "  undo            take back the last command that changed the tree\n"
-           "  clear           empty the tree\n"
-           "  help            this text\n"
-           "  quit            leave (so does the end of the input)\n"
-           "keys run from -2147483648 to 2147483647; equal keys go to the right.\n"
-           "limits: 1000000 keys a command, 2000000 in the tree; print draws at\n"
-           "most 64 MiB; after a change the tree is drawn up to 100 keys, larger\n"
+    const auto number = [](std::size_t value) { return std::to_string(value); };
+    return std::string("commands, one a line (# starts a comment):\n"
+                       "  insert K...     insert keys; K is a whole number or a range A..B\n"
+                       "  remove K...     remove keys, each the first met from the root\n"
+                       "  print           draw the whole tree sideways\n"
+                       "  report K        the node report of the node removal would reach for K\n"
+                       "  check           which red-black rules hold, with size and height\n"
+                       "  steps on|off    show every pass, case and rotation of insert and remove\n"
+                       "  random N [SEED] insert N keys drawn from 0 to max(99, 10N-1)\n"
+                       "  undo            take back the last command that changed the tree\n"
+                       "  clear           empty the tree\n"
+                       "  help            this text\n"
+                       "  quit            leave (so does the end of the input)\n") +
+           "keys run from " + std::to_string(std::numeric_limits<std::int32_t>::min()) + " to " +
+           std::to_string(std::numeric_limits<std::int32_t>::max()) +
+           "; equal keys go to the right.\n"
+           "limits: " +
+           number(MAX_KEYS_PER_COMMAND) + " keys a command, " + number(MAX_TREE_SIZE) +
+           " in the tree; print draws at\nmost " + in_mebibytes(MAX_PICTURE_BYTES) +
+           "; after a change the tree is drawn up to " + number(AUTO_PICTURE_LIMIT) +
+           " keys, larger\n"
            "trees get one line with size and height (height counts edges, mean\n"
-           "depth puts the root at 0). undo reaches back 1000 commands, or to the\n"
-           "empty tree, while they changed at most 8000000 keys together; a\n"
-           "command's step trace stops after 10000 lines.\n";
+           "depth puts the root at 0). undo reaches back " +
+           number(UNDO_COMMANDS) + " commands, or to the\nempty tree, while they changed at most " +
+           number(UNDO_KEYS) + " keys together; a\ncommand's step trace stops after " +
+           number(MAX_TRACED_STEPS) + " lines.\n";
 }
 
 } // namespace rbshell

@@ -55,31 +55,6 @@ NodeRef reference(const Node* node, const std::unordered_map<const Node*, std::i
     return ref;
 }
 
-void append_line(std::string& output, int depth, const std::string& text)
-{
-    output.append(2 * static_cast<std::size_t>(depth), ' ');
-    output += text;
-    output += '\n';
-}
-
-// Every node's position from the left, in one walk without recursion.
-std::vector<const Node*> in_order(const RB& tree)
-{
-    std::vector<const Node*> nodes;
-    std::vector<const Node*> pending;
-    const Node* node = tree.get_root();
-    while (node != nullptr || !pending.empty()) {
-        for (; node != nullptr; node = node->get_lchild()) {
-            pending.push_back(node);
-        }
-        node = pending.back();
-        pending.pop_back();
-        nodes.push_back(node);
-        node = node->get_rchild();
-    }
-    return nodes;
-}
-
 } // namespace
 
 std::string step_text(const Step& step)
@@ -141,24 +116,18 @@ std::string step_text(const Step& step)
     return "";
 }
 
-void add_heading(Result& result, bool show, const TracedKey& traced)
+TraceStep heading(const TracedKey& traced)
 {
     TraceStep heading;
-    heading.kind = Step::Kind::pass;
     heading.inserting = traced.inserting;
     heading.key = traced.key;
     heading.key_index = traced.index;
-    heading.depth = 0;
     heading.text =
         std::string(traced.inserting ? "insert " : "remove ") + std::to_string(traced.key);
-    if (show) {
-        append_line(result.output, 0, heading.text);
-    }
-    result.steps.push_back(std::move(heading));
+    return heading;
 }
 
-void add_step(Result& result, bool show, const Step& step, const RB& tree, const TracedKey& traced,
-              bool with_tree)
+TraceStep traced_step(const Step& step, const RB& tree, const TracedKey& traced, bool with_tree)
 {
     TraceStep record;
     record.kind = step.kind;
@@ -174,7 +143,7 @@ void add_step(Result& result, bool show, const Step& step, const RB& tree, const
     if (with_tree) {
         record.has_tree = true;
         record.tree = shape_of(tree);
-        const std::vector<const Node*> nodes = in_order(tree);
+        const std::vector<const Node*> nodes = nodes_in_order(tree.get_root());
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             places.emplace(nodes[i], static_cast<std::int32_t>(i));
         }
@@ -183,28 +152,12 @@ void add_step(Result& result, bool show, const Step& step, const RB& tree, const
     record.parent = reference(step.parent, places);
     record.uncle = reference(step.uncle, places);
     record.grandparent = reference(step.grandparent, places);
-    if (show) {
-        append_line(result.output, record.depth, record.text);
-    }
-    result.steps.push_back(std::move(record));
+    return record;
 }
 
-TreeShape shape_of(const RB& tree)
+std::string trace_line(const TraceStep& step)
 {
-    const std::vector<const Node*> nodes = in_order(tree);
-    std::unordered_map<const Node*, std::int32_t> places;
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        places.emplace(nodes[i], static_cast<std::int32_t>(i));
-    }
-    const auto place = [&](const Node* node) { return node == nullptr ? -1 : places.at(node); };
-    TreeShape shape;
-    shape.nodes.reserve(nodes.size());
-    for (const Node* node : nodes) {
-        shape.nodes.push_back({node->get_key(), node->get_color() == RED, place(node->get_parent()),
-                               place(node->get_lchild()), place(node->get_rchild())});
-    }
-    shape.root = place(tree.get_root());
-    return shape;
+    return std::string(2 * static_cast<std::size_t>(step.depth), ' ') + step.text + "\n";
 }
 
 } // namespace rbshell

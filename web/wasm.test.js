@@ -123,6 +123,8 @@ test('each answer tells the line\'s verb, whether it changed the tree and whethe
     ['# a comment', '', false, false],
     ['insert x', '', false, false],
     ['undo', 'undo', true, false],
+    ['clear', 'clear', false, false], // the undo left the tree empty
+    ['insert 4', 'insert', true, false],
     ['clear', 'clear', true, false],
     ['quit', 'quit', false, true],
   ];

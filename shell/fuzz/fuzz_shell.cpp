@@ -2,7 +2,8 @@
 // script, split into lines. Each line is read on its own and checked: a
 // refused line gets one printable, single-line message and changes nothing;
 // an accepted one counts its keys right. Lines naming few keys are then run
-// on a session, whose tree must stay well linked and as large as it says.
+// on a session, whose tree must stay well linked and as large as it says,
+// and whose undo history grows only by lines that changed the tree.
 
 #include <cstddef>
 #include <cstdint>
@@ -62,14 +63,17 @@ void check_read(std::string_view line, const rbshell::Command& command, bool ok,
 
 void run_line(rbshell::Session& session, std::string_view line, bool ok)
 {
-    const std::string before = picture(const_cast<RB&>(session.tree()));
+    const std::string before = picture(session.tree());
     const std::size_t depth = session.undo_depth();
     rbshell::RunOptions how;
     how.record_steps = true;
     const rbshell::Result result = session.run(line, how);
     if (!ok) {
         require(result.errors.size() == 1 && !result.changed);
-        require(picture(const_cast<RB&>(session.tree())) == before);
+        require(picture(session.tree()) == before);
+    }
+    // Only a line that changed the tree is kept for undo.
+    if (!result.changed) {
         require(session.undo_depth() == depth);
     }
     require(link_fault(session.tree()).empty());

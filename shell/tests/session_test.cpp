@@ -2,7 +2,9 @@
 // them, checked against the reference tree (pictures, node reports) and
 // against short texts where the shell's own words are the point.
 
+#include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <random>
 #include <sstream>
 #include <string>
@@ -10,20 +12,16 @@
 
 #include <gtest/gtest.h>
 
-#include "reference_tree.h"
-#include "session.h"
-#include "tree_check.h"
+#include "Survey.h"
+#include "session_support.h"
 
 namespace {
 
-// A session that draws no picture after a change, so that a test sees only
-// what it asks for.
-rbshell::Options quiet_options()
-{
-    rbshell::Options options;
-    options.quiet = true;
-    return options;
-}
+using shell_test::path_lines;
+using shell_test::path_pair_lines;
+using shell_test::quiet_options;
+using shell_test::reference_picture;
+using shell_test::run_lines;
 
 struct Printed {
     std::string output;
@@ -67,15 +65,12 @@ public:
     }
     Reference& print()
     {
-        text += picture();
+        text += picture(tree);
         return *this;
     }
-    std::string picture() const { return ::picture(tree); }
     reference::Tree tree;
     std::string text;
 };
-
-std::string shape_text(const RB& tree) { return picture(tree); }
 
 // Quiet scripts of insert, remove and print print exactly what the tree
 // prints for the same calls: pictures and absent-key lines, nothing else.
@@ -134,7 +129,7 @@ std::string drawn(std::initializer_list<int> inserted, std::initializer_list<int
 // the reference tree.
 TEST(Commands, PrintAndReportsAsTheTreeDrawsThem)
 {
-    const std::string absent = "Node does not exist in the tree\n";
+    const std::string absent = ABSENT_KEY_LINE;
     const std::vector<Case> cases{
         {"ranges ascend and descend", "insert 1..4 9..7\nprint", drawn({1, 2, 3, 4, 9, 8, 7})},
         {"several keys and ranges", "insert -3 5..6 -1\nprint", drawn({-3, 5, 6, -1})},
@@ -258,6 +253,31 @@ TEST(Errors, BadLinesAreNamedAndChangeNothing)
                                  "-7), found \"\\x01\\xff\\xc3(\""},
         {"insert 1 \"\\", "line 2: expected a key (a whole decimal number such as 42 or -7), "
                           "found \"\\x22\\x5c\""},
+        {"insert -",
+         "line 2: expected a key (a whole decimal number such as 42 or -7), found \"-\""},
+        {"remove 4 --4",
+         "line 2: expected a key (a whole decimal number such as 42 or -7), found \"--4\""},
+        // A range with both ends wrong: not whole numbers comes first.
+        {"insert a..b",
+         "line 2: expected a range A..B of two whole numbers, such as 1..10, found \"a..b\""},
+        {"insert x..3000000000", "line 2: expected a range A..B of two whole numbers, such as "
+                                 "1..10, found \"x..3000000000\""},
+        {"insert 3000000000..x", "line 2: expected a range A..B of two whole numbers, such as "
+                                 "1..10, found \"3000000000..x\""},
+        {"insert 3000000000..-3000000000",
+         "line 2: the range \"3000000000..-3000000000\" goes outside the keys' range, "
+         "-2147483648 to 2147483647"},
+        // DEL and the other control bytes are shown escaped, never raw.
+        {"insert \x7f", "line 2: expected a key (a whole decimal number such as 42 or -7), "
+                        "found \"\\x7f\""},
+        {"insert 5\x1b[2J", "line 2: expected a key (a whole decimal number such as 42 or -7), "
+                            "found \"5\\x1b[2J\""},
+        {"remove \b\r\n", "line 2: expected a key (a whole decimal number such as 42 or -7), "
+                          "found \"\\x08\\x0d\\x0a\""},
+        {"random 5 x",
+         "line 2: a seed is a whole number from 0 to 18446744073709551615, found \"x\""},
+        {"random 5 18446744073709551616", "line 2: a seed is a whole number from 0 to "
+                                          "18446744073709551615, found \"18446744073709551616\""},
         {"insert 1234567890123456789012345678901234567890123456789",
          "line 2: \"1234567890123456789012345678901234567890...\" is outside the keys' range, "
          "-2147483648 to 2147483647"},
@@ -265,13 +285,13 @@ TEST(Errors, BadLinesAreNamedAndChangeNothing)
     for (const BadLine& c : cases) {
         rbshell::Session session(quiet_options());
         session.run("insert 10 20 30", rbshell::RunOptions{1});
-        const std::string before = shape_text(session.tree());
+        const std::string before = picture(session.tree());
         const rbshell::Result result = session.run(c.line, rbshell::RunOptions{2});
         ASSERT_EQ(result.errors.size(), 1U) << c.line;
         EXPECT_EQ(result.errors.front(), c.message);
         EXPECT_EQ(result.output, "") << c.line;
         EXPECT_FALSE(result.changed) << c.line;
-        EXPECT_EQ(shape_text(session.tree()), before) << c.line;
+        EXPECT_EQ(picture(session.tree()), before) << c.line;
         EXPECT_EQ(session.undo_depth(), 1U) << c.line;
     }
 }
@@ -295,7 +315,7 @@ TEST(Commands, KeysReadAsTheNumbersTheySpell)
         {"insert 1234567a", {}},
         {"insert 1234/678", {}},
         {"insert 1234:678", {}},
-        {"insert 00000000000", {}},
+        {"insert 00000000000 -000000000007", {0, -7}},
     };
     std::mt19937 random(5);
     for (std::size_t length = 1; length <= 10; ++length) {
@@ -351,18 +371,29 @@ TEST(Pictures, DrawnAfterEveryChange)
     EXPECT_EQ(session.run("insert 2 1 3").output, drawn({2, 1, 3}));
     EXPECT_EQ(session.run("report 1").output.substr(0, 5), "Node:");
     EXPECT_EQ(session.run("remove 2").output, drawn({2, 1, 3}, {2}));
-    EXPECT_EQ(session.run("remove 2 3 1").output,
-              "Node does not exist in the tree\nthe tree is empty\n");
+    EXPECT_EQ(session.run("remove 2 3 1").output, ABSENT_KEY_LINE + "the tree is empty\n");
     const std::string summary = session.run("insert 1..101").output;
     EXPECT_EQ(summary, "101 keys, height " + std::to_string(height(session.tree())) +
                            " (print draws the tree)\n");
-    EXPECT_EQ(session.run("print").output, [] {
-        Reference tree;
-        for (int key = 1; key <= 101; ++key) {
-            tree.insert(key);
-        }
-        return tree.picture();
-    }());
+    std::vector<int> keys(101);
+    std::iota(keys.begin(), keys.end(), 1);
+    EXPECT_EQ(session.run("print").output, reference_picture(keys));
+}
+
+// Up to a hundred keys the tree is drawn after a change; one more, and it
+// is summed up in a line.
+TEST(Pictures, DrawnUpToAHundredKeys)
+{
+    for (const int size : {99, 100, 101}) {
+        rbshell::Session session;
+        const std::string output = session.run("insert 1.." + std::to_string(size)).output;
+        std::vector<int> keys(static_cast<std::size_t>(size));
+        std::iota(keys.begin(), keys.end(), 1);
+        const std::string summary = std::to_string(size) + " keys, height " +
+                                    std::to_string(height(session.tree())) +
+                                    " (print draws the tree)\n";
+        EXPECT_EQ(output, size <= 100 ? reference_picture(keys) : summary) << size << " keys";
+    }
 }
 
 // With colour, the keys and tags of red nodes are red and nothing else
@@ -385,7 +416,7 @@ TEST(Commands, RandomGivesItsSeedAndRepeats)
     const std::string seed = said.substr(10, said.find(':') - 10);
     rbshell::Session second(quiet_options());
     EXPECT_EQ(second.run("random 50 " + seed).output, said);
-    EXPECT_EQ(shape_text(second.tree()), shape_text(first.tree()));
+    EXPECT_EQ(picture(second.tree()), picture(first.tree()));
     EXPECT_EQ(first.size(), 50U);
     EXPECT_EQ(second.run("random 3 7").output, "random 3 7: keys from 0 to 99\n");
 }
@@ -404,7 +435,7 @@ TEST(Commands, LinesComeBackAsARecordKeepsThem)
     for (const char* line : {"insert 5 7", "random 9 4", kept.c_str()}) {
         second.run(line);
     }
-    EXPECT_EQ(shape_text(second.tree()), shape_text(first.tree()));
+    EXPECT_EQ(picture(second.tree()), picture(first.tree()));
 }
 
 // A line's steps can be kept for that line alone; they reach the output
@@ -432,7 +463,7 @@ std::vector<std::string> states_of(const std::vector<std::string>& lines)
     for (const std::string& line : lines) {
         const rbshell::Result result = session.run(line);
         if (result.changed) {
-            states.push_back(shape_text(session.tree()));
+            states.push_back(picture(session.tree()));
         }
     }
     return states;
@@ -462,7 +493,7 @@ TEST(Undo, StepsBackThroughEveryState)
     for (std::size_t state = states.size() - 1; state > 0; --state) {
         const rbshell::Result result = session.run("undo");
         ASSERT_TRUE(result.changed);
-        ASSERT_EQ(shape_text(session.tree()), states[state - 1]) << "state " << state - 1;
+        ASSERT_EQ(picture(session.tree()), states[state - 1]) << "state " << state - 1;
         ASSERT_EQ(link_fault(session.tree()), "") << "state " << state - 1;
     }
     EXPECT_EQ(session.run("undo").output, "nothing to undo\n");
@@ -470,7 +501,7 @@ TEST(Undo, StepsBackThroughEveryState)
     session.run("insert 5 6");
     session.run("insert 7");
     session.run("undo");
-    EXPECT_EQ(shape_text(session.tree()), drawn({5, 6}));
+    EXPECT_EQ(picture(session.tree()), drawn({5, 6}));
 }
 
 // The history keeps the last 1,000 commands that changed the tree.
@@ -479,14 +510,14 @@ TEST(Undo, ReachesBackAThousandCommands)
     rbshell::Session session(quiet_options());
     std::vector<std::string> states;
     for (int key = 0; key < 1200; ++key) {
-        states.push_back(shape_text(session.tree()));
+        states.push_back(picture(session.tree()));
         session.run("insert " + std::to_string(key));
     }
     EXPECT_EQ(session.undo_depth(), 1000U);
     for (int i = 0; i < 1000; ++i) {
         session.run("undo");
     }
-    EXPECT_EQ(shape_text(session.tree()), states[200]);
+    EXPECT_EQ(picture(session.tree()), states[200]);
     EXPECT_EQ(session.run("undo").output, "nothing to undo\n");
     EXPECT_EQ(session.size(), 200U);
 }
@@ -499,18 +530,18 @@ std::vector<std::string> last_states(const std::vector<std::string>& lines, std:
     std::vector<std::string> states;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i + keep >= lines.size()) {
-            states.push_back(shape_text(session.tree()));
+            states.push_back(picture(session.tree()));
         }
         session.run(lines[i]);
     }
-    states.push_back(shape_text(session.tree()));
+    states.push_back(picture(session.tree()));
     return states;
 }
 
-// Tens of thousands of one-key commands fill the history's blocks (4,096
-// commands each), give the oldest up and reuse them. Each round runs to 100
-// commands past a block's edge, so that undo cuts the history back across
-// it, and the commands after the undo must go on from there.
+// Tens of thousands of one-key commands: the history gives its oldest
+// commands and copies up again and again, undo cuts it back by hundreds of
+// commands at a time, twice, and the commands after each undo must go on
+// from where it left the history.
 TEST(Undo, LongHistoriesStepBackExactly)
 {
     std::mt19937 random(11);
@@ -532,14 +563,14 @@ TEST(Undo, LongHistoriesStepBackExactly)
         const std::vector<std::string> states = last_states(applied, back);
         for (std::size_t i = 1; i <= back; ++i) {
             session.run("undo");
-            ASSERT_EQ(shape_text(session.tree()), states[back - i]) << "edge " << edge;
+            ASSERT_EQ(picture(session.tree()), states[back - i]) << "edge " << edge;
             ASSERT_EQ(link_fault(session.tree()), "") << "edge " << edge;
         }
         applied.resize(applied.size() - back);
     }
     run_until(applied.size() + 1000);
     session.run("undo");
-    EXPECT_EQ(shape_text(session.tree()), last_states(applied, 1).front());
+    EXPECT_EQ(picture(session.tree()), last_states(applied, 1).front());
 }
 
 // A command that would take the tree past its limit is refused whole.
@@ -561,10 +592,7 @@ TEST(Limits, TreeSizeIsBounded)
 TEST(Limits, PrintRefusesAPictureTooLargeToHold)
 {
     rbshell::Session session(quiet_options());
-    for (int x = 1; x < 20000; x += 2) {
-        session.run("insert " + std::to_string(x) + " " + std::to_string(x + 1));
-        session.run("remove " + std::to_string(x));
-    }
+    run_lines(session, path_lines(10000));
     const rbshell::Result result = session.run("print");
     ASSERT_EQ(result.errors.size(), 1U);
     EXPECT_EQ(result.errors.front(),
@@ -573,14 +601,26 @@ TEST(Limits, PrintRefusesAPictureTooLargeToHold)
     EXPECT_EQ(result.output, "");
 }
 
+// Help names every command and every limit, as the limits stand.
 TEST(Commands, HelpFitsOneScreen)
 {
     rbshell::Session session;
     const std::string help = session.run("help").output;
     EXPECT_LE(std::count(help.begin(), help.end(), '\n'), 24);
     for (const char* word : {"insert", "remove", "print", "report", "check", "steps", "random",
-                             "undo", "clear", "help", "quit", "1000000", "2000000"}) {
+                             "undo", "clear", "help", "quit"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
+    }
+    const std::vector<std::string> limits{
+        std::to_string(rbshell::MAX_KEYS_PER_COMMAND) + " keys a command",
+        std::to_string(rbshell::MAX_TREE_SIZE) + " in the tree",
+        "most " + std::to_string(rbshell::MAX_PICTURE_BYTES >> 20U) + " MiB",
+        "up to " + std::to_string(rbshell::AUTO_PICTURE_LIMIT) + " keys",
+        "back " + std::to_string(rbshell::UNDO_COMMANDS) + " commands",
+        "at most " + std::to_string(rbshell::UNDO_KEYS) + " keys",
+        "after " + std::to_string(rbshell::MAX_TRACED_STEPS) + " lines"};
+    for (const std::string& limit : limits) {
+        EXPECT_NE(help.find(limit), std::string::npos) << limit;
     }
 }
 
@@ -590,25 +630,25 @@ TEST(Undo, AbsentKeysCountOnlyWhenThePassesChangeTheTree)
 {
     rbshell::Session session(quiet_options());
     session.run("insert 10 20 30 40 50 60");
-    const std::string built = shape_text(session.tree());
+    const std::string built = picture(session.tree());
     rbshell::Result result = session.run("remove 25");
     EXPECT_TRUE(result.changed); // 30 rotated up
     Reference expected;
     for (const int key : {10, 20, 30, 40, 50, 60}) {
         expected.insert(key);
     }
-    EXPECT_EQ(shape_text(session.tree()), expected.remove(25).picture());
-    const std::string rotated = shape_text(session.tree());
+    EXPECT_EQ(picture(session.tree()), picture(expected.remove(25).tree));
+    const std::string rotated = picture(session.tree());
     result = session.run("remove 35");
     EXPECT_FALSE(result.changed);
-    EXPECT_EQ(shape_text(session.tree()), rotated);
+    EXPECT_EQ(picture(session.tree()), rotated);
     EXPECT_EQ(session.undo_depth(), 2U);
     session.run("undo");
-    EXPECT_EQ(shape_text(session.tree()), built);
+    EXPECT_EQ(picture(session.tree()), built);
 }
 
-// Undo goes back to the last tree that differs from the one now, passing
-// over a clear that found the tree empty.
+// A clear that found the tree empty changed nothing and is not kept: undo
+// goes back past it, to the tree before the removal.
 TEST(Undo, PassesOverCommandsThatLeftTheTreeAsItWas)
 {
     rbshell::Session session(quiet_options());
@@ -616,7 +656,7 @@ TEST(Undo, PassesOverCommandsThatLeftTheTreeAsItWas)
     session.run("remove 4");
     session.run("clear");
     EXPECT_EQ(session.run("undo").output, "undone; 1 more can be undone\n");
-    EXPECT_EQ(shape_text(session.tree()), drawn({4}));
+    EXPECT_EQ(picture(session.tree()), drawn({4}));
     EXPECT_EQ(session.run("undo").output, "undone; 0 more can be undone\n");
     EXPECT_EQ(session.run("undo").output, "nothing to undo\n");
 }
@@ -632,14 +672,522 @@ TEST(Undo, AbsentKeysCountWhenTheirPassesChangeTheTree)
         options.quiet = quiet;
         rbshell::Session session(options);
         session.run("insert 10 20 30 40 50 60");
-        const std::string built = shape_text(session.tree());
+        const std::string built = picture(session.tree());
         EXPECT_TRUE(session.run("remove 25").changed) << "quiet " << quiet;
         EXPECT_FALSE(session.run("remove 25").changed) << "quiet " << quiet;
         EXPECT_EQ(session.undo_depth(), 2U) << "quiet " << quiet;
         session.run("undo");
-        EXPECT_EQ(shape_text(session.tree()), built) << "quiet " << quiet;
+        EXPECT_EQ(picture(session.tree()), built) << "quiet " << quiet;
         EXPECT_EQ(session.undo_depth(), 1U) << "quiet " << quiet;
     }
+}
+
+// Commands that leave the tree as it was are not kept for undo: a clear of
+// an empty tree, a removal of an absent key whose passes change nothing,
+// and a removal of absent keys whose passes put back what they did (in the
+// tree below, the pass for 95 rotates 70 up, that for 55 rotates 60 back).
+// The tree is still drawn after a command whose passes did something.
+//         .--- 90(B)
+//     .--- 70(R)
+//    |   |    .--- 60(R)
+//    |    `--- 60(B)
+// --- 60(B)
+//     `--- 20(B)
+TEST(Undo, CommandsThatChangeNothingAreNotKept)
+{
+    rbshell::Session session;
+    session.run("insert 1..5");
+    const std::string five = picture(session.tree());
+    session.run("clear");
+    rbshell::Result result = session.run("clear");
+    EXPECT_FALSE(result.changed);
+    EXPECT_EQ(result.output, "the tree is empty\n");
+    EXPECT_EQ(session.undo_depth(), 2U);
+
+    session.run("insert 60 20 70 90 60 60");
+    const std::string built = picture(session.tree());
+    result = session.run("remove 95 55");
+    EXPECT_FALSE(result.changed);
+    EXPECT_EQ(picture(session.tree()), built);
+    EXPECT_EQ(result.output, ABSENT_KEY_LINE + ABSENT_KEY_LINE + built);
+    result = session.run("remove 10");
+    EXPECT_FALSE(result.changed);
+    EXPECT_EQ(result.output, ABSENT_KEY_LINE);
+    EXPECT_EQ(session.undo_depth(), 3U);
+
+    EXPECT_EQ(session.run("undo").output, "undone; 2 more can be undone\nthe tree is empty\n");
+    EXPECT_EQ(session.run("undo").output, "undone; 1 more can be undone\n" + five);
+}
+
+// A line changes the tree exactly when the tree after it is not the tree
+// before it, whatever its passes did on the way: random scripts on small
+// trees, with many removals of absent keys, one to four keys a line (one
+// key alone is never watched: see removal_watch.h).
+TEST(Undo, ChangedMeansTheTreeDiffers)
+{
+    std::mt19937 random(23);
+    std::uniform_int_distribution<int> key(0, 30);
+    std::uniform_int_distribution<int> count(1, 4);
+    std::uniform_int_distribution<int> kind(0, 19);
+    std::size_t unchanged_removals = 0;
+    for (int run = 0; run < 120; ++run) {
+        rbshell::Session session(quiet_options());
+        for (int i = 0; i < 150; ++i) {
+            const int k = kind(random);
+            std::string line = k < 8 ? "insert" : k < 18 ? "remove" : k < 19 ? "clear" : "undo";
+            for (int n = line == "insert" || line == "remove" ? count(random) : 0; n > 0; --n) {
+                // Odd keys are never inserted, so most removals look for absent keys.
+                line += " " + std::to_string(line == "insert" ? 2 * key(random) : key(random));
+            }
+            const std::string before = picture(session.tree());
+            const std::size_t depth = session.undo_depth();
+            const rbshell::Result result = session.run(line);
+            const bool differs = picture(session.tree()) != before;
+            ASSERT_EQ(result.changed, differs) << line << " on\n" << before;
+            if (line != "undo") {
+                EXPECT_EQ(session.undo_depth(),
+                          std::min(depth + (differs ? 1 : 0), rbshell::UNDO_COMMANDS))
+                    << line;
+            }
+            unchanged_removals += line[0] == 'r' && !differs ? 1 : 0;
+        }
+    }
+    EXPECT_GT(unchanged_removals, 1000U);
+}
+
+// "nothing to undo" looks at nothing: it copies no node and runs no key,
+// however large the tree.
+TEST(Undo, NothingToUndoCostsNothing)
+{
+    rbshell::Session session(quiet_options());
+    session.run("insert 1..5000");
+    for (int key = 0; key < 1000; ++key) {
+        session.run("insert " + std::to_string(-key));
+    }
+    for (int i = 0; i < 1000; ++i) {
+        session.run("undo");
+    }
+    ASSERT_EQ(session.undo_depth(), 0U);
+    const std::string before = picture(session.tree());
+    const rbshell::Result result = session.run("undo");
+    EXPECT_EQ(result.output, "nothing to undo\n");
+    EXPECT_FALSE(result.changed);
+    EXPECT_EQ(result.cost.keys, 0U);
+    EXPECT_EQ(result.cost.copied, 0U);
+    EXPECT_EQ(picture(session.tree()), before);
+    EXPECT_EQ(session.size(), 5000U);
+}
+
+// An undo runs again fewer keys than four times the size of the tree it
+// lands on (or 4,096), and copies at most that tree's size plus twice those
+// keys: the copy it starts from, and the copies it keeps on the way.
+void expect_undo_within_bound(const rbshell::Result& result, std::size_t size,
+                              const std::string& where)
+{
+    const std::size_t most_keys = std::max<std::size_t>(4 * size, 4096);
+    EXPECT_LT(result.cost.keys, most_keys) << where;
+    EXPECT_LE(result.cost.copied, size + 2 * result.cost.keys) << where;
+}
+
+// Thousands of commands that changed nothing lie between the last change
+// and one undo, which goes straight past them.
+TEST(Undo, OneUndoGoesPastCommandsThatChangedNothing)
+{
+    rbshell::Session session(quiet_options());
+    session.run("insert 1..3000");
+    const std::string built = picture(session.tree());
+    session.run("remove 1..3000");
+    for (int i = 0; i < 3000; ++i) {
+        session.run("clear");
+        session.run("remove 7");
+    }
+    EXPECT_EQ(session.undo_depth(), 2U);
+    const rbshell::Result result = session.run("undo");
+    EXPECT_EQ(result.output, "undone; 1 more can be undone\n");
+    EXPECT_EQ(picture(session.tree()), built);
+    expect_undo_within_bound(result, session.size(), "undo");
+}
+
+// A script of commands of every size; after it, undo steps back all the
+// way. The count undo gives is of undos that each change the tree, and
+// every undo stays within its bound.
+TEST(Undo, EveryUndoChangesTheTreeWithinItsBound)
+{
+    std::mt19937 random(17);
+    std::uniform_int_distribution<int> key(0, 8000);
+    std::uniform_int_distribution<int> span(0, 1500);
+    std::uniform_int_distribution<int> kind(0, 9);
+    rbshell::Session session(quiet_options());
+    for (int i = 0; i < 300; ++i) {
+        const int first = key(random);
+        const std::string range =
+            std::to_string(first) + ".." + std::to_string(first + span(random));
+        const int k = kind(random);
+        if (k < 4) {
+            session.run("insert " + range);
+        } else if (k < 8) {
+            session.run("remove " + range + " " + std::to_string(key(random)));
+        } else if (k == 8) {
+            session.run("random " + std::to_string(span(random) + 1) + " " + std::to_string(i));
+        } else {
+            session.run(i % 3 == 0 ? "clear" : "remove " + std::to_string(key(random)));
+        }
+    }
+    const std::size_t depth = session.undo_depth();
+    ASSERT_GT(depth, 200U);
+    std::size_t keys_run_before = 0;
+    for (std::size_t left = depth; left > 0; --left) {
+        const std::string before = picture(session.tree());
+        const rbshell::Result result = session.run("undo");
+        const std::string where = "undo with " + std::to_string(left) + " left";
+        ASSERT_EQ(result.output, "undone; " + std::to_string(left - 1) + " more can be undone\n")
+            << where;
+        EXPECT_TRUE(result.changed) << where;
+        EXPECT_NE(picture(session.tree()), before) << where;
+        expect_undo_within_bound(result, session.size(), where);
+        // An undo that ran commands again kept copies on its way, about one
+        // for each tree's size of keys it ran, so the next runs fewer keys.
+        if (keys_run_before > 0) {
+            EXPECT_LT(result.cost.keys, std::max<std::size_t>(session.size(), 4096)) << where;
+        }
+        keys_run_before = result.cost.keys;
+    }
+    EXPECT_EQ(session.run("undo").output, "nothing to undo\n");
+}
+
+// What one line shows of undo: the tree after it, how many commands undo
+// can take back, whether the line changed the tree, what it cost, and for
+// an undo what it said first.
+struct UndoView {
+    std::string tree;
+    std::size_t depth = 0;
+    bool changed = false;
+    std::size_t keys = 0;
+    std::size_t copied = 0;
+    std::string said;
+};
+
+std::vector<UndoView> undo_views(const rbshell::Options& options, bool steps, bool record,
+                                 const std::vector<std::string>& lines)
+{
+    rbshell::Session session(options);
+    if (steps) {
+        session.run("steps on");
+    }
+    rbshell::RunOptions how;
+    how.record_steps = record;
+    std::vector<UndoView> views;
+    for (const std::string& line : lines) {
+        const rbshell::Result result = session.run(line, how);
+        const std::string said =
+            line == "undo" ? result.output.substr(0, result.output.find('\n')) : "";
+        views.push_back({picture(session.tree()), session.undo_depth(), result.changed,
+                         result.cost.keys, result.cost.copied, said});
+    }
+    return views;
+}
+
+// The tree undo lands on, the count it gives and what it costs depend on
+// the commands and the trees alone: pictures, colour and steps, shown or
+// recorded, change none of them.
+TEST(Undo, WhatUndoReachesDependsOnlyOnTheCommands)
+{
+    std::vector<std::string> lines{"insert 10 20 30 40 50 60",
+                                   "remove 25",
+                                   "remove 25",
+                                   "undo",
+                                   "clear",
+                                   "clear",
+                                   "undo",
+                                   "undo",
+                                   "clear",
+                                   "insert 60 20 70 90 60 60",
+                                   "remove 95 55",
+                                   "remove 95",
+                                   "undo",
+                                   "random 40 3",
+                                   "remove 0..30 95",
+                                   "insert 1..50",
+                                   "remove 25 26 27 1000"};
+    for (int i = 0; i < 10; ++i) {
+        lines.emplace_back("undo");
+    }
+    rbshell::Options pictures;
+    rbshell::Options colour;
+    colour.color = true;
+    const std::vector<UndoView> quiet = undo_views(quiet_options(), false, false, lines);
+    const std::vector<std::vector<UndoView>> others{
+        undo_views(pictures, false, false, lines),
+        undo_views(quiet_options(), true, false, lines),
+        undo_views(quiet_options(), false, true, lines),
+        undo_views(shell_test::tracing_options(), false, true, lines),
+        undo_views(colour, true, true, lines),
+    };
+    for (std::size_t run = 0; run < others.size(); ++run) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const UndoView& a = quiet[i];
+            const UndoView& b = others[run][i];
+            const std::string where = "options " + std::to_string(run) + ", line " +
+                                      std::to_string(i + 1) + ": " + lines[i];
+            EXPECT_EQ(b.tree, a.tree) << where;
+            EXPECT_EQ(b.depth, a.depth) << where;
+            EXPECT_EQ(b.changed, a.changed) << where;
+            EXPECT_EQ(b.keys, a.keys) << where;
+            EXPECT_EQ(b.copied, a.copied) << where;
+            EXPECT_EQ(b.said, a.said) << where;
+        }
+    }
+}
+
+// At its work bound undo keeps every command whose keys fit, and an undone
+// command's keys are given back: eight commands of a million keys each
+// fit, a ninth pushes the first out, and after an undo a new one fits
+// again.
+TEST(Undo, CountsAtItsWorkBound)
+{
+    ASSERT_EQ(rbshell::UNDO_KEYS, 8 * rbshell::MAX_KEYS_PER_COMMAND);
+    rbshell::Session session(quiet_options());
+    const std::string insert = "insert 1..1000000";
+    const std::string remove = "remove 1..1000000";
+    for (int i = 0; i < 8; ++i) {
+        session.run(i % 2 == 0 ? insert : remove);
+    }
+    EXPECT_EQ(session.undo_depth(), 8U);
+    session.run(insert);
+    EXPECT_EQ(session.undo_depth(), 8U);
+    EXPECT_EQ(session.run("undo").output, "undone; 7 more can be undone\n");
+    EXPECT_EQ(session.size(), 0U);
+    session.run(insert);
+    EXPECT_EQ(session.undo_depth(), 8U);
+    EXPECT_EQ(session.run("undo").output, "undone; 7 more can be undone\n");
+    EXPECT_EQ(session.run("undo").output, "undone; 6 more can be undone\n");
+    EXPECT_EQ(session.size(), 1000000U);
+}
+
+// The largest count `random` takes is taken, and the keys are drawn from
+// 0 to ten times the count, less one.
+TEST(Commands, TheLargestRandomIsAccepted)
+{
+    rbshell::Session session(quiet_options());
+    const rbshell::Result result = session.run("random 1000000 1");
+    EXPECT_TRUE(result.errors.empty());
+    EXPECT_EQ(result.output, "random 1000000 1: keys from 0 to 9999999\n");
+    EXPECT_EQ(session.size(), rbshell::MAX_KEYS_PER_COMMAND);
+}
+
+// A seed belongs to its line: the next `random` without one draws a fresh
+// seed, in the reader and in the session alike.
+TEST(Commands, ASeedIsNotCarriedToTheNextRandom)
+{
+    rbshell::Command command;
+    std::string error;
+    ASSERT_TRUE(rbshell::read_command("random 5 7", command, error));
+    EXPECT_TRUE(command.has_seed);
+    ASSERT_TRUE(rbshell::read_command("random 5", command, error));
+    EXPECT_FALSE(command.has_seed);
+    EXPECT_EQ(command.seed, 0U);
+
+    rbshell::Session session(quiet_options());
+    session.run("random 5 7");
+    const std::string next = session.run("random 5").kept_line;
+    ASSERT_EQ(next.rfind("random 5 ", 0), 0U) << next;
+    EXPECT_NE(next, "random 5 7");
+}
+
+// Which keys `random N SEED` draws, in order, is fixed for good: an address
+// or a script that names a seed must give the same tree in every version.
+// The seeds above 2^32 differ from small ones only in their high half, and
+// undo rebuilds the tree by drawing them again.
+TEST(Commands, RandomDrawsPinnedKeys)
+{
+    struct Drawn {
+        const char* line;
+        std::vector<int> keys;
+    };
+    const std::vector<Drawn> cases{
+        {"random 8 1", {65, 19, 90, 35, 61, 48, 45, 33}},
+        {"random 12 0", {55, 60, 79, 4, 67, 90, 113, 20, 59, 110, 1, 46}},
+        {"random 6 4294967297", {67, 77, 56, 35, 81, 59}},
+        {"random 5 18446744073709551615", {36, 69, 1, 42, 6}},
+    };
+    for (const Drawn& c : cases) {
+        const std::string expected = reference_picture(c.keys);
+        rbshell::Session session(quiet_options());
+        session.run(c.line);
+        EXPECT_EQ(picture(session.tree()), expected) << c.line;
+        session.run("insert 1000");
+        session.run("undo"); // from the empty tree, drawing the keys again
+        EXPECT_EQ(picture(session.tree()), expected) << c.line << ", undone to";
+    }
+}
+
+// The line of `check` about red pairs, for the tree a script leaves.
+std::string red_pairs_line(const std::string& script)
+{
+    const std::string report = run_quiet(script + "\ncheck").output;
+    const std::size_t start = report.find("no red node has a red child: ");
+    return report.substr(start, report.find('\n', start) - start);
+}
+
+// With several red pairs, `check` names the first in its order: every node
+// before its subtrees, the right subtree before the left, a node's left
+// child before its right.
+TEST(Commands, CheckNamesTheFirstRedPairInItsOrder)
+{
+    const std::vector<Case> cases{
+        // A red node with two red children: its left child is named.
+        //             .--- 14(B)
+        //         .--- 13(R)
+        //     .--- 11(R)
+        //    |    `--- 6(R)
+        // --- 4(B)
+        //     `--- 2(B)
+        {"left child before right", "insert 2 4 11 14 13 6 10\nremove 10",
+         "no red node has a red child: no, 2 pairs, such as 11(R) above 6(R)"},
+        // A pair in each subtree of the root: the right one, though deeper.
+        //             .--- 14(B)
+        //         .--- 13(R)
+        //        |    `--- 10(R)
+        //     .--- 9(B)
+        //    |    `--- 6(R)
+        // --- 5(B)
+        //     `--- 4(R)
+        //         `--- 1(R)
+        {"right subtree first", "insert 5 14 1 4 2 13 10 6 9\nremove 2",
+         "no red node has a red child: no, 2 pairs, such as 13(R) above 10(R)"},
+        // The same below the root: 6 has a pair on each side.
+        //     .--- 14(B)
+        // --- 12(B)
+        //    |    .--- 9(R)
+        //    |   |    `--- 8(R)
+        //     `--- 6(B)
+        //         `--- 5(R)
+        //             `--- 1(R)
+        {"right before left below the root", "insert 11 14 12 4 6 1 8 5 9\nremove 11 4",
+         "no red node has a red child: no, 2 pairs, such as 9(R) above 8(R)"},
+        // Three reds down one path: the upper pair.
+        //     .--- 12(B)
+        // --- 11(B)
+        //     `--- 9(R)
+        //        |    .--- 6(R)
+        //         `--- 5(R)
+        //             `--- 3(B)
+        {"a node before its subtrees", "insert 5 11 12 3 6 9 7\nremove 7",
+         "no red node has a red child: no, 2 pairs, such as 9(R) above 5(R)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(red_pairs_line(c.script), c.output) << c.name;
+    }
+}
+
+// A stream buffer that only counts the bytes written to it.
+class ByteCounter : public std::streambuf {
+public:
+    std::size_t bytes = 0;
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        bytes += traits_type::eq_int_type(c, traits_type::eof()) ? 0 : 1;
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* /*text*/, std::streamsize count) override
+    {
+        bytes += static_cast<std::size_t>(count);
+        return count;
+    }
+};
+
+// The pair of keys path_lines() adds as its `pair`-th, straight through the
+// library.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as path_pair_lines() takes them.
+void build_path_pair(RB& tree, int pair, int offset)
+{
+    const int x = shell_test::path_key(pair, offset);
+    insert_key(tree, x);
+    insert_key(tree, x + 1);
+    remove_key(tree, x);
+}
+
+// The size of the picture of path_lines(pairs, offset), as the library's
+// survey gives it.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as path_lines() takes them.
+std::size_t path_picture_bytes(int pairs, int offset)
+{
+    RB path;
+    for (int pair = 1; pair <= pairs; ++pair) {
+        build_path_pair(path, pair, offset);
+    }
+    return survey(path.get_root()).picture_bytes;
+}
+
+// The bytes the library's picture of a tree takes, counted as it draws.
+std::size_t drawn_bytes(const RB& tree)
+{
+    ByteCounter counter;
+    std::ostream out(&counter);
+    tree.display(out, tree.get_root(), nullptr, false);
+    return counter.bytes;
+}
+
+// `print` draws every picture up to its bound and refuses any beyond it. On
+// a path, one pair of keys more adds the level that crosses it; moving the
+// keys up by 2 lengthens at most one of them by a digit, so some path's
+// picture takes the bound exactly, and the next one byte more. The shell's
+// figure for a picture is exact, so its edge is the drawing's, to the byte.
+TEST(Limits, PrintDrawsUpToItsBoundExactly)
+{
+    const std::size_t bound = rbshell::MAX_PICTURE_BYTES;
+    // The most pairs whose path fits, found by adding one pair at a time.
+    RB path;
+    int pairs = 0;
+    while (survey(path.get_root()).picture_bytes <= bound) {
+        ++pairs;
+        build_path_pair(path, pairs, 0);
+    }
+    ASSERT_GT(drawn_bytes(path), bound);
+    --pairs;
+    // The least offset at which that path's picture takes the bound.
+    int low = 0;
+    int high = 2'000'000'000;
+    ASSERT_GE(path_picture_bytes(pairs, high), bound);
+    while (low < high) {
+        const int middle = low + (high - low) / 4 * 2;
+        if (path_picture_bytes(pairs, middle) < bound) {
+            low = middle + 2;
+        } else {
+            high = middle;
+        }
+    }
+    int over = low;
+    while (path_picture_bytes(pairs, over) <= bound) {
+        over += 2;
+    }
+
+    rbshell::Session fits(quiet_options());
+    run_lines(fits, path_lines(pairs, low));
+    ASSERT_EQ(drawn_bytes(fits.tree()), bound);
+    const rbshell::Result drawn = fits.run("print");
+    EXPECT_TRUE(drawn.errors.empty());
+    EXPECT_EQ(drawn.output.size(), bound);
+    EXPECT_EQ(drawn.output, picture(fits.tree()));
+
+    const std::string refusal = "print: the picture would take more than 64 MiB (the tree is ";
+    rbshell::Session wider(quiet_options());
+    run_lines(wider, path_lines(pairs, over));
+    ASSERT_GT(drawn_bytes(wider.tree()), bound);
+    rbshell::Result refused = wider.run("print");
+    ASSERT_EQ(refused.errors.size(), 1U);
+    EXPECT_EQ(refused.errors.front(),
+              refusal + std::to_string(pairs - 2) + " levels deep); nothing drawn");
+    EXPECT_EQ(refused.output, "");
+
+    rbshell::Session deeper(quiet_options());
+    run_lines(deeper, path_lines(pairs + 1));
+    refused = deeper.run("print");
+    ASSERT_EQ(refused.errors.size(), 1U);
+    EXPECT_EQ(refused.errors.front(),
+              refusal + std::to_string(pairs - 1) + " levels deep); nothing drawn");
 }
 
 } // namespace

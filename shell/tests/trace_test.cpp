@@ -11,33 +11,18 @@
 
 #include <gtest/gtest.h>
 
-#include "reference_tree.h"
-#include "session.h"
-#include "tree_check.h"
+#include "session_support.h"
 
 namespace {
-
-// A session that draws no picture after a change, so that a test sees only
-// what it asks for.
-rbshell::Options quiet_options()
-{
-    rbshell::Options options;
-    options.quiet = true;
-    return options;
-}
 
 using rbshell::ShapeNode;
 using rbshell::TraceStep;
 using rbshell::TreeShape;
+using shell_test::quiet_options;
+using shell_test::reference_picture;
 using Kind = Step::Kind;
 
-rbshell::Options tracing()
-{
-    rbshell::Options options;
-    options.quiet = true;
-    options.step_tree_limit = 1000;
-    return options;
-}
+rbshell::Options tracing() { return shell_test::tracing_options(); }
 
 // A line run with its steps kept.
 const rbshell::RunOptions RECORD{0, true};
@@ -191,47 +176,14 @@ std::vector<std::string> rotations(const std::vector<TraceStep>& steps)
     return texts(steps, Kind::rotated_left, Kind::rotated_right);
 }
 
-bool reports_steps()
-{
-    rbshell::Session session(tracing());
-    const rbshell::Result result = session.run("insert 1", RECORD);
-    return std::any_of(result.steps.begin(), result.steps.end(),
-                       [](const TraceStep& step) { return step.depth > 0; });
-}
-
-class Trace : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!reports_steps()) {
-            GTEST_SKIP() << "this build of the tree does not report its steps";
-        }
-    }
-};
-
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): inserted before removed, as they run.
-std::string reference_picture(const std::vector<int>& inserted, const std::vector<int>& removed)
-{
-    reference::Tree tree;
-    for (const int key : inserted) {
-        tree.ins(tree.get_root(), new Node(key));
-    }
-    for (const int key : removed) {
-        removal_text(tree, key);
-    }
-    return picture(tree);
-}
-
-std::string picture_of(const rbshell::Session& session) { return picture(session.tree()); }
-
 // The last insertion of 1, 2, 3, 6, 7, 5, 4 rotates in its first pass and
 // again in its second, from the now black 4.
-TEST_F(Trace, TheSecondPassOfAnInsertionRotatesAgain)
+TEST(Trace, TheSecondPassOfAnInsertionRotatesAgain)
 {
     rbshell::Session session(tracing());
     run_checked(session, {"insert 1 2 3 6 7 5"});
     const Traced last = run_checked(session, {"insert 4"});
-    EXPECT_EQ(picture_of(session), reference_picture({1, 2, 3, 6, 7, 5, 4}, {}));
+    EXPECT_EQ(picture(session.tree()), reference_picture({1, 2, 3, 6, 7, 5, 4}));
     std::vector<std::size_t> rotating_passes;
     std::size_t pass = 0;
     for (const TraceStep& step : last.steps) {
@@ -248,15 +200,15 @@ TEST_F(Trace, TheSecondPassOfAnInsertionRotatesAgain)
 }
 
 // Removing the absent 25 rotates 30 up in a pass on the search path.
-TEST_F(Trace, AnAbsentKeysPassesStillRotate)
+TEST(Trace, AnAbsentKeysPassesStillRotate)
 {
     rbshell::Session session(tracing());
     run_checked(session, {"insert 10 20 30 40 50 60"});
     const Traced last = run_checked(session, {"remove 25"});
-    EXPECT_EQ(picture_of(session), reference_picture({10, 20, 30, 40, 50, 60}, {25}));
+    EXPECT_EQ(picture(session.tree()), reference_picture({10, 20, 30, 40, 50, 60}, {25}));
     EXPECT_EQ(rotations(last.steps),
               std::vector<std::string>{"rotate right at 40, which goes down under 30"});
-    EXPECT_EQ(last.output.rfind("Node does not exist in the tree\n", 0), 0U) << last.output;
+    EXPECT_EQ(last.output.rfind(ABSENT_KEY_LINE, 0), 0U) << last.output;
     EXPECT_EQ(session.undo_depth(), 2U); // the passes changed the tree
 }
 
@@ -267,7 +219,7 @@ struct RemovalCase {
     std::string text;
 };
 
-TEST_F(Trace, EachRemovalCaseNamesTheNodeThatTakesThePlace)
+TEST(Trace, EachRemovalCaseNamesTheNodeThatTakesThePlace)
 {
     const std::vector<RemovalCase> cases{
         {{41, 38, 31, 12, 19, 8},
@@ -295,13 +247,13 @@ TEST_F(Trace, EachRemovalCaseNamesTheNodeThatTakesThePlace)
         run_checked(session, {keys});
         const Traced last = run_checked(session, {"remove " + std::to_string(c.removed)});
         EXPECT_EQ(texts(last.steps, c.kind, c.kind), std::vector<std::string>{c.text});
-        EXPECT_EQ(picture_of(session), reference_picture(c.keys, {c.removed}));
+        EXPECT_EQ(picture(session.tree()), reference_picture(c.keys, {c.removed}));
     }
 }
 
 // Random scripts: every step explains its change, and the trees end as the
 // reference's.
-TEST_F(Trace, EveryStepOfRandomScriptsExplainsItsChange)
+TEST(Trace, EveryStepOfRandomScriptsExplainsItsChange)
 {
     for (unsigned seed = 1; seed <= 10; ++seed) {
         rbshell::Session session(tracing());
@@ -338,7 +290,7 @@ TEST_F(Trace, EveryStepOfRandomScriptsExplainsItsChange)
 
 // With `steps on` the trace comes before the picture, one heading a key,
 // and the text is the steps' own.
-TEST_F(Trace, StepsOnShowsTheTraceBeforeThePicture)
+TEST(Trace, StepsOnShowsTheTraceBeforeThePicture)
 {
     rbshell::Session session;
     session.run("insert 1 2");
@@ -349,7 +301,7 @@ TEST_F(Trace, StepsOnShowsTheTraceBeforeThePicture)
         expected += std::string(static_cast<std::size_t>(2 * step.depth), ' ') + step.text + "\n";
     }
     EXPECT_EQ(result.output.substr(0, expected.size()), expected);
-    EXPECT_EQ(result.output.substr(expected.size()), reference_picture({1, 2, 3}, {}));
+    EXPECT_EQ(result.output.substr(expected.size()), reference_picture({1, 2, 3}));
     EXPECT_EQ(result.steps.front().text, "insert 3");
     EXPECT_EQ(rotations(result.steps),
               std::vector<std::string>{"rotate left at 1, which goes down under 2"});
@@ -357,7 +309,7 @@ TEST_F(Trace, StepsOnShowsTheTraceBeforeThePicture)
 
 // The trace as a reader sees it, for the two orders that show this tree's
 // character.
-TEST_F(Trace, ReadsAsTheStepsHappened)
+TEST(Trace, ReadsAsTheStepsHappened)
 {
     rbshell::Session session(quiet_options());
     session.run("insert 1 2 3 6 7 5");
@@ -379,21 +331,75 @@ TEST_F(Trace, ReadsAsTheStepsHappened)
     session.run("steps off");
     session.run("insert 10 20 30 40 50 60");
     session.run("steps on");
-    EXPECT_EQ(session.run("remove 25").output,
-              "remove 25\n"
-              "Node does not exist in the tree\n"
-              "  no node holds 25; the search path's passes still run\n"
-              "  pass 1 of 3 from 30\n"
-              "    30 is an inner child of 40, whose sibling 10 is black: rotate at 40, on from "
-              "it\n"
-              "    rotate right at 40, which goes down under 30\n"
-              "  pass 2 of 3 from 40: changes nothing\n"
-              "  pass 3 of 3 from 20: changes nothing\n");
+    EXPECT_EQ(
+        session.run("remove 25").output,
+        "remove 25\n" + ABSENT_KEY_LINE +
+            "  no node holds 25; the search path's passes still run\n"
+            "  pass 1 of 3 from 30\n"
+            "    30 is an inner child of 40, whose sibling 10 is black: rotate at 40, on from "
+            "it\n"
+            "    rotate right at 40, which goes down under 30\n"
+            "  pass 2 of 3 from 40: changes nothing\n"
+            "  pass 3 of 3 from 20: changes nothing\n");
+}
+
+// The root made black ends the pass that made it red, and is shown one
+// level inside that pass: inserting 4 under 3 in the tree of 1, 2 and 3
+// finds parent and uncle red, makes the root 2 red, and the pass ends by
+// making it black again.
+TEST(Trace, TheRootMadeBlackIsIndentedUnderItsPass)
+{
+    rbshell::Session session(quiet_options());
+    session.run("insert 1 2 3");
+    session.run("steps on");
+    EXPECT_EQ(session.run("insert 4").output,
+              "insert 4\n"
+              "  linked 4 as the right child of 3\n"
+              "  pass 1 of 2 from 4\n"
+              "    parent 3 and uncle 1 are red: both made black, grandparent 2 made red; on "
+              "from 2\n"
+              "    root 2 made black\n"
+              "  pass 2 of 2 from 4: changes nothing\n");
+}
+
+// Each key of a command is numbered by its place in the command, ranges
+// and random keys counted one by one, and every step carries its key's
+// number.
+TEST(Trace, EachKeyIsNumberedInItsCommand)
+{
+    struct Numbered {
+        const char* before;
+        const char* line;
+        std::vector<std::int32_t> keys;
+    };
+    const std::vector<Numbered> cases{
+        {"", "insert 7..9 20", {7, 8, 9, 20}},
+        {"insert 7..9 20", "remove 9..7 20 5", {9, 8, 7, 20, 5}},
+        {"", "random 4 1", {65, 19, 90, 35}},
+        {"insert 1", "insert 3 2..1", {3, 2, 1}},
+    };
+    for (const Numbered& c : cases) {
+        rbshell::Session session(tracing());
+        session.run(c.before);
+        const rbshell::Result result = session.run(c.line, RECORD);
+        std::vector<std::int32_t> headed;
+        std::size_t number = 0;
+        for (const TraceStep& step : result.steps) {
+            if (step.depth == 0) {
+                EXPECT_EQ(step.key_index, headed.size()) << c.line << ": " << step.text;
+                number = step.key_index;
+                headed.push_back(step.key);
+            } else {
+                EXPECT_EQ(step.key_index, number) << c.line << ": " << step.text;
+            }
+        }
+        EXPECT_EQ(headed, c.keys) << c.line;
+    }
 }
 
 // A command of many keys traces its first steps only, says so, and still
 // runs every key.
-TEST_F(Trace, StopsAfterItsLimitWhileTheCommandGoesOn)
+TEST(Trace, StopsAfterItsLimitWhileTheCommandGoesOn)
 {
     rbshell::Session session(quiet_options());
     session.run("steps on");

@@ -1,0 +1,51 @@
+// The shell's limits, and the way its messages name them. Every message and
+// the text of `help` are written from these, so a limit changed here is
+// changed everywhere it is told.
+
+#ifndef RED_BLACK_SHELL_SHELL_LIMITS_H
+#define RED_BLACK_SHELL_SHELL_LIMITS_H
+
+#include <cstddef>
+#include <string>
+
+namespace rbshell {
+
+// The most keys one command may name, ranges counted key by key, and the
+// most that `random` may insert.
+constexpr std::size_t MAX_KEYS_PER_COMMAND = 1'000'000;
+
+// The most keys the tree may hold; an insert or random that would take it
+// past this is refused whole.
+constexpr std::size_t MAX_TREE_SIZE = 2'000'000;
+
+// Up to this many keys the tree is drawn after a change; a larger tree
+// gets one line with its size and height. `print` still draws any tree.
+constexpr std::size_t AUTO_PICTURE_LIMIT = 100;
+
+// `print` refuses a picture larger than this many bytes: it would take too
+// long to draw and too much memory to hold.
+constexpr std::size_t MAX_PICTURE_BYTES = 64U << 20U;
+
+// Undo reaches back over the last UNDO_COMMANDS commands that changed the
+// tree, or to the empty tree, as long as those commands together inserted
+// and removed at most UNDO_KEYS keys; past that the oldest are forgotten.
+constexpr std::size_t UNDO_COMMANDS = 1000;
+constexpr std::size_t UNDO_KEYS = 8'000'000;
+
+// The step trace of one command stops after this many entries (with one
+// more entry, and with `steps on` a line, saying so); the command itself
+// goes on to the end.
+constexpr std::size_t MAX_TRACED_STEPS = 10'000;
+
+// Lines longer than this are refused unread.
+constexpr std::size_t MAX_LINE_BYTES = 16U << 20U;
+
+// A number of bytes in whole mebibytes, as messages give it: "64 MiB".
+std::string in_mebibytes(std::size_t bytes);
+
+// A number with its thousands set apart: "1,000,000".
+std::string with_thousands(std::size_t number);
+
+} // namespace rbshell
+
+#endif

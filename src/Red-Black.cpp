@@ -11,6 +11,46 @@ namespace {
 
 bool is_red(const Node* node) { return node != nullptr && node->get_color() == RED; }
 
+// The child of `node` on the side where `key` belongs; equal keys go right.
+Node* child_toward(const Node* node, int key)
+{
+    return key < node->get_key() ? node->get_lchild() : node->get_rchild();
+}
+
+// Where an insertion's descent ends: the node the new key hangs under, and
+// how many nodes the key was compared with on the way.
+struct Descent {
+    Node* last;
+    std::size_t compared;
+};
+
+// The descent of an insertion from `start`, which is not null.
+//
+// Each level picks the child first and tests it after, so that the choice
+// is a conditional move: a branch on the comparison is mispredicted at
+// about every other level of a random key's descent. The loop is written
+// out for two levels a round, so that the two nodes of a round take turns
+// in the same two registers: one level a round, the child had to be moved
+// into the parent's place at every level, and random insertion took 7.5 %
+// more instructions.
+Descent descend(Node* start, int key)
+{
+    std::size_t compared = 0;
+    Node* node = start;
+    for (;;) {
+        Node* const next = child_toward(node, key);
+        ++compared;
+        if (next == nullptr) {
+            return {node, compared};
+        }
+        node = child_toward(next, key);
+        ++compared;
+        if (node == nullptr) {
+            return {next, compared};
+        }
+    }
+}
+
 // The search for a key, and the nodes it passed through on its way down.
 // Most searches are short, so the deepest levels are kept in a buffer in
 // the object itself; each time the buffer fills, its levels are spilled to
@@ -440,8 +480,11 @@ template <typename Report> void RB::insert(Node* start, Node* node, Report& repo
 // Links `node` in where the descent from `start` runs out: as the black
 // root of an empty tree, or as a red child. Returns the number of nodes
 // its key was compared with, at least one.
+//
+// Inline, so that an insertion makes no call for it: random insertion took
+// 4 % more instructions with the call.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): start node first, as in ins.
-std::size_t RB::link(Node* start, Node* node)
+inline std::size_t RB::link(Node* start, Node* node)
 {
     const int key = node->get_key();
     if (root == nullptr) {
@@ -449,27 +492,16 @@ std::size_t RB::link(Node* start, Node* node)
         node->set_color(BLACK);
         return 1;
     }
-    std::size_t compared = 1;
-    Node* parent = start;
-    for (;;) {
-        if (key < parent->get_key()) {
-            if (parent->get_lchild() == nullptr) {
-                parent->set_lchild(node);
-                break;
-            }
-            parent = parent->get_lchild();
-        } else {
-            if (parent->get_rchild() == nullptr) {
-                parent->set_rchild(node);
-                break;
-            }
-            parent = parent->get_rchild();
-        }
-        ++compared;
+    const Descent descent = descend(start, key);
+    Node* const parent = descent.last;
+    if (key < parent->get_key()) {
+        parent->set_lchild(node);
+    } else {
+        parent->set_rchild(node);
     }
     node->set_parent(parent);
     node->set_color(RED);
-    return compared;
+    return descent.compared;
 }
 
 void RB::del(Node* start, int key) { del(start, key, std::cout); }

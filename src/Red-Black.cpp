@@ -269,19 +269,21 @@ void RB::set_observer(std::function<void(const Step&)> observer)
 
 RB::~RB()
 {
-    // Walk down to a leaf, release it and climb back to its parent, so that
-    // a tall tree needs no recursion and no extra memory.
+    // While the node in hand has a left child, rotate that child up over
+    // it; once it has none, release it and go on with its right child. So
+    // the tree is released in order, in one loop, with no memory of its
+    // own; the parent links are left as they are.
     Node* node = root;
     while (node != nullptr) {
-        if (node->get_lchild() != nullptr) {
-            node = node->get_lchild();
-        } else if (node->get_rchild() != nullptr) {
-            node = node->get_rchild();
+        Node* const left = node->get_lchild();
+        if (left != nullptr) {
+            node->set_lchild(left->get_rchild());
+            left->set_rchild(node);
+            node = left;
         } else {
-            Node* parent = node->get_parent();
-            replace_child(parent, node, nullptr);
+            Node* const right = node->get_rchild();
             delete node;
-            node = parent;
+            node = right;
         }
     }
 }

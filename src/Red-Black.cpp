@@ -31,8 +31,8 @@ struct Descent {
 // about every other level of a random key's descent. The loop is written
 // out for two levels a round, so that the two nodes of a round take turns
 // in the same two registers: one level a round, the child had to be moved
-// into the parent's place at every level, and random insertion took 7.5 %
-// more instructions.
+// into the parent's place at every level, and random insertion took 9 %
+// more instructions, ascending insertion 12 %.
 Descent descend(Node* start, int key)
 {
     std::size_t compared = 0;
@@ -68,8 +68,8 @@ public:
     // as `descend` does. The room is checked once per group of
     // LEVELS_PER_CHECK levels rather than at every level: the inner loop's
     // count is fixed, so an optimised build unrolls it and a level needs no
-    // test of its own. With the room checked every second level, removal
-    // took 8 % more instructions.
+    // test of its own. Checked at every level, removal took 10 % more
+    // instructions; every second level, 3 %.
     Node* follow(Node* node, int key)
     {
         // Locals, so that the loop keeps them in registers.
@@ -487,11 +487,8 @@ template <typename Report> void RB::insert(Node* start, Node* node, Report& repo
 // Links `node` in where the descent from `start` runs out: as the black
 // root of an empty tree, or as a red child. Returns the number of nodes
 // its key was compared with, at least one.
-//
-// Inline, so that an insertion makes no call for it: random insertion took
-// 4 % more instructions with the call.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): start node first, as in ins.
-inline std::size_t RB::link(Node* start, Node* node)
+std::size_t RB::link(Node* start, Node* node)
 {
     const int key = node->get_key();
     if (root == nullptr) {
@@ -559,7 +556,7 @@ Removal RB::remove_key(Node* start, int key, std::ostream& out, Report& report)
         if (changes) {
             report.pass(level, number, count);
             fix_up(level, report);
-            done.changed = true;
+            done.changed = true; // a pass that runs always changes something
         } else {
             report.settled(level, number, number, count);
         }

@@ -15,8 +15,9 @@
 # RUNS.tsv keeps every run: round, name, nanoseconds per operation and,
 # for the tree, its mean node depth.
 #
-# Builds a release build in build-release/ first. Needs Google Benchmark
-# (Debian: libbenchmark-dev) and jq.
+# Times the build the README's commands make: the project's default build
+# type, configured in build-bench/. Needs Google Benchmark (Debian:
+# libbenchmark-dev) and jq.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,9 +35,11 @@ filter=${1:-'^(insert_random|insert_ascending|remove_all|insert_remove|teardown|
 [[ $rounds =~ ^[1-9][0-9]*$ ]] || { echo "compare.sh: ROUNDS must be a positive number" >&2; exit 2; }
 command -v jq >/dev/null || { echo "compare.sh: needs jq (Debian: jq)" >&2; exit 1; }
 
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DRB_BUILD_TESTS=OFF >/dev/null
-cmake --build build-release --parallel --target tree_bench >/dev/null
-bench=build-release/bench/tree_bench
+# An empty build type leaves the choice to the project's default (see
+# instructions.sh).
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE= -DRB_BUILD_TESTS=OFF >/dev/null
+cmake --build build-bench --parallel --target tree_bench >/dev/null
+bench=build-bench/bench/tree_bench
 [ -x "$bench" ] ||
   { echo "compare.sh: tree_bench was not built; is Google Benchmark installed (libbenchmark-dev)?" >&2; exit 1; }
 

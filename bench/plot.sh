@@ -11,7 +11,7 @@
 # build (Debian: libbenchmark-dev). Each benchmark runs ROUNDS times (3 by
 # default), each time in a process of its own (bench/compare.sh), and the
 # picture shows the medians; about 45 seconds a round. The runs are kept in
-# build-release/cost.tsv.
+# build-bench/cost.tsv.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=3
@@ -33,7 +33,7 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 families='^(insert_random|remove_all|window_random|window_oldest_first|window_path)/'
-bench/compare.sh -r "$rounds" -o build-release/cost.tsv "$families" >&2
+bench/compare.sh -r "$rounds" -o build-bench/cost.tsv "$families" >&2
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -41,7 +41,7 @@ trap 'rm -rf "$scratch"' EXIT
 # One data file per workload and side: n, the median nanoseconds per
 # operation over the rounds, and the mean depth (the same in every round).
 awk -F'\t' '{ split($2, part, "/"); print part[1], part[2], part[3], $3, $4 }' \
-  build-release/cost.tsv | sort -k1,1 -k2,2 -k3,3n -k4,4g |
+  build-bench/cost.tsv | sort -k1,1 -k2,2 -k3,3n -k4,4g |
   awk 'function flush() { if (count) print key, time[int((count + 1) / 2)], depth }
     $1 " " $2 " " $3 != key { flush(); key = $1 " " $2 " " $3; count = 0 }
     { time[++count] = $4; depth = $5 }

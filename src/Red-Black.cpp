@@ -11,76 +11,121 @@ namespace {
 
 bool is_red(const Node* node) { return node != nullptr && node->get_color() == RED; }
 
-// The search for a key, and the nodes it passed through on its way down.
-// Most searches are short, so the deepest levels are kept in a buffer in
-// the object itself; each time the buffer fills, its levels are spilled to
-// the end of a heap list and the buffer starts again, so the list holds the
-// upper levels, top first, and the buffer the deepest ones.
+// The child of `node` on the side where `key` belongs; equal keys go right.
+Node* child_toward(const Node* node, int key)
+{
+    return key < node->get_key() ? node->get_lchild() : node->get_rchild();
+}
+
+// Where an insertion's descent ends: the node the new key hangs under, and
+// how many nodes the key was compared with on the way.
+struct Descent {
+    Node* last;
+    std::size_t compared;
+};
+
+// The descent of an insertion from `start`, which is not null.
+//
+// Each level picks the child first and tests it after, so that the choice
+// is a conditional move: a branch on the comparison is mispredicted at
+// about every other level of a random key's descent. The loop is written
+// out for two levels a round, so that the two nodes of a round take turns
+// in the same two registers: one level a round, the child had to be moved
+// into the parent's place at every level, and random insertion took 9 %
+// more instructions, ascending insertion 12 %.
+Descent descend(Node* start, int key)
+{
+    std::size_t compared = 0;
+    Node* node = start;
+    for (;;) {
+        Node* const next = child_toward(node, key);
+        ++compared;
+        if (next == nullptr) {
+            return {node, compared};
+        }
+        node = child_toward(next, key);
+        ++compared;
+        if (node == nullptr) {
+            return {next, compared};
+        }
+    }
+}
+
+// The search of a removal, and the nodes it passed on its way down, top
+// first. Most searches are short, so the levels are kept in a buffer in the
+// object itself until they outgrow it, and then in one heap array, which
+// doubles as it fills.
 class SearchPath {
 public:
+    SearchPath() = default;
+    SearchPath(const SearchPath&) = delete;
+    SearchPath& operator=(const SearchPath&) = delete;
+
     // Follows the search for `key` down from `node`, keeping every node it
     // passes, and returns the node holding the key, or null if none does.
     //
-    // The buffer's room is checked once per group of LEVELS_PER_CHECK
-    // levels rather than at every level: the inner loop's count is fixed,
-    // so an optimised build unrolls it and a level needs no test of its own.
-    // Checked at every level, removal took about 5 % more instructions.
+    // Each level picks the child with a conditional move and tests it after,
+    // as `descend` does. The room is checked once per group of
+    // LEVELS_PER_CHECK levels rather than at every level: the inner loop's
+    // count is fixed, so an optimised build unrolls it and a level needs no
+    // test of its own. Checked at every level, removal took 10 % more
+    // instructions; every second level, 3 %.
     Node* follow(Node* node, int key)
     {
-        std::size_t kept = 0; // a local, so that the loop keeps it in a register
+        // Locals, so that the loop keeps them in registers.
+        Node** group = levels;                       // where the next group of levels goes
+        Node** last_group = room - LEVELS_PER_CHECK; // the last place a whole group fits
         for (;;) {
-            if (kept + LEVELS_PER_CHECK > buffer.size()) {
-                spill(kept);
-                kept = 0;
+            if (group > last_group) {
+                group = grow(group);
+                last_group = room - LEVELS_PER_CHECK;
             }
-            for (std::size_t level = 0; level < LEVELS_PER_CHECK; ++level) {
+            for (std::ptrdiff_t level = 0; level < LEVELS_PER_CHECK; ++level) {
                 if (node == nullptr) {
-                    buffered = kept;
-                    return nullptr;
+                    return stop(group + level, nullptr);
                 }
-                const int here = node->get_key();
-                Node* next = nullptr;
-                if (key < here) {
-                    next = node->get_lchild();
-                } else if (here < key) {
-                    next = node->get_rchild();
-                } else {
-                    buffered = kept;
-                    return node;
+                if (node->get_key() == key) {
+                    return stop(group + level, node);
                 }
-                buffer[kept++] = node;
-                node = next;
+                group[level] = node;
+                node = child_toward(node, key);
             }
+            group += LEVELS_PER_CHECK;
         }
     }
 
     // The nodes passed, not counting the one holding the key.
-    std::size_t size() const { return spilled.size() + buffered; }
-
-    // Visits the nodes passed from the deepest up: the buffer from its last
-    // entry, then the spilled levels from the last spilled.
-    template <typename Visit> void deepest_first(Visit visit) const
-    {
-        for (std::size_t i = buffered; i > 0; --i) {
-            visit(buffer[i - 1]);
-        }
-        for (auto node = spilled.rbegin(); node != spilled.rend(); ++node) {
-            visit(*node);
-        }
-    }
+    std::size_t size() const { return count; }
+    // The node passed at `level`; level 0 is the top.
+    Node* operator[](std::size_t level) const { return levels[level]; }
 
 private:
-    static constexpr std::size_t LEVELS_PER_CHECK = 8;
+    static constexpr std::ptrdiff_t LEVELS_PER_CHECK = 8;
 
-    // Moves the first `kept` levels of the buffer to the end of the spilled ones.
-    void spill(std::size_t kept)
+    Node* stop(Node** end, Node* found)
     {
-        spilled.insert(spilled.end(), buffer.begin(), buffer.begin() + kept);
+        count = static_cast<std::size_t>(end - levels);
+        return found;
     }
 
-    std::array<Node*, 64> buffer; // the deepest levels, the first `buffered` entries
-    std::vector<Node*> spilled;   // the levels above those, top first
-    std::size_t buffered = 0;
+    // Moves the levels before `end` to a heap array of twice the room, and
+    // returns where the next level goes there.
+    Node** grow(Node** end)
+    {
+        const auto kept = static_cast<std::size_t>(end - levels);
+        std::vector<Node*> larger(2 * static_cast<std::size_t>(room - levels));
+        std::copy(levels, end, larger.begin());
+        heap.swap(larger);
+        levels = heap.data();
+        room = levels + heap.size();
+        return levels + kept;
+    }
+
+    std::array<Node*, 64> buffer;
+    std::vector<Node*> heap;
+    Node** levels = buffer.data();               // the buffer, or the heap array once grown
+    Node** room = buffer.data() + buffer.size(); // the end of the room `levels` has
+    std::size_t count = 0;
 };
 
 // The reporter a worker runs with when no observer is set. Every method is
@@ -224,19 +269,21 @@ void RB::set_observer(std::function<void(const Step&)> observer)
 
 RB::~RB()
 {
-    // Walk down to a leaf, release it and climb back to its parent, so that
-    // a tall tree needs no recursion and no extra memory.
+    // While the node in hand has a left child, rotate that child up over
+    // it; once it has none, release it and go on with its right child. So
+    // the tree is released in order, in one loop, with no memory of its
+    // own; the parent links are left as they are.
     Node* node = root;
     while (node != nullptr) {
-        if (node->get_lchild() != nullptr) {
-            node = node->get_lchild();
-        } else if (node->get_rchild() != nullptr) {
-            node = node->get_rchild();
+        Node* const left = node->get_lchild();
+        if (left != nullptr) {
+            node->set_lchild(left->get_rchild());
+            left->set_rchild(node);
+            node = left;
         } else {
-            Node* parent = node->get_parent();
-            replace_child(parent, node, nullptr);
+            Node* const right = node->get_rchild();
             delete node;
-            node = parent;
+            node = right;
         }
     }
 }
@@ -449,27 +496,16 @@ std::size_t RB::link(Node* start, Node* node)
         node->set_color(BLACK);
         return 1;
     }
-    std::size_t compared = 1;
-    Node* parent = start;
-    for (;;) {
-        if (key < parent->get_key()) {
-            if (parent->get_lchild() == nullptr) {
-                parent->set_lchild(node);
-                break;
-            }
-            parent = parent->get_lchild();
-        } else {
-            if (parent->get_rchild() == nullptr) {
-                parent->set_rchild(node);
-                break;
-            }
-            parent = parent->get_rchild();
-        }
-        ++compared;
+    const Descent descent = descend(start, key);
+    Node* const parent = descent.last;
+    if (key < parent->get_key()) {
+        parent->set_lchild(node);
+    } else {
+        parent->set_rchild(node);
     }
     node->set_parent(parent);
     node->set_color(RED);
-    return compared;
+    return descent.compared;
 }
 
 void RB::del(Node* start, int key) { del(start, key, std::cout); }
@@ -509,28 +545,39 @@ Removal RB::remove_key(Node* start, int key, std::ostream& out, Report& report)
         from = remove(doomed, report);
         done.removed = true;
     }
-    // Each pass runs unless it would change nothing. Once one pass has
-    // been considered the root is black (a pass that runs ends by making it
-    // so, a skipped one found it so), and only the start's parent can make a
-    // later pass change anything.
+    // A pass runs only if it would change something: if its start's parent
+    // is red, or the root is. Only the first pass considered can find the
+    // root red (a removal may move a red node there): one that runs leaves
+    // it black, and one that is skipped found it black.
     const std::size_t count = searched.size() + (from != nullptr ? 1 : 0);
     std::size_t number = 0;
-    bool root_red = is_red(root);
-    const auto consider = [&](Node* level) {
+    const auto consider = [&](Node* level, bool changes) {
         ++number;
-        if (root_red || is_red(level->get_parent())) {
+        if (changes) {
             report.pass(level, number, count);
             fix_up(level, report);
-            root_red = false;
             done.changed = true; // a pass that runs always changes something
         } else {
             report.settled(level, number, number, count);
         }
     };
-    if (from != nullptr) {
-        consider(from);
+    std::size_t left = searched.size(); // levels 0 to left - 1 are still to come
+    bool ran = false;
+    if (from != nullptr || left > 0) {
+        Node* const first = from != nullptr ? from : searched[--left];
+        ran = !pass_changes_nothing(first);
+        consider(first, ran);
     }
-    searched.deepest_first(consider);
+    // Until a pass runs, the nodes are linked as the search found them: each
+    // level's parent is the level above it, with the colour the search saw.
+    for (; !ran && left > 1; --left) {
+        ran = searched[left - 2]->get_color() == RED;
+        consider(searched[left - 1], ran);
+    }
+    for (; left > 0; --left) {
+        Node* const level = searched[left - 1];
+        consider(level, is_red(level->get_parent()));
+    }
     done.changed = done.changed || done.removed;
     return done;
 }

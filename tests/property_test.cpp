@@ -146,7 +146,7 @@ TEST_P(PathRun, MatchesMultisetAfterEveryStep)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PathRun, ::testing::Range(1U, 5U));
 
-// Removal remembers the nodes its search passed, a long search's in pieces,
+// Removal remembers the nodes its search passed, a long search's on the heap,
 // and runs a pass from each, strictly deepest first. Here the search passes
 // 129 levels and many of its passes rotate: a path down the right (-254 at
 // the root, -2 at the bottom), four keys hung from it some sixty levels

@@ -125,7 +125,8 @@ Departure departure_of(const Facts& facts)
             if (same_node(v->node, t->node)) {
                 return Departure::successor_keeps_colour;
             }
-            if (v->kind == Kind::removed_successor && t->kind == Kind::replaced_by_right) {
+            if (v->kind == Kind::removed_successor && t->kind == Kind::replaced_by_right &&
+                t->node.present) {
                 return Departure::right_child_not_successor;
             }
         }

@@ -64,12 +64,12 @@ std::string removal_text(const Step& step)
 // black counts uneven; it is told all the same.
 std::string sibling_children_black_text(const Step& step)
 {
-    const std::string up = ": the extra black moves up to " + tagged(step.parent);
+    const std::string up = "the extra black moves up to " + tagged(step.parent);
     if (step.sibling == nullptr) {
-        return "case 2: the sibling is absent" + up;
+        return "case 2: the sibling is absent: " + up;
     }
     return "case 2: neither child of the sibling " + tagged(step.sibling, false) +
-           " is red: " + key_of(step.sibling) + " made red" + up;
+           " is red: " + key_of(step.sibling) + " made red, " + up;
 }
 
 // The near child was red and the sibling black when the round found them.

@@ -1,6 +1,5 @@
 #include "departure.h"
 
-#include <algorithm>
 #include <deque>
 #include <utility>
 
@@ -315,12 +314,13 @@ Comparison compare_runs(const std::vector<StepRecord>& variant,
         return compared;
     }
     compared.steps_differ = true;
-    std::size_t key = SIZE_MAX;
-    for (const auto& [steps, kept] : {std::pair{&variant, &v}, std::pair{&textbook, &t}}) {
-        if (i < kept->size()) {
-            key = std::min(key, (*steps)[(*kept)[i]].key_index);
-        }
-    }
+    // The key of the first step that differs is the earlier of the two
+    // steps' keys: a list whose steps for a key end early meets the next
+    // key's steps there.
+    const bool variant_first =
+        i < v.size() && (i == t.size() || variant[v[i]].key_index <= textbook[t[i]].key_index);
+    const StepRecord& first = variant_first ? variant[v[i]] : textbook[t[i]];
+    const std::size_t key = first.key_index;
     compared.key_index = key;
     compared.variant_step = of_key(variant, v, i, key);
     compared.textbook_step = of_key(textbook, t, i, key);
@@ -334,9 +334,8 @@ Comparison compare_runs(const std::vector<StepRecord>& variant,
         facts.textbook = &textbook[*compared.textbook_step];
         facts.textbook_case = &opening(textbook, *compared.textbook_step);
     }
-    const StepRecord* either = facts.variant != nullptr ? facts.variant : facts.textbook;
-    facts.inserting = either->inserting;
-    facts.key = either->key;
+    facts.inserting = first.inserting;
+    facts.key = first.key;
     compared.departure = departure_of(facts);
     compared.why = why_text(compared.departure, facts);
     return compared;

@@ -159,11 +159,11 @@ void RuleWatch::begin_operation()
 // The nodes of a step whose work a later step completes.
 void RuleWatch::carry(const Step& step) { note(step, carried); }
 
-void RuleWatch::note(const Step& step, std::vector<const Node*>& region)
+void RuleWatch::note(const Step& step, std::vector<const Node*>& nodes)
 {
     for (const Node* node : {step.node, step.parent, step.uncle, step.grandparent, step.sibling}) {
         if (node != nullptr) {
-            region.push_back(node);
+            nodes.push_back(node);
         }
     }
 }
@@ -171,8 +171,7 @@ void RuleWatch::note(const Step& step, std::vector<const Node*>& region)
 std::vector<RuleBreak> RuleWatch::after(const Step& step, const Node* root)
 {
     ++told;
-    std::vector<const Node*> region;
-    const Node* spine = nullptr; // a left spine whose links the step changed, if any
+    Region region;
     switch (step.kind) {
     case Step::Kind::pass:
         current = step.node;
@@ -207,7 +206,7 @@ std::vector<RuleBreak> RuleWatch::after(const Step& step, const Node* root)
         // The successor's right subtree had the successor taken off the
         // bottom of its left spine, where the successor's own right child
         // now hangs.
-        spine = step.node->get_rchild();
+        region.spine = step.node->get_rchild();
         [[fallthrough]];
     case Step::Kind::removed_left:
         begin_operation();
@@ -218,7 +217,7 @@ std::vector<RuleBreak> RuleWatch::after(const Step& step, const Node* root)
         break;
     case Step::Kind::rotated_left:
     case Step::Kind::rotated_right:
-        region = std::move(carried);
+        region.nodes = std::move(carried);
         carried.clear();
         if (last_case == Step::Kind::inner_child) {
             current = step.node; // the old parent, now the outer child, is fixed next
@@ -229,7 +228,7 @@ std::vector<RuleBreak> RuleWatch::after(const Step& step, const Node* root)
     case Step::Kind::root_black:
         break;
     case Step::Kind::extra_black:
-        region = std::move(carried);
+        region.nodes = std::move(carried);
         carried.clear();
         hole = {true, step.node, step.parent, step.is_right};
         break;
@@ -244,8 +243,8 @@ std::vector<RuleBreak> RuleWatch::after(const Step& step, const Node* root)
         hole = {};
         break;
     }
-    note(step, region);
-    std::vector<RuleBreak> breaks = judge(region, root, spine);
+    note(step, region.nodes);
+    std::vector<RuleBreak> breaks = judge(region, root);
     if (!breaks.empty() && !first_break) {
         first_break = StepBreak{told, step.kind, breaks};
         for (RuleBreak& broken : first_break->breaks) {
@@ -255,8 +254,7 @@ std::vector<RuleBreak> RuleWatch::after(const Step& step, const Node* root)
     return breaks;
 }
 
-std::vector<RuleBreak> RuleWatch::judge(const std::vector<const Node*>& region, const Node* root,
-                                        const Node* spine)
+std::vector<RuleBreak> RuleWatch::judge(const Region& region, const Node* root)
 {
     std::vector<RuleBreak> breaks;
     const auto keep = [&](std::optional<RuleBreak> broken) {
@@ -269,10 +267,10 @@ std::vector<RuleBreak> RuleWatch::judge(const std::vector<const Node*>& region, 
         keep(root_break(root));
     }
     if (watching(Rule::no_red_pair)) {
-        keep(red_pair_break(region, spine));
+        keep(red_pair_break(region));
     }
     if (watching(Rule::black_counts)) {
-        keep(black_break(region));
+        keep(black_break(region.nodes));
     }
     return breaks;
 }
@@ -321,10 +319,9 @@ std::optional<RuleBreak> RuleWatch::root_break(const Node* root) const
 // A red pair the step made has a node whose colour or parent the step
 // changed, and each such node is named, or a child of one named, or, for
 // a successor, on the spine it was taken from.
-std::optional<RuleBreak> RuleWatch::red_pair_break(const std::vector<const Node*>& region,
-                                                   const Node* spine) const
+std::optional<RuleBreak> RuleWatch::red_pair_break(const Region& region) const
 {
-    for (const Node* node : region) {
+    for (const Node* node : region.nodes) {
         const std::array<const Node*, 3> near{node, node->get_lchild(), node->get_rchild()};
         for (const Node* child : near) {
             if (std::optional<RuleBreak> broken = red_pair_at(child)) {
@@ -332,7 +329,7 @@ std::optional<RuleBreak> RuleWatch::red_pair_break(const std::vector<const Node*
             }
         }
     }
-    for (const Node* node = spine; node != nullptr; node = node->get_lchild()) {
+    for (const Node* node = region.spine; node != nullptr; node = node->get_lchild()) {
         if (std::optional<RuleBreak> broken = red_pair_at(node)) {
             return broken;
         }

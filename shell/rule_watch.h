@@ -104,18 +104,23 @@ private:
         bool is_right = false;
     };
 
+    // Where a step worked: the nodes it and the steps it completes name,
+    // and a left spine whose links it changed, if any.
+    struct Region {
+        std::vector<const Node*> nodes;
+        const Node* spine = nullptr;
+    };
+
     void begin_operation();
     void carry(const Step& step);
-    void note(const Step& step, std::vector<const Node*>& region);
-    std::vector<RuleBreak> judge(const std::vector<const Node*>& region, const Node* root,
-                                 const Node* spine);
+    static void note(const Step& step, std::vector<const Node*>& nodes);
+    std::vector<RuleBreak> judge(const Region& region, const Node* root);
 
     bool red(const Node* node) const;
     std::size_t blacks(const Node* node) const;
     std::size_t down(const Node* parent, bool right) const;
     std::optional<RuleBreak> root_break(const Node* root) const;
-    std::optional<RuleBreak> red_pair_break(const std::vector<const Node*>& region,
-                                            const Node* spine) const;
+    std::optional<RuleBreak> red_pair_break(const Region& region) const;
     std::optional<RuleBreak> red_pair_at(const Node* child) const;
     std::optional<RuleBreak> black_break(const std::vector<const Node*>& region) const;
 

@@ -11,6 +11,7 @@ constexpr std::string_view VARIANT_CAPTION = "variant";
 constexpr std::string_view TEXTBOOK_CAPTION = "textbook";
 
 // The caption, then the picture's lines, without their newlines.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the caption over the picture.
 std::vector<std::string_view> captioned(std::string_view caption, std::string_view picture)
 {
     std::vector<std::string_view> lines{caption};
@@ -68,6 +69,7 @@ std::size_t columns_of(std::string_view text)
     return columns;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the variant's, then the textbook's.
 std::string side_by_side(std::string_view variant, std::string_view textbook, std::size_t width)
 {
     const std::vector<std::string_view> left = captioned(VARIANT_CAPTION, variant);

@@ -85,6 +85,7 @@ private:
 inline std::vector<rbshell::KeyChange> inserting(const std::vector<int>& keys)
 {
     std::vector<rbshell::KeyChange> changes;
+    changes.reserve(keys.size());
     for (const int key : keys) {
         changes.push_back({true, key});
     }
@@ -94,6 +95,7 @@ inline std::vector<rbshell::KeyChange> inserting(const std::vector<int>& keys)
 inline std::vector<rbshell::KeyChange> removing(const std::vector<int>& keys)
 {
     std::vector<rbshell::KeyChange> changes;
+    changes.reserve(keys.size());
     for (const int key : keys) {
         changes.push_back({false, key});
     }
@@ -101,9 +103,8 @@ inline std::vector<rbshell::KeyChange> removing(const std::vector<int>& keys)
 }
 
 // Runs `changes` on `tree`, each key numbered from 0 in `traced`.
-template <typename Tree>
-void run_changes(Tree& tree, const std::vector<rbshell::KeyChange>& changes,
-                 rbshell::TracedKey& traced)
+template <typename Tree> void
+run_changes(Tree& tree, const std::vector<rbshell::KeyChange>& changes, rbshell::TracedKey& traced)
 {
     std::ostringstream discard;
     for (std::size_t i = 0; i < changes.size(); ++i) {
@@ -117,8 +118,8 @@ void run_changes(Tree& tree, const std::vector<rbshell::KeyChange>& changes,
 }
 
 // One command run on a tree with its steps recorded.
-template <typename Tree>
-std::vector<rbshell::StepRecord> recorded(Tree& tree, const std::vector<rbshell::KeyChange>& changes)
+template <typename Tree> std::vector<rbshell::StepRecord>
+recorded(Tree& tree, const std::vector<rbshell::KeyChange>& changes)
 {
     std::vector<rbshell::StepRecord> steps;
     rbshell::TracedKey traced;
@@ -133,6 +134,7 @@ std::vector<rbshell::StepRecord> recorded(Tree& tree, const std::vector<rbshell:
 inline std::vector<std::string> witnesses(const std::vector<rbshell::RuleBreak>& breaks)
 {
     std::vector<std::string> texts;
+    texts.reserve(breaks.size());
     for (const rbshell::RuleBreak& broken : breaks) {
         texts.push_back(broken.witness);
     }

@@ -69,8 +69,7 @@ struct Watched {
     std::optional<rbshell::StepBreak> first;
 };
 
-template <typename Tree>
-Watched watch(Tree& tree, const std::vector<rbshell::KeyChange>& changes)
+template <typename Tree> Watched watch(Tree& tree, const std::vector<rbshell::KeyChange>& changes)
 {
     Watched seen;
     RuleWatch watch;
@@ -138,9 +137,9 @@ TEST(RuleWatch, TheDemonstrationsFirstRemovalBreaksTheBlackCounts)
     EXPECT_EQ(witnesses(seen.first->breaks),
               std::vector<std::string>{
                   "black counts now differ below 19: 0 on the left, 1 on the right"});
-    EXPECT_EQ(witnesses(rbshell::rules_broken(tree.get_root())),
-              std::vector<std::string>{
-                  "black counts differ below 19: 1 on the left, 2 on the right"});
+    EXPECT_EQ(
+        witnesses(rbshell::rules_broken(tree.get_root())),
+        std::vector<std::string>{"black counts differ below 19: 1 on the left, 2 on the right"});
 }
 
 // The absent 25's pass from 30 rotates the red 40 down under 30: 40 then
@@ -186,6 +185,7 @@ TEST(RuleWatch, TellsEachRuleOnceUntilStartedAgain)
 std::vector<rbshell::KeyChange> random_changes(std::mt19937& rng, int count)
 {
     std::vector<rbshell::KeyChange> changes;
+    changes.reserve(static_cast<std::size_t>(count));
     std::uniform_int_distribution<int> key(0, 60);
     for (int i = 0; i < count; ++i) {
         changes.push_back({i < count / 3 || rng() % 3 != 0, key(rng)});
@@ -250,9 +250,8 @@ TEST(RuleWatch, OnRandomRunsOfTheVariantEveryBreakIsRealAndNoneIsMissed)
             for (const Rule rule : {Rule::root_black, Rule::no_red_pair, Rule::black_counts}) {
                 const bool held = watch.watching(rule) || seen.count(rule) > 0;
                 if (held && breaks_rule(tree.get_root(), rule)) {
-                    EXPECT_EQ(seen.count(rule), 1U)
-                        << "seed " << seed << ", key " << change.key << ": "
-                        << rbshell::rule_name(rule);
+                    EXPECT_EQ(seen.count(rule), 1U) << "seed " << seed << ", key " << change.key
+                                                    << ": " << rbshell::rule_name(rule);
                 }
             }
             told += seen.size();

@@ -186,7 +186,7 @@ std::vector<rbshell::KeyChange> random_changes(std::mt19937& rng, int count)
 {
     std::vector<rbshell::KeyChange> changes;
     changes.reserve(static_cast<std::size_t>(count));
-    std::uniform_int_distribution<int> key(0, 60);
+    std::uniform_int_distribution<int> key(0, count / 2);
     for (int i = 0; i < count; ++i) {
         changes.push_back({i < count / 3 || rng() % 3 != 0, key(rng)});
     }
@@ -197,10 +197,10 @@ std::vector<rbshell::KeyChange> random_changes(std::mt19937& rng, int count)
 // all, keeps the rules as the watch counts them.
 TEST(RuleWatch, TheTextbookTreeNeverTriggersIt)
 {
-    for (unsigned seed = 1; seed <= 20; ++seed) {
+    for (unsigned seed = 1; seed <= 200; ++seed) {
         std::mt19937 rng(seed);
         Textbook tree;
-        const Watched seen = watch(tree, random_changes(rng, 400));
+        const Watched seen = watch(tree, random_changes(rng, 120));
         EXPECT_FALSE(seen.first.has_value())
             << "seed " << seed << ": " << seen.steps[seen.first->step - 1] << ": "
             << witnesses(seen.first->breaks)[0];
@@ -221,7 +221,7 @@ bool breaks_rule(const Node* root, Rule rule)
 TEST(RuleWatch, OnRandomRunsOfTheVariantEveryBreakIsRealAndNoneIsMissed)
 {
     std::size_t told = 0;
-    for (unsigned seed = 1; seed <= 40; ++seed) {
+    for (unsigned seed = 1; seed <= 1000; ++seed) {
         std::mt19937 rng(seed);
         RB tree;
         RuleWatch watch;
@@ -239,7 +239,7 @@ TEST(RuleWatch, OnRandomRunsOfTheVariantEveryBreakIsRealAndNoneIsMissed)
             }
         });
         std::ostringstream discard;
-        for (const rbshell::KeyChange& change : random_changes(rng, 150)) {
+        for (const rbshell::KeyChange& change : random_changes(rng, 30)) {
             watch.start(tree.get_root());
             seen.clear();
             if (change.inserting) {
@@ -258,7 +258,7 @@ TEST(RuleWatch, OnRandomRunsOfTheVariantEveryBreakIsRealAndNoneIsMissed)
         }
         tree.set_observer({});
     }
-    EXPECT_GT(told, 100U); // the variant breaks rules often enough for this to test something
+    EXPECT_GT(told, 1000U); // the variant breaks rules often enough for this to test something
 }
 
 } // namespace

@@ -177,4 +177,38 @@ TEST(Departure, NamesTheFirstStepsWithNoLikeStep)
     EXPECT_FALSE(compared.textbook_step.has_value());
 }
 
+// The first node that differs is looked for level by level, each level
+// from the left: a difference higher up comes before one further down
+// however far left, and of two in one level the left one comes first.
+TEST(Departure, TheFirstNodeThatDiffersIsTheHighestThenTheLeftmost)
+{
+    struct Pair {
+        const char* variant;
+        const char* textbook;
+        std::string node;
+    };
+    const std::vector<Pair> cases{
+        {"2B(1R,3R)", "2B(1R,3R)", ""},
+        {"2B(1R,3R)", "2B(1B,3B)",
+         "1(R) is the left child of 2 here; in the textbook tree 1(B) is the left child of 2"},
+        {"4B(2B(1R,-),6R)", "4B(2B,6B)",
+         "6(R) is the right child of 4 here; in the textbook tree 6(B) is the right child of 4"},
+        {"4B(2B(1R,-),6B)", "4B(2B,6B(-,7R))",
+         "1(R) is the left child of 2 here; in the textbook tree there is no 1"},
+        {"4B(2B,6B(-,7R))", "4B(2B(1R,-),6B)",
+         "there is no 1 here; in the textbook tree 1(R) is the left child of 2"},
+        {"2B(1B,3B)", "1B(-,2R(-,3B))",
+         "2(B) is the root here; in the textbook tree 2(R) is the right child of 1"},
+    };
+    for (const Pair& c : cases) {
+        const compare_test::Drawn variant(c.variant);
+        const compare_test::Drawn textbook(c.textbook);
+        const Comparison compared = rbshell::compare_runs({}, {}, variant.root(), textbook.root());
+        EXPECT_FALSE(compared.steps_differ);
+        EXPECT_EQ(compared.node.found ? rbshell::node_difference_text(compared.node) : "", c.node)
+            << c.variant << " against " << c.textbook;
+        EXPECT_EQ(compared.departure, c.node.empty() ? Departure::none : Departure::trees_differed);
+    }
+}
+
 } // namespace

@@ -45,6 +45,8 @@ TEST(RulesBroken, NameOneWitnessForEachRuleADrawnTreeBreaks)
         {"4B(2R(1R,-),6R(5R,-))", {"2(R) is above 1(R)"}},
         // The counts differ below 4, so not below 8 as well.
         {"8B(4B(2B,-),12B)", {"black counts differ below 4: 2 on the left, 1 on the right"}},
+        // Two subtrees whose counts differ: the left one is met first.
+        {"8B(4B(2B,-),12B(-,14B))", {"black counts differ below 4: 2 on the left, 1 on the right"}},
         // Every rule at once.
         {"5R(3R,7B)",
          {"the root 5(R) is red", "5(R) is above 3(R)",

@@ -140,7 +140,7 @@ void RuleWatch::start(const Node* root)
     current = nullptr;
     hole = {};
     last_case = Step::Kind::linked;
-    carried.clear();
+    carried = {};
     told = 0;
     first_break.reset();
 }
@@ -153,18 +153,16 @@ void RuleWatch::begin_operation()
 {
     current = nullptr;
     hole = {};
-    carried.clear();
+    carried = {};
 }
 
 // The nodes of a step whose work a later step completes.
 void RuleWatch::carry(const Step& step) { note(step, carried); }
 
-void RuleWatch::note(const Step& step, std::vector<const Node*>& nodes)
+void RuleWatch::note(const Step& step, Named& nodes)
 {
     for (const Node* node : {step.node, step.parent, step.uncle, step.grandparent, step.sibling}) {
-        if (node != nullptr) {
-            nodes.push_back(node);
-        }
+        nodes.add(node);
     }
 }
 
@@ -217,8 +215,8 @@ std::vector<RuleBreak> RuleWatch::after(const Step& step, const Node* root)
         break;
     case Step::Kind::rotated_left:
     case Step::Kind::rotated_right:
-        region.nodes = std::move(carried);
-        carried.clear();
+        region.nodes = carried;
+        carried = {};
         if (last_case == Step::Kind::inner_child) {
             current = step.node; // the old parent, now the outer child, is fixed next
         } else if (last_case == Step::Kind::far_child_red) {
@@ -228,8 +226,8 @@ std::vector<RuleBreak> RuleWatch::after(const Step& step, const Node* root)
     case Step::Kind::root_black:
         break;
     case Step::Kind::extra_black:
-        region.nodes = std::move(carried);
-        carried.clear();
+        region.nodes = carried;
+        carried = {};
         hole = {true, step.node, step.parent, step.is_right};
         break;
     case Step::Kind::sibling_children_black: {
@@ -347,35 +345,35 @@ std::optional<RuleBreak> RuleWatch::red_pair_at(const Node* child) const
 }
 
 // The counts can differ only below a node the step changed or above one:
-// below the nodes named or their parents. The lowest is looked at first, so
-// that the paths counted from a higher one go through nodes already found
-// even. Of the nodes above, the parent of the highest one named has its
-// other subtree as it was: if its counts agree, its own count is as it was,
-// and nothing higher can differ.
-std::optional<RuleBreak> RuleWatch::black_break(const std::vector<const Node*>& region) const
+// below the nodes named or their parents. Of the nodes above, the parent of
+// the highest one named has its other subtree as it was: if its counts
+// agree, its own count is as it was, and nothing higher can differ. Where
+// counts differ below several, the lowest is told (the first named of the
+// lowest): the paths counted from a higher one may pass through it, and
+// then tell nothing of their own. Depths are reckoned only for those.
+std::optional<RuleBreak> RuleWatch::black_break(const Named& named) const
 {
-    std::vector<std::pair<std::size_t, const Node*>> looked;
-    for (const Node* node : region) {
-        const std::array<const Node*, 2> both{node, node->get_parent()};
-        for (const Node* here : both) {
-            const bool seen = std::any_of(looked.begin(), looked.end(),
-                                          [&](const auto& entry) { return entry.second == here; });
-            if (here != nullptr && !seen) {
-                looked.emplace_back(depth_of(here), here);
-            }
-        }
+    Nodes<20> looked;
+    for (const Node* node : named) {
+        looked.add(node);
+        looked.add(node->get_parent());
     }
-    std::stable_sort(looked.begin(), looked.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [depth, node] : looked) {
+    std::optional<RuleBreak> lowest;
+    std::size_t lowest_depth = 0;
+    for (const Node* node : looked) {
         const std::size_t left = down(node, false);
         const std::size_t right = down(node, true);
-        if (left != right) {
+        if (left == right) {
+            continue;
+        }
+        const std::size_t depth = depth_of(node);
+        if (!lowest || depth > lowest_depth) {
             const std::size_t own = blacks(node);
-            return counts_differ(node, own + left, own + right, "now ");
+            lowest = counts_differ(node, own + left, own + right, "now ");
+            lowest_depth = depth;
         }
     }
-    return std::nullopt;
+    return lowest;
 }
 
 std::optional<StepBreak> first_break(RB& tree, const std::vector<KeyChange>& changes,

@@ -17,6 +17,7 @@
 #ifndef RED_BLACK_SHELL_RULE_WATCH_H
 #define RED_BLACK_SHELL_RULE_WATCH_H
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -104,16 +105,37 @@ private:
         bool is_right = false;
     };
 
+    // A few distinct nodes, kept in place: a step names at most five and
+    // completes at most one other, and their parents make twice as many.
+    // (Kept in vectors, their allocations took most of the watch's time.)
+    template <std::size_t Room> class Nodes {
+    public:
+        void add(const Node* node)
+        {
+            if (node != nullptr && std::find(begin(), end(), node) == end()) {
+                kept.at(size) = node; // never past the room: see above
+                ++size;
+            }
+        }
+        const Node* const* begin() const { return kept.data(); }
+        const Node* const* end() const { return kept.data() + size; }
+
+    private:
+        std::array<const Node*, Room> kept{};
+        std::size_t size = 0;
+    };
+    using Named = Nodes<10>;
+
     // Where a step worked: the nodes it and the steps it completes name,
     // and a left spine whose links it changed, if any.
     struct Region {
-        std::vector<const Node*> nodes;
+        Named nodes;
         const Node* spine = nullptr;
     };
 
     void begin_operation();
     void carry(const Step& step);
-    static void note(const Step& step, std::vector<const Node*>& nodes);
+    static void note(const Step& step, Named& nodes);
     std::vector<RuleBreak> judge(const Region& region, const Node* root);
 
     bool red(const Node* node) const;
@@ -122,13 +144,13 @@ private:
     std::optional<RuleBreak> root_break(const Node* root) const;
     std::optional<RuleBreak> red_pair_break(const Region& region) const;
     std::optional<RuleBreak> red_pair_at(const Node* child) const;
-    std::optional<RuleBreak> black_break(const std::vector<const Node*>& region) const;
+    std::optional<RuleBreak> black_break(const Named& named) const;
 
     std::array<bool, 3> held{};
     const Node* current = nullptr; // the insertion fix-up's node
     Hole hole;
     Step::Kind last_case = Step::Kind::linked; // the case a rotation completes
-    std::vector<const Node*> carried;          // nodes of steps judged with a later one
+    Named carried;                             // nodes of a step judged with a later one
     std::size_t told = 0;
     std::optional<StepBreak> first_break;
 };

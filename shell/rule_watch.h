@@ -21,8 +21,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,8 +74,9 @@ struct StepBreak {
 // Cost: start() walks the whole tree once. After that the watch looks only
 // where a step worked: at the nodes the step names, their parents and
 // children, and for each of those whose black counts it checks, one path
-// down each side; so a step costs a few walks of at most the height, and
-// nothing for a rule already broken. (The textbook tree keeps its height
+// down each side (and, for the variant's successor, the left spine the
+// removal itself walked down); so a step costs a few walks of at most the
+// height, and nothing for a rule already broken. (The textbook tree keeps its height
 // within 2 log2(n + 1); the variant's height is not bounded so.) Once a
 // rule has broken it is not watched again until the next start(), which
 // also learns whether it has since been mended.

@@ -33,6 +33,9 @@ constexpr std::size_t READ_BYTES = 64u << 10;
 constexpr const char* PROMPT = "rb> ";
 constexpr int SCRIPT_ERROR = 1;
 constexpr int USAGE_ERROR = 2;
+constexpr std::string_view COLOR_OPTION = "--color=";
+// A UTF-8 byte-order mark, which some editors put at the start of a file.
+constexpr std::string_view BYTE_ORDER_MARK = "\xef\xbb\xbf";
 
 const char* const USAGE =
     "usage: red-black-shell [-q | --quiet] [--color=auto|always|never] [SCRIPT]\n"
@@ -44,7 +47,8 @@ const char* const USAGE =
     "                       is set), always or never; --color alone is always\n"
     "  --help, --version    this text, or the version\n"
     "Exit status: 0, or 1 if a line had an error or output failed, 2 for a bad\n"
-    "option or a script that cannot be read.\n";
+    "option or a script that cannot be read. Like other filters it ends at once,\n"
+    "by SIGPIPE, when what reads its output goes away (as in | head).\n";
 
 #if RB_HAVE_LIBEDIT
 const char* const TYPING =
@@ -118,6 +122,10 @@ int parse_arguments(int argc, char** argv, Arguments& arguments)
             arguments.color = Arguments::Color::never;
         } else if (!options_done && word == "--color=auto") {
             arguments.color = Arguments::Color::automatic;
+        } else if (!options_done && word.substr(0, COLOR_OPTION.size()) == COLOR_OPTION) {
+            return usage_error("invalid argument " +
+                               rbshell::quoted(word.substr(COLOR_OPTION.size())) +
+                               " for --color; valid arguments are auto, always and never");
         } else if (!options_done && word == "--help") {
             output.add(USAGE);
             output.add(TYPING);
@@ -208,6 +216,9 @@ private:
 
     bool run(std::string_view text)
     {
+        if (number == 0 && text.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) {
+            text.remove_prefix(BYTE_ORDER_MARK.size());
+        }
         session.run(text, result, rbshell::RunOptions{++number});
         if (!result.output.empty()) {
             output.add(result.output);
@@ -234,7 +245,9 @@ private:
     bool errors = false;
 };
 
-int run_stream(rbshell::Session& session, int fd, const std::string& prefix)
+// Runs the lines read from `fd`, the script `name` (null for standard
+// input), its errors headed with `prefix`.
+int run_stream(rbshell::Session& session, int fd, const char* name, const std::string& prefix)
 {
     LineRunner runner(session, prefix);
     std::vector<char> block(READ_BYTES);
@@ -244,9 +257,12 @@ int run_stream(rbshell::Session& session, int fd, const std::string& prefix)
             continue;
         }
         if (got < 0) {
-            std::fprintf(stderr, "%s: cannot read the input: %s\n", PROGRAM, std::strerror(errno));
+            const int reason = errno;
             output.flush();
-            return SCRIPT_ERROR;
+            std::fprintf(stderr, "%s: cannot read %s: %s\n", PROGRAM,
+                         name == nullptr ? "standard input" : rbshell::quoted(name).c_str(),
+                         std::strerror(reason));
+            return USAGE_ERROR;
         }
         if (got == 0) {
             runner.finish();
@@ -527,12 +543,13 @@ int main(int argc, char** argv)
                          rbshell::quoted(arguments.script).c_str(), std::strerror(errno));
             return USAGE_ERROR;
         }
-        const int status = run_stream(session, fd, std::string(arguments.script) + ": ");
+        const int status =
+            run_stream(session, fd, arguments.script, std::string(arguments.script) + ": ");
         close(fd);
         return status;
     }
     if (isatty(STDIN_FILENO) != 0) {
         return run_terminal(session);
     }
-    return run_stream(session, STDIN_FILENO, "");
+    return run_stream(session, STDIN_FILENO, nullptr, "");
 }

@@ -484,8 +484,15 @@ void Session::Impl::draw_after_change()
     }
 }
 
+// An empty tree's picture has no lines: unless quiet, the shell says so.
 void Session::Impl::print()
 {
+    if (size == 0) {
+        if (!options.quiet) {
+            result->output += "the tree is empty\n";
+        }
+        return;
+    }
     const Survey found = survey(tree->get_root());
     if (found.picture_bytes > MAX_PICTURE_BYTES) {
         fail("print: the picture would take more than " + in_mebibytes(MAX_PICTURE_BYTES) +

@@ -108,13 +108,50 @@ class Program(unittest.TestCase):
 
     def test_bad_options_are_refused(self):
         for args, word in ((["--colour"], b'"--colour"'), (["-x"], b'"-x"'),
-                           (["--color=sometimes"], b'"--color=sometimes"'),
+                           (["--color=sometimes"], b'"sometimes" for --color'),
                            (["a", "b"], b'"b"')):
             with self.subTest(args=args):
                 refused = run(*args)
                 self.assertEqual(refused.returncode, 2)
                 self.assertIn(word, refused.stderr)
                 self.assertEqual(refused.stdout, b"")
+
+    def test_a_bad_colour_says_what_is_valid(self):
+        refused = run("--color=blue")
+        self.assertEqual(refused.returncode, 2)
+        self.assertEqual(refused.stderr.decode().splitlines()[0],
+                         'red-black-shell: invalid argument "blue" for --color; '
+                         "valid arguments are auto, always and never")
+
+    def test_a_directory_is_a_script_that_cannot_be_read(self):
+        done = run(self.scratch)
+        self.assertEqual(done.returncode, 2)
+        self.assertEqual(done.stderr.decode(),
+                         f'red-black-shell: cannot read "{self.scratch}": Is a directory\n')
+
+    def test_a_byte_order_mark_before_the_first_line_is_passed_over(self):
+        path = self.script_file(b"\xef\xbb\xbfinsert 1\n\xef\xbb\xbfinsert 2\n")
+        done = run("-q", path)
+        self.assertEqual(done.returncode, 1)
+        # Only at the start of the script: on line 2 it is a stray word.
+        self.assertEqual(done.stderr.decode(),
+                         path + ': line 2: unknown command "\\xef\\xbb\\xbfinsert"; '
+                                "type help for the commands\n")
+
+    def test_a_closed_pipe_ends_it_as_it_ends_any_filter(self):
+        # Like `red-black-shell | head -1`: the reader goes, SIGPIPE ends
+        # the shell, and nothing is said.
+        reading, writing = os.pipe()
+        os.close(reading)
+        try:
+            done = run(stdin=b"insert 1..100\nprint\n", stdout=writing)
+        finally:
+            os.close(writing)
+        self.assertEqual((done.returncode, done.stderr), (-signal.SIGPIPE, b""))
+
+    def test_print_says_when_the_tree_is_empty(self):
+        self.assertEqual(run(stdin=b"print\n").stdout, b"the tree is empty\n")
+        self.assertEqual(run("-q", stdin=b"print\n").stdout, b"")
 
     def test_missing_script(self):
         missing = run("no-such-script.rb")

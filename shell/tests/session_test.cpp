@@ -164,7 +164,7 @@ TEST(Commands, CheckNamesWhatHoldsAndWhereItFails)
 {
     const std::vector<Case> cases{
         {"empty", "check",
-         "the tree is empty: every rule holds\nsize 0, height 0, mean depth 0.00\n"},
+         "the tree is empty: every rule holds\nsize 0, no root, so no height or mean depth\n"},
         {"one node", "insert 7\ncheck",
          "root is black: yes\nno red node has a red child: yes\n"
          "every path down meets as many black nodes: yes, 1\n"
@@ -208,6 +208,18 @@ TEST(Errors, BadLinesAreNamedAndChangeNothing)
         {"isnert 5", "line 2: unknown command \"isnert\"; did you mean \"insert\"?"},
         {"prnt", "line 2: unknown command \"prnt\"; did you mean \"print\"?"},
         {"xyzzy 1", "line 2: unknown command \"xyzzy\"; type help for the commands"},
+        {"INSERT 5",
+         "line 2: unknown command \"INSERT\"; commands are lower case: did you mean \"insert\"?"},
+        {"Print", "line 2: unknown command \"Print\"; commands are lower case: did you mean "
+                  "\"print\"?"},
+        {"del 5", "line 2: unknown command \"del\"; did you mean \"remove\"?"},
+        {"Exit", "line 2: unknown command \"Exit\"; did you mean \"quit\"?"},
+        {"redo", "line 2: unknown command \"redo\" (the nearest: \"undo\"); type help for the "
+                 "commands"},
+        {"udno", "line 2: unknown command \"udno\"; did you mean \"undo\"?"},
+        {"inesrt 5", "line 2: unknown command \"inesrt\"; did you mean \"insert\"?"},
+        {"pit", "line 2: unknown command \"pit\" (the nearest: \"print\" or \"quit\"); type "
+                "help for the commands"},
         {"insert 4 1.5",
          "line 2: expected a key (a whole decimal number such as 42 or -7), found \"1.5\""},
         {"insert 0x10",

@@ -171,6 +171,7 @@ private:
     std::size_t keys_begun = 0; // keys of the command begun so far
     bool removed = false;       // a removal of the command unlinked a node
     bool touched = false;       // a removal of the command changed a link or a colour
+    std::size_t absent = 0;     // keys of the command that were not in the tree
     RemovalWatch watch;         // what the removals of absent keys may have changed
     bool watching = false;      // the command's removals of absent keys are watched
 };
@@ -277,6 +278,7 @@ void Session::Impl::remove()
     start_command();
     removed = false;
     touched = false;
+    absent = 0;
     watch.clear();
     watching = command.key_count > 1;
     for (const KeyRange& range : command.keys) {
@@ -285,6 +287,11 @@ void Session::Impl::remove()
     }
     const bool put_back = watching && !removed && watch.unchanged();
     watching = false;
+    if (absent > MAX_ABSENT_LINES) {
+        result->output += "(and " + with_thousands(absent - MAX_ABSENT_LINES) + " more key" +
+                          (absent - MAX_ABSENT_LINES == 1 ? " was" : "s were") +
+                          " not in the tree)\n";
+    }
     finish_command(removed || (touched && !put_back), removed || touched);
 }
 
@@ -396,10 +403,14 @@ void Session::Impl::remove_key(std::int32_t key)
     if (watching && !removed && find_key(tree->get_root(), key) == nullptr) {
         watch.note(*tree, key);
     }
-    const Removal done = tree->del(tree->get_root(), key, replaying ? discard : out);
+    // The library's line for an absent key, up to MAX_ABSENT_LINES of them.
+    const bool said = !replaying && absent < MAX_ABSENT_LINES;
+    const Removal done = tree->del(tree->get_root(), key, said ? out : discard);
     ++result->cost.keys;
     if (done.removed) {
         --size;
+    } else {
+        ++absent;
     }
     removed = removed || done.removed;
     touched = touched || done.changed;

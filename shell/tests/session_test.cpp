@@ -375,6 +375,36 @@ TEST(Errors, NulBytesAreJustBadWords)
     EXPECT_EQ(session.size(), 0U);
 }
 
+// A command shows the first ten lines for absent keys, then counts the
+// rest in one line; the keys it found are removed all the same.
+TEST(Commands, AbsentKeysPastTenAreCounted)
+{
+    struct Absent {
+        const char* line;
+        std::size_t lines; // absent-key lines shown
+        const char* rest;  // the line that counts the rest, if any
+        std::size_t left;  // keys left of 1..5
+    };
+    const std::vector<Absent> cases{
+        {"remove 9", 1, "", 5},
+        {"remove 6..15", 10, "", 5},
+        {"remove 6..16", 10, "(and 1 more key was not in the tree)\n", 5},
+        {"remove 1..30", 10, "(and 15 more keys were not in the tree)\n", 0},
+        {"remove 30..1", 10, "(and 15 more keys were not in the tree)\n", 0},
+        {"remove 6..20 3", 10, "(and 5 more keys were not in the tree)\n", 4},
+    };
+    for (const Absent& c : cases) {
+        rbshell::Session session(quiet_options());
+        session.run("insert 1..5");
+        std::string expected;
+        for (std::size_t i = 0; i < c.lines; ++i) {
+            expected += ABSENT_KEY_LINE;
+        }
+        EXPECT_EQ(session.run(c.line).output, expected + c.rest) << c.line;
+        EXPECT_EQ(session.size(), c.left) << c.line;
+    }
+}
+
 // After every change the tree is drawn, or summed up in one line once it is
 // larger than a screen; a line that changes nothing draws nothing.
 TEST(Pictures, DrawnAfterEveryChange)

@@ -112,6 +112,51 @@ std::string colored(std::string_view picture)
     return text;
 }
 
+// The most keys a tree can hold and still be drawn by print: every level
+// full but the last, and every key one digit long, make the least picture.
+std::size_t most_drawable_keys()
+{
+    std::size_t keys = 0;
+    std::size_t bytes = 0;
+    for (std::size_t depth = 0, level_keys = 1;; ++depth, level_keys *= 2) {
+        const std::size_t line = picture_line_bytes(depth, 1);
+        const std::size_t fit = (MAX_PICTURE_BYTES - bytes) / line;
+        if (fit < level_keys) {
+            return keys + fit;
+        }
+        keys += level_keys;
+        bytes += level_keys * line;
+    }
+}
+
+// The most keys a path (one key a level) can hold and still be drawn by
+// print, every key one digit long.
+std::size_t tallest_drawable_path()
+{
+    std::size_t bytes = 0;
+    std::size_t depth = 0;
+    while (bytes + picture_line_bytes(depth, 1) <= MAX_PICTURE_BYTES) {
+        bytes += picture_line_bytes(depth, 1);
+        ++depth;
+    }
+    return depth;
+}
+
+// What stands for the picture of a tree too large to draw after every
+// change. It says what print will do without looking at the tree, so that
+// a change costs no more than its own keys.
+std::string summary_line(std::size_t keys)
+{
+    const std::string count = std::to_string(keys) + " keys";
+    const std::string most = in_mebibytes(MAX_PICTURE_BYTES);
+    if (keys > most_drawable_keys()) {
+        return count + ": too many for print, as any tree this size makes a picture over " + most +
+               "; check and report K work at any size\n";
+    }
+    return count + ": print draws them while the picture fits in " + most +
+           ", about 4 bytes a key for each level of depth\n";
+}
+
 } // namespace
 
 class Session::Impl {
@@ -487,9 +532,7 @@ void Session::Impl::draw_after_change()
     if (size == 0) {
         result->output += "the tree is empty\n";
     } else if (size > AUTO_PICTURE_LIMIT) {
-        const Survey found = survey(tree->get_root());
-        result->output += std::to_string(found.nodes) + " keys, height " +
-                          std::to_string(found.height) + " (print draws the tree)\n";
+        result->output += summary_line(size);
     } else {
         print();
     }
@@ -506,8 +549,10 @@ void Session::Impl::print()
     }
     const Survey found = survey(tree->get_root());
     if (found.picture_bytes > MAX_PICTURE_BYTES) {
-        fail("print: the picture would take more than " + in_mebibytes(MAX_PICTURE_BYTES) +
-             " (the tree is " + std::to_string(found.height) + " levels deep); nothing drawn");
+        fail("print: the picture would take " + with_thousands(found.picture_bytes) +
+             " bytes, over the " + in_mebibytes(MAX_PICTURE_BYTES) + " print draws (" +
+             std::to_string(found.nodes) + " keys, height " + std::to_string(found.height) +
+             "); nothing drawn: check and report K work at any size");
         return;
     }
     if (!options.color) {
@@ -604,13 +649,16 @@ std::string help_text()
            "; equal keys go to the right.\n"
            "limits: " +
            number(MAX_KEYS_PER_COMMAND) + " keys a command, " + number(MAX_TREE_SIZE) +
-           " in the tree; print draws at\nmost " + in_mebibytes(MAX_PICTURE_BYTES) +
-           "; after a change the tree is drawn up to " + number(AUTO_PICTURE_LIMIT) +
-           " keys, larger\n"
-           "trees get one line with size and height (height counts edges, mean\n"
-           "depth puts the root at 0). undo reaches back " +
+           " in the tree. print draws at\nmost " + in_mebibytes(MAX_PICTURE_BYTES) +
+           ", a line a key and 4 bytes a line for each level of depth:\nat most " +
+           with_thousands(most_drawable_keys()) + " keys at the least depth, or a path of " +
+           with_thousands(tallest_drawable_path()) +
+           " keys; check\nand report K work at any size. After a change the tree is drawn\nup to " +
+           number(AUTO_PICTURE_LIMIT) +
+           " keys, larger trees get a line. Height counts edges, mean\n"
+           "depth puts the root at 0. undo reaches back " +
            number(UNDO_COMMANDS) + " commands, or to the\nempty tree, while they changed at most " +
-           number(UNDO_KEYS) + " keys together; a\ncommand's step trace stops after " +
+           number(UNDO_KEYS) + " keys together; a command's\nstep trace stops after " +
            number(MAX_TRACED_STEPS) + " lines.\n";
 }
 

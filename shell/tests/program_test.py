@@ -14,6 +14,7 @@ import select
 import signal
 import subprocess
 import tempfile
+import time
 import unittest
 
 SHELL = os.path.abspath(os.environ.get("RED_BLACK_SHELL", ""))
@@ -258,6 +259,21 @@ class Program(unittest.TestCase):
         self.assertEqual((one.returncode, ten.returncode), (0, 0))
         self.assertGreater(one.max_rss_kib, own_peak_kib(), "a figure of the shell's own")
         self.assertLess(ten.max_rss_kib - one.max_rss_kib, 8 * 1024, "KiB more at most")
+
+    def test_a_long_script_costs_in_proportion_to_its_lines(self):
+        # 100,000 one-key insertions: the line that stands for the picture
+        # after each change must not walk the tree, or the script takes the
+        # square of its length (tens of seconds here).
+        keys = random.Random(3)
+        path = self.script_file(b"".join(b"insert %d\n" % keys.randrange(10**6)
+                                         for _ in range(100_000)))
+        took = {}
+        for args in (["-q"], []):
+            start = time.monotonic()
+            done = run(*args, path, stdout=subprocess.DEVNULL)
+            took[bool(args)] = time.monotonic() - start
+            self.assertEqual((done.returncode, done.stderr), (0, b""))
+        self.assertLess(took[False], 5 * took[True] + 2, took)
 
     def test_random_bytes_nul_bytes_and_invalid_utf8(self):
         noise = random.Random(5)

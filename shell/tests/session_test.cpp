@@ -405,6 +405,15 @@ TEST(Commands, AbsentKeysPastTenAreCounted)
     }
 }
 
+// The line that stands for the picture of a tree of `size` keys, more than
+// are drawn after a change and few enough for print to draw some trees.
+std::string may_be_drawn(int size)
+{
+    return std::to_string(size) +
+           " keys: print draws them while the picture fits in 64 MiB, about 4 bytes a key for "
+           "each level of depth\n";
+}
+
 // After every change the tree is drawn, or summed up in one line once it is
 // larger than a screen; a line that changes nothing draws nothing.
 TEST(Pictures, DrawnAfterEveryChange)
@@ -414,9 +423,7 @@ TEST(Pictures, DrawnAfterEveryChange)
     EXPECT_EQ(session.run("report 1").output.substr(0, 5), "Node:");
     EXPECT_EQ(session.run("remove 2").output, drawn({2, 1, 3}, {2}));
     EXPECT_EQ(session.run("remove 2 3 1").output, ABSENT_KEY_LINE + "the tree is empty\n");
-    const std::string summary = session.run("insert 1..101").output;
-    EXPECT_EQ(summary, "101 keys, height " + std::to_string(height(session.tree())) +
-                           " (print draws the tree)\n");
+    EXPECT_EQ(session.run("insert 1..101").output, may_be_drawn(101));
     std::vector<int> keys(101);
     std::iota(keys.begin(), keys.end(), 1);
     EXPECT_EQ(session.run("print").output, reference_picture(keys));
@@ -431,11 +438,24 @@ TEST(Pictures, DrawnUpToAHundredKeys)
         const std::string output = session.run("insert 1.." + std::to_string(size)).output;
         std::vector<int> keys(static_cast<std::size_t>(size));
         std::iota(keys.begin(), keys.end(), 1);
-        const std::string summary = std::to_string(size) + " keys, height " +
-                                    std::to_string(height(session.tree())) +
-                                    " (print draws the tree)\n";
-        EXPECT_EQ(output, size <= 100 ? reference_picture(keys) : summary) << size << " keys";
+        EXPECT_EQ(output, size <= 100 ? reference_picture(keys) : may_be_drawn(size))
+            << size << " keys";
     }
+}
+
+// The line that stands for a large tree's picture tells whether print can
+// draw it without looking at the tree: 775,034 keys are the fewest whose
+// every tree makes a picture past 64 MiB (every level full but the last,
+// every key one digit), and print then refuses the tree it has.
+TEST(Pictures, TheSummarySaysWhetherPrintCanDrawTheTree)
+{
+    rbshell::Session session;
+    EXPECT_EQ(session.run("insert 1..775033").output, may_be_drawn(775033));
+    EXPECT_EQ(session.run("insert 1").output,
+              "775034 keys: too many for print, as any tree this size makes a picture over 64 "
+              "MiB; check and report K work at any size\n");
+    EXPECT_EQ(session.run("print").errors.size(), 1U);
+    EXPECT_EQ(session.run("remove 1").output, may_be_drawn(775033));
 }
 
 // With colour, the keys and tags of red nodes are red and nothing else
@@ -628,19 +648,6 @@ TEST(Limits, TreeSizeIsBounded)
               "insert would take the tree past 2000000 keys (it holds 2000000); nothing done");
     EXPECT_EQ(session.size(), rbshell::MAX_TREE_SIZE);
     EXPECT_EQ(session.run("random 1").errors.size(), 1U);
-}
-
-// A path too tall to draw is refused by print, which says why.
-TEST(Limits, PrintRefusesAPictureTooLargeToHold)
-{
-    rbshell::Session session(quiet_options());
-    run_lines(session, path_lines(10000));
-    const rbshell::Result result = session.run("print");
-    ASSERT_EQ(result.errors.size(), 1U);
-    EXPECT_EQ(result.errors.front(),
-              "print: the picture would take more than 64 MiB (the tree is 9998 levels deep); "
-              "nothing drawn");
-    EXPECT_EQ(result.output, "");
 }
 
 // Help names every command and every limit, as the limits stand.
@@ -1172,6 +1179,45 @@ std::size_t drawn_bytes(const RB& tree)
     return counter.bytes;
 }
 
+// What print says when it refuses to draw `tree`, a path.
+std::string refusal(const RB& tree)
+{
+    const Survey found = survey(tree.get_root());
+    return "print: the picture would take " + rbshell::with_thousands(drawn_bytes(tree)) +
+           " bytes, over the 64 MiB print draws (" + std::to_string(found.nodes) +
+           " keys, height " + std::to_string(height(tree)) +
+           "); nothing drawn: check and report K work at any size";
+}
+
+// A path too tall to draw is refused by print, which says why.
+TEST(Limits, PrintRefusesAPictureTooLargeToHold)
+{
+    rbshell::Session session(quiet_options());
+    run_lines(session, path_lines(10000));
+    const rbshell::Result result = session.run("print");
+    ASSERT_EQ(result.errors.size(), 1U);
+    EXPECT_EQ(result.errors.front(), refusal(session.tree()));
+    EXPECT_EQ(result.output, "");
+}
+
+// Pictures well under the bound are drawn, whether their bytes come from
+// many keys or from depth: the tree of 1 to 400,000, and a path 3,700
+// levels deep.
+TEST(Limits, PrintDrawsWhatFitsTheBound)
+{
+    const std::vector<std::vector<std::string>> cases{{"insert 1..400000"}, path_lines(3702)};
+    for (const std::vector<std::string>& lines : cases) {
+        rbshell::Session session(quiet_options());
+        run_lines(session, lines);
+        const std::size_t bytes = drawn_bytes(session.tree());
+        ASSERT_GT(bytes, rbshell::MAX_PICTURE_BYTES / 3);
+        const rbshell::Result result = session.run("print");
+        EXPECT_EQ(result.errors, std::vector<std::string>{}) << bytes;
+        EXPECT_EQ(result.output.size(), bytes);
+        EXPECT_TRUE(result.output == picture(session.tree())) << bytes;
+    }
+}
+
 // `print` draws every picture up to its bound and refuses any beyond it. On
 // a path, one pair of keys more adds the level that crosses it; moving the
 // keys up by 2 lengthens at most one of them by a digit, so some path's
@@ -1214,22 +1260,19 @@ TEST(Limits, PrintDrawsUpToItsBoundExactly)
     EXPECT_EQ(drawn.output.size(), bound);
     EXPECT_EQ(drawn.output, picture(fits.tree()));
 
-    const std::string refusal = "print: the picture would take more than 64 MiB (the tree is ";
     rbshell::Session wider(quiet_options());
     run_lines(wider, path_lines(pairs, over));
     ASSERT_GT(drawn_bytes(wider.tree()), bound);
     rbshell::Result refused = wider.run("print");
     ASSERT_EQ(refused.errors.size(), 1U);
-    EXPECT_EQ(refused.errors.front(),
-              refusal + std::to_string(pairs - 2) + " levels deep); nothing drawn");
+    EXPECT_EQ(refused.errors.front(), refusal(wider.tree()));
     EXPECT_EQ(refused.output, "");
 
     rbshell::Session deeper(quiet_options());
     run_lines(deeper, path_lines(pairs + 1));
     refused = deeper.run("print");
     ASSERT_EQ(refused.errors.size(), 1U);
-    EXPECT_EQ(refused.errors.front(),
-              refusal + std::to_string(pairs - 1) + " levels deep); nothing drawn");
+    EXPECT_EQ(refused.errors.front(), refusal(deeper.tree()));
 }
 
 } // namespace

@@ -395,6 +395,21 @@ std::string quoted(std::string_view word)
     return text + "\"";
 }
 
+std::string shown_line(std::string_view line)
+{
+    Words words(line);
+    std::string joined;
+    for (std::string_view word = words.next(); !word.empty(); word = words.next()) {
+        joined += joined.empty() ? "" : " ";
+        joined += word;
+        if (joined.size() > QUOTE_LIMIT) {
+            break;
+        }
+    }
+    const std::string text = quoted(joined);
+    return text.substr(1, text.size() - 2);
+}
+
 bool read_command(std::string_view line, Command& command, std::string& error)
 {
     command.verb = Verb::none;

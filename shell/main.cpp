@@ -531,12 +531,16 @@ int main(int argc, char** argv)
     if (const int status = parse_arguments(argc, argv, arguments); status >= 0) {
         return status;
     }
+    const bool from_file = arguments.script != nullptr && std::string_view(arguments.script) != "-";
+    const bool typed = !from_file && isatty(STDIN_FILENO) != 0;
     rbshell::Options options;
     options.quiet = arguments.quiet;
     options.color = color_wanted(arguments.color);
+    options.captions = !typed && !arguments.quiet;
+    options.echoed = typed;
     rbshell::Session session(options);
 
-    if (arguments.script != nullptr && std::string_view(arguments.script) != "-") {
+    if (from_file) {
         const int fd = open(arguments.script, O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             std::fprintf(stderr, "%s: cannot open %s: %s\n", PROGRAM,
@@ -548,7 +552,7 @@ int main(int argc, char** argv)
         close(fd);
         return status;
     }
-    if (isatty(STDIN_FILENO) != 0) {
+    if (typed) {
         return run_terminal(session);
     }
     return run_stream(session, STDIN_FILENO, nullptr, "");

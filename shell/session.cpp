@@ -165,7 +165,7 @@ public:
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
-    void run(std::string_view line, Result& result, const RunOptions& how);
+    void run(std::string_view text, Result& result, const RunOptions& how);
 
     Options options;
     std::unique_ptr<RB> tree;
@@ -196,15 +196,17 @@ private:
     Snapshot copy_tree();
     void rebuild_before_last();
     void draw_after_change();
+    void caption();
 
     void observe(const Step& step);
     bool within_trace_limit();
-    void add_trace(TraceStep step);
+    void add_trace(TraceStep step, bool shown = true);
 
     Command command;
     std::string error;
     Result* result = nullptr;
     RunOptions how;                // of the line being run
+    std::string_view line;         // the line being run
     StringSink sink;               // appends to the result's output
     std::ostream out{&sink};       // what the library writes for the line
     std::ostream discard{nullptr}; // the library's text while undo rebuilds a tree
@@ -221,12 +223,13 @@ private:
     bool watching = false;      // the command's removals of absent keys are watched
 };
 
-void Session::Impl::run(std::string_view line, Result& line_result, const RunOptions& line_how)
+void Session::Impl::run(std::string_view text, Result& line_result, const RunOptions& line_how)
 {
     line_result.clear();
     result = &line_result;
     sink.target(&line_result.output);
     how = line_how;
+    line = text;
     line_result.kept_line.assign(line);
     if (line.size() > MAX_LINE_BYTES) {
         fail("the line is longer than " + in_mebibytes(MAX_LINE_BYTES) + "; nothing done");
@@ -272,7 +275,8 @@ void Session::Impl::execute()
         break;
     case Verb::steps:
         steps = command.steps_on;
-        result->output += steps ? "steps on\n" : "steps off\n";
+        result->output += steps ? "steps on: insert and remove show every pass, case and rotation\n"
+                                : "steps off: insert and remove show no steps\n";
         break;
     case Verb::undo:
         undo();
@@ -429,7 +433,9 @@ void Session::Impl::begin_key(bool inserting, std::int32_t key)
 {
     if (tracing() && within_trace_limit()) {
         traced = {inserting, key, keys_begun};
-        add_trace(heading(traced));
+        // Where the lines are shown as typed, the line names a command's
+        // only key, and the heading would say it again.
+        add_trace(heading(traced), !options.echoed || command.key_count > 1);
     }
     ++keys_begun;
 }
@@ -529,9 +535,8 @@ void Session::Impl::rebuild_before_last()
 // After a change: the picture, or the line that stands for it.
 void Session::Impl::draw_after_change()
 {
-    if (size == 0) {
-        result->output += "the tree is empty\n";
-    } else if (size > AUTO_PICTURE_LIMIT) {
+    if (size > AUTO_PICTURE_LIMIT) {
+        caption();
         result->output += summary_line(size);
     } else {
         print();
@@ -543,6 +548,7 @@ void Session::Impl::print()
 {
     if (size == 0) {
         if (!options.quiet) {
+            caption();
             result->output += "the tree is empty\n";
         }
         return;
@@ -555,6 +561,7 @@ void Session::Impl::print()
              "); nothing drawn: check and report K work at any size");
         return;
     }
+    caption();
     if (!options.color) {
         tree->display(out, tree->get_root(), nullptr, false);
         return;
@@ -562,6 +569,15 @@ void Session::Impl::print()
     std::ostringstream picture;
     tree->display(picture, tree->get_root(), nullptr, false);
     result->output += colored(picture.str());
+}
+
+// Heads a picture, or what stands for it, with the line that drew it.
+void Session::Impl::caption()
+{
+    if (options.captions && how.line_number != 0) {
+        result->output +=
+            "line " + std::to_string(how.line_number) + ", " + shown_line(line) + ":\n";
+    }
 }
 
 // The node removal's search would reach: the first holding the key on the
@@ -600,9 +616,9 @@ bool Session::Impl::within_trace_limit()
     return false;
 }
 
-void Session::Impl::add_trace(TraceStep step)
+void Session::Impl::add_trace(TraceStep step, bool shown)
 {
-    if (steps) {
+    if (steps && shown) {
         result->output += trace_line(step);
     }
     result->steps.push_back(std::move(step));

@@ -88,6 +88,14 @@ struct Options {
     // tree takes 20 bytes a node, and a command may record up to
     // MAX_TRACED_STEPS of them, so keep this small (a few hundred).
     std::size_t step_tree_limit = 0;
+    // Head each picture, and the line that stands for a large tree's, with
+    // the line that drew it ("line 3, insert 5:"), in lines run with a
+    // line number: for a script, whose lines the reader does not see.
+    bool captions = false;
+    // The lines are shown as they are typed (a terminal echoes them), so
+    // the step trace leaves out the heading that would repeat a command of
+    // one key; Result::steps keeps it.
+    bool echoed = false;
 };
 
 // How one line runs, chosen for each call.

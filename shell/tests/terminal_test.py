@@ -198,12 +198,13 @@ class Terminal(unittest.TestCase):
             with open(path, "rb") as script:
                 status, shown = at_a_terminal(self, [], stdin=script)
             self.assertEqual(status, 0)
-            self.assertEqual(shown, "——— 2(B)\r\n    `——— " + RED + "1(R)\x1b[0m\r\n")
+            self.assertEqual(shown, "line 1, insert 2 1:\r\n——— 2(B)\r\n    `——— " + RED +
+                             "1(R)\x1b[0m\r\n")
             with tempfile.TemporaryFile() as out:
                 status, shown = at_a_terminal(self, [path], stdout=out)
                 out.seek(0)
                 self.assertEqual((status, shown), (0, ""))
-                self.assertEqual(out.read(), "——— 2(B)\n    `——— 1(R)\n".encode())
+                self.assertEqual(out.read(), "line 1, insert 2 1:\n——— 2(B)\n    `——— 1(R)\n".encode())
 
     def test_a_scripts_output_and_errors_come_in_order(self):
         with tempfile.TemporaryDirectory() as scratch:
@@ -213,9 +214,9 @@ class Terminal(unittest.TestCase):
             status, shown = at_a_terminal(self, ["--color=never", path])
         self.assertEqual(status, 1)
         self.assertEqual(shown.split("\r\n"), [
-            "——— 2(B)",
+            "line 1, insert 2:", "——— 2(B)",
             path + ': line 2: unknown command "isnert"; did you mean "insert"?',
-            "——— 2(B)", "    `——— 1(R)", ""])
+            "line 3, insert 1:", "——— 2(B)", "    `——— 1(R)", ""])
 
     def test_ctrl_c_abandons_the_line_and_ctrl_d_leaves(self):
         shell = Shell(self, "--color=never")
@@ -238,11 +239,16 @@ class Terminal(unittest.TestCase):
     def test_steps_on_shows_the_rotation(self):
         shell = Shell(self, "--color=never")
         shell.command("insert 1 2", "1(B)")
-        shell.command("steps on", "steps on")
+        seen = shell.command("steps on", "rotation")
+        self.assertEqual(seen.count("steps on"), 2, seen)  # the line, and what it did
         seen = shell.command("insert 3", "1(R)")
-        self.assertIn("insert 3", seen)
+        # The terminal shows the line as typed; the trace does not say it
+        # again, and a command of several keys heads each key's steps.
+        self.assertEqual(seen.count("insert 3"), 1, seen)
         self.assertIn("pass 1", seen)
         self.assertIn("rotate left at 1", seen)
+        seen = shell.command("remove 9 3", "1(R)")
+        self.assertEqual(seen.count("remove 9"), 2, seen)
         self.assertEqual(shell.leave(), 0)
 
     def test_help_names_the_line_editing_built_in(self):

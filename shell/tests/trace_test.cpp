@@ -372,6 +372,24 @@ TEST(Trace, TheRootMadeBlackIsIndentedUnderItsPass)
               "  pass 2 of 2 from 4: changes nothing\n");
 }
 
+// Where the terminal shows the lines as typed, a command of one key is not
+// headed again in the trace; its steps keep the heading, and a command of
+// several keys heads each.
+TEST(Trace, EchoedLinesAreNotRepeated)
+{
+    rbshell::Options options = quiet_options();
+    options.echoed = true;
+    rbshell::Session session(options);
+    session.run("steps on");
+    const rbshell::Result one = session.run("insert 3");
+    EXPECT_EQ(one.output, "  linked 3 as the root, coloured black\n"
+                          "  pass 1 of 1 from 3: changes nothing\n");
+    EXPECT_EQ(one.steps.front().text, "insert 3");
+    const rbshell::Result two = session.run("insert 4 5");
+    EXPECT_EQ(two.output.substr(0, 9), "insert 4\n");
+    EXPECT_NE(two.output.find("\ninsert 5\n"), std::string::npos) << two.output;
+}
+
 // With equal keys the nodes are told apart by the part they play: in
 // 4 4 4 the third 4 hangs right of the second, right of the first.
 TEST(Trace, EqualKeysAreNamedByTheirPlace)

@@ -68,6 +68,10 @@ struct Arguments {
 // Standard output, written in large blocks; a failed write ends the run.
 class Output {
 public:
+    // From now on, once *flag is non-zero (a Ctrl-C), what is still to be
+    // written is dropped.
+    void cut_by(const volatile std::sig_atomic_t* flag) { cut = flag; }
+
     void add(std::string_view text)
     {
         pending.append(text);
@@ -76,12 +80,26 @@ public:
         }
     }
 
-    void flush()
+    // Writes `text` at once, with what is pending; false if a Ctrl-C cut it
+    // short.
+    bool write(std::string_view text)
+    {
+        pending.append(text);
+        return flush();
+    }
+
+    // False if a Ctrl-C cut it short. A write blocked on a slow terminal
+    // is broken off by the signal.
+    bool flush()
     {
         std::size_t done = 0;
         while (done < pending.size()) {
+            if (cut != nullptr && *cut != 0) {
+                pending.clear();
+                return false;
+            }
             const ssize_t wrote =
-                write(STDOUT_FILENO, pending.data() + done, pending.size() - done);
+                ::write(STDOUT_FILENO, pending.data() + done, pending.size() - done);
             if (wrote < 0 && errno == EINTR) {
                 continue;
             }
@@ -94,10 +112,12 @@ public:
             done += static_cast<std::size_t>(wrote);
         }
         pending.clear();
+        return true;
     }
 
 private:
     std::string pending;
+    const volatile std::sig_atomic_t* cut = nullptr;
 };
 
 Output output;
@@ -276,6 +296,8 @@ int run_stream(rbshell::Session& session, int fd, const char* name, const std::s
     return runner.had_error() ? SCRIPT_ERROR : 0;
 }
 
+// Set by Ctrl-C at the terminal: it abandons the line being typed, stops
+// the command running, or cuts its output short.
 volatile std::sig_atomic_t interrupted = 0;
 
 void on_interrupt(int /*signal*/) { interrupted = 1; }
@@ -492,6 +514,25 @@ bool prompt_line(std::string& line)
     return more;
 }
 
+// Writes what a command printed. A stopped command has answered its Ctrl-C
+// with its one line; a Ctrl-C during the writing, or during a command that
+// ran to its end, cuts the rest of the output, saying so.
+void show(const rbshell::Result& result)
+{
+    if (result.stopped) {
+        interrupted = 0;
+        output.add("\n"); // after the ^C the terminal shows
+    }
+    output.cut_by(&interrupted);
+    const bool whole = output.write(result.output);
+    output.cut_by(nullptr);
+    if (!whole) {
+        interrupted = 0;
+        output.add("\ninterrupted: the rest of the output is left out\n");
+        output.flush();
+    }
+}
+
 // At a terminal: a prompt, and with libedit line editing, history and Tab
 // completion. Ctrl-C abandons the line being typed, Ctrl-D at an empty line
 // leaves.
@@ -506,11 +547,12 @@ int run_terminal(rbshell::Session& session)
     output.add("red-black-shell: type help for the commands, Ctrl-D to leave\n");
     output.flush();
     rbshell::Result result;
+    rbshell::RunOptions how;
+    how.stop = &interrupted;
     std::string line;
     while (prompt_line(line)) {
-        session.run(line, result);
-        output.add(result.output);
-        output.flush();
+        session.run(line, result, how);
+        show(result);
         for (const std::string& message : result.errors) {
             std::fprintf(stderr, "%s\n", message.c_str());
         }

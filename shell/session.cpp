@@ -13,10 +13,18 @@
 #include "command.h"
 #include "history.h"
 #include "removal_watch.h"
+#include "rollback.h"
 
 namespace rbshell {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 constexpr std::string_view RED_ON = "\x1b[31m";
 constexpr std::string_view COLOR_OFF = "\x1b[0m";
@@ -186,6 +194,10 @@ private:
     void print();
     void report(std::int32_t key);
 
+    void listen();
+    bool stop_asked();
+    void put_back();
+    void say_stopped();
     void start_command();
     void apply(const Op& op);
     void begin_key(bool inserting, std::int32_t key);
@@ -194,7 +206,7 @@ private:
     void new_tree();
     void finish_command(bool differs, bool drawn);
     Snapshot copy_tree();
-    void rebuild_before_last();
+    void rebuild(History::Rebuild& plan);
     void draw_after_change();
     void caption();
 
@@ -211,6 +223,10 @@ private:
     std::ostream out{&sink};       // what the library writes for the line
     std::ostream discard{nullptr}; // the library's text while undo rebuilds a tree
     bool replaying = false;        // undo is running commands again
+    Rollback rollback;             // the tree before the line, should it be stopped
+    bool listening = false;        // the line may be stopped now (RunOptions::stop)
+    bool stopping = false;         // the line is being stopped
+    Clock::time_point started;     // when the command's own keys began
 
     std::vector<Op> ops;        // what the command did, for the history
     std::uint64_t seed = 0;     // of the random op that follows
@@ -230,6 +246,8 @@ void Session::Impl::run(std::string_view text, Result& line_result, const RunOpt
     sink.target(&line_result.output);
     how = line_how;
     line = text;
+    listening = false;
+    stopping = false;
     line_result.kept_line.assign(line);
     if (line.size() > MAX_LINE_BYTES) {
         fail("the line is longer than " + in_mebibytes(MAX_LINE_BYTES) + "; nothing done");
@@ -309,10 +327,15 @@ void Session::Impl::insert()
     if (!room_for(command.key_count)) {
         return;
     }
+    listen();
     start_command();
     for (const KeyRange& range : command.keys) {
         ops.push_back({Op::Kind::insert, range.first, range.last});
         apply(ops.back());
+        if (stopping) {
+            put_back();
+            return;
+        }
     }
     finish_command(true, true);
 }
@@ -324,6 +347,7 @@ void Session::Impl::insert()
 // removal_watch.h). Once a node has gone that is needed no more.
 void Session::Impl::remove()
 {
+    listen();
     start_command();
     removed = false;
     touched = false;
@@ -333,6 +357,11 @@ void Session::Impl::remove()
     for (const KeyRange& range : command.keys) {
         ops.push_back({Op::Kind::remove, range.first, range.last});
         apply(ops.back());
+        if (stopping) {
+            watching = false;
+            put_back();
+            return;
+        }
     }
     const bool put_back = watching && !removed && watch.unchanged();
     watching = false;
@@ -357,11 +386,16 @@ void Session::Impl::insert_random()
     }
     result->output +=
         named + ": keys from 0 to " + std::to_string(KeyStream::span_for(command.count) - 1) + "\n";
+    listen();
     start_command();
     ops.push_back(Op::seed_of(seed_used));
     ops.push_back({Op::Kind::random, static_cast<std::int32_t>(command.count), 0});
     for (const Op& op : ops) {
         apply(op);
+    }
+    if (stopping) {
+        put_back();
+        return;
     }
     finish_command(true, true);
 }
@@ -383,6 +417,7 @@ void Session::Impl::start_command()
 {
     ops.clear();
     keys_begun = 0;
+    started = Clock::now();
     if (tracing()) {
         tree->set_observer([this](const Step& step) { observe(step); });
     } else {
@@ -404,7 +439,7 @@ void Session::Impl::apply(const Op& op)
             } else {
                 remove_key(static_cast<std::int32_t>(key));
             }
-            if (key == op.last) {
+            if (key == op.last || stop_asked()) {
                 break;
             }
         }
@@ -415,7 +450,7 @@ void Session::Impl::apply(const Op& op)
         break;
     case Op::Kind::random: {
         KeyStream keys(seed, static_cast<std::uint32_t>(op.first));
-        for (std::int32_t i = 0; i < op.first; ++i) {
+        for (std::int32_t i = 0; i < op.first && !stop_asked(); ++i) {
             insert_key(keys.next());
         }
         break;
@@ -477,8 +512,14 @@ void Session::Impl::new_tree()
 // if it did anything, the tree is drawn.
 void Session::Impl::finish_command(bool differs, bool drawn)
 {
+    listening = false;
     if (differs) {
         result->changed = true;
+        if (how.stop != nullptr) {
+            rollback.add(ops, seconds_since(started));
+        } else {
+            rollback.forget();
+        }
         history.record(ops);
         if (history.copy_due(size)) {
             history.keep_copy(copy_tree());
@@ -495,15 +536,86 @@ Snapshot Session::Impl::copy_tree()
     return take_snapshot(*tree, size);
 }
 
+// Before a command that may be stopped: a copy of the tree, when one is
+// due (see rollback.h).
+void Session::Impl::listen()
+{
+    if (how.stop == nullptr) {
+        return;
+    }
+    if (rollback.copy_due()) {
+        const Clock::time_point begun = Clock::now();
+        Snapshot copy = take_snapshot(*tree, size);
+        rollback.keep(std::move(copy), seconds_since(begun));
+    }
+    listening = true;
+}
+
+// Whether the line is being stopped. It is looked at after every key while
+// the line may be stopped: while a command's own keys run, and while undo
+// runs commands again.
+bool Session::Impl::stop_asked()
+{
+    if (listening && *how.stop != 0) {
+        stopping = true;
+    }
+    return stopping;
+}
+
+// A command was stopped half-way: the tree as it was before it, from the
+// last copy and the changes since, which run to the end.
+void Session::Impl::put_back()
+{
+    listening = false;
+    tree = restore(rollback.copy());
+    size = rollback.copy().keys.size();
+    replaying = true;
+    for (const Op& op : rollback.changes()) {
+        apply(op);
+    }
+    replaying = false;
+    say_stopped();
+}
+
+// What a stopped line shows: one line, and no steps.
+void Session::Impl::say_stopped()
+{
+    std::string done;
+    if (command.verb != Verb::undo) {
+        done = " after " + with_thousands(keys_begun) + " of its " +
+               with_thousands(command.key_count) + " keys";
+    }
+    result->output = "interrupted: " + std::string(verb_name(command.verb)) + " stopped" + done +
+                     "; the tree is as it was before it\n";
+    result->steps.clear();
+    result->changed = false;
+    result->stopped = true;
+}
+
 // Every command kept in the history changed the tree, so the tree before
 // the last one differs from the tree now: one step back is always a change.
+// The tree now is kept until the rebuild is done, should it be stopped.
 void Session::Impl::undo()
 {
     if (history.undo_depth() == 0) {
         result->output += "nothing to undo\n";
         return;
     }
-    rebuild_before_last();
+    std::unique_ptr<RB> before = std::move(tree);
+    const std::size_t before_size = size;
+    History::Rebuild plan = history.plan_undo();
+    listening = how.stop != nullptr;
+    rebuild(plan);
+    listening = false;
+    if (stopping) {
+        tree = std::move(before);
+        size = before_size;
+        say_stopped();
+        return;
+    }
+    before.reset();
+    history.finish_undo(std::move(plan));
+    rollback.forget();
     result->changed = true;
     result->output += "undone; " + std::to_string(history.undo_depth()) + " more can be undone\n";
     if (!options.quiet) {
@@ -511,22 +623,21 @@ void Session::Impl::undo()
     }
 }
 
-// Rebuilds the tree as it was before the last recorded command, from the
-// nearest copy before it, and forgets the command.
-void Session::Impl::rebuild_before_last()
+// Rebuilds the tree the plan leads to, from the copy it starts from, by
+// running the commands since again; copies are kept on the way.
+void Session::Impl::rebuild(History::Rebuild& plan)
 {
-    const History::Rebuild rebuild = history.undo();
-    tree = restore(*rebuild.start);
-    size = rebuild.start->keys.size();
+    tree = restore(*plan.start);
+    size = plan.start->keys.size();
     result->cost.copied += size;
     replaying = true;
-    for (std::size_t made = rebuild.from + 1; made <= rebuild.to; ++made) {
+    for (std::size_t made = plan.from + 1; made <= plan.to && !stopping; ++made) {
         history.ops_of(made, ops);
         for (const Op& op : ops) {
             apply(op);
         }
-        if (history.replay_copy_due(made, size)) {
-            history.keep_copy_at(made, copy_tree());
+        if (!stopping && history.replay_copy_due(plan, made, size)) {
+            History::keep_copy_at(plan, made, copy_tree());
         }
     }
     replaying = false;

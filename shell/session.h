@@ -24,6 +24,7 @@
 #ifndef RED_BLACK_SHELL_SESSION_H
 #define RED_BLACK_SHELL_SESSION_H
 
+#include <csignal>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -61,6 +62,9 @@ struct Result {
     // keys whose passes rotate and rotate back) has not changed the tree.
     bool changed = false;
     bool quit = false; // the line was `quit`
+    // The line was stopped half-way (RunOptions::stop): it left everything
+    // as it was, and the output is one line saying so.
+    bool stopped = false;
     // The line as a record of the session should keep it, so that running
     // the kept lines again gives the same trees: the line itself, or for a
     // `random` without a seed, the same command with the seed it used.
@@ -75,6 +79,7 @@ struct Result {
         steps.clear();
         changed = false;
         quit = false;
+        stopped = false;
         kept_line.clear();
         cost = {};
     }
@@ -105,6 +110,13 @@ struct RunOptions {
     // Keep this line's steps in Result::steps, also with `steps off`; the
     // trace goes into the output only while `steps on` is in force.
     bool record_steps = false;
+    // When set, the line may be stopped half-way: a signal handler (Ctrl-C)
+    // makes *stop non-zero, and the session, which looks after every key
+    // that insert, remove, random or undo runs, stops there. It puts the
+    // tree back as it was before the line; the undo history and everything
+    // else are as they were. Keeping what that needs costs at most as much
+    // time as the lines themselves (rollback.h).
+    const volatile std::sig_atomic_t* stop = nullptr;
 };
 
 class Session {

@@ -230,6 +230,43 @@ class Terminal(unittest.TestCase):
         self.assertIn("size 1,", seen)  # 8 was never inserted
         self.assertEqual(shell.leave(), 0)
 
+    def test_ctrl_c_stops_a_command_and_puts_the_tree_back(self):
+        # Removal builds a path 96,682 levels deep; removing the keys again
+        # then takes half a millisecond a key, some minutes in all.
+        shell = Shell(self, "--color=never")
+        for line in ("insert 1..1000000", "insert 1..1000000", "remove 1..1000000"):
+            shell.command(line, "keys")
+        before = shell.command("check", "size")
+        shell.type("remove 1..1000000\r")
+        shell.expect("remove 1..1000000\r\n")
+        time.sleep(1)
+        shell.type(CTRL_C)
+        pressed = time.monotonic()
+        said = shell.expect("\r\n" + PROMPT, timeout=30)
+        took = time.monotonic() - pressed
+        self.assertRegex(said, r"^\^C\r\ninterrupted: remove stopped after [0-9,]+ of its "
+                               r"1,000,000 keys; the tree is as it was before it\r\n" + PROMPT)
+        self.assertLess(took, 5)  # well under a second here, slower under the sanitizers
+        self.assertEqual(shell.command("check", "size"), before)
+        seen = shell.command("undo", "keys")
+        self.assertIn("undone; 2 more can be undone", seen)
+        self.assertEqual(shell.leave(), 0)
+
+    def test_ctrl_c_cuts_a_long_output_short(self):
+        shell = Shell(self, "--color=never", "-q")
+        shell.type("insert 1..400000\r")
+        shell.expect(PROMPT)
+        # The picture (35 MB) fills the terminal, which is not read, so the
+        # shell waits to write it: Ctrl-C breaks off the wait.
+        shell.type("print\r")
+        time.sleep(0.5)
+        shell.type(CTRL_C)
+        seen = shell.expect("\r\ninterrupted: the rest of the output is left out\r\n" + PROMPT,
+                            timeout=30)
+        self.assertLess(len(seen), 4 << 20)
+        self.assertIn("size 400000,", shell.command("check", "size"))
+        self.assertEqual(shell.leave(), 0)
+
     def test_errors_and_quit(self):
         shell = Shell(self, "--color=never")
         seen = shell.command("isnert 4", "did you mean")

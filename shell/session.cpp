@@ -439,7 +439,7 @@ void Session::Impl::apply(const Op& op)
             } else {
                 remove_key(static_cast<std::int32_t>(key));
             }
-            if (key == op.last || stop_asked()) {
+            if (stop_asked() || key == op.last) {
                 break;
             }
         }
@@ -450,8 +450,11 @@ void Session::Impl::apply(const Op& op)
         break;
     case Op::Kind::random: {
         KeyStream keys(seed, static_cast<std::uint32_t>(op.first));
-        for (std::int32_t i = 0; i < op.first && !stop_asked(); ++i) {
+        for (std::int32_t i = 0; i < op.first; ++i) {
             insert_key(keys.next());
+            if (stop_asked()) {
+                break;
+            }
         }
         break;
     }
@@ -556,7 +559,10 @@ void Session::Impl::listen()
 // runs commands again.
 bool Session::Impl::stop_asked()
 {
-    if (listening && *how.stop != 0) {
+    if (!listening) {
+        return false; // the keys must run to the end: the tree is being put back
+    }
+    if (*how.stop != 0) {
         stopping = true;
     }
     return stopping;

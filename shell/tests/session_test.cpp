@@ -1276,3 +1276,102 @@ TEST(Limits, PrintDrawsUpToItsBoundExactly)
 }
 
 } // namespace
+
+namespace {
+
+// A line run as at a terminal where Ctrl-C has already been pressed: it
+// stops after its first key.
+rbshell::Result run_stopped(rbshell::Session& session, const std::string& line)
+{
+    static volatile std::sig_atomic_t pressed = 1;
+    rbshell::RunOptions how;
+    how.stop = &pressed;
+    return session.run(line, how);
+}
+
+// A line run as at a terminal, where it could be stopped but is not.
+rbshell::Result run_stoppable(rbshell::Session& session, const std::string& line)
+{
+    static volatile std::sig_atomic_t not_pressed = 0;
+    rbshell::RunOptions how;
+    how.stop = &not_pressed;
+    return session.run(line, how);
+}
+
+// A stopped line leaves the tree node for node as it was, with the same
+// undo depth, and says so in one line.
+TEST(Stop, AStoppedLinePutsTheTreeBack)
+{
+    struct Stopped {
+        std::vector<std::string> before;
+        std::string line;
+        std::string said;
+    };
+    const std::vector<Stopped> cases{
+        {{}, "insert 1..10", "insert stopped after 1 of its 10 keys"},
+        {{"insert 1..20"}, "remove 5..1 12", "remove stopped after 1 of its 6 keys"},
+        {{"insert 10 20 30 40 50 60"}, "remove 25 25", "remove stopped after 1 of its 2 keys"},
+        {{"insert 1..20"}, "random 50 3", "random stopped after 1 of its 50 keys"},
+        {{"insert 4", "insert 5..9"}, "undo", "undo stopped"},
+        {{"insert 1 2 3 6 7 5", "insert 4"}, "insert 4", "insert stopped after 1 of its 1 keys"},
+    };
+    for (const Stopped& c : cases) {
+        rbshell::Session session(quiet_options());
+        for (const std::string& line : c.before) {
+            run_stoppable(session, line);
+        }
+        const std::string tree = picture(session.tree());
+        const std::size_t depth = session.undo_depth();
+        const rbshell::Result result = run_stopped(session, c.line);
+        EXPECT_TRUE(result.stopped) << c.line;
+        EXPECT_FALSE(result.changed) << c.line;
+        EXPECT_EQ(result.output, "interrupted: " + c.said + "; the tree is as it was before it\n");
+        EXPECT_EQ(picture(session.tree()), tree) << c.line;
+        rbshell::Session same(quiet_options());
+        run_lines(same, c.before);
+        EXPECT_EQ(shape_difference(session.tree().get_root(), same.tree().get_root()), "")
+            << c.line;
+        EXPECT_EQ(session.undo_depth(), depth) << c.line;
+        // The history goes on as if the line had not been typed.
+        run_stoppable(session, "undo");
+        EXPECT_EQ(session.undo_depth(), depth == 0 ? 0 : depth - 1) << c.line;
+    }
+}
+
+// Quick lines after a large tree's copy are not copied again: the tree is
+// put back from the copy by running them again, and it is the same tree.
+// The copy of 200,000 keys is taken before remove 1..99; that and insert 5
+// take a small part of the copy's time, so no copy is taken before insert
+// 5 or remove 7 (absent: it changes nothing).
+TEST(Stop, QuickLinesAreRunAgainFromTheLastCopy)
+{
+    rbshell::Session session(quiet_options());
+    run_stoppable(session, "random 200000 9");
+    run_stoppable(session, "remove 1..99");
+    run_stoppable(session, "insert 5");
+    run_stoppable(session, "remove 7");
+    rbshell::Session same(quiet_options());
+    run_lines(same, {"random 200000 9", "remove 1..99", "insert 5", "remove 7"});
+    const rbshell::Result result = run_stopped(session, "insert 1..10");
+    ASSERT_TRUE(result.stopped);
+    // The stopped key, then the quick lines' 100 keys run again.
+    EXPECT_EQ(result.cost.keys, 101U);
+    EXPECT_EQ(shape_difference(session.tree().get_root(), same.tree().get_root()), "");
+    EXPECT_EQ(session.undo_depth(), same.undo_depth());
+}
+
+// A line run without a way to stop it changes what a later stopped line
+// puts back: the copy is taken again.
+TEST(Stop, LinesThatCannotBeStoppedAreNotLost)
+{
+    rbshell::Session session(quiet_options());
+    run_stoppable(session, "insert 1..50");
+    session.run("remove 10..20");
+    run_stoppable(session, "undo");
+    session.run("insert 100");
+    const std::string tree = picture(session.tree());
+    run_stopped(session, "insert 200 300");
+    EXPECT_EQ(picture(session.tree()), tree);
+}
+
+} // namespace

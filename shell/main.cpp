@@ -302,6 +302,14 @@ volatile std::sig_atomic_t interrupted = 0;
 
 void on_interrupt(int /*signal*/) { interrupted = 1; }
 
+// Set when the shell goes on after Ctrl-Z and fg: the prompt is drawn again.
+volatile std::sig_atomic_t continued = 0;
+
+void on_continue(int /*signal*/) { continued = 1; }
+
+// Draws the prompt and the line typed so far again (each build has its own).
+void redraw_line();
+
 // SIGINT stays blocked while a line is read at the prompt and is let
 // through only while waiting for input, so a Ctrl-C is never lost between
 // checking for it and waiting: it ends the wait, and the line is abandoned.
@@ -335,10 +343,14 @@ ssize_t read_typed(char* into, std::size_t size)
         }
         pollfd input{STDIN_FILENO, POLLIN, 0};
         if (ppoll(&input, 1, nullptr, &waiting_mask) < 0) {
-            if (errno == EINTR) {
-                continue;
+            if (errno != EINTR) {
+                return -1;
             }
-            return -1;
+            if (continued != 0) {
+                continued = 0;
+                redraw_line();
+            }
+            continue;
         }
         const ssize_t got = read_now(into, size);
         if (got >= 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
@@ -393,6 +405,8 @@ void start_line_reader()
     rl_getc_function = read_key;
     rl_attempted_completion_function = complete;
 }
+
+void redraw_line() { rl_forced_update_display(); }
 
 // Reads one line with libedit: editing, history (kept in memory only) and
 // Tab completion. False at the end of the input.
@@ -481,6 +495,14 @@ TypedLines typed_lines;
 
 void start_line_reader() {}
 
+// What was typed before Ctrl-Z waits in the terminal, which shows it again
+// on Ctrl-R.
+void redraw_line()
+{
+    output.add(PROMPT);
+    output.flush();
+}
+
 // Reads one line as the terminal hands it over. False at the end of the input.
 bool read_line(std::string& line)
 {
@@ -542,6 +564,8 @@ int run_terminal(rbshell::Session& session)
     action.sa_handler = on_interrupt;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
+    action.sa_handler = on_continue;
+    sigaction(SIGCONT, &action, nullptr);
     start_line_reader();
 
     output.add("red-black-shell: type help for the commands, Ctrl-D to leave\n");

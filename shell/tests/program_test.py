@@ -139,6 +139,17 @@ class Program(unittest.TestCase):
                          path + ': line 2: unknown command "\\xef\\xbb\\xbfinsert"; '
                                 "type help for the commands\n")
 
+    def test_sigint_ends_a_script(self):
+        # Away from a terminal nothing is put back: SIGINT ends the run.
+        path = self.script_file(b"insert 1..1000000\ninsert 1..1000000\nremove 1..1000000\n"
+                                b"remove 1..1000000\n")
+        child = subprocess.Popen([SHELL, "-q", path], stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        time.sleep(1)
+        child.send_signal(signal.SIGINT)
+        _, errors = child.communicate(timeout=10)
+        self.assertEqual((child.returncode, errors), (-signal.SIGINT, b""))
+
     def test_a_closed_pipe_ends_it_as_it_ends_any_filter(self):
         # Like `red-black-shell | head -1`: the reader goes, SIGPIPE ends
         # the shell, and nothing is said.

@@ -267,6 +267,34 @@ class Terminal(unittest.TestCase):
         self.assertIn("size 400000,", shell.command("check", "size"))
         self.assertEqual(shell.leave(), 0)
 
+    def test_the_prompt_comes_back_after_ctrl_z_and_fg(self):
+        # A job-control shell in the terminal runs red-black-shell, as a
+        # person would; Ctrl-Z stops it and fg brings it back.
+        pid, fd = pty.fork()
+        if pid == 0:
+            try:
+                os.execve("/bin/bash", ["bash", "--norc", "--noprofile", "-i"],
+                          environment(PS1="$ "))
+            finally:
+                os._exit(127)
+        screen = Screen(self, fd)
+        self.addCleanup(lambda: (os.kill(pid, signal.SIGKILL), os.waitpid(pid, 0)))
+        screen.expect("$ ")
+        screen.type(SHELL + " --color=never\r")
+        screen.expect(PROMPT)
+        screen.type("insert 5\r")
+        screen.expect("5(B)")
+        screen.expect(PROMPT)
+        screen.type("\x1a")  # Ctrl-Z
+        screen.expect("Stopped")
+        screen.expect("$ ")
+        screen.type("fg\r")
+        screen.expect(PROMPT)
+        screen.type("insert 7\r")
+        screen.expect("7(R)")
+        screen.type("quit\r")
+        screen.expect("$ ")
+
     def test_errors_and_quit(self):
         shell = Shell(self, "--color=never")
         seen = shell.command("isnert 4", "did you mean")

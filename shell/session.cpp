@@ -222,11 +222,11 @@ private:
     StringSink sink;               // appends to the result's output
     std::ostream out{&sink};       // what the library writes for the line
     std::ostream discard{nullptr}; // the library's text while undo rebuilds a tree
-    bool replaying = false;        // undo is running commands again
     Rollback rollback;             // the tree before the line, should it be stopped
+    Clock::time_point started;     // when the command's own keys began
+    bool replaying = false;        // undo is running commands again
     bool listening = false;        // the line may be stopped now (RunOptions::stop)
     bool stopping = false;         // the line is being stopped
-    Clock::time_point started;     // when the command's own keys began
 
     std::vector<Op> ops;        // what the command did, for the history
     std::uint64_t seed = 0;     // of the random op that follows

@@ -197,7 +197,7 @@ private:
     void listen();
     bool stop_asked();
     void put_back();
-    void say_stopped();
+    void say_stopped(std::size_t keys_done);
     void start_command();
     void apply(const Op& op);
     void begin_key(bool inserting, std::int32_t key);
@@ -573,6 +573,7 @@ bool Session::Impl::stop_asked()
 void Session::Impl::put_back()
 {
     listening = false;
+    const std::size_t done = keys_begun; // running the changes again counts on
     tree = restore(rollback.copy());
     size = rollback.copy().keys.size();
     replaying = true;
@@ -580,15 +581,15 @@ void Session::Impl::put_back()
         apply(op);
     }
     replaying = false;
-    say_stopped();
+    say_stopped(done);
 }
 
 // What a stopped line shows: one line, and no steps.
-void Session::Impl::say_stopped()
+void Session::Impl::say_stopped(std::size_t keys_done)
 {
     std::string done;
     if (command.verb != Verb::undo) {
-        done = " after " + with_thousands(keys_begun) + " of its " +
+        done = " after " + with_thousands(keys_done) + " of its " +
                with_thousands(command.key_count) + " keys";
     }
     result->output = "interrupted: " + std::string(verb_name(command.verb)) + " stopped" + done +
@@ -616,7 +617,7 @@ void Session::Impl::undo()
     if (stopping) {
         tree = std::move(before);
         size = before_size;
-        say_stopped();
+        say_stopped(0);
         return;
     }
     before.reset();

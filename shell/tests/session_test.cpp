@@ -1356,6 +1356,8 @@ TEST(Stop, QuickLinesAreRunAgainFromTheLastCopy)
     ASSERT_TRUE(result.stopped);
     // The stopped key, then the quick lines' 100 keys run again.
     EXPECT_EQ(result.cost.keys, 101U);
+    EXPECT_EQ(result.output, "interrupted: insert stopped after 1 of its 10 keys; the tree is as "
+                             "it was before it\n");
     EXPECT_EQ(shape_difference(session.tree().get_root(), same.tree().get_root()), "");
     EXPECT_EQ(session.undo_depth(), same.undo_depth());
 }

@@ -234,6 +234,10 @@ TEST(Trace, EachRemovalCaseNamesTheNodeThatTakesThePlace)
          Kind::removed_successor,
          "12 has two children: its successor 15, the leftmost node on its right, takes "
          "its place"},
+        {{2, 1, 3},
+         2,
+         Kind::removed_successor,
+         "2 has two children: its successor 3, the leftmost node on its right, takes its place"},
         {{9, 12, 15, 28, 10},
          15,
          Kind::removed_successor,

@@ -56,8 +56,9 @@ std::string removal_text(const Step& step)
         return key + " has no left child: its right child " + key_of(step.node) +
                " takes its place";
     }
-    return step.parent == nullptr ? key + " was the only node: the tree is empty"
-                                  : key + " is a leaf: cut off " + key_of(step.parent);
+    return step.parent == nullptr
+               ? key + " was the only node: the tree is empty"
+               : "the leaf " + key + " is cut off its parent " + key_of(step.parent);
 }
 
 // Case 2 with no sibling happens only once an observer's throw has left the

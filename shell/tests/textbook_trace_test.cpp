@@ -33,47 +33,47 @@ const TraceCase CASES[] = {
     // the red sibling 20 rises (case 1), then 15 has no red child (case 2)
     // and the extra black moves up into the red 10.
     {"SiblingRedThenChildrenBlack", {10, 5, 20, 15, 30, 25}, {25}, false, 5,
-     "  5 is a leaf: cut off 10\n"
+     "  the leaf 5 is cut off its parent 10\n"
      "  paths lost a black: an extra black sits on the empty place left of 10(B)\n"
      "    case 1: the sibling 20(R) is red: 20 made black, the parent 10 made red, rotate at 10\n"
-     "    rotate left at 10, which goes down under 20\n"
+     "    rotate left at 10, which goes down under its right child 20\n"
      "    case 2: neither child of the sibling 15(B) is red: 15 made red, the extra black moves "
      "up to 10(R)\n"
      "    10(R) takes the extra black: made black, it makes up the lost black\n"},
     // The mirror image: -10: -20 (-30, -15), -5.
     {"SiblingRedThenChildrenBlackMirrored", {-10, -5, -20, -15, -30, -25}, {-25}, false, -5,
-     "  -5 is a leaf: cut off -10\n"
+     "  the leaf -5 is cut off its parent -10\n"
      "  paths lost a black: an extra black sits on the empty place right of -10(B)\n"
      "    case 1: the sibling -20(R) is red: -20 made black, the parent -10 made red, rotate at "
      "-10\n"
-     "    rotate right at -10, which goes down under -20\n"
+     "    rotate right at -10, which goes down under its left child -20\n"
      "    case 2: neither child of the sibling -15(B) is red: -15 made red, the extra black "
      "moves up to -10(R)\n"
      "    -10(R) takes the extra black: made black, it makes up the lost black\n"},
     // 10: 5, 20 (15, -): the near child 15 is red (case 3), then, risen,
     // it has the red far child 20 (case 4).
     {"NearChildRedThenFarChildRed", {10, 5, 20, 15}, {}, false, 5,
-     "  5 is a leaf: cut off 10\n"
+     "  the leaf 5 is cut off its parent 10\n"
      "  paths lost a black: an extra black sits on the empty place left of 10(B)\n"
      "    case 3: the sibling 20(B) has a red near child 15(R), its far child is absent: 15 made "
      "black, 20 made red, rotate at 20\n"
-     "    rotate right at 20, which goes down under 15\n"
+     "    rotate right at 20, which goes down under its left child 15\n"
      "    case 4: the sibling 15(B) has a red far child 20(R): 15 takes the colour of the parent "
      "10(B), 10 and 20 made black, rotate at 10; the extra black is worked off\n"
-     "    rotate left at 10, which goes down under 15\n"},
+     "    rotate left at 10, which goes down under its right child 15\n"},
     // 10: 5 (-, 7), 20.
     {"NearChildRedThenFarChildRedMirrored", {10, 5, 20, 7}, {}, false, 20,
-     "  20 is a leaf: cut off 10\n"
+     "  the leaf 20 is cut off its parent 10\n"
      "  paths lost a black: an extra black sits on the empty place right of 10(B)\n"
      "    case 3: the sibling 5(B) has a red near child 7(R), its far child is absent: 7 made "
      "black, 5 made red, rotate at 5\n"
-     "    rotate left at 5, which goes down under 7\n"
+     "    rotate left at 5, which goes down under its right child 7\n"
      "    case 4: the sibling 7(B) has a red far child 5(R): 7 takes the colour of the parent "
      "10(B), 10 and 5 made black, rotate at 10; the extra black is worked off\n"
-     "    rotate right at 10, which goes down under 7\n"},
+     "    rotate right at 10, which goes down under its left child 7\n"},
     // 2: 1, 3: case 2 moves the extra black up to the root, where it goes.
     {"ChildrenBlackUpToTheRoot", {2, 1, 3, 4}, {4}, false, 1,
-     "  1 is a leaf: cut off 2\n"
+     "  the leaf 1 is cut off its parent 2\n"
      "  paths lost a black: an extra black sits on the empty place left of 2(B)\n"
      "    case 2: neither child of the sibling 3(B) is red: 3 made red, the extra black moves "
      "up to 2(B)\n"
@@ -94,23 +94,25 @@ const TraceCase CASES[] = {
      "  paths lost a black: an extra black sits on the empty place left of 11(R)\n"
      "    case 4: the sibling 14(B) has a red far child 15(R): 14 takes the colour of the "
      "parent 11(R), 11 and 15 made black, rotate at 11; the extra black is worked off\n"
-     "    rotate left at 11, which goes down under 14\n"},
-    {"RedLeafGoesAlone", {2, 1, 3}, {}, false, 1, "  1 is a leaf: cut off 2\n"},
+     "    rotate left at 11, which goes down under its right child 14\n"},
+    {"RedLeafGoesAlone", {2, 1, 3}, {}, false, 1, "  the leaf 1 is cut off its parent 2\n"},
     {"LastNodeGoes", {7}, {}, false, 7, "  7 was the only node: the tree is empty\n"},
     {"AbsentKeyChangesNothing", {2, 1, 3}, {}, false, 9, "  no node holds 9: nothing changes\n"},
     // The new root is red until the fix-up ends.
     {"InsertIntoEmpty", {}, {}, true, 7,
-     "  linked 7 as the root\n"
-     "    root 7 made black\n"},
+     "  linked 7 as the root, coloured black\n"
+     "    the root 7 made black\n"},
     // 11: 2 (1, 7 (5, 8)), 14 (-, 15): 4 under 5 takes all three cases.
     {"InsertionTakesTheVariantsWords", {11, 2, 14, 1, 7, 15, 5, 8}, {}, true, 4,
-     "  linked 4 as the left child of 5\n"
-     "    parent 5 and uncle 8 are red: both made black, grandparent 7 made red; on from 7\n"
-     "    7 is an inner child of 2, whose sibling 14 is black: rotate at 2, on from it\n"
-     "    rotate left at 2, which goes down under 7\n"
-     "    2 is an outer child of 7, whose sibling 14 is black: 7 made black, 11 made red, "
-     "rotate at 11\n"
-     "    rotate right at 11, which goes down under 7\n"},
+     "  linked 4 as the left child of 5, coloured red\n"
+     "    the parent 5(R) and the uncle 8(R) are red: both made black, the grandparent 7 made "
+     "red; the pass goes on from the grandparent\n"
+     "    7(R) is an inner child of 2(R); the uncle 14(B) is black: rotate at the parent, and the "
+     "pass goes on from the old parent 2, now below 7\n"
+     "    rotate left at 2, which goes down under its right child 7\n"
+     "    2(R) is an outer child of 7(R); the uncle 14(B) is black: the parent 7 made black, the "
+     "grandparent 11 made red, rotate at the grandparent\n"
+     "    rotate right at 11, which goes down under its left child 7\n"},
 };
 // clang-format on
 

@@ -120,7 +120,8 @@ TEST(RuleWatch, FirstBreakOfACommandOnTheVariant)
     const Watched seen = watch(again, inserting({1, 2, 3, 6, 7, 5, 4}));
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(first->step, seen.first->step);
-    EXPECT_EQ(seen.steps[first->step - 1], "rotate right at 6, which goes down under its left child 4");
+    EXPECT_EQ(seen.steps[first->step - 1],
+              "rotate right at 6, which goes down under its left child 4");
     EXPECT_EQ(witnesses(first->breaks)[0], "now 6(R) is above 5(R)");
 }
 
@@ -152,7 +153,8 @@ TEST(RuleWatch, AnAbsentKeysPassBreaksTheBlackCounts)
     insert_keys(tree, {10, 20, 30, 40, 50, 60});
     const Watched seen = watch(tree, removing({25}));
     ASSERT_TRUE(seen.first.has_value());
-    EXPECT_EQ(seen.steps[seen.first->step - 1], "rotate right at 40, which goes down under its left child 30");
+    EXPECT_EQ(seen.steps[seen.first->step - 1],
+              "rotate right at 40, which goes down under its left child 30");
     EXPECT_EQ(witnesses(seen.first->breaks),
               std::vector<std::string>{
                   "black counts now differ below 40: 0 on the left, 1 on the right"});

@@ -36,69 +36,6 @@ std::size_t Op::work() const
     return 0;
 }
 
-// Level by level, from the left: the nodes waiting to be visited are known
-// long before they are read, so the processor fetches several of them from
-// memory at once, where a walk down the links waits for each in turn. A
-// copy of a large tree is a visit to nodes scattered through memory.
-Snapshot take_snapshot(const RB& tree, std::size_t size)
-{
-    Snapshot snapshot;
-    snapshot.keys.reserve(size);
-    snapshot.flags.reserve(size);
-    std::vector<const Node*> order;
-    order.reserve(size);
-    if (tree.get_root() != nullptr) {
-        order.push_back(tree.get_root());
-    }
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const Node* node = order[i];
-        std::uint8_t flags = node->get_color() == RED ? Snapshot::RED_FLAG : 0;
-        if (node->get_lchild() != nullptr) {
-            flags |= Snapshot::LEFT_FLAG;
-            order.push_back(node->get_lchild());
-        }
-        if (node->get_rchild() != nullptr) {
-            flags |= Snapshot::RIGHT_FLAG;
-            order.push_back(node->get_rchild());
-        }
-        snapshot.keys.push_back(node->get_key());
-        snapshot.flags.push_back(flags);
-    }
-    return snapshot;
-}
-
-// In the same order: the children of the nodes made so far come next, in
-// turn, the left child of each before its right.
-std::unique_ptr<RB> restore(const Snapshot& snapshot)
-{
-    auto tree = std::make_unique<RB>();
-    const std::size_t size = snapshot.keys.size();
-    std::vector<Node*> made;
-    made.reserve(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        auto* node = new Node(snapshot.keys[i]);
-        node->set_color((snapshot.flags[i] & Snapshot::RED_FLAG) != 0 ? RED : BLACK);
-        made.push_back(node);
-    }
-    if (size > 0) {
-        tree->ins(nullptr, made[0]); // an empty tree: the node becomes the root
-        made[0]->set_color((snapshot.flags[0] & Snapshot::RED_FLAG) != 0 ? RED : BLACK);
-    }
-    std::size_t next_child = 1;
-    for (std::size_t i = 0; i < size; ++i) {
-        Node* parent = made[i];
-        if ((snapshot.flags[i] & Snapshot::LEFT_FLAG) != 0) {
-            parent->set_lchild(made[next_child]);
-            made[next_child++]->set_parent(parent);
-        }
-        if ((snapshot.flags[i] & Snapshot::RIGHT_FLAG) != 0) {
-            parent->set_rchild(made[next_child]);
-            made[next_child++]->set_parent(parent);
-        }
-    }
-    return tree;
-}
-
 History::History() { copies.push_back({0, Snapshot{}}); }
 
 void History::record(const std::vector<Op>& command_ops)

@@ -80,7 +80,10 @@ Snapshot take_snapshot(const Trees& trees, std::size_t size)
 
 Trees restore(const Snapshot& snapshot)
 {
-    return {tree_of<RB>(snapshot.variant), tree_of<Textbook>(snapshot.textbook)};
+    Trees trees;
+    trees.variant = tree_of<RB>(snapshot.variant);
+    trees.textbook = tree_of<Textbook>(snapshot.textbook);
+    return trees;
 }
 
 } // namespace rbshell

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "command.h"
+#include "shell_limits.h"
 
 namespace rbshell {
 
@@ -79,10 +80,11 @@ std::string pass_reason(const SeenStep& step)
            tagged(step.root) + " is black, " + nothing;
 }
 
+// The black uncle, and the word that joins what follows.
 std::string uncle_reason(const SeenStep& step)
 {
-    return step.uncle.present ? "the uncle " + tagged(step.uncle, false) + " is black"
-                              : "the uncle is absent, so black";
+    return step.uncle.present ? "the uncle " + tagged(step.uncle, false) + " is black and "
+                              : "the uncle is absent, so black, and ";
 }
 
 std::string ends_reason(const Standing& where, const std::string& work)
@@ -112,10 +114,10 @@ std::string case_reason(const SeenStep& step)
                " made red";
     }
     if (step.kind == Kind::inner_child) {
-        return uncle_reason(step) + " and " + tagged(step.node) + " is the inner child of " +
+        return uncle_reason(step) + tagged(step.node) + " is the inner child of " +
                tagged(step.parent, true) + ", so the parent " + parent + " rotates";
     }
-    return uncle_reason(step) + " and " + tagged(step.node) + " is the outer child of " +
+    return uncle_reason(step) + tagged(step.node) + " is the outer child of " +
            tagged(step.parent, true) + ", so " + parent + " is made black, the grandparent " +
            grandparent + " red, and " + grandparent + " rotates";
 }
@@ -152,7 +154,7 @@ std::string extra_black_reason(const SeenStep& step)
                " is made red and the extra black moves up to " + parent;
     case Kind::near_child_red:
         return "the sibling " + tagged(step.sibling, false) + " is black, " +
-               far_child_black(step) + " and its near child " + tagged(step.near_child, true) +
+               far_child_black(step) + ", and its near child " + tagged(step.near_child, true) +
                " is red, so " + key_of(step.near_child) + " is made black, " + sibling +
                " red, and " + sibling + " rotates";
     case Kind::far_child_red:
@@ -580,7 +582,7 @@ void Quiz::show_until_question(Turn& turn)
 void Quiz::finish(Turn& turn)
 {
     if (cut_short) {
-        turn.steps.push_back("the log keeps only the first " + std::to_string(StepLog::MAX_STEPS) +
+        turn.steps.push_back("the log keeps only the first " + with_thousands(StepLog::MAX_STEPS) +
                              " steps: no more are shown");
     }
     finished = true;

@@ -318,10 +318,11 @@ private:
             break;
         case Kind::rotated_left:
         case Kind::rotated_right:
-            round_due = last_case != Kind::far_child_red;
+            // After the far child's rotation nothing follows: the extra
+            // black's fix-up is over, and no question is asked past the end.
+            round_due = true;
             break;
         default:
-            last_case = kind;
             break;
         }
     }
@@ -415,7 +416,6 @@ private:
     std::string work;        // what a round belongs to: "pass" or "fix-up"
     std::vector<Question> questions;
     bool round_due = false;
-    Kind last_case = Kind::linked;
 };
 
 std::string lower_case(std::string_view word)

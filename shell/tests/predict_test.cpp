@@ -175,6 +175,8 @@ const std::vector<QuizCase> CASES{
     {"textbook_absent", Algorithm::textbook, {2, 1, 3}, {}, false, 9, {"absent"}},
 };
 
+void PrintTo(const QuizCase& c, std::ostream* out) { *out << c.name; }
+
 const QuizCase& case_named(const std::string& name)
 {
     for (const QuizCase& c : CASES) {
@@ -338,6 +340,7 @@ const std::vector<ReasonCase> REASONS{
     {"variant_inner_outer", 4, "4 is the root, and it is black, so the pass changes nothing"},
     {"variant_second_pass", 5,
      "the uncle 1(B) is black and 4(B) is the inner child of 6(R), so the parent 6 rotates"},
+    {"variant_second_pass", 6, "the parent 4(B) of 6 is black, so the pass ends"},
     {"variant_second_pass", 7,
      "the parent 2(B) of 4 is black and the root 2(B) is black, so the passes change nothing"},
     {"variant_successor", 0, "12 has a right child, 15, so its successor takes its place"},
@@ -401,6 +404,38 @@ TEST(QuizText, AQuestionShowsItsMenuAndHowToAnswer)
                              "  3 outer child: recolour and rotate at the grandparent\n"
                              "  4 the pass ends\n"
                              "answer 1 to 4, or uncle, inner, outer, ends\n");
+}
+
+// Each round's prompt names the node the pass goes on from, as the last
+// step left it: the grandparent after a red uncle, the old parent after an
+// inner child's rotation, the same node after an outer child's.
+struct PromptCase {
+    const char* quiz;
+    std::size_t question;
+    const char* prompt;
+};
+
+const std::vector<PromptCase> PROMPTS{
+    {"variant_red_uncle", 2, "the pass goes on from 2(R): what does it do next?"},
+    {"variant_inner_outer", 2, "the pass goes on from 3(R): what does it do next?"},
+    {"variant_inner_outer", 3, "the pass goes on from 3(R): what does it do next?"},
+    {"variant_second_pass", 5, "the pass goes on from 4(B): what does it do next?"},
+    {"variant_second_pass", 6, "the pass goes on from 6(R): what does it do next?"},
+    {"variant_second_pass", 7, "passes 3 to 4 of 4 from 4: do they change anything?"},
+    {"textbook_inner_outer", 1, "the fix-up goes on from 3(R): what does it do next?"},
+    {"textbook_at_root", 2, "the extra black sits on 2(B): what does the fix-up do next?"},
+    {"textbook_near_far_mirrored", 1,
+     "the extra black sits on the empty place right of -2(B): what does the fix-up do next?"},
+};
+
+TEST(QuizText, EachPromptSaysWhereThePassStands)
+{
+    for (const PromptCase& p : PROMPTS) {
+        const QuizCase& c = case_named(p.quiz);
+        Quiz quiz(c.algorithm, log_of(c));
+        ASSERT_LT(p.question, quiz.questions().size()) << p.quiz;
+        EXPECT_EQ(quiz.questions()[p.question].prompt, p.prompt) << p.quiz << " " << p.question;
+    }
 }
 
 TEST(QuizText, TheExtraBlackIsPlacedInThePrompt)

@@ -105,6 +105,8 @@ const std::vector<RepairCase> REPAIRS{
      {"colour 5 red", "rotate left 5", "colour 5 black"}},
 };
 
+void PrintTo(const RepairCase& c, std::ostream* out) { *out << c.name; }
+
 template <typename Tree> struct Bench {
     std::unique_ptr<Tree> tree;
     Workbench<Tree> bench{told};

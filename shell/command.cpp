@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace rbshell {
 
@@ -34,6 +35,8 @@ constexpr std::array<VerbName, 11> VERBS{{
 // far from every name to be a slip of the fingers.
 constexpr std::size_t MAX_SUGGESTED_LENGTH = 12;
 constexpr std::size_t QUOTE_LIMIT = 40;
+// A word this long that is two edits from a command is taken for a slip.
+constexpr std::size_t LONG_WORD = 6;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -79,44 +82,109 @@ const VerbName* find_verb(std::string_view name)
                         [&](const VerbName& verb) { return verb.name == name; });
 }
 
-// Edit distance between two short words, one row at a time.
-std::size_t distance(std::string_view a, std::string_view b)
+// Words a learner may try for a command, from other tools, and the command
+// that does what they mean.
+constexpr std::array<VerbName, 32> OTHER_NAMES{{
+    {Verb::insert, "add"},    {Verb::insert, "ins"},     {Verb::insert, "put"},
+    {Verb::insert, "push"},   {Verb::remove, "del"},     {Verb::remove, "delete"},
+    {Verb::remove, "rm"},     {Verb::remove, "erase"},   {Verb::remove, "pop"},
+    {Verb::print, "show"},    {Verb::print, "display"},  {Verb::print, "draw"},
+    {Verb::print, "ls"},      {Verb::print, "list"},     {Verb::report, "find"},
+    {Verb::report, "search"}, {Verb::report, "lookup"},  {Verb::report, "node"},
+    {Verb::check, "verify"},  {Verb::check, "validate"}, {Verb::check, "stats"},
+    {Verb::steps, "trace"},   {Verb::steps, "step"},     {Verb::random, "rand"},
+    {Verb::undo, "back"},     {Verb::undo, "revert"},    {Verb::clear, "reset"},
+    {Verb::help, "?"},        {Verb::help, "man"},       {Verb::quit, "exit"},
+    {Verb::quit, "q"},        {Verb::quit, "bye"},
+}};
+
+std::string lower_case(std::string_view word)
 {
-    std::array<std::size_t, MAX_SUGGESTED_LENGTH + 1> row{};
-    for (std::size_t j = 0; j <= b.size(); ++j) {
-        row[j] = j;
-    }
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            const std::size_t replaced = diagonal + (a[i - 1] == b[j - 1] ? 0 : 1);
-            row[j] = std::min({above + 1, row[j - 1] + 1, replaced});
-            diagonal = above;
+    std::string lower(word);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
         }
     }
-    return row[b.size()];
+    return lower;
 }
 
-std::string unknown_command(std::string_view word)
+// Edit distance between two short words, counting a letter changed, added
+// or left out, or two neighbours swapped, as one edit each. Three rows are
+// kept: a swap looks two rows back.
+std::size_t distance(std::string_view a, std::string_view b)
 {
-    std::string message = "unknown command " + quoted(word);
-    if (word.size() <= MAX_SUGGESTED_LENGTH) {
-        std::string_view nearest;
-        std::size_t best = 3; // at most two edits away
-        for (const VerbName& verb : VERBS) {
-            const std::size_t d = distance(word, verb.name);
-            if (d < best) {
-                best = d;
-                nearest = verb.name;
+    using Row = std::array<std::size_t, MAX_SUGGESTED_LENGTH + 1>;
+    Row before{};
+    Row above{};
+    Row row{};
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        above[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t changed = above[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            row[j] = std::min({above[j] + 1, row[j - 1] + 1, changed});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+                row[j] = std::min(row[j], before[j - 2] + 1);
             }
         }
-        if (!nearest.empty()) {
-            return message + "; did you mean \"" + std::string(nearest) + "\"?";
+        before = above;
+        above = row;
+    }
+    return above[b.size()];
+}
+
+// The commands `word` is `edits` edits away from, as a list to read:
+// "undo", or "print" and "report".
+std::string names_at(std::string_view word, std::size_t edits)
+{
+    std::vector<std::string_view> names;
+    for (const VerbName& verb : VERBS) {
+        if (distance(word, verb.name) == edits) {
+            names.push_back(verb.name);
         }
     }
-    return message + "; type help for the commands";
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        list += i == 0 ? "" : i + 1 == names.size() ? " or " : ", ";
+        list += "\"" + std::string(names[i]) + "\"";
+    }
+    return list;
+}
+
+// What a mistyped command most likely meant: the same word in lower case,
+// a command of another tool, a slip of one letter (or two in a long word),
+// or failing those the commands two edits away.
+std::string unknown_command(std::string_view word)
+{
+    const std::string message = "unknown command " + quoted(word);
+    const std::string help = "; type help for the commands";
+    if (word.size() > MAX_SUGGESTED_LENGTH) {
+        return message + help;
+    }
+    const std::string lower = lower_case(word);
+    if (find_verb(lower) != VERBS.end()) {
+        return message + "; commands are lower case: did you mean \"" + lower + "\"?";
+    }
+    for (const VerbName& other : OTHER_NAMES) {
+        if (other.name == lower) {
+            return message + "; did you mean \"" + std::string(verb_name(other.verb)) + "\"?";
+        }
+    }
+    const std::string slip = names_at(lower, 1);
+    if (!slip.empty()) {
+        return message + "; did you mean " + slip + "?";
+    }
+    const std::string near = names_at(lower, 2);
+    if (!near.empty() && lower.size() >= LONG_WORD) {
+        return message + "; did you mean " + near + "?";
+    }
+    if (!near.empty()) {
+        return message + " (the nearest: " + near + ")" + help;
+    }
+    return message + help;
 }
 
 enum class Number { ok, not_whole, out_of_range };
@@ -325,6 +393,21 @@ std::string quoted(std::string_view word)
         text += "...";
     }
     return text + "\"";
+}
+
+std::string shown_line(std::string_view line)
+{
+    Words words(line);
+    std::string joined;
+    for (std::string_view word = words.next(); !word.empty(); word = words.next()) {
+        joined += joined.empty() ? "" : " ";
+        joined += word;
+        if (joined.size() > QUOTE_LIMIT) {
+            break;
+        }
+    }
+    const std::string text = quoted(joined);
+    return text.substr(1, text.size() - 2);
 }
 
 bool read_command(std::string_view line, Command& command, std::string& error)

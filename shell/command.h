@@ -59,6 +59,11 @@ bool read_command(std::string_view line, Command& command, std::string& error);
 // The name of a command, as typed.
 std::string_view verb_name(Verb verb);
 
+// A line as a caption shows it: its words one blank apart, without its
+// comment, bytes written as quoted() writes them, cut short with "..."
+// past 40 bytes.
+std::string shown_line(std::string_view line);
+
 // A word as an error message quotes it: in double quotes, bytes other than
 // printable ASCII written as \xNN, cut short with "..." past 40 bytes.
 std::string quoted(std::string_view word);

@@ -131,11 +131,9 @@ bool History::copy_due(std::size_t tree_size) const
     return work_since_copy >= std::max(COPY_SPACING * tree_size, MIN_COPY_WORK);
 }
 
-void History::keep_copy(Snapshot snapshot) { keep_copy_at(now(), std::move(snapshot)); }
-
-void History::keep_copy_at(std::size_t tree, Snapshot snapshot)
+void History::keep_copy(Snapshot snapshot)
 {
-    copies.push_back({tree, std::move(snapshot)});
+    copies.push_back({now(), std::move(snapshot)});
     work_since_copy = 0;
 }
 
@@ -169,7 +167,24 @@ std::size_t History::ops_begin(std::size_t tree) const
     return tree == first_tree + 1 ? first_op : ops_end(tree - 1);
 }
 
-History::Rebuild History::undo()
+// The newest copy at or before the tree to rebuild.
+History::Rebuild History::plan_undo() const
+{
+    const std::size_t target = now() - 1;
+    auto copy = copies.rbegin();
+    while (copy->tree > target) {
+        ++copy;
+    }
+    Rebuild rebuild;
+    rebuild.start = &copy->snapshot;
+    rebuild.from = copy->tree;
+    rebuild.to = target;
+    return rebuild;
+}
+
+// No copy lies after the plan's start and at or before its target, so the
+// copies kept on the way go after those left.
+void History::finish_undo(Rebuild rebuild)
 {
     const std::size_t target = now() - 1;
     while (copies.back().tree > target) {
@@ -178,8 +193,10 @@ History::Rebuild History::undo()
     undo_work -= work_of(now());
     ops.resize(ops_begin(now()) - first_op);
     ends.pop_back();
-    work_since_copy = 0;
-    return {&copies.back().snapshot, copies.back().tree, target};
+    for (Copy& copy : rebuild.kept) {
+        copies.push_back(std::move(copy));
+    }
+    work_since_copy = rebuild.work;
 }
 
 void History::ops_of(std::size_t tree, std::vector<Op>& out) const
@@ -200,10 +217,16 @@ std::size_t History::work_of(std::size_t tree) const
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the tree, then its size.
-bool History::replay_copy_due(std::size_t tree, std::size_t tree_size)
+bool History::replay_copy_due(Rebuild& rebuild, std::size_t tree, std::size_t tree_size) const
 {
-    work_since_copy += work_of(tree);
-    return work_since_copy >= std::max(tree_size, MIN_COPY_WORK);
+    rebuild.work += work_of(tree);
+    return rebuild.work >= std::max(tree_size, MIN_COPY_WORK);
+}
+
+void History::keep_copy_at(Rebuild& rebuild, std::size_t tree, Snapshot snapshot)
+{
+    rebuild.kept.push_back({tree, std::move(snapshot)});
+    rebuild.work = 0;
 }
 
 } // namespace rbshell

@@ -82,19 +82,29 @@ public:
     bool copy_due(std::size_t tree_size) const;
     void keep_copy(Snapshot snapshot);
 
+    // A copy of tree `tree`.
+    struct Copy {
+        std::size_t tree;
+        Snapshot snapshot;
+    };
+
     // How to rebuild the tree before the last command: restore `start`,
     // which holds tree `from`, then run the commands that made the trees
-    // `from` + 1 to `to`.
+    // `from` + 1 to `to`. Undo goes in two steps, so that it can be given up
+    // half-way and leave the history as it was: plan_undo() changes
+    // nothing; while the commands run again, replay_copy_due() and
+    // keep_copy_at() gather copies into the plan; finish_undo() forgets the
+    // last command and keeps them. `start` stays valid until the history
+    // next changes.
     struct Rebuild {
         const Snapshot* start = nullptr;
         std::size_t from = 0;
         std::size_t to = 0;
+        std::vector<Copy> kept; // copies kept on the way, oldest first
+        std::size_t work = 0;   // keys run again since the last of them
     };
-    // Forgets the last command and says how to rebuild the tree before it.
-    // Only valid when undo_depth() > 0. The snapshot stays valid until the
-    // history next changes, other than by replay_copy_due() and
-    // keep_copy_at().
-    Rebuild undo();
+    // Only valid when undo_depth() > 0.
+    Rebuild plan_undo() const;
     // The ops of the command that made tree `tree` (from tree - 1), into
     // `ops`.
     void ops_of(std::size_t tree, std::vector<Op>& ops) const;
@@ -103,8 +113,9 @@ public:
     // are kept four times as often as copy_due() asks for them, as undo is
     // often repeated, and each undo would otherwise run the same commands
     // again.
-    bool replay_copy_due(std::size_t tree, std::size_t tree_size);
-    void keep_copy_at(std::size_t tree, Snapshot snapshot);
+    bool replay_copy_due(Rebuild& rebuild, std::size_t tree, std::size_t tree_size) const;
+    static void keep_copy_at(Rebuild& rebuild, std::size_t tree, Snapshot snapshot);
+    void finish_undo(Rebuild rebuild);
 
     // A copy is not worth keeping for less work than this since the last: a
     // small tree is quickly rebuilt from an older copy.
@@ -114,11 +125,6 @@ public:
     static constexpr std::size_t COPY_SPACING = 4;
 
 private:
-    struct Copy {
-        std::size_t tree;
-        Snapshot snapshot;
-    };
-
     std::size_t now() const { return first_tree + ends.size(); }
     // Where the ops of the command that made `tree` begin and end in `ops`,
     // counted from the first op ever recorded.

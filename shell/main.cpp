@@ -33,6 +33,9 @@ constexpr std::size_t READ_BYTES = 64u << 10;
 constexpr const char* PROMPT = "rb> ";
 constexpr int SCRIPT_ERROR = 1;
 constexpr int USAGE_ERROR = 2;
+constexpr std::string_view COLOR_OPTION = "--color=";
+// A UTF-8 byte-order mark, which some editors put at the start of a file.
+constexpr std::string_view BYTE_ORDER_MARK = "\xef\xbb\xbf";
 
 const char* const USAGE =
     "usage: red-black-shell [-q | --quiet] [--color=auto|always|never] [SCRIPT]\n"
@@ -44,7 +47,8 @@ const char* const USAGE =
     "                       is set), always or never; --color alone is always\n"
     "  --help, --version    this text, or the version\n"
     "Exit status: 0, or 1 if a line had an error or output failed, 2 for a bad\n"
-    "option or a script that cannot be read.\n";
+    "option or a script that cannot be read. Like other filters it ends at once,\n"
+    "by SIGPIPE, when what reads its output goes away (as in | head).\n";
 
 #if RB_HAVE_LIBEDIT
 const char* const TYPING =
@@ -64,6 +68,10 @@ struct Arguments {
 // Standard output, written in large blocks; a failed write ends the run.
 class Output {
 public:
+    // From now on, once *flag is non-zero (a Ctrl-C), what is still to be
+    // written is dropped.
+    void cut_by(const volatile std::sig_atomic_t* flag) { cut = flag; }
+
     void add(std::string_view text)
     {
         pending.append(text);
@@ -72,12 +80,26 @@ public:
         }
     }
 
-    void flush()
+    // Writes `text` at once, with what is pending; false if a Ctrl-C cut it
+    // short.
+    bool write(std::string_view text)
+    {
+        pending.append(text);
+        return flush();
+    }
+
+    // False if a Ctrl-C cut it short. A write blocked on a slow terminal
+    // is broken off by the signal.
+    bool flush()
     {
         std::size_t done = 0;
         while (done < pending.size()) {
+            if (cut != nullptr && *cut != 0) {
+                pending.clear();
+                return false;
+            }
             const ssize_t wrote =
-                write(STDOUT_FILENO, pending.data() + done, pending.size() - done);
+                ::write(STDOUT_FILENO, pending.data() + done, pending.size() - done);
             if (wrote < 0 && errno == EINTR) {
                 continue;
             }
@@ -90,10 +112,12 @@ public:
             done += static_cast<std::size_t>(wrote);
         }
         pending.clear();
+        return true;
     }
 
 private:
     std::string pending;
+    const volatile std::sig_atomic_t* cut = nullptr;
 };
 
 Output output;
@@ -118,6 +142,10 @@ int parse_arguments(int argc, char** argv, Arguments& arguments)
             arguments.color = Arguments::Color::never;
         } else if (!options_done && word == "--color=auto") {
             arguments.color = Arguments::Color::automatic;
+        } else if (!options_done && word.substr(0, COLOR_OPTION.size()) == COLOR_OPTION) {
+            return usage_error("invalid argument " +
+                               rbshell::quoted(word.substr(COLOR_OPTION.size())) +
+                               " for --color; valid arguments are auto, always and never");
         } else if (!options_done && word == "--help") {
             output.add(USAGE);
             output.add(TYPING);
@@ -208,6 +236,9 @@ private:
 
     bool run(std::string_view text)
     {
+        if (number == 0 && text.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) {
+            text.remove_prefix(BYTE_ORDER_MARK.size());
+        }
         session.run(text, result, rbshell::RunOptions{++number});
         if (!result.output.empty()) {
             output.add(result.output);
@@ -234,7 +265,9 @@ private:
     bool errors = false;
 };
 
-int run_stream(rbshell::Session& session, int fd, const std::string& prefix)
+// Runs the lines read from `fd`, the script `name` (null for standard
+// input), its errors headed with `prefix`.
+int run_stream(rbshell::Session& session, int fd, const char* name, const std::string& prefix)
 {
     LineRunner runner(session, prefix);
     std::vector<char> block(READ_BYTES);
@@ -244,9 +277,12 @@ int run_stream(rbshell::Session& session, int fd, const std::string& prefix)
             continue;
         }
         if (got < 0) {
-            std::fprintf(stderr, "%s: cannot read the input: %s\n", PROGRAM, std::strerror(errno));
+            const int reason = errno;
             output.flush();
-            return SCRIPT_ERROR;
+            std::fprintf(stderr, "%s: cannot read %s: %s\n", PROGRAM,
+                         name == nullptr ? "standard input" : rbshell::quoted(name).c_str(),
+                         std::strerror(reason));
+            return USAGE_ERROR;
         }
         if (got == 0) {
             runner.finish();
@@ -260,9 +296,19 @@ int run_stream(rbshell::Session& session, int fd, const std::string& prefix)
     return runner.had_error() ? SCRIPT_ERROR : 0;
 }
 
+// Set by Ctrl-C at the terminal: it abandons the line being typed, stops
+// the command running, or cuts its output short.
 volatile std::sig_atomic_t interrupted = 0;
 
 void on_interrupt(int /*signal*/) { interrupted = 1; }
+
+// Set when the shell goes on after Ctrl-Z and fg: the prompt is drawn again.
+volatile std::sig_atomic_t continued = 0;
+
+void on_continue(int /*signal*/) { continued = 1; }
+
+// Draws the prompt and the line typed so far again (each build has its own).
+void redraw_line();
 
 // SIGINT stays blocked while a line is read at the prompt and is let
 // through only while waiting for input, so a Ctrl-C is never lost between
@@ -297,10 +343,14 @@ ssize_t read_typed(char* into, std::size_t size)
         }
         pollfd input{STDIN_FILENO, POLLIN, 0};
         if (ppoll(&input, 1, nullptr, &waiting_mask) < 0) {
-            if (errno == EINTR) {
-                continue;
+            if (errno != EINTR) {
+                return -1;
             }
-            return -1;
+            if (continued != 0) {
+                continued = 0;
+                redraw_line();
+            }
+            continue;
         }
         const ssize_t got = read_now(into, size);
         if (got >= 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
@@ -355,6 +405,8 @@ void start_line_reader()
     rl_getc_function = read_key;
     rl_attempted_completion_function = complete;
 }
+
+void redraw_line() { rl_forced_update_display(); }
 
 // Reads one line with libedit: editing, history (kept in memory only) and
 // Tab completion. False at the end of the input.
@@ -443,6 +495,14 @@ TypedLines typed_lines;
 
 void start_line_reader() {}
 
+// What was typed before Ctrl-Z waits in the terminal, which shows it again
+// on Ctrl-R.
+void redraw_line()
+{
+    output.add(PROMPT);
+    output.flush();
+}
+
 // Reads one line as the terminal hands it over. False at the end of the input.
 bool read_line(std::string& line)
 {
@@ -476,6 +536,25 @@ bool prompt_line(std::string& line)
     return more;
 }
 
+// Writes what a command printed. A stopped command has answered its Ctrl-C
+// with its one line; a Ctrl-C during the writing, or during a command that
+// ran to its end, cuts the rest of the output, saying so.
+void show(const rbshell::Result& result)
+{
+    if (result.stopped) {
+        interrupted = 0;
+        output.add("\n"); // after the ^C the terminal shows
+    }
+    output.cut_by(&interrupted);
+    const bool whole = output.write(result.output);
+    output.cut_by(nullptr);
+    if (!whole) {
+        interrupted = 0;
+        output.add("\ninterrupted: the rest of the output is left out\n");
+        output.flush();
+    }
+}
+
 // At a terminal: a prompt, and with libedit line editing, history and Tab
 // completion. Ctrl-C abandons the line being typed, Ctrl-D at an empty line
 // leaves.
@@ -485,16 +564,19 @@ int run_terminal(rbshell::Session& session)
     action.sa_handler = on_interrupt;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
+    action.sa_handler = on_continue;
+    sigaction(SIGCONT, &action, nullptr);
     start_line_reader();
 
     output.add("red-black-shell: type help for the commands, Ctrl-D to leave\n");
     output.flush();
     rbshell::Result result;
+    rbshell::RunOptions how;
+    how.stop = &interrupted;
     std::string line;
     while (prompt_line(line)) {
-        session.run(line, result);
-        output.add(result.output);
-        output.flush();
+        session.run(line, result, how);
+        show(result);
         for (const std::string& message : result.errors) {
             std::fprintf(stderr, "%s\n", message.c_str());
         }
@@ -515,24 +597,29 @@ int main(int argc, char** argv)
     if (const int status = parse_arguments(argc, argv, arguments); status >= 0) {
         return status;
     }
+    const bool from_file = arguments.script != nullptr && std::string_view(arguments.script) != "-";
+    const bool typed = !from_file && isatty(STDIN_FILENO) != 0;
     rbshell::Options options;
     options.quiet = arguments.quiet;
     options.color = color_wanted(arguments.color);
+    options.captions = !typed && !arguments.quiet;
+    options.echoed = typed;
     rbshell::Session session(options);
 
-    if (arguments.script != nullptr && std::string_view(arguments.script) != "-") {
+    if (from_file) {
         const int fd = open(arguments.script, O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             std::fprintf(stderr, "%s: cannot open %s: %s\n", PROGRAM,
                          rbshell::quoted(arguments.script).c_str(), std::strerror(errno));
             return USAGE_ERROR;
         }
-        const int status = run_stream(session, fd, std::string(arguments.script) + ": ");
+        const int status =
+            run_stream(session, fd, arguments.script, std::string(arguments.script) + ": ");
         close(fd);
         return status;
     }
-    if (isatty(STDIN_FILENO) != 0) {
+    if (typed) {
         return run_terminal(session);
     }
-    return run_stream(session, STDIN_FILENO, "");
+    return run_stream(session, STDIN_FILENO, nullptr, "");
 }

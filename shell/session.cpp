@@ -13,10 +13,18 @@
 #include "command.h"
 #include "history.h"
 #include "removal_watch.h"
+#include "rollback.h"
 
 namespace rbshell {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 constexpr std::string_view RED_ON = "\x1b[31m";
 constexpr std::string_view COLOR_OFF = "\x1b[0m";
@@ -112,6 +120,51 @@ std::string colored(std::string_view picture)
     return text;
 }
 
+// The most keys a tree can hold and still be drawn by print: every level
+// full but the last, and every key one digit long, make the least picture.
+std::size_t most_drawable_keys()
+{
+    std::size_t keys = 0;
+    std::size_t bytes = 0;
+    for (std::size_t depth = 0, level_keys = 1;; ++depth, level_keys *= 2) {
+        const std::size_t line = picture_line_bytes(depth, 1);
+        const std::size_t fit = (MAX_PICTURE_BYTES - bytes) / line;
+        if (fit < level_keys) {
+            return keys + fit;
+        }
+        keys += level_keys;
+        bytes += level_keys * line;
+    }
+}
+
+// The most keys a path (one key a level) can hold and still be drawn by
+// print, every key one digit long.
+std::size_t tallest_drawable_path()
+{
+    std::size_t bytes = 0;
+    std::size_t depth = 0;
+    while (bytes + picture_line_bytes(depth, 1) <= MAX_PICTURE_BYTES) {
+        bytes += picture_line_bytes(depth, 1);
+        ++depth;
+    }
+    return depth;
+}
+
+// What stands for the picture of a tree too large to draw after every
+// change. It says what print will do without looking at the tree, so that
+// a change costs no more than its own keys.
+std::string summary_line(std::size_t keys)
+{
+    const std::string count = std::to_string(keys) + " keys";
+    const std::string most = in_mebibytes(MAX_PICTURE_BYTES);
+    if (keys > most_drawable_keys()) {
+        return count + ": too many for print, as any tree this size makes a picture over " + most +
+               "; check and report K work at any size\n";
+    }
+    return count + ": print draws them while the picture fits in " + most +
+           ", about 4 bytes a key for each level of depth\n";
+}
+
 } // namespace
 
 class Session::Impl {
@@ -120,7 +173,7 @@ public:
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
-    void run(std::string_view line, Result& result, const RunOptions& how);
+    void run(std::string_view text, Result& result, const RunOptions& how);
 
     Options options;
     std::unique_ptr<RB> tree;
@@ -141,6 +194,10 @@ private:
     void print();
     void report(std::int32_t key);
 
+    void listen();
+    bool stop_asked();
+    void put_back();
+    void say_stopped(std::size_t keys_done);
     void start_command();
     void apply(const Op& op);
     void begin_key(bool inserting, std::int32_t key);
@@ -149,21 +206,27 @@ private:
     void new_tree();
     void finish_command(bool differs, bool drawn);
     Snapshot copy_tree();
-    void rebuild_before_last();
+    void rebuild(History::Rebuild& plan);
     void draw_after_change();
+    void caption();
 
     void observe(const Step& step);
     bool within_trace_limit();
-    void add_trace(TraceStep step);
+    void add_trace(TraceStep step, bool shown = true);
 
     Command command;
     std::string error;
     Result* result = nullptr;
     RunOptions how;                // of the line being run
+    std::string_view line;         // the line being run
     StringSink sink;               // appends to the result's output
     std::ostream out{&sink};       // what the library writes for the line
     std::ostream discard{nullptr}; // the library's text while undo rebuilds a tree
+    Rollback rollback;             // the tree before the line, should it be stopped
+    Clock::time_point started;     // when the command's own keys began
     bool replaying = false;        // undo is running commands again
+    bool listening = false;        // the line may be stopped now (RunOptions::stop)
+    bool stopping = false;         // the line is being stopped
 
     std::vector<Op> ops;        // what the command did, for the history
     std::uint64_t seed = 0;     // of the random op that follows
@@ -171,16 +234,20 @@ private:
     std::size_t keys_begun = 0; // keys of the command begun so far
     bool removed = false;       // a removal of the command unlinked a node
     bool touched = false;       // a removal of the command changed a link or a colour
+    std::size_t absent = 0;     // keys of the command that were not in the tree
     RemovalWatch watch;         // what the removals of absent keys may have changed
     bool watching = false;      // the command's removals of absent keys are watched
 };
 
-void Session::Impl::run(std::string_view line, Result& line_result, const RunOptions& line_how)
+void Session::Impl::run(std::string_view text, Result& line_result, const RunOptions& line_how)
 {
     line_result.clear();
     result = &line_result;
     sink.target(&line_result.output);
     how = line_how;
+    line = text;
+    listening = false;
+    stopping = false;
     line_result.kept_line.assign(line);
     if (line.size() > MAX_LINE_BYTES) {
         fail("the line is longer than " + in_mebibytes(MAX_LINE_BYTES) + "; nothing done");
@@ -226,7 +293,8 @@ void Session::Impl::execute()
         break;
     case Verb::steps:
         steps = command.steps_on;
-        result->output += steps ? "steps on\n" : "steps off\n";
+        result->output += steps ? "steps on: insert and remove show every pass, case and rotation\n"
+                                : "steps off: insert and remove show no steps\n";
         break;
     case Verb::undo:
         undo();
@@ -259,10 +327,15 @@ void Session::Impl::insert()
     if (!room_for(command.key_count)) {
         return;
     }
+    listen();
     start_command();
     for (const KeyRange& range : command.keys) {
         ops.push_back({Op::Kind::insert, range.first, range.last});
         apply(ops.back());
+        if (stopping) {
+            put_back();
+            return;
+        }
     }
     finish_command(true, true);
 }
@@ -274,17 +347,29 @@ void Session::Impl::insert()
 // removal_watch.h). Once a node has gone that is needed no more.
 void Session::Impl::remove()
 {
+    listen();
     start_command();
     removed = false;
     touched = false;
+    absent = 0;
     watch.clear();
     watching = command.key_count > 1;
     for (const KeyRange& range : command.keys) {
         ops.push_back({Op::Kind::remove, range.first, range.last});
         apply(ops.back());
+        if (stopping) {
+            watching = false;
+            put_back();
+            return;
+        }
     }
     const bool put_back = watching && !removed && watch.unchanged();
     watching = false;
+    if (absent > MAX_ABSENT_LINES) {
+        result->output += "(and " + with_thousands(absent - MAX_ABSENT_LINES) + " more key" +
+                          (absent - MAX_ABSENT_LINES == 1 ? " was" : "s were") +
+                          " not in the tree)\n";
+    }
     finish_command(removed || (touched && !put_back), removed || touched);
 }
 
@@ -301,11 +386,16 @@ void Session::Impl::insert_random()
     }
     result->output +=
         named + ": keys from 0 to " + std::to_string(KeyStream::span_for(command.count) - 1) + "\n";
+    listen();
     start_command();
     ops.push_back(Op::seed_of(seed_used));
     ops.push_back({Op::Kind::random, static_cast<std::int32_t>(command.count), 0});
     for (const Op& op : ops) {
         apply(op);
+    }
+    if (stopping) {
+        put_back();
+        return;
     }
     finish_command(true, true);
 }
@@ -327,6 +417,7 @@ void Session::Impl::start_command()
 {
     ops.clear();
     keys_begun = 0;
+    started = Clock::now();
     if (tracing()) {
         tree->set_observer([this](const Step& step) { observe(step); });
     } else {
@@ -348,7 +439,7 @@ void Session::Impl::apply(const Op& op)
             } else {
                 remove_key(static_cast<std::int32_t>(key));
             }
-            if (key == op.last) {
+            if (stop_asked() || key == op.last) {
                 break;
             }
         }
@@ -361,6 +452,9 @@ void Session::Impl::apply(const Op& op)
         KeyStream keys(seed, static_cast<std::uint32_t>(op.first));
         for (std::int32_t i = 0; i < op.first; ++i) {
             insert_key(keys.next());
+            if (stop_asked()) {
+                break;
+            }
         }
         break;
     }
@@ -377,7 +471,9 @@ void Session::Impl::begin_key(bool inserting, std::int32_t key)
 {
     if (tracing() && within_trace_limit()) {
         traced = {inserting, key, keys_begun};
-        add_trace(heading(traced));
+        // Where the lines are shown as typed, the line names a command's
+        // only key, and the heading would say it again.
+        add_trace(heading(traced), !options.echoed || command.key_count > 1);
     }
     ++keys_begun;
 }
@@ -396,10 +492,14 @@ void Session::Impl::remove_key(std::int32_t key)
     if (watching && !removed && find_key(tree->get_root(), key) == nullptr) {
         watch.note(*tree, key);
     }
-    const Removal done = tree->del(tree->get_root(), key, replaying ? discard : out);
+    // The library's line for an absent key, up to MAX_ABSENT_LINES of them.
+    const bool said = !replaying && absent < MAX_ABSENT_LINES;
+    const Removal done = tree->del(tree->get_root(), key, said ? out : discard);
     ++result->cost.keys;
     if (done.removed) {
         --size;
+    } else {
+        ++absent;
     }
     removed = removed || done.removed;
     touched = touched || done.changed;
@@ -415,8 +515,14 @@ void Session::Impl::new_tree()
 // if it did anything, the tree is drawn.
 void Session::Impl::finish_command(bool differs, bool drawn)
 {
+    listening = false;
     if (differs) {
         result->changed = true;
+        if (how.stop != nullptr) {
+            rollback.add(ops, seconds_since(started));
+        } else {
+            rollback.forget();
+        }
         history.record(ops);
         if (history.copy_due(size)) {
             history.keep_copy(copy_tree());
@@ -433,15 +539,90 @@ Snapshot Session::Impl::copy_tree()
     return take_snapshot(*tree, size);
 }
 
+// Before a command that may be stopped: a copy of the tree, when one is
+// due (see rollback.h).
+void Session::Impl::listen()
+{
+    if (how.stop == nullptr) {
+        return;
+    }
+    if (rollback.copy_due()) {
+        const Clock::time_point begun = Clock::now();
+        Snapshot copy = take_snapshot(*tree, size);
+        rollback.keep(std::move(copy), seconds_since(begun));
+    }
+    listening = true;
+}
+
+// Whether the line is being stopped. It is looked at after every key while
+// the line may be stopped: while a command's own keys run, and while undo
+// runs commands again.
+bool Session::Impl::stop_asked()
+{
+    if (!listening) {
+        return false; // the keys must run to the end: the tree is being put back
+    }
+    if (*how.stop != 0) {
+        stopping = true;
+    }
+    return stopping;
+}
+
+// A command was stopped half-way: the tree as it was before it, from the
+// last copy and the changes since, which run to the end.
+void Session::Impl::put_back()
+{
+    listening = false;
+    const std::size_t done = keys_begun; // running the changes again counts on
+    tree = restore(rollback.copy());
+    size = rollback.copy().keys.size();
+    replaying = true;
+    for (const Op& op : rollback.changes()) {
+        apply(op);
+    }
+    replaying = false;
+    say_stopped(done);
+}
+
+// What a stopped line shows: one line, and no steps.
+void Session::Impl::say_stopped(std::size_t keys_done)
+{
+    std::string done;
+    if (command.verb != Verb::undo) {
+        done = " after " + with_thousands(keys_done) + " of its " +
+               with_thousands(command.key_count) + " keys";
+    }
+    result->output = "interrupted: " + std::string(verb_name(command.verb)) + " stopped" + done +
+                     "; the tree is as it was before it\n";
+    result->steps.clear();
+    result->changed = false;
+    result->stopped = true;
+}
+
 // Every command kept in the history changed the tree, so the tree before
 // the last one differs from the tree now: one step back is always a change.
+// The tree now is kept until the rebuild is done, should it be stopped.
 void Session::Impl::undo()
 {
     if (history.undo_depth() == 0) {
         result->output += "nothing to undo\n";
         return;
     }
-    rebuild_before_last();
+    std::unique_ptr<RB> before = std::move(tree);
+    const std::size_t before_size = size;
+    History::Rebuild plan = history.plan_undo();
+    listening = how.stop != nullptr;
+    rebuild(plan);
+    listening = false;
+    if (stopping) {
+        tree = std::move(before);
+        size = before_size;
+        say_stopped(0);
+        return;
+    }
+    before.reset();
+    history.finish_undo(std::move(plan));
+    rollback.forget();
     result->changed = true;
     result->output += "undone; " + std::to_string(history.undo_depth()) + " more can be undone\n";
     if (!options.quiet) {
@@ -449,22 +630,21 @@ void Session::Impl::undo()
     }
 }
 
-// Rebuilds the tree as it was before the last recorded command, from the
-// nearest copy before it, and forgets the command.
-void Session::Impl::rebuild_before_last()
+// Rebuilds the tree the plan leads to, from the copy it starts from, by
+// running the commands since again; copies are kept on the way.
+void Session::Impl::rebuild(History::Rebuild& plan)
 {
-    const History::Rebuild rebuild = history.undo();
-    tree = restore(*rebuild.start);
-    size = rebuild.start->keys.size();
+    tree = restore(*plan.start);
+    size = plan.start->keys.size();
     result->cost.copied += size;
     replaying = true;
-    for (std::size_t made = rebuild.from + 1; made <= rebuild.to; ++made) {
+    for (std::size_t made = plan.from + 1; made <= plan.to && !stopping; ++made) {
         history.ops_of(made, ops);
         for (const Op& op : ops) {
             apply(op);
         }
-        if (history.replay_copy_due(made, size)) {
-            history.keep_copy_at(made, copy_tree());
+        if (!stopping && history.replay_copy_due(plan, made, size)) {
+            History::keep_copy_at(plan, made, copy_tree());
         }
     }
     replaying = false;
@@ -473,25 +653,33 @@ void Session::Impl::rebuild_before_last()
 // After a change: the picture, or the line that stands for it.
 void Session::Impl::draw_after_change()
 {
-    if (size == 0) {
-        result->output += "the tree is empty\n";
-    } else if (size > AUTO_PICTURE_LIMIT) {
-        const Survey found = survey(tree->get_root());
-        result->output += std::to_string(found.nodes) + " keys, height " +
-                          std::to_string(found.height) + " (print draws the tree)\n";
+    if (size > AUTO_PICTURE_LIMIT) {
+        caption();
+        result->output += summary_line(size);
     } else {
         print();
     }
 }
 
+// An empty tree's picture has no lines: unless quiet, the shell says so.
 void Session::Impl::print()
 {
-    const Survey found = survey(tree->get_root());
-    if (found.picture_bytes > MAX_PICTURE_BYTES) {
-        fail("print: the picture would take more than " + in_mebibytes(MAX_PICTURE_BYTES) +
-             " (the tree is " + std::to_string(found.height) + " levels deep); nothing drawn");
+    if (size == 0) {
+        if (!options.quiet) {
+            caption();
+            result->output += "the tree is empty\n";
+        }
         return;
     }
+    const Survey found = survey(tree->get_root());
+    if (found.picture_bytes > MAX_PICTURE_BYTES) {
+        fail("print: the picture would take " + with_thousands(found.picture_bytes) +
+             " bytes, over the " + in_mebibytes(MAX_PICTURE_BYTES) + " print draws (" +
+             std::to_string(found.nodes) + " keys, height " + std::to_string(found.height) +
+             "); nothing drawn: check and report K work at any size");
+        return;
+    }
+    caption();
     if (!options.color) {
         tree->display(out, tree->get_root(), nullptr, false);
         return;
@@ -499,6 +687,15 @@ void Session::Impl::print()
     std::ostringstream picture;
     tree->display(picture, tree->get_root(), nullptr, false);
     result->output += colored(picture.str());
+}
+
+// Heads a picture, or what stands for it, with the line that drew it.
+void Session::Impl::caption()
+{
+    if (options.captions && how.line_number != 0) {
+        result->output +=
+            "line " + std::to_string(how.line_number) + ", " + shown_line(line) + ":\n";
+    }
 }
 
 // The node removal's search would reach: the first holding the key on the
@@ -537,9 +734,9 @@ bool Session::Impl::within_trace_limit()
     return false;
 }
 
-void Session::Impl::add_trace(TraceStep step)
+void Session::Impl::add_trace(TraceStep step, bool shown)
 {
-    if (steps) {
+    if (steps && shown) {
         result->output += trace_line(step);
     }
     result->steps.push_back(std::move(step));
@@ -586,13 +783,16 @@ std::string help_text()
            "; equal keys go to the right.\n"
            "limits: " +
            number(MAX_KEYS_PER_COMMAND) + " keys a command, " + number(MAX_TREE_SIZE) +
-           " in the tree; print draws at\nmost " + in_mebibytes(MAX_PICTURE_BYTES) +
-           "; after a change the tree is drawn up to " + number(AUTO_PICTURE_LIMIT) +
-           " keys, larger\n"
-           "trees get one line with size and height (height counts edges, mean\n"
-           "depth puts the root at 0). undo reaches back " +
+           " in the tree. print draws at\nmost " + in_mebibytes(MAX_PICTURE_BYTES) +
+           ", a line a key and 4 bytes a line for each level of depth:\nat most " +
+           with_thousands(most_drawable_keys()) + " keys at the least depth, or a path of " +
+           with_thousands(tallest_drawable_path()) +
+           " keys; check\nand report K work at any size. After a change the tree is drawn\nup to " +
+           number(AUTO_PICTURE_LIMIT) +
+           " keys, larger trees get a line. Height counts edges, mean\n"
+           "depth puts the root at 0. undo reaches back " +
            number(UNDO_COMMANDS) + " commands, or to the\nempty tree, while they changed at most " +
-           number(UNDO_KEYS) + " keys together; a\ncommand's step trace stops after " +
+           number(UNDO_KEYS) + " keys together; a command's\nstep trace stops after " +
            number(MAX_TRACED_STEPS) + " lines.\n";
 }
 

@@ -24,6 +24,7 @@
 #ifndef RED_BLACK_SHELL_SESSION_H
 #define RED_BLACK_SHELL_SESSION_H
 
+#include <csignal>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -61,6 +62,9 @@ struct Result {
     // keys whose passes rotate and rotate back) has not changed the tree.
     bool changed = false;
     bool quit = false; // the line was `quit`
+    // The line was stopped half-way (RunOptions::stop): it left everything
+    // as it was, and the output is one line saying so.
+    bool stopped = false;
     // The line as a record of the session should keep it, so that running
     // the kept lines again gives the same trees: the line itself, or for a
     // `random` without a seed, the same command with the seed it used.
@@ -75,6 +79,7 @@ struct Result {
         steps.clear();
         changed = false;
         quit = false;
+        stopped = false;
         kept_line.clear();
         cost = {};
     }
@@ -88,6 +93,14 @@ struct Options {
     // tree takes 20 bytes a node, and a command may record up to
     // MAX_TRACED_STEPS of them, so keep this small (a few hundred).
     std::size_t step_tree_limit = 0;
+    // Head each picture, and the line that stands for a large tree's, with
+    // the line that drew it ("line 3, insert 5:"), in lines run with a
+    // line number: for a script, whose lines the reader does not see.
+    bool captions = false;
+    // The lines are shown as they are typed (a terminal echoes them), so
+    // the step trace leaves out the heading that would repeat a command of
+    // one key; Result::steps keeps it.
+    bool echoed = false;
 };
 
 // How one line runs, chosen for each call.
@@ -97,6 +110,13 @@ struct RunOptions {
     // Keep this line's steps in Result::steps, also with `steps off`; the
     // trace goes into the output only while `steps on` is in force.
     bool record_steps = false;
+    // When set, the line may be stopped half-way: a signal handler (Ctrl-C)
+    // makes *stop non-zero, and the session, which looks after every key
+    // that insert, remove, random or undo runs, stops there. It puts the
+    // tree back as it was before the line; the undo history and everything
+    // else are as they were. Keeping what that needs costs at most as much
+    // time as the lines themselves (rollback.h).
+    const volatile std::sig_atomic_t* stop = nullptr;
 };
 
 class Session {

@@ -20,11 +20,10 @@ std::string two_places(double value)
     return text;
 }
 
+// The figures of a tree that has a root.
 std::string size_line(const Findings& found)
 {
-    const double mean =
-        found.nodes == 0 ? 0.0
-                         : static_cast<double>(found.depth_sum) / static_cast<double>(found.nodes);
+    const double mean = static_cast<double>(found.depth_sum) / static_cast<double>(found.nodes);
     return "size " + std::to_string(found.nodes) + ", height " + std::to_string(found.height) +
            ", mean depth " + two_places(mean) + "\n";
 }
@@ -152,7 +151,8 @@ std::string check_report(const TreeShape& tree)
 {
     const Findings found = check_tree(tree);
     if (found.nodes == 0) {
-        return "the tree is empty: every rule holds\n" + size_line(found);
+        // Height and depth count the edges below the root, and there is none.
+        return "the tree is empty: every rule holds\nsize 0, no root, so no height or mean depth\n";
     }
     std::string text = "root is black: ";
     text +=

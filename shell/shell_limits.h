@@ -37,6 +37,10 @@ constexpr std::size_t UNDO_KEYS = 8'000'000;
 // goes on to the end.
 constexpr std::size_t MAX_TRACED_STEPS = 10'000;
 
+// A command shows the line the tree writes for an absent key this many
+// times at most, then one line with the count of the rest.
+constexpr std::size_t MAX_ABSENT_LINES = 10;
+
 // Lines longer than this are refused unread.
 constexpr std::size_t MAX_LINE_BYTES = 16U << 20U;
 

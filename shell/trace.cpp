@@ -13,6 +13,19 @@ std::string key_of(const Node* node)
     return node == nullptr ? "?" : std::to_string(node->get_key());
 }
 
+// A key with its colour as it stands: "4(R)".
+std::string tagged(const Node* node)
+{
+    return key_of(node) + (node != nullptr && node->get_color() == RED ? "(R)" : "(B)");
+}
+
+// The uncle of an inner or outer child, which is black or absent.
+std::string black_uncle(const Step& step)
+{
+    return step.uncle == nullptr ? "the uncle is absent, so black"
+                                 : "the uncle " + key_of(step.uncle) + "(B) is black";
+}
+
 std::string side_of(const Node* node, const Node* parent)
 {
     return parent != nullptr && parent->get_lchild() == node ? "left" : "right";
@@ -60,47 +73,53 @@ NodeRef reference(const Node* node, const std::unordered_map<const Node*, std::i
 std::string step_text(const Step& step)
 {
     const std::string node = key_of(step.node);
+    const std::string parent = key_of(step.parent);
     switch (step.kind) {
     case Step::Kind::linked:
         return step.parent == nullptr
-                   ? "linked " + node + " as the root"
+                   ? "linked " + node + " as the root, coloured black"
                    : "linked " + node + " as the " + side_of(step.node, step.parent) +
-                         " child of " + key_of(step.parent);
+                         " child of " + parent + ", coloured red";
     case Step::Kind::pass:
         return pass_range(step);
     case Step::Kind::settled:
         return pass_range(step) +
                (step.number == step.last ? ": changes nothing" : ": change nothing");
     case Step::Kind::red_uncle:
-        return "parent " + key_of(step.parent) + " and uncle " + key_of(step.uncle) +
-               " are red: both made black, grandparent " + key_of(step.grandparent) +
-               " made red; on from " + key_of(step.grandparent);
+        // Told once the colours have changed: the parent and uncle were red.
+        return "the parent " + parent + "(R) and the uncle " + key_of(step.uncle) +
+               "(R) are red: both made black, the grandparent " + key_of(step.grandparent) +
+               " made red; the pass goes on from the grandparent";
     case Step::Kind::inner_child:
-        return node + " is an inner child of " + key_of(step.parent) + ", whose sibling " +
-               (step.uncle == nullptr ? "is absent" : key_of(step.uncle) + " is black") +
-               ": rotate at " + key_of(step.parent) + ", on from it";
+        return tagged(step.node) + " is an inner child of " + parent + "(R); " + black_uncle(step) +
+               ": rotate at the parent, and the pass goes on from the old parent " + parent +
+               ", now below " + node;
     case Step::Kind::outer_child:
-        return node + " is an outer child of " + key_of(step.parent) + ", whose sibling " +
-               (step.uncle == nullptr ? "is absent" : key_of(step.uncle) + " is black") + ": " +
-               key_of(step.parent) + " made black, " + key_of(step.grandparent) +
-               " made red, rotate at " + key_of(step.grandparent);
+        // Told once the colours have changed: the parent was red.
+        return tagged(step.node) + " is an outer child of " + parent + "(R); " + black_uncle(step) +
+               ": the parent " + parent + " made black, the grandparent " +
+               key_of(step.grandparent) + " made red, rotate at the grandparent";
     case Step::Kind::rotated_left:
-        return "rotate left at " + node + ", which goes down under " + key_of(step.parent);
+        return "rotate left at " + node + ", which goes down under its right child " + parent;
     case Step::Kind::rotated_right:
-        return "rotate right at " + node + ", which goes down under " + key_of(step.parent);
+        return "rotate right at " + node + ", which goes down under its left child " + parent;
     case Step::Kind::root_black:
-        return "root " + node + " made black";
+        return "the root " + node + " made black";
     case Step::Kind::absent:
         return "no node holds " + std::to_string(step.key) + "; the search path's passes still run";
     case Step::Kind::removed_leaf:
         return step.parent == nullptr
                    ? std::to_string(step.key) + " was the only node: the tree is empty"
-                   : std::to_string(step.key) + " is a leaf: cut off " + key_of(step.parent);
+                   : "the leaf " + std::to_string(step.key) + " is cut off its parent " + parent;
     case Step::Kind::removed_left:
-        return std::to_string(step.key) + " has only a left child: " + node + " takes its place";
+        return std::to_string(step.key) + " has only a left child, " + node +
+               ", which takes its place";
     case Step::Kind::removed_successor:
-        return std::to_string(step.key) + " has a right child: its successor " + node +
-               " takes its place";
+        // The successor has taken over the removed node's left child, if any.
+        return std::to_string(step.key) +
+               (step.node->get_lchild() != nullptr ? " has two children"
+                                                   : " has only a right child") +
+               ": its successor " + node + ", the leftmost node on its right, takes its place";
     case Step::Kind::replaced_by_right:
     case Step::Kind::replaced_by_left:
     case Step::Kind::replaced_by_successor:

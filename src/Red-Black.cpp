@@ -539,7 +539,7 @@ Removal RB::remove_key(Node* start, int key, std::ostream& out, Report& report)
     Node* from = nullptr; // where the pass of the removal's case starts
     Removal done;
     if (doomed == nullptr) {
-        out << "Node does not exist in the tree" << std::endl;
+        out << ABSENT_KEY_MESSAGE << std::endl;
         report.absent(key);
     } else {
         from = remove(doomed, report);

@@ -8,4 +8,7 @@ struct Removal {
     bool changed = false; // a link or a colour changed (always, when removed)
 };
 
+// The line a removal writes when no node holds its key, before its newline.
+constexpr const char* ABSENT_KEY_MESSAGE = "Node does not exist in the tree";
+
 #endif

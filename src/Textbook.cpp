@@ -394,7 +394,7 @@ Removal Textbook::remove_key(Node* start, int key, std::ostream& out, Report& re
 {
     Node* const doomed = find(start, key);
     if (doomed == nullptr) {
-        out << "Node does not exist in the tree" << std::endl;
+        out << ABSENT_KEY_MESSAGE << std::endl;
         report.absent(key);
         return {};
     }

@@ -85,11 +85,11 @@ test('the user\'s steps setting holds across lines; the page gets the steps eith
   const TRACE = null; // the output is the trace of the answer's steps
   const lines = [
     ['insert 4', ''],
-    ['steps on', 'steps on\n'],
+    ['steps on', 'steps on: insert and remove show every pass, case and rotation\n'],
     ['insert 2', TRACE],
     ['# a line that does nothing', ''],
     ['remove 4', TRACE],
-    ['steps off', 'steps off\n'],
+    ['steps off', 'steps off: insert and remove show no steps\n'],
     ['insert 9 3', ''],
   ];
   for (const [line, output] of lines) {

@@ -14,6 +14,7 @@ import select
 import signal
 import subprocess
 import tempfile
+import time
 import unittest
 
 SHELL = os.path.abspath(os.environ.get("RED_BLACK_SHELL", ""))
@@ -108,13 +109,61 @@ class Program(unittest.TestCase):
 
     def test_bad_options_are_refused(self):
         for args, word in ((["--colour"], b'"--colour"'), (["-x"], b'"-x"'),
-                           (["--color=sometimes"], b'"--color=sometimes"'),
+                           (["--color=sometimes"], b'"sometimes" for --color'),
                            (["a", "b"], b'"b"')):
             with self.subTest(args=args):
                 refused = run(*args)
                 self.assertEqual(refused.returncode, 2)
                 self.assertIn(word, refused.stderr)
                 self.assertEqual(refused.stdout, b"")
+
+    def test_a_bad_colour_says_what_is_valid(self):
+        refused = run("--color=blue")
+        self.assertEqual(refused.returncode, 2)
+        self.assertEqual(refused.stderr.decode().splitlines()[0],
+                         'red-black-shell: invalid argument "blue" for --color; '
+                         "valid arguments are auto, always and never")
+
+    def test_a_directory_is_a_script_that_cannot_be_read(self):
+        done = run(self.scratch)
+        self.assertEqual(done.returncode, 2)
+        self.assertEqual(done.stderr.decode(),
+                         f'red-black-shell: cannot read "{self.scratch}": Is a directory\n')
+
+    def test_a_byte_order_mark_before_the_first_line_is_passed_over(self):
+        path = self.script_file(b"\xef\xbb\xbfinsert 1\n\xef\xbb\xbfinsert 2\n")
+        done = run("-q", path)
+        self.assertEqual(done.returncode, 1)
+        # Only at the start of the script: on line 2 it is a stray word.
+        self.assertEqual(done.stderr.decode(),
+                         path + ': line 2: unknown command "\\xef\\xbb\\xbfinsert"; '
+                                "type help for the commands\n")
+
+    def test_sigint_ends_a_script(self):
+        # Away from a terminal nothing is put back: SIGINT ends the run.
+        path = self.script_file(b"insert 1..1000000\ninsert 1..1000000\nremove 1..1000000\n"
+                                b"remove 1..1000000\n")
+        child = subprocess.Popen([SHELL, "-q", path], stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        time.sleep(1)
+        child.send_signal(signal.SIGINT)
+        _, errors = child.communicate(timeout=10)
+        self.assertEqual((child.returncode, errors), (-signal.SIGINT, b""))
+
+    def test_a_closed_pipe_ends_it_as_it_ends_any_filter(self):
+        # Like `red-black-shell | head -1`: the reader goes, SIGPIPE ends
+        # the shell, and nothing is said.
+        reading, writing = os.pipe()
+        os.close(reading)
+        try:
+            done = run(stdin=b"insert 1..100\nprint\n", stdout=writing)
+        finally:
+            os.close(writing)
+        self.assertEqual((done.returncode, done.stderr), (-signal.SIGPIPE, b""))
+
+    def test_print_says_when_the_tree_is_empty(self):
+        self.assertEqual(run(stdin=b"print\n").stdout, b"line 1, print:\nthe tree is empty\n")
+        self.assertEqual(run("-q", stdin=b"print\n").stdout, b"")
 
     def test_missing_script(self):
         missing = run("no-such-script.rb")
@@ -123,7 +172,9 @@ class Program(unittest.TestCase):
 
     def test_script_file_pipe_and_dash_print_the_same(self):
         text = b"insert 2 1 3\nremove 2\n"
-        picture = "    .——— 3(R)\n——— 2(B)\n    `——— 1(R)\n——— 3(B)\n    `——— 1(R)\n".encode()
+        # Each picture is headed with the line that drew it.
+        picture = ("line 1, insert 2 1 3:\n    .——— 3(R)\n——— 2(B)\n    `——— 1(R)\n"
+                   "line 2, remove 2:\n——— 3(B)\n    `——— 1(R)\n").encode()
         for name, args, stdin in (("file", [self.script_file(text)], b""), ("pipe", [], text),
                                   ("dash", ["-"], text)):
             with self.subTest(name):
@@ -131,16 +182,32 @@ class Program(unittest.TestCase):
                 self.assertEqual((done.returncode, done.stderr), (0, b""))
                 self.assertEqual(done.stdout, picture)
 
+    def test_a_scripts_pictures_are_headed_with_their_lines(self):
+        done = run(stdin=b"insert 2 1 3   # three keys\r\nsteps on\nremove 2\n\n"
+                         b"insert" + b" 7" * 30 + b"\nundo\nclear\nprint\nrandom 200 1\n")
+        self.assertEqual(done.returncode, 0)
+        shown = done.stdout.decode().split("\n")
+        captions = [line for line in shown if line.startswith("line ")]
+        self.assertEqual(captions, [
+            "line 1, insert 2 1 3:", "line 3, remove 2:",
+            "line 5, " + ("insert" + " 7" * 30)[:40] + "...:",  # the line's first 40 bytes
+            "line 6, undo:", "line 7, clear:", "line 8, print:", "line 9, random 200 1:"])
+        # The trace comes first, then the caption and the picture.
+        at = shown.index("line 3, remove 2:")
+        self.assertTrue(shown[at - 1].startswith("    the root 3 made black"), shown[at - 1])
+        self.assertEqual(shown[at + 1:at + 3], ["——— 3(B)", "    `——— 1(R)"])
+        self.assertTrue(shown[-2].startswith("200 keys: print draws them"), shown[-2])
+
     def test_double_dash_ends_the_options(self):
         # After "--" a word that looks like an option is the script's name.
         self.script_file(b"insert 3\n", name="-q")
         done = run("--", "-q", cwd=self.scratch)
         self.assertEqual((done.returncode, done.stderr), (0, b""))
-        self.assertEqual(done.stdout, "——— 3(B)\n".encode())
+        self.assertEqual(done.stdout, "line 1, insert 3:\n——— 3(B)\n".encode())
 
     def test_colour_only_when_asked_for_through_a_pipe(self):
-        plain = "——— 2(B)\n    `——— 1(R)\n".encode()
-        painted = "——— 2(B)\n    `——— \x1b[31m1(R)\x1b[0m\n".encode()
+        plain = "line 1, insert 2 1:\n——— 2(B)\n    `——— 1(R)\n".encode()
+        painted = "line 1, insert 2 1:\n——— 2(B)\n    `——— \x1b[31m1(R)\x1b[0m\n".encode()
         for args, env, expected in (([], {}, plain),
                                     (["--color=auto"], {}, plain),
                                     (["--color=never"], {}, plain),
@@ -186,17 +253,22 @@ class Program(unittest.TestCase):
         def line(length):
             return [b"insert 1", Repeat(b" ", length - len(b"insert 1"))]
 
-        five, both = "——— 5(B)\n".encode(), "——— 5(B)\n    `——— 1(R)\n".encode()
+        def drawn(number, command, picture):
+            return f"line {number}, {command}:\n{picture}".encode()
+
+        five, both = "——— 5(B)\n", "——— 5(B)\n    `——— 1(R)\n"
+        first = drawn(1, "insert 5", five)
         refused = b"line 2: longer than 16 MiB; skipped\n"
         for name, text, status, stdout, stderr in (
                 ("at the limit", [b"insert 5\n", *line(LINE_LIMIT), b"\nprint\n"], 0,
-                 five + both * 2, b""),
-                ("at the limit, last", [b"insert 5\n", *line(LINE_LIMIT)], 0, five + both, b""),
+                 first + drawn(2, "insert 1", both) + drawn(3, "print", both), b""),
+                ("at the limit, last", [b"insert 5\n", *line(LINE_LIMIT)], 0,
+                 first + drawn(2, "insert 1", both), b""),
                 ("past the limit", [b"insert 5\n", *line(LINE_LIMIT + 1), b"\nprint\n"], 1,
-                 five * 2, refused),
-                ("past the limit, last", [b"insert 5\n", *line(LINE_LIMIT + 1)], 1, five, refused),
+                 first + drawn(3, "print", five), refused),
+                ("past the limit, last", [b"insert 5\n", *line(LINE_LIMIT + 1)], 1, first, refused),
                 ("far past the limit", [b"insert 5\n", *line(200 * MIB), b"\ninsert 1\n"], 1,
-                 five + both, refused)):
+                 first + drawn(3, "insert 1", both), refused)):
             with self.subTest(name):
                 done = run(stdin=text)
                 self.assertEqual((done.returncode, done.stderr), (status, stderr))
@@ -221,6 +293,21 @@ class Program(unittest.TestCase):
         self.assertEqual((one.returncode, ten.returncode), (0, 0))
         self.assertGreater(one.max_rss_kib, own_peak_kib(), "a figure of the shell's own")
         self.assertLess(ten.max_rss_kib - one.max_rss_kib, 8 * 1024, "KiB more at most")
+
+    def test_a_long_script_costs_in_proportion_to_its_lines(self):
+        # 100,000 one-key insertions: the line that stands for the picture
+        # after each change must not walk the tree, or the script takes the
+        # square of its length (tens of seconds here).
+        keys = random.Random(3)
+        path = self.script_file(b"".join(b"insert %d\n" % keys.randrange(10**6)
+                                         for _ in range(100_000)))
+        took = {}
+        for args in (["-q"], []):
+            start = time.monotonic()
+            done = run(*args, path, stdout=subprocess.DEVNULL)
+            took[bool(args)] = time.monotonic() - start
+            self.assertEqual((done.returncode, done.stderr), (0, b""))
+        self.assertLess(took[False], 5 * took[True] + 2, took)
 
     def test_random_bytes_nul_bytes_and_invalid_utf8(self):
         noise = random.Random(5)

@@ -164,7 +164,7 @@ TEST(Commands, CheckNamesWhatHoldsAndWhereItFails)
 {
     const std::vector<Case> cases{
         {"empty", "check",
-         "the tree is empty: every rule holds\nsize 0, height 0, mean depth 0.00\n"},
+         "the tree is empty: every rule holds\nsize 0, no root, so no height or mean depth\n"},
         {"one node", "insert 7\ncheck",
          "root is black: yes\nno red node has a red child: yes\n"
          "every path down meets as many black nodes: yes, 1\n"
@@ -208,6 +208,18 @@ TEST(Errors, BadLinesAreNamedAndChangeNothing)
         {"isnert 5", "line 2: unknown command \"isnert\"; did you mean \"insert\"?"},
         {"prnt", "line 2: unknown command \"prnt\"; did you mean \"print\"?"},
         {"xyzzy 1", "line 2: unknown command \"xyzzy\"; type help for the commands"},
+        {"INSERT 5",
+         "line 2: unknown command \"INSERT\"; commands are lower case: did you mean \"insert\"?"},
+        {"Print", "line 2: unknown command \"Print\"; commands are lower case: did you mean "
+                  "\"print\"?"},
+        {"del 5", "line 2: unknown command \"del\"; did you mean \"remove\"?"},
+        {"Exit", "line 2: unknown command \"Exit\"; did you mean \"quit\"?"},
+        {"redo", "line 2: unknown command \"redo\" (the nearest: \"undo\"); type help for the "
+                 "commands"},
+        {"udno", "line 2: unknown command \"udno\"; did you mean \"undo\"?"},
+        {"inesrt 5", "line 2: unknown command \"inesrt\"; did you mean \"insert\"?"},
+        {"pit", "line 2: unknown command \"pit\" (the nearest: \"print\" or \"quit\"); type "
+                "help for the commands"},
         {"insert 4 1.5",
          "line 2: expected a key (a whole decimal number such as 42 or -7), found \"1.5\""},
         {"insert 0x10",
@@ -363,6 +375,45 @@ TEST(Errors, NulBytesAreJustBadWords)
     EXPECT_EQ(session.size(), 0U);
 }
 
+// A command shows the first ten lines for absent keys, then counts the
+// rest in one line; the keys it found are removed all the same.
+TEST(Commands, AbsentKeysPastTenAreCounted)
+{
+    struct Absent {
+        const char* line;
+        std::size_t lines; // absent-key lines shown
+        const char* rest;  // the line that counts the rest, if any
+        std::size_t left;  // keys left of 1..5
+    };
+    const std::vector<Absent> cases{
+        {"remove 9", 1, "", 5},
+        {"remove 6..15", 10, "", 5},
+        {"remove 6..16", 10, "(and 1 more key was not in the tree)\n", 5},
+        {"remove 1..30", 10, "(and 15 more keys were not in the tree)\n", 0},
+        {"remove 30..1", 10, "(and 15 more keys were not in the tree)\n", 0},
+        {"remove 6..20 3", 10, "(and 5 more keys were not in the tree)\n", 4},
+    };
+    for (const Absent& c : cases) {
+        rbshell::Session session(quiet_options());
+        session.run("insert 1..5");
+        std::string expected;
+        for (std::size_t i = 0; i < c.lines; ++i) {
+            expected += ABSENT_KEY_LINE;
+        }
+        EXPECT_EQ(session.run(c.line).output, expected + c.rest) << c.line;
+        EXPECT_EQ(session.size(), c.left) << c.line;
+    }
+}
+
+// The line that stands for the picture of a tree of `size` keys, more than
+// are drawn after a change and few enough for print to draw some trees.
+std::string may_be_drawn(int size)
+{
+    return std::to_string(size) +
+           " keys: print draws them while the picture fits in 64 MiB, about 4 bytes a key for "
+           "each level of depth\n";
+}
+
 // After every change the tree is drawn, or summed up in one line once it is
 // larger than a screen; a line that changes nothing draws nothing.
 TEST(Pictures, DrawnAfterEveryChange)
@@ -372,9 +423,7 @@ TEST(Pictures, DrawnAfterEveryChange)
     EXPECT_EQ(session.run("report 1").output.substr(0, 5), "Node:");
     EXPECT_EQ(session.run("remove 2").output, drawn({2, 1, 3}, {2}));
     EXPECT_EQ(session.run("remove 2 3 1").output, ABSENT_KEY_LINE + "the tree is empty\n");
-    const std::string summary = session.run("insert 1..101").output;
-    EXPECT_EQ(summary, "101 keys, height " + std::to_string(height(session.tree())) +
-                           " (print draws the tree)\n");
+    EXPECT_EQ(session.run("insert 1..101").output, may_be_drawn(101));
     std::vector<int> keys(101);
     std::iota(keys.begin(), keys.end(), 1);
     EXPECT_EQ(session.run("print").output, reference_picture(keys));
@@ -389,11 +438,24 @@ TEST(Pictures, DrawnUpToAHundredKeys)
         const std::string output = session.run("insert 1.." + std::to_string(size)).output;
         std::vector<int> keys(static_cast<std::size_t>(size));
         std::iota(keys.begin(), keys.end(), 1);
-        const std::string summary = std::to_string(size) + " keys, height " +
-                                    std::to_string(height(session.tree())) +
-                                    " (print draws the tree)\n";
-        EXPECT_EQ(output, size <= 100 ? reference_picture(keys) : summary) << size << " keys";
+        EXPECT_EQ(output, size <= 100 ? reference_picture(keys) : may_be_drawn(size))
+            << size << " keys";
     }
+}
+
+// The line that stands for a large tree's picture tells whether print can
+// draw it without looking at the tree: 775,034 keys are the fewest whose
+// every tree makes a picture past 64 MiB (every level full but the last,
+// every key one digit), and print then refuses the tree it has.
+TEST(Pictures, TheSummarySaysWhetherPrintCanDrawTheTree)
+{
+    rbshell::Session session;
+    EXPECT_EQ(session.run("insert 1..775033").output, may_be_drawn(775033));
+    EXPECT_EQ(session.run("insert 1").output,
+              "775034 keys: too many for print, as any tree this size makes a picture over 64 "
+              "MiB; check and report K work at any size\n");
+    EXPECT_EQ(session.run("print").errors.size(), 1U);
+    EXPECT_EQ(session.run("remove 1").output, may_be_drawn(775033));
 }
 
 // With colour, the keys and tags of red nodes are red and nothing else
@@ -586,19 +648,6 @@ TEST(Limits, TreeSizeIsBounded)
               "insert would take the tree past 2000000 keys (it holds 2000000); nothing done");
     EXPECT_EQ(session.size(), rbshell::MAX_TREE_SIZE);
     EXPECT_EQ(session.run("random 1").errors.size(), 1U);
-}
-
-// A path too tall to draw is refused by print, which says why.
-TEST(Limits, PrintRefusesAPictureTooLargeToHold)
-{
-    rbshell::Session session(quiet_options());
-    run_lines(session, path_lines(10000));
-    const rbshell::Result result = session.run("print");
-    ASSERT_EQ(result.errors.size(), 1U);
-    EXPECT_EQ(result.errors.front(),
-              "print: the picture would take more than 64 MiB (the tree is 9998 levels deep); "
-              "nothing drawn");
-    EXPECT_EQ(result.output, "");
 }
 
 // Help names every command and every limit, as the limits stand.
@@ -1130,6 +1179,45 @@ std::size_t drawn_bytes(const RB& tree)
     return counter.bytes;
 }
 
+// What print says when it refuses to draw `tree`, a path.
+std::string refusal(const RB& tree)
+{
+    const Survey found = survey(tree.get_root());
+    return "print: the picture would take " + rbshell::with_thousands(drawn_bytes(tree)) +
+           " bytes, over the 64 MiB print draws (" + std::to_string(found.nodes) +
+           " keys, height " + std::to_string(height(tree)) +
+           "); nothing drawn: check and report K work at any size";
+}
+
+// A path too tall to draw is refused by print, which says why.
+TEST(Limits, PrintRefusesAPictureTooLargeToHold)
+{
+    rbshell::Session session(quiet_options());
+    run_lines(session, path_lines(10000));
+    const rbshell::Result result = session.run("print");
+    ASSERT_EQ(result.errors.size(), 1U);
+    EXPECT_EQ(result.errors.front(), refusal(session.tree()));
+    EXPECT_EQ(result.output, "");
+}
+
+// Pictures well under the bound are drawn, whether their bytes come from
+// many keys or from depth: the tree of 1 to 400,000, and a path 3,700
+// levels deep.
+TEST(Limits, PrintDrawsWhatFitsTheBound)
+{
+    const std::vector<std::vector<std::string>> cases{{"insert 1..400000"}, path_lines(3702)};
+    for (const std::vector<std::string>& lines : cases) {
+        rbshell::Session session(quiet_options());
+        run_lines(session, lines);
+        const std::size_t bytes = drawn_bytes(session.tree());
+        ASSERT_GT(bytes, rbshell::MAX_PICTURE_BYTES / 3);
+        const rbshell::Result result = session.run("print");
+        EXPECT_EQ(result.errors, std::vector<std::string>{}) << bytes;
+        EXPECT_EQ(result.output.size(), bytes);
+        EXPECT_TRUE(result.output == picture(session.tree())) << bytes;
+    }
+}
+
 // `print` draws every picture up to its bound and refuses any beyond it. On
 // a path, one pair of keys more adds the level that crosses it; moving the
 // keys up by 2 lengthens at most one of them by a digit, so some path's
@@ -1172,22 +1260,120 @@ TEST(Limits, PrintDrawsUpToItsBoundExactly)
     EXPECT_EQ(drawn.output.size(), bound);
     EXPECT_EQ(drawn.output, picture(fits.tree()));
 
-    const std::string refusal = "print: the picture would take more than 64 MiB (the tree is ";
     rbshell::Session wider(quiet_options());
     run_lines(wider, path_lines(pairs, over));
     ASSERT_GT(drawn_bytes(wider.tree()), bound);
     rbshell::Result refused = wider.run("print");
     ASSERT_EQ(refused.errors.size(), 1U);
-    EXPECT_EQ(refused.errors.front(),
-              refusal + std::to_string(pairs - 2) + " levels deep); nothing drawn");
+    EXPECT_EQ(refused.errors.front(), refusal(wider.tree()));
     EXPECT_EQ(refused.output, "");
 
     rbshell::Session deeper(quiet_options());
     run_lines(deeper, path_lines(pairs + 1));
     refused = deeper.run("print");
     ASSERT_EQ(refused.errors.size(), 1U);
-    EXPECT_EQ(refused.errors.front(),
-              refusal + std::to_string(pairs - 1) + " levels deep); nothing drawn");
+    EXPECT_EQ(refused.errors.front(), refusal(deeper.tree()));
+}
+
+} // namespace
+
+namespace {
+
+// A line run as at a terminal where Ctrl-C has already been pressed: it
+// stops after its first key.
+rbshell::Result run_stopped(rbshell::Session& session, const std::string& line)
+{
+    static volatile std::sig_atomic_t pressed = 1;
+    rbshell::RunOptions how;
+    how.stop = &pressed;
+    return session.run(line, how);
+}
+
+// A line run as at a terminal, where it could be stopped but is not.
+rbshell::Result run_stoppable(rbshell::Session& session, const std::string& line)
+{
+    static volatile std::sig_atomic_t not_pressed = 0;
+    rbshell::RunOptions how;
+    how.stop = &not_pressed;
+    return session.run(line, how);
+}
+
+// A stopped line leaves the tree node for node as it was, with the same
+// undo depth, and says so in one line.
+TEST(Stop, AStoppedLinePutsTheTreeBack)
+{
+    struct Stopped {
+        std::vector<std::string> before;
+        std::string line;
+        std::string said;
+    };
+    const std::vector<Stopped> cases{
+        {{}, "insert 1..10", "insert stopped after 1 of its 10 keys"},
+        {{"insert 1..20"}, "remove 5..1 12", "remove stopped after 1 of its 6 keys"},
+        {{"insert 10 20 30 40 50 60"}, "remove 25 25", "remove stopped after 1 of its 2 keys"},
+        {{"insert 1..20"}, "random 50 3", "random stopped after 1 of its 50 keys"},
+        {{"insert 4", "insert 5..9"}, "undo", "undo stopped"},
+        {{"insert 1 2 3 6 7 5", "insert 4"}, "insert 4", "insert stopped after 1 of its 1 keys"},
+    };
+    for (const Stopped& c : cases) {
+        rbshell::Session session(quiet_options());
+        for (const std::string& line : c.before) {
+            run_stoppable(session, line);
+        }
+        const std::string tree = picture(session.tree());
+        const std::size_t depth = session.undo_depth();
+        const rbshell::Result result = run_stopped(session, c.line);
+        EXPECT_TRUE(result.stopped) << c.line;
+        EXPECT_FALSE(result.changed) << c.line;
+        EXPECT_EQ(result.output, "interrupted: " + c.said + "; the tree is as it was before it\n");
+        EXPECT_EQ(picture(session.tree()), tree) << c.line;
+        rbshell::Session same(quiet_options());
+        run_lines(same, c.before);
+        EXPECT_EQ(shape_difference(session.tree().get_root(), same.tree().get_root()), "")
+            << c.line;
+        EXPECT_EQ(session.undo_depth(), depth) << c.line;
+        // The history goes on as if the line had not been typed.
+        run_stoppable(session, "undo");
+        EXPECT_EQ(session.undo_depth(), depth == 0 ? 0 : depth - 1) << c.line;
+    }
+}
+
+// Quick lines after a large tree's copy are not copied again: the tree is
+// put back from the copy by running them again, and it is the same tree.
+// The copy of 200,000 keys is taken before remove 1..99; that and insert 5
+// take a small part of the copy's time, so no copy is taken before insert
+// 5 or remove 7 (absent: it changes nothing).
+TEST(Stop, QuickLinesAreRunAgainFromTheLastCopy)
+{
+    rbshell::Session session(quiet_options());
+    run_stoppable(session, "random 200000 9");
+    run_stoppable(session, "remove 1..99");
+    run_stoppable(session, "insert 5");
+    run_stoppable(session, "remove 7");
+    rbshell::Session same(quiet_options());
+    run_lines(same, {"random 200000 9", "remove 1..99", "insert 5", "remove 7"});
+    const rbshell::Result result = run_stopped(session, "insert 1..10");
+    ASSERT_TRUE(result.stopped);
+    // The stopped key, then the quick lines' 100 keys run again.
+    EXPECT_EQ(result.cost.keys, 101U);
+    EXPECT_EQ(result.output, "interrupted: insert stopped after 1 of its 10 keys; the tree is as "
+                             "it was before it\n");
+    EXPECT_EQ(shape_difference(session.tree().get_root(), same.tree().get_root()), "");
+    EXPECT_EQ(session.undo_depth(), same.undo_depth());
+}
+
+// A line run without a way to stop it changes what a later stopped line
+// puts back: the copy is taken again.
+TEST(Stop, LinesThatCannotBeStoppedAreNotLost)
+{
+    rbshell::Session session(quiet_options());
+    run_stoppable(session, "insert 1..50");
+    session.run("remove 10..20");
+    run_stoppable(session, "undo");
+    session.run("insert 100");
+    const std::string tree = picture(session.tree());
+    run_stopped(session, "insert 200 300");
+    EXPECT_EQ(picture(session.tree()), tree);
 }
 
 } // namespace

@@ -198,12 +198,13 @@ class Terminal(unittest.TestCase):
             with open(path, "rb") as script:
                 status, shown = at_a_terminal(self, [], stdin=script)
             self.assertEqual(status, 0)
-            self.assertEqual(shown, "——— 2(B)\r\n    `——— " + RED + "1(R)\x1b[0m\r\n")
+            self.assertEqual(shown, "line 1, insert 2 1:\r\n——— 2(B)\r\n    `——— " + RED +
+                             "1(R)\x1b[0m\r\n")
             with tempfile.TemporaryFile() as out:
                 status, shown = at_a_terminal(self, [path], stdout=out)
                 out.seek(0)
                 self.assertEqual((status, shown), (0, ""))
-                self.assertEqual(out.read(), "——— 2(B)\n    `——— 1(R)\n".encode())
+                self.assertEqual(out.read(), "line 1, insert 2 1:\n——— 2(B)\n    `——— 1(R)\n".encode())
 
     def test_a_scripts_output_and_errors_come_in_order(self):
         with tempfile.TemporaryDirectory() as scratch:
@@ -213,9 +214,9 @@ class Terminal(unittest.TestCase):
             status, shown = at_a_terminal(self, ["--color=never", path])
         self.assertEqual(status, 1)
         self.assertEqual(shown.split("\r\n"), [
-            "——— 2(B)",
+            "line 1, insert 2:", "——— 2(B)",
             path + ': line 2: unknown command "isnert"; did you mean "insert"?',
-            "——— 2(B)", "    `——— 1(R)", ""])
+            "line 3, insert 1:", "——— 2(B)", "    `——— 1(R)", ""])
 
     def test_ctrl_c_abandons_the_line_and_ctrl_d_leaves(self):
         shell = Shell(self, "--color=never")
@@ -229,6 +230,71 @@ class Terminal(unittest.TestCase):
         self.assertIn("size 1,", seen)  # 8 was never inserted
         self.assertEqual(shell.leave(), 0)
 
+    def test_ctrl_c_stops_a_command_and_puts_the_tree_back(self):
+        # Removal builds a path 96,682 levels deep; removing the keys again
+        # then takes half a millisecond a key, some minutes in all.
+        shell = Shell(self, "--color=never")
+        for line in ("insert 1..1000000", "insert 1..1000000", "remove 1..1000000"):
+            shell.command(line, "keys")
+        before = shell.command("check", "size")
+        shell.type("remove 1..1000000\r")
+        shell.expect("remove 1..1000000\r\n")
+        time.sleep(1)
+        shell.type(CTRL_C)
+        pressed = time.monotonic()
+        said = shell.expect("\r\n" + PROMPT, timeout=30)
+        took = time.monotonic() - pressed
+        self.assertRegex(said, r"^\^C\r\ninterrupted: remove stopped after [0-9,]+ of its "
+                               r"1,000,000 keys; the tree is as it was before it\r\n" + PROMPT)
+        self.assertLess(took, 5)  # well under a second here, slower under the sanitizers
+        self.assertEqual(shell.command("check", "size"), before)
+        seen = shell.command("undo", "keys")
+        self.assertIn("undone; 2 more can be undone", seen)
+        self.assertEqual(shell.leave(), 0)
+
+    def test_ctrl_c_cuts_a_long_output_short(self):
+        shell = Shell(self, "--color=never", "-q")
+        shell.type("insert 1..400000\r")
+        shell.expect(PROMPT)
+        # The picture (35 MB) fills the terminal, which is not read, so the
+        # shell waits to write it: Ctrl-C breaks off the wait.
+        shell.type("print\r")
+        time.sleep(0.5)
+        shell.type(CTRL_C)
+        seen = shell.expect("\r\ninterrupted: the rest of the output is left out\r\n" + PROMPT,
+                            timeout=30)
+        self.assertLess(len(seen), 4 << 20)
+        self.assertIn("size 400000,", shell.command("check", "size"))
+        self.assertEqual(shell.leave(), 0)
+
+    def test_the_prompt_comes_back_after_ctrl_z_and_fg(self):
+        # A job-control shell in the terminal runs red-black-shell, as a
+        # person would; Ctrl-Z stops it and fg brings it back.
+        pid, fd = pty.fork()
+        if pid == 0:
+            try:
+                os.execve("/bin/bash", ["bash", "--norc", "--noprofile", "-i"],
+                          environment(PS1="$ "))
+            finally:
+                os._exit(127)
+        screen = Screen(self, fd)
+        self.addCleanup(lambda: (os.kill(pid, signal.SIGKILL), os.waitpid(pid, 0)))
+        screen.expect("$ ")
+        screen.type(SHELL + " --color=never\r")
+        screen.expect(PROMPT)
+        screen.type("insert 5\r")
+        screen.expect("5(B)")
+        screen.expect(PROMPT)
+        screen.type("\x1a")  # Ctrl-Z
+        screen.expect("Stopped")
+        screen.expect("$ ")
+        screen.type("fg\r")
+        screen.expect(PROMPT)
+        screen.type("insert 7\r")
+        screen.expect("7(R)")
+        screen.type("quit\r")
+        screen.expect("$ ")
+
     def test_errors_and_quit(self):
         shell = Shell(self, "--color=never")
         seen = shell.command("isnert 4", "did you mean")
@@ -238,11 +304,16 @@ class Terminal(unittest.TestCase):
     def test_steps_on_shows_the_rotation(self):
         shell = Shell(self, "--color=never")
         shell.command("insert 1 2", "1(B)")
-        shell.command("steps on", "steps on")
+        seen = shell.command("steps on", "rotation")
+        self.assertEqual(seen.count("steps on"), 2, seen)  # the line, and what it did
         seen = shell.command("insert 3", "1(R)")
-        self.assertIn("insert 3", seen)
+        # The terminal shows the line as typed; the trace does not say it
+        # again, and a command of several keys heads each key's steps.
+        self.assertEqual(seen.count("insert 3"), 1, seen)
         self.assertIn("pass 1", seen)
         self.assertIn("rotate left at 1", seen)
+        seen = shell.command("remove 9 3", "1(R)")
+        self.assertEqual(seen.count("remove 9"), 2, seen)
         self.assertEqual(shell.leave(), 0)
 
     def test_help_names_the_line_editing_built_in(self):

@@ -206,8 +206,9 @@ TEST(Trace, AnAbsentKeysPassesStillRotate)
     run_checked(session, {"insert 10 20 30 40 50 60"});
     const Traced last = run_checked(session, {"remove 25"});
     EXPECT_EQ(picture(session.tree()), reference_picture({10, 20, 30, 40, 50, 60}, {25}));
-    EXPECT_EQ(rotations(last.steps),
-              std::vector<std::string>{"rotate right at 40, which goes down under 30"});
+    EXPECT_EQ(
+        rotations(last.steps),
+        std::vector<std::string>{"rotate right at 40, which goes down under its left child 30"});
     EXPECT_EQ(last.output.rfind(ABSENT_KEY_LINE, 0), 0U) << last.output;
     EXPECT_EQ(session.undo_depth(), 2U); // the passes changed the tree
 }
@@ -225,18 +226,29 @@ TEST(Trace, EachRemovalCaseNamesTheNodeThatTakesThePlace)
         {{41, 38, 31, 12, 19, 8},
          12,
          Kind::removed_left,
-         "12 has only a left child: 8 takes its place"},
-        {{41, 38, 31, 12, 19, 8}, 41, Kind::removed_leaf, "41 is a leaf: cut off 38"},
+         "12 has only a left child, 8, which takes its place"},
+        {{41, 38, 31, 12, 19, 8}, 41, Kind::removed_leaf, "the leaf 41 is cut off its parent 38"},
         {{7}, 7, Kind::removed_leaf, "7 was the only node: the tree is empty"},
         {{9, 12, 15, 28, 10},
          12,
          Kind::removed_successor,
-         "12 has a right child: its successor 15 takes its place"},
+         "12 has two children: its successor 15, the leftmost node on its right, takes "
+         "its place"},
+        {{2, 1, 3},
+         2,
+         Kind::removed_successor,
+         "2 has two children: its successor 3, the leftmost node on its right, takes its place"},
+        {{9, 12, 15, 28, 10},
+         15,
+         Kind::removed_successor,
+         "15 has only a right child: its successor 28, the leftmost node on its right, takes "
+         "its place"},
         {{834, 807, 512, 882, 127, 675, 75,  216, 822, 249, 114, 689,
           625, 974, 221, 92,  374, 123, 838, 930, 654, 806, 234, 381},
          127,
          Kind::removed_successor,
-         "127 has a right child: its successor 216 takes its place"},
+         "127 has two children: its successor 216, the leftmost node on its right, takes "
+         "its place"},
     };
     for (const RemovalCase& c : cases) {
         rbshell::Session session(tracing());
@@ -303,8 +315,9 @@ TEST(Trace, StepsOnShowsTheTraceBeforeThePicture)
     EXPECT_EQ(result.output.substr(0, expected.size()), expected);
     EXPECT_EQ(result.output.substr(expected.size()), reference_picture({1, 2, 3}));
     EXPECT_EQ(result.steps.front().text, "insert 3");
-    EXPECT_EQ(rotations(result.steps),
-              std::vector<std::string>{"rotate left at 1, which goes down under 2"});
+    EXPECT_EQ(
+        rotations(result.steps),
+        std::vector<std::string>{"rotate left at 1, which goes down under its right child 2"});
 }
 
 // The trace as a reader sees it, for the two orders that show this tree's
@@ -316,31 +329,32 @@ TEST(Trace, ReadsAsTheStepsHappened)
     session.run("steps on");
     EXPECT_EQ(session.run("insert 4").output,
               "insert 4\n"
-              "  linked 4 as the left child of 5\n"
+              "  linked 4 as the left child of 5, coloured red\n"
               "  pass 1 of 4 from 4\n"
-              "    4 is an inner child of 5, whose sibling is absent: rotate at 5, on from it\n"
-              "    rotate right at 5, which goes down under 4\n"
-              "    5 is an outer child of 4, whose sibling is absent: 4 made black, 3 made red, "
-              "rotate at 3\n"
-              "    rotate left at 3, which goes down under 4\n"
+              "    4(R) is an inner child of 5(R); the uncle is absent, so black: rotate at the "
+              "parent, and the pass goes on from the old parent 5, now below 4\n"
+              "    rotate right at 5, which goes down under its left child 4\n"
+              "    5(R) is an outer child of 4(R); the uncle is absent, so black: the parent 4 "
+              "made black, the grandparent 3 made red, rotate at the grandparent\n"
+              "    rotate left at 3, which goes down under its right child 4\n"
               "  pass 2 of 4 from 4\n"
-              "    4 is an inner child of 6, whose sibling 1 is black: rotate at 6, on from it\n"
-              "    rotate right at 6, which goes down under 4\n"
+              "    4(B) is an inner child of 6(R); the uncle 1(B) is black: rotate at the "
+              "parent, and the pass goes on from the old parent 6, now below 4\n"
+              "    rotate right at 6, which goes down under its left child 4\n"
               "  passes 3 to 4 of 4 from 4: change nothing\n");
     session.run("clear");
     session.run("steps off");
     session.run("insert 10 20 30 40 50 60");
     session.run("steps on");
-    EXPECT_EQ(
-        session.run("remove 25").output,
-        "remove 25\n" + ABSENT_KEY_LINE +
-            "  no node holds 25; the search path's passes still run\n"
-            "  pass 1 of 3 from 30\n"
-            "    30 is an inner child of 40, whose sibling 10 is black: rotate at 40, on from "
-            "it\n"
-            "    rotate right at 40, which goes down under 30\n"
-            "  pass 2 of 3 from 40: changes nothing\n"
-            "  pass 3 of 3 from 20: changes nothing\n");
+    EXPECT_EQ(session.run("remove 25").output,
+              "remove 25\n" + ABSENT_KEY_LINE +
+                  "  no node holds 25; the search path's passes still run\n"
+                  "  pass 1 of 3 from 30\n"
+                  "    30(B) is an inner child of 40(R); the uncle 10(B) is black: rotate at the "
+                  "parent, and the pass goes on from the old parent 40, now below 30\n"
+                  "    rotate right at 40, which goes down under its left child 30\n"
+                  "  pass 2 of 3 from 40: changes nothing\n"
+                  "  pass 3 of 3 from 20: changes nothing\n");
 }
 
 // The root made black ends the pass that made it red, and is shown one
@@ -354,11 +368,49 @@ TEST(Trace, TheRootMadeBlackIsIndentedUnderItsPass)
     session.run("steps on");
     EXPECT_EQ(session.run("insert 4").output,
               "insert 4\n"
-              "  linked 4 as the right child of 3\n"
+              "  linked 4 as the right child of 3, coloured red\n"
               "  pass 1 of 2 from 4\n"
-              "    parent 3 and uncle 1 are red: both made black, grandparent 2 made red; on "
-              "from 2\n"
-              "    root 2 made black\n"
+              "    the parent 3(R) and the uncle 1(R) are red: both made black, the grandparent "
+              "2 made red; the pass goes on from the grandparent\n"
+              "    the root 2 made black\n"
+              "  pass 2 of 2 from 4: changes nothing\n");
+}
+
+// Where the terminal shows the lines as typed, a command of one key is not
+// headed again in the trace; its steps keep the heading, and a command of
+// several keys heads each.
+TEST(Trace, EchoedLinesAreNotRepeated)
+{
+    rbshell::Options options = quiet_options();
+    options.echoed = true;
+    rbshell::Session session(options);
+    session.run("steps on");
+    const rbshell::Result one = session.run("insert 3");
+    EXPECT_EQ(one.output, "  linked 3 as the root, coloured black\n"
+                          "  pass 1 of 1 from 3: changes nothing\n");
+    EXPECT_EQ(one.steps.front().text, "insert 3");
+    const rbshell::Result two = session.run("insert 4 5");
+    EXPECT_EQ(two.output.substr(0, 9), "insert 4\n");
+    EXPECT_NE(two.output.find("\ninsert 5\n"), std::string::npos) << two.output;
+}
+
+// With equal keys the nodes are told apart by the part they play: in
+// 4 4 4 the third 4 hangs right of the second, right of the first.
+TEST(Trace, EqualKeysAreNamedByTheirPlace)
+{
+    rbshell::Session session(quiet_options());
+    session.run("steps on");
+    EXPECT_EQ(session.run("insert 4").output, "insert 4\n"
+                                              "  linked 4 as the root, coloured black\n"
+                                              "  pass 1 of 1 from 4: changes nothing\n");
+    session.run("insert 4");
+    EXPECT_EQ(session.run("insert 4").output,
+              "insert 4\n"
+              "  linked 4 as the right child of 4, coloured red\n"
+              "  pass 1 of 2 from 4\n"
+              "    4(R) is an outer child of 4(R); the uncle is absent, so black: the parent 4 "
+              "made black, the grandparent 4 made red, rotate at the grandparent\n"
+              "    rotate left at 4, which goes down under its right child 4\n"
               "  pass 2 of 2 from 4: changes nothing\n");
 }
 

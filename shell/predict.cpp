@@ -13,11 +13,11 @@ namespace {
 
 using Kind = Step::Kind;
 
-std::string key_of(const SeenNode& node) { return std::to_string(node.key); }
+std::string key_of(const NamedNode& node) { return std::to_string(node.key); }
 
 // A node with a colour tag, "7(R)": by default the colour the log saw.
-std::string tagged(const SeenNode& node, bool red) { return key_of(node) + (red ? "(R)" : "(B)"); }
-std::string tagged(const SeenNode& node) { return tagged(node, node.red); }
+std::string tagged(const NamedNode& node, bool red) { return key_of(node) + (red ? "(R)" : "(B)"); }
+std::string tagged(const NamedNode& node) { return tagged(node, node.red); }
 
 // --- The menus ---
 
@@ -97,6 +97,8 @@ std::string ends_reason(const Standing& where, const std::string& work)
         return "the parent " + tagged(where.parent) + " of " + node + " is black, so the " + work +
                " ends";
     }
+    // A red parent ends the loop only as the root; the trees' own comments
+    // tell when a pass can meet a red root.
     return "the parent " + tagged(where.parent) + " of " + node + " is the root, so the " + work +
            " ends";
 }

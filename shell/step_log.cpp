@@ -6,7 +6,7 @@ namespace rbshell {
 
 namespace {
 
-SeenNode seen(const Node* node)
+NamedNode seen(const Node* node)
 {
     if (node == nullptr) {
         return {};
@@ -19,8 +19,6 @@ bool is_right_child(const Node* node)
     const Node* parent = node->get_parent();
     return parent != nullptr && parent->get_rchild() == node;
 }
-
-bool is_root(const Node* node) { return node != nullptr && node->get_parent() == nullptr; }
 
 // The first node holding `key` on the way down from `node`, or null.
 const Node* first_holding(const Node* node, std::int32_t key)
@@ -59,13 +57,7 @@ void StepLog::add(const Step& step, const Node* root, std::string text)
         return;
     }
     SeenStep record;
-    record.kind = step.kind;
-    record.key = step.key;
-    record.node = seen(step.node);
-    record.parent = seen(step.parent);
-    record.uncle = seen(step.uncle);
-    record.grandparent = seen(step.grandparent);
-    record.sibling = seen(step.sibling);
+    static_cast<StepRecord&>(record) = record_step(step, {is_insertion, sought, 0});
     if (step.sibling != nullptr) {
         const Node* left = step.sibling->get_lchild();
         const Node* right = step.sibling->get_rchild();
@@ -76,10 +68,6 @@ void StepLog::add(const Step& step, const Node* root, std::string text)
         record.parent_of_node = seen(step.node->get_parent());
     }
     record.root = seen(root);
-    record.is_right = step.is_right;
-    record.number = step.number;
-    record.last = step.last;
-    record.count = step.count;
     record.text = std::move(text);
     record.after = standing();
     seen_steps.push_back(std::move(record));
@@ -131,11 +119,9 @@ Standing StepLog::standing() const
     where.at = seen(from);
     if (extra_black) {
         where.parent = seen(hole_parent);
-        where.parent_is_root = is_root(hole_parent);
         where.right = hole_right;
     } else if (from != nullptr) {
         where.parent = seen(from->get_parent());
-        where.parent_is_root = is_root(from->get_parent());
         where.right = is_right_child(from);
     }
     return where;

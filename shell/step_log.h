@@ -22,45 +22,34 @@
 #include "Node.h"
 #include "Step.h"
 #include "shell_limits.h"
+#include "step_record.h"
 
 namespace rbshell {
-
-// A node as the log saw it: its key and colour at that moment.
-struct SeenNode {
-    bool present = false;
-    std::int32_t key = 0;
-    bool red = false;
-};
 
 // Where the tree's repair stands: the node an insertion's fix-up (or one
 // of the variant's passes) goes on from, with its parent; or, in the
 // textbook tree's removal, where the extra black sits, which may be an
 // absent child of `parent` on the side `right` tells.
 struct Standing {
-    SeenNode at;
-    SeenNode parent;
-    bool parent_is_root = false;
+    NamedNode at;
+    NamedNode parent;
     bool right = false; // `at` is (or would be) `parent`'s right child
 };
 
-struct SeenStep {
-    Step::Kind kind = Step::Kind::linked;
-    std::int32_t key = 0;                               // as in Step
-    SeenNode node, parent, uncle, grandparent, sibling; // as Step names them
-    SeenNode near_child, far_child;                     // the sibling's, towards and away from
-                                                        // the extra black
-    SeenNode parent_of_node;                            // `node`'s parent
-    SeenNode root;
-    bool is_right = false;                       // as in Step
-    std::size_t number = 0, last = 0, count = 0; // as in Step
-    std::string text;                            // the step's trace line
-    Standing after;                              // where the repair stands after it
+// A step as the tree told it (step_record.h: the nodes it names with their
+// colours just after it), and what a question about it needs besides.
+struct SeenStep : StepRecord {
+    NamedNode near_child, far_child; // the sibling's, towards and away from the extra black
+    NamedNode parent_of_node;        // `node`'s parent
+    NamedNode root;
+    std::string text; // the step's trace line
+    Standing after;   // where the repair stands after it
 };
 
 // The node a removal will take out, as the log saw it before the removal.
 struct Doomed {
-    SeenNode node;
-    SeenNode parent, left, right;
+    NamedNode node;
+    NamedNode parent, left, right;
 };
 
 class StepLog {

@@ -97,8 +97,8 @@ std::string ends_reason(const Standing& where, const std::string& work)
         return "the parent " + tagged(where.parent) + " of " + node + " is black, so the " + work +
                " ends";
     }
-    // A red parent ends the loop only as the root; the trees' own comments
-    // tell when a pass can meet a red root.
+    // A red parent ends the round only when it is the root, which the tree
+    // then makes black.
     return "the parent " + tagged(where.parent) + " of " + node + " is the root, so the " + work +
            " ends";
 }
@@ -273,6 +273,11 @@ bool extra_black_truth(Kind kind, std::size_t& truth)
     return false;
 }
 
+// The questions, found in one walk over the steps: a pass (or a run of
+// settled passes) is asked about before it, a removal's case and heir
+// before the step that takes the node out, and a round question is due
+// before the step after each point where a round may begin: the start of a
+// pass or fix-up, a red uncle, black children, a rotation.
 class Schedule {
 public:
     Schedule(Algorithm algorithm, const StepLog& log)

@@ -6,8 +6,8 @@
 //
 //     StepLog log;
 //     log.begin(tree.get_root(), false, 5);       // before the operation
-//     tree.set_observer([&](const Step& step) {
-//         log.add(step, tree.get_root(), step_text(step));
+//     tree.set_observer([&](const Step& step) {       // step_text, or
+//         log.add(step, tree.get_root(), step_text(step)); // textbook_step_text
 //     });
 //     tree.del(tree.get_root(), 5, out);
 

@@ -64,8 +64,8 @@ public:
 
     explicit Workbench(StepText text);
 
-    // Starts a try: inserts `key` (a new node) or removes it from `tree`,
-    // stopped before any repair. The workbench then holds the tree, and
+    // Starts a try: inserts `key` (a new node) or removes it from `tree`
+    // (not null), stopped before any repair. The workbench then holds the tree, and
     // `tree` is null until finish() hands a tree back. A removal of a key no
     // node holds is refused with an error, leaving `tree` as it was.
     Reply start(std::unique_ptr<Tree>& tree, bool inserting, std::int32_t key);
@@ -99,7 +99,7 @@ private:
     StepText text;
     std::unique_ptr<Tree> learner;
     std::unique_ptr<Tree> algorithm; // the same operation, whole, on a copy
-    std::vector<std::string> steps;  // the algorithm's, up to MAX_SHOWN_STEPS
+    std::vector<std::string> steps;  // the algorithm's, up to MAX_TRACED_STEPS
     std::size_t steps_not_kept = 0;
     std::vector<Move> moves;
     bool over = false;

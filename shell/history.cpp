@@ -42,13 +42,18 @@ std::size_t Op::work() const
 // copy of a large tree is a visit to nodes scattered through memory.
 Snapshot take_snapshot(const RB& tree, std::size_t size)
 {
+    return take_snapshot(tree.get_root(), size);
+}
+
+Snapshot take_snapshot(const Node* root, std::size_t size)
+{
     Snapshot snapshot;
     snapshot.keys.reserve(size);
     snapshot.flags.reserve(size);
     std::vector<const Node*> order;
     order.reserve(size);
-    if (tree.get_root() != nullptr) {
-        order.push_back(tree.get_root());
+    if (root != nullptr) {
+        order.push_back(root);
     }
     for (std::size_t i = 0; i < order.size(); ++i) {
         const Node* node = order[i];
@@ -69,9 +74,11 @@ Snapshot take_snapshot(const RB& tree, std::size_t size)
 
 // In the same order: the children of the nodes made so far come next, in
 // turn, the left child of each before its right.
-std::unique_ptr<RB> restore(const Snapshot& snapshot)
+std::unique_ptr<RB> restore(const Snapshot& snapshot) { return restore_as<RB>(snapshot); }
+
+template <typename Tree> std::unique_ptr<Tree> restore_as(const Snapshot& snapshot)
 {
-    auto tree = std::make_unique<RB>();
+    auto tree = std::make_unique<Tree>();
     const std::size_t size = snapshot.keys.size();
     std::vector<Node*> made;
     made.reserve(size);
@@ -98,6 +105,9 @@ std::unique_ptr<RB> restore(const Snapshot& snapshot)
     }
     return tree;
 }
+
+template std::unique_ptr<RB> restore_as<RB>(const Snapshot& snapshot);
+template std::unique_ptr<Textbook> restore_as<Textbook>(const Snapshot& snapshot);
 
 History::History() { copies.push_back({0, Snapshot{}}); }
 

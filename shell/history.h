@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "Red-Black.h"
+#include "Textbook.h"
 
 namespace rbshell {
 
@@ -57,8 +58,12 @@ struct Snapshot {
 
 // `size` is the tree's number of nodes, so the copy is made in one block.
 Snapshot take_snapshot(const RB& tree, std::size_t size);
+// The same copy of the tree under `root`, of either tree class.
+Snapshot take_snapshot(const Node* root, std::size_t size);
 // A new tree with the snapshot's nodes, linked and coloured as they were.
 std::unique_ptr<RB> restore(const Snapshot& snapshot);
+// The same, as a tree of either class (RB or Textbook).
+template <typename Tree> std::unique_ptr<Tree> restore_as(const Snapshot& snapshot);
 
 class History {
 public:

@@ -87,9 +87,11 @@ std::vector<const Node*> nodes_in_order(const Node* root)
     return nodes;
 }
 
-TreeShape shape_of(const RB& tree)
+TreeShape shape_of(const RB& tree) { return shape_of(tree.get_root()); }
+
+TreeShape shape_of(const Node* root)
 {
-    const std::vector<const Node*> nodes = nodes_in_order(tree.get_root());
+    const std::vector<const Node*> nodes = nodes_in_order(root);
     std::unordered_map<const Node*, std::int32_t> places;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         places.emplace(nodes[i], static_cast<std::int32_t>(i));
@@ -101,7 +103,7 @@ TreeShape shape_of(const RB& tree)
         shape.nodes.push_back({node->get_key(), node->get_color() == RED, place(node->get_parent()),
                                place(node->get_lchild()), place(node->get_rchild())});
     }
-    shape.root = place(tree.get_root());
+    shape.root = place(root);
     return shape;
 }
 

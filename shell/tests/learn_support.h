@@ -21,6 +21,7 @@ namespace learn_test {
 
 // A tree made by inserting `keys`, then removing `removed`, in order.
 template <typename Tree>
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): inserted before removed, as built.
 std::unique_ptr<Tree> built(const std::vector<int>& keys, const std::vector<int>& removed = {})
 {
     auto tree = std::make_unique<Tree>();

@@ -36,6 +36,8 @@ std::vector<const Node*> nodes_in_order(const Node* root);
 
 TreeShape shape_of(const Node* root);
 TreeShape shape_of(const RB& tree);
+// The same for the tree under `root`, of either tree class.
+TreeShape shape_of(const Node* root);
 
 // A path from the root down to an absent child.
 struct BlackPath {

@@ -2,8 +2,6 @@
 
 namespace rbshell {
 
-namespace {
-
 // Level by level, from the left: the nodes waiting to be visited are known
 // long before they are read, so the processor fetches several of them from
 // memory at once, where a walk down the links waits for each in turn. A
@@ -35,10 +33,14 @@ TreeCopy copy_of(const Node* root, std::size_t size)
     return copy;
 }
 
+namespace {
+
 int color_of(const TreeCopy& copy, std::size_t i)
 {
     return (copy.flags[i] & TreeCopy::RED_FLAG) != 0 ? RED : BLACK;
 }
+
+} // namespace
 
 // In the same order: the children of the nodes made so far come next, in
 // turn, the left child of each before its right. Either tree takes its
@@ -71,7 +73,8 @@ template <typename Tree> std::unique_ptr<Tree> tree_of(const TreeCopy& copy)
     return tree;
 }
 
-} // namespace
+template std::unique_ptr<RB> tree_of<RB>(const TreeCopy& copy);
+template std::unique_ptr<Textbook> tree_of<Textbook>(const TreeCopy& copy);
 
 Snapshot take_snapshot(const Trees& trees, std::size_t size)
 {

@@ -37,6 +37,13 @@ struct TreeCopy {
     std::vector<std::uint8_t> flags;
 };
 
+// The copy of the tree under `root`, of either class, made in one block
+// when `size` is its number of nodes.
+TreeCopy copy_of(const Node* root, std::size_t size);
+// A new tree of either class (RB or Textbook) with the copy's nodes,
+// linked and coloured as they were.
+template <typename Tree> std::unique_ptr<Tree> tree_of(const TreeCopy& copy);
+
 // Both trees, copied.
 struct Snapshot {
     TreeCopy variant;

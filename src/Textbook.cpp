@@ -200,7 +200,7 @@ void Textbook::replace_child(Node* parent, Node* old_child, Node* new_child)
 
 // x's right child y rises into x's place; x becomes y's left child and
 // takes y's left subtree as its right one.
-void Textbook::rotate_left(Node* x)
+void Textbook::left_rot(Node* x)
 {
     Node* y = x->get_rchild();
     x->set_rchild(y->get_lchild());
@@ -214,7 +214,7 @@ void Textbook::rotate_left(Node* x)
 }
 
 // The mirror image: x's left child rises.
-void Textbook::rotate_right(Node* x)
+void Textbook::right_rot(Node* x)
 {
     Node* y = x->get_lchild();
     x->set_lchild(y->get_rchild());
@@ -316,7 +316,7 @@ template <typename Report> void Textbook::fix_insertion(Node* node, Report& repo
                      *       x         p
                      */
                     report.fix_case(Step::Kind::inner_child, node);
-                    rotate_left(parent);
+                    left_rot(parent);
                     report.rotated(Step::Kind::rotated_left, parent);
                     std::swap(node, parent);
                 }
@@ -332,7 +332,7 @@ template <typename Report> void Textbook::fix_insertion(Node* node, Report& repo
                 parent->set_color(BLACK);
                 grandparent->set_color(RED);
                 report.fix_case(Step::Kind::outer_child, node);
-                rotate_right(grandparent);
+                right_rot(grandparent);
                 report.rotated(Step::Kind::rotated_right, grandparent);
             }
         } else {
@@ -349,7 +349,7 @@ template <typename Report> void Textbook::fix_insertion(Node* node, Report& repo
                 if (node == parent->get_lchild()) {
                     // Inner child: rotate right at p.
                     report.fix_case(Step::Kind::inner_child, node);
-                    rotate_right(parent);
+                    right_rot(parent);
                     report.rotated(Step::Kind::rotated_right, parent);
                     std::swap(node, parent);
                 }
@@ -357,7 +357,7 @@ template <typename Report> void Textbook::fix_insertion(Node* node, Report& repo
                 parent->set_color(BLACK);
                 grandparent->set_color(RED);
                 report.fix_case(Step::Kind::outer_child, node);
-                rotate_left(grandparent);
+                left_rot(grandparent);
                 report.rotated(Step::Kind::rotated_left, grandparent);
             }
         }
@@ -519,7 +519,7 @@ template <typename Report> void Textbook::fix_removal(Hole hole, Report& report)
                 sibling->set_color(BLACK);
                 parent->set_color(RED);
                 report.extra_black(Step::Kind::sibling_red, hole.node, parent, false);
-                rotate_left(parent);
+                left_rot(parent);
                 report.rotated(Step::Kind::rotated_left, parent);
             } else if (sibling == nullptr ||
                        (!is_red(sibling->get_lchild()) && !is_red(sibling->get_rchild()))) {
@@ -555,7 +555,7 @@ template <typename Report> void Textbook::fix_removal(Hole hole, Report& report)
                 sibling->get_lchild()->set_color(BLACK);
                 sibling->set_color(RED);
                 report.extra_black(Step::Kind::near_child_red, hole.node, parent, false);
-                rotate_right(sibling);
+                right_rot(sibling);
                 report.rotated(Step::Kind::rotated_right, sibling);
             } else {
                 // Black sibling, far child red: s takes p's colour, p and f
@@ -572,7 +572,7 @@ template <typename Report> void Textbook::fix_removal(Hole hole, Report& report)
                 parent->set_color(BLACK);
                 sibling->get_rchild()->set_color(BLACK);
                 report.extra_black(Step::Kind::far_child_red, hole.node, parent, false);
-                rotate_left(parent);
+                left_rot(parent);
                 report.rotated(Step::Kind::rotated_left, parent);
                 return;
             }
@@ -584,7 +584,7 @@ template <typename Report> void Textbook::fix_removal(Hole hole, Report& report)
                 sibling->set_color(BLACK);
                 parent->set_color(RED);
                 report.extra_black(Step::Kind::sibling_red, hole.node, parent, true);
-                rotate_right(parent);
+                right_rot(parent);
                 report.rotated(Step::Kind::rotated_right, parent);
             } else if (sibling == nullptr ||
                        (!is_red(sibling->get_lchild()) && !is_red(sibling->get_rchild()))) {
@@ -600,7 +600,7 @@ template <typename Report> void Textbook::fix_removal(Hole hole, Report& report)
                 sibling->get_rchild()->set_color(BLACK);
                 sibling->set_color(RED);
                 report.extra_black(Step::Kind::near_child_red, hole.node, parent, true);
-                rotate_left(sibling);
+                left_rot(sibling);
                 report.rotated(Step::Kind::rotated_left, sibling);
             } else {
                 // Far child red: s takes p's colour, p and f black, rotate
@@ -609,7 +609,7 @@ template <typename Report> void Textbook::fix_removal(Hole hole, Report& report)
                 parent->set_color(BLACK);
                 sibling->get_lchild()->set_color(BLACK);
                 report.extra_black(Step::Kind::far_child_red, hole.node, parent, true);
-                rotate_right(parent);
+                right_rot(parent);
                 report.rotated(Step::Kind::rotated_right, parent);
                 return;
             }

@@ -55,6 +55,12 @@ public:
     // colours may then break the rules until later operations mend them.
     void set_observer(std::function<void(const Step&)> observer);
 
+    // The rotations the fix-ups use, as RB's: left_rot(x) needs a right
+    // child of x, which rises into x's place; right_rot(x) needs a left
+    // child. Colours are not touched, and nothing is reported.
+    void left_rot(Node* x);
+    void right_rot(Node* x);
+
 private:
     // Where the removal's extra black sits: on `node`, or, when that is
     // null, on the absent child of `parent` on the side `is_right` tells.
@@ -86,8 +92,6 @@ private:
     Hole replace_by_child(Node* doomed, Node* child);
     Hole replace_by_successor(Node* doomed, Node* successor);
     void replace_child(Node* parent, Node* old_child, Node* new_child);
-    void rotate_left(Node* x);
-    void rotate_right(Node* x);
 
     Node* root = nullptr;
     std::function<void(const Step&)> observer;

@@ -17,13 +17,14 @@ struct VerbName {
     std::string_view name;
 };
 
-constexpr std::array<VerbName, 11> VERBS{{
+constexpr std::array<VerbName, 12> VERBS{{
     {Verb::insert, "insert"},
     {Verb::remove, "remove"},
     {Verb::print, "print"},
     {Verb::report, "report"},
     {Verb::check, "check"},
     {Verb::steps, "steps"},
+    {Verb::tree, "tree"},
     {Verb::random, "random"},
     {Verb::undo, "undo"},
     {Verb::clear, "clear"},
@@ -84,7 +85,7 @@ const VerbName* find_verb(std::string_view name)
 
 // Words a learner may try for a command, from other tools, and the command
 // that does what they mean.
-constexpr std::array<VerbName, 32> OTHER_NAMES{{
+constexpr std::array<VerbName, 33> OTHER_NAMES{{
     {Verb::insert, "add"},    {Verb::insert, "ins"},     {Verb::insert, "put"},
     {Verb::insert, "push"},   {Verb::remove, "del"},     {Verb::remove, "delete"},
     {Verb::remove, "rm"},     {Verb::remove, "erase"},   {Verb::remove, "pop"},
@@ -95,7 +96,7 @@ constexpr std::array<VerbName, 32> OTHER_NAMES{{
     {Verb::steps, "trace"},   {Verb::steps, "step"},     {Verb::random, "rand"},
     {Verb::undo, "back"},     {Verb::undo, "revert"},    {Verb::clear, "reset"},
     {Verb::help, "?"},        {Verb::help, "man"},       {Verb::quit, "exit"},
-    {Verb::quit, "q"},        {Verb::quit, "bye"},
+    {Verb::quit, "q"},        {Verb::quit, "bye"},       {Verb::tree, "compare"},
 }};
 
 std::string lower_case(std::string_view word)
@@ -322,6 +323,21 @@ bool read_steps(Words& words, Command& command, std::string& error)
     return no_more_words(words, command, error);
 }
 
+bool read_tree(Words& words, Command& command, std::string& error)
+{
+    const std::string_view word = words.next();
+    constexpr std::array<Shown, 3> CHOICES{Shown::variant, Shown::textbook, Shown::both};
+    for (const Shown shown : CHOICES) {
+        if (word == shown_name(shown)) {
+            command.shown = shown;
+            return no_more_words(words, command, error);
+        }
+    }
+    error = word.empty() ? std::string("tree needs variant, textbook or both")
+                         : "tree takes variant, textbook or both, found " + quoted(word);
+    return false;
+}
+
 bool read_count(std::string_view word, Command& command, std::string& error)
 {
     const std::string most = std::to_string(MAX_KEYS_PER_COMMAND);
@@ -416,6 +432,7 @@ bool read_command(std::string_view line, Command& command, std::string& error)
     command.keys.clear();
     command.key_count = 0;
     command.steps_on = false;
+    command.shown = Shown::variant;
     command.count = 0;
     command.has_seed = false;
     command.seed = 0;
@@ -439,6 +456,8 @@ bool read_command(std::string_view line, Command& command, std::string& error)
         return read_report(words, command, error);
     case Verb::steps:
         return read_steps(words, command, error);
+    case Verb::tree:
+        return read_tree(words, command, error);
     case Verb::random:
         return read_random(words, command, error);
     default:

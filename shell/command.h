@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "shell_limits.h"
+#include "which_tree.h"
 
 namespace rbshell {
 
@@ -23,6 +24,7 @@ enum class Verb {
     report,
     check,
     steps,
+    tree,
     random,
     undo,
     clear,
@@ -41,11 +43,12 @@ struct KeyRange {
 
 struct Command {
     Verb verb = Verb::none;
-    std::vector<KeyRange> keys; // insert, remove: in order; report: exactly one single key
-    std::size_t key_count = 0;  // the keys of all ranges together
-    bool steps_on = false;      // steps
-    std::uint32_t count = 0;    // random: how many keys
-    bool has_seed = false;      // random: whether a seed was given
+    std::vector<KeyRange> keys;   // insert, remove: in order; report: exactly one single key
+    std::size_t key_count = 0;    // the keys of all ranges together
+    bool steps_on = false;        // steps
+    Shown shown = Shown::variant; // tree
+    std::uint32_t count = 0;      // random: how many keys
+    bool has_seed = false;        // random: whether a seed was given
     std::uint64_t seed = 0;
 };
 

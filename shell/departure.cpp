@@ -190,35 +190,35 @@ std::string why_text(Departure departure, const Facts& facts)
                (facts.inserting ? "inserted" : "removed");
     case Departure::insertion_pass_again:
         return "a textbook insertion runs its fix-up once and stops when the parent is black; "
-               "this tree runs it again from " +
+               "the variant runs it again from " +
                from + ", now " + (facts.pass->node.red ? "red" : "black");
     case Departure::absent_key_passes:
-        return "a textbook removal of an absent key changes nothing; this tree still runs its "
+        return "a textbook removal of an absent key changes nothing; the variant still runs its "
                "fix-up from each node on the search path, here from " +
                from;
     case Departure::right_child_not_successor:
         return key + " has no left child: a textbook removal lets its right child " +
                std::to_string(facts.textbook->node.key) +
-               " take its place; this tree takes the successor " +
+               " take its place; the variant takes the successor " +
                std::to_string(facts.variant->node.key) + " from further down";
     case Departure::successor_keeps_colour: {
         const std::string successor = successor_of(facts);
         return "a textbook removal gives the successor " + successor + " the colour of " + key +
-               " and repairs any black lost at " + successor + "'s old place; this tree lets " +
+               " and repairs any black lost at " + successor + "'s old place; the variant lets " +
                successor + " keep its own colour";
     }
     case Departure::lost_black_unrepaired:
         return "a textbook removal makes up for the black that " + key +
                " took away with an extra black on " + hole_of(*facts.textbook) +
-               ", which its fix-up works off; this tree never makes up for a lost black";
+               ", which its fix-up works off; the variant never makes up for a lost black";
     case Departure::case_pass:
-        return "a textbook removal repairs nothing but a lost black; this tree runs its fix-up "
+        return "a textbook removal repairs nothing but a lost black; the variant runs its fix-up "
                "from " +
                from + " as an insertion does";
     case Departure::search_path_passes:
         break;
     }
-    return "a textbook removal works only where the removed node was; this tree runs its fix-up "
+    return "a textbook removal works only where the removed node was; the variant runs its fix-up "
            "again from each node on the search path, here from " +
            from;
 }
@@ -248,6 +248,21 @@ const Node* find(const Node* node, std::int32_t key)
     }
     return node;
 }
+
+std::string place_text(std::int32_t key, const NodePlace& place)
+{
+    if (!place.present) {
+        return "there is no " + std::to_string(key);
+    }
+    const std::string node = std::to_string(key) + (place.red ? "(R)" : "(B)");
+    if (place.root) {
+        return node + " is the root";
+    }
+    return node + " is the " + (place.right ? "right" : "left") + " child of " +
+           std::to_string(place.parent);
+}
+
+} // namespace
 
 // Both trees walked level by level side by side, each place against the
 // same place in the other tree. The first place that holds a different
@@ -279,27 +294,23 @@ NodeDifference first_node_difference(const Node* variant, const Node* textbook)
     return {};
 }
 
-std::string place_text(std::int32_t key, const NodePlace& place)
-{
-    if (!place.present) {
-        return "there is no " + std::to_string(key);
-    }
-    const std::string node = std::to_string(key) + (place.red ? "(R)" : "(B)");
-    if (place.root) {
-        return node + " is the root";
-    }
-    return node + " is the " + (place.right ? "right" : "left") + " child of " +
-           std::to_string(place.parent);
-}
-
-} // namespace
-
 Comparison compare_runs(const std::vector<StepRecord>& variant,
                         const std::vector<StepRecord>& textbook, const Node* variant_root,
                         const Node* textbook_root)
 {
-    Comparison compared;
+    Comparison compared = compare_steps(variant, textbook);
     compared.node = first_node_difference(variant_root, textbook_root);
+    if (!compared.steps_differ && compared.node.found) {
+        compared.departure = Departure::trees_differed;
+        compared.why = "the two trees already differed before this command";
+    }
+    return compared;
+}
+
+Comparison compare_steps(const std::vector<StepRecord>& variant,
+                         const std::vector<StepRecord>& textbook)
+{
+    Comparison compared;
     const std::vector<std::size_t> v = work(variant);
     const std::vector<std::size_t> t = work(textbook);
     std::size_t i = 0;
@@ -307,10 +318,6 @@ Comparison compare_runs(const std::vector<StepRecord>& variant,
         ++i;
     }
     if (i == v.size() && i == t.size()) {
-        if (compared.node.found) {
-            compared.departure = Departure::trees_differed;
-            compared.why = "the two trees already differed before this command";
-        }
         return compared;
     }
     compared.steps_differ = true;
@@ -336,6 +343,8 @@ Comparison compare_runs(const std::vector<StepRecord>& variant,
     }
     facts.inserting = first.inserting;
     facts.key = first.key;
+    compared.inserting = first.inserting;
+    compared.key = first.key;
     compared.departure = departure_of(facts);
     compared.why = why_text(compared.departure, facts);
     return compared;
@@ -343,8 +352,19 @@ Comparison compare_runs(const std::vector<StepRecord>& variant,
 
 std::string node_difference_text(const NodeDifference& difference)
 {
-    return place_text(difference.key, difference.variant) + " here; in the textbook tree " +
+    return place_text(difference.key, difference.variant) +
+           " in the variant; in the textbook tree " +
            place_text(difference.key, difference.textbook);
+}
+
+std::string departure_line(const Comparison& compared)
+{
+    std::string line = std::string("first difference, at ") +
+                       (compared.inserting ? "insert " : "remove ") + std::to_string(compared.key) +
+                       ": ";
+    line += compared.node.found ? node_difference_text(compared.node)
+                                : "the steps differ, though the trees end alike";
+    return line + ". Why: " + compared.why + ".";
 }
 
 } // namespace rbshell

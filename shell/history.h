@@ -1,8 +1,9 @@
-// What `undo` needs: the commands that changed the tree, and copies of the
-// tree kept now and then, from which any earlier tree is rebuilt by running
-// the commands since the copy again. The tree's steps depend only on its
-// shape, colours and keys, so running the same commands on the same copy
-// gives the same tree, node for node.
+// What `undo` needs: the commands that changed the trees, and copies of the
+// trees kept now and then, from which any earlier trees are rebuilt by
+// running the commands since the copy again. A tree's steps depend only on
+// its shape, colours and keys, so running the same commands on the same
+// copy gives the same tree, node for node. (Both trees run every command,
+// so "the tree" below is either of them; they hold the same keys.)
 //
 // The trees are numbered by the commands that made them: tree 0 is the
 // empty tree, tree i the tree after the i-th command recorded.
@@ -21,11 +22,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <vector>
 
-#include "Red-Black.h"
-#include "Textbook.h"
+#include "trees.h"
 
 namespace rbshell {
 
@@ -45,25 +44,6 @@ struct Op {
     // The keys the op inserts or removes.
     std::size_t work() const;
 };
-
-// A tree's keys, colours and shape, level by level from the root and each
-// level from the left, one byte of flags a node.
-struct Snapshot {
-    static constexpr std::uint8_t RED_FLAG = 1;
-    static constexpr std::uint8_t LEFT_FLAG = 2;
-    static constexpr std::uint8_t RIGHT_FLAG = 4;
-    std::vector<std::int32_t> keys;
-    std::vector<std::uint8_t> flags;
-};
-
-// `size` is the tree's number of nodes, so the copy is made in one block.
-Snapshot take_snapshot(const RB& tree, std::size_t size);
-// The same copy of the tree under `root`, of either tree class.
-Snapshot take_snapshot(const Node* root, std::size_t size);
-// A new tree with the snapshot's nodes, linked and coloured as they were.
-std::unique_ptr<RB> restore(const Snapshot& snapshot);
-// The same, as a tree of either class (RB or Textbook).
-template <typename Tree> std::unique_ptr<Tree> restore_as(const Snapshot& snapshot);
 
 class History {
 public:

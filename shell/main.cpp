@@ -4,10 +4,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +48,8 @@ const char* const USAGE =
     "  --color=WHEN         red keys in red: auto (at a terminal, unless NO_COLOR\n"
     "                       is set), always or never; --color alone is always\n"
     "  --help, --version    this text, or the version\n"
+    "With tree both, two pictures stand side by side when they fit the terminal's\n"
+    "width; away from a terminal, the width COLUMNS gives, else 80.\n"
     "Exit status: 0, or 1 if a line had an error or output failed, 2 for a bad\n"
     "option or a script that cannot be read. Like other filters it ends at once,\n"
     "by SIGPIPE, when what reads its output goes away (as in | head).\n";
@@ -166,6 +170,33 @@ int parse_arguments(int argc, char** argv, Arguments& arguments)
         }
     }
     return -1;
+}
+
+// The columns two pictures side by side may take in a script or a pipe:
+// COLUMNS, when it holds a whole number above 0, else 80.
+std::size_t script_width()
+{
+    constexpr std::size_t DEFAULT_WIDTH = 80;
+    const char* columns = std::getenv("COLUMNS");
+    if (columns == nullptr) {
+        return DEFAULT_WIDTH;
+    }
+    const std::string_view text = columns;
+    std::size_t width = 0;
+    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), width);
+    const bool whole = problem == std::errc() && end == text.data() + text.size();
+    return whole && width > 0 ? width : DEFAULT_WIDTH;
+}
+
+// A terminal's width as it is now, which a window may change at any time;
+// where it cannot be had, the script's.
+std::size_t terminal_width()
+{
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+        return size.ws_col;
+    }
+    return script_width();
 }
 
 bool color_wanted(Arguments::Color color)
@@ -575,6 +606,7 @@ int run_terminal(rbshell::Session& session)
     how.stop = &interrupted;
     std::string line;
     while (prompt_line(line)) {
+        how.width = terminal_width();
         session.run(line, result, how);
         show(result);
         for (const std::string& message : result.errors) {
@@ -604,6 +636,7 @@ int main(int argc, char** argv)
     options.color = color_wanted(arguments.color);
     options.captions = !typed && !arguments.quiet;
     options.echoed = typed;
+    options.width = script_width();
     rbshell::Session session(options);
 
     if (from_file) {

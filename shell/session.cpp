@@ -5,15 +5,19 @@
 #include <cstdint>
 #include <limits>
 #include <ostream>
-#include <sstream>
 #include <streambuf>
 #include <utility>
 
 #include "Survey.h"
 #include "command.h"
+#include "departure.h"
 #include "history.h"
 #include "removal_watch.h"
 #include "rollback.h"
+#include "rule_watch.h"
+#include "shown_trees.h"
+#include "step_record.h"
+#include "trees.h"
 
 namespace rbshell {
 
@@ -25,9 +29,6 @@ double seconds_since(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
-
-constexpr std::string_view RED_ON = "\x1b[31m";
-constexpr std::string_view COLOR_OFF = "\x1b[0m";
 
 // A stream buffer that appends everything written to it to a string, so
 // that what the tree library writes lands, in order, among the shell's own
@@ -92,34 +93,6 @@ std::uint64_t fresh_seed()
     return (z ^ (z >> 29U)) % 1'000'000'000ULL;
 }
 
-// Paints the keys and tags of red nodes in a picture red. Every picture
-// line ends in " KEY(R)" or " KEY(B)".
-std::string colored(std::string_view picture)
-{
-    std::string text;
-    text.reserve(picture.size());
-    while (!picture.empty()) {
-        const std::size_t end = picture.find('\n');
-        const std::string_view line = picture.substr(0, end);
-        const std::size_t key = line.rfind(' ');
-        if (key != std::string_view::npos && line.size() > 3 &&
-            line.substr(line.size() - 3) == "(R)") {
-            text.append(line.substr(0, key + 1));
-            text.append(RED_ON);
-            text.append(line.substr(key + 1));
-            text.append(COLOR_OFF);
-        } else {
-            text.append(line);
-        }
-        if (end == std::string_view::npos) {
-            break;
-        }
-        text += '\n';
-        picture.remove_prefix(end + 1);
-    }
-    return text;
-}
-
 // The most keys a tree can hold and still be drawn by print: every level
 // full but the last, and every key one digit long, make the least picture.
 std::size_t most_drawable_keys()
@@ -169,20 +142,22 @@ std::string summary_line(std::size_t keys)
 
 class Session::Impl {
 public:
-    explicit Impl(Options options) : options(options), tree(std::make_unique<RB>()) {}
+    explicit Impl(Options options) : options(options) {}
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
     void run(std::string_view text, Result& result, const RunOptions& how);
 
     Options options;
-    std::unique_ptr<RB> tree;
+    Trees trees;
     std::size_t size = 0;
     bool steps = false;
+    Shown shown = Shown::variant;
     History history;
 
 private:
     bool tracing() const { return !replaying && (steps || how.record_steps); }
+    bool traced(TreeKind tree) const { return tracing() && shows(shown, tree); }
     void fail(std::string message);
     void execute();
     bool room_for(std::size_t keys);
@@ -190,19 +165,23 @@ private:
     void remove();
     void insert_random();
     void clear_tree();
+    void choose_tree();
     void undo();
     void print();
-    void report(std::int32_t key);
+    bool picture_fits(TreeKind tree);
 
     void listen();
     bool stop_asked();
     void put_back();
     void say_stopped(std::size_t keys_done);
     void start_command();
+    void set_observers();
     void apply(const Op& op);
     void begin_key(bool inserting, std::int32_t key);
+    void open_steps(TreeKind tree);
     void insert_key(std::int32_t key);
     void remove_key(std::int32_t key);
+    void end_key();
     void new_tree();
     void finish_command(bool differs, bool drawn);
     Snapshot copy_tree();
@@ -210,7 +189,7 @@ private:
     void draw_after_change();
     void caption();
 
-    void observe(const Step& step);
+    void observe(TreeKind tree, const Step& step);
     bool within_trace_limit();
     void add_trace(TraceStep step, bool shown = true);
 
@@ -222,7 +201,7 @@ private:
     StringSink sink;               // appends to the result's output
     std::ostream out{&sink};       // what the library writes for the line
     std::ostream discard{nullptr}; // the library's text while undo rebuilds a tree
-    Rollback rollback;             // the tree before the line, should it be stopped
+    Rollback rollback;             // the trees before the line, should it be stopped
     Clock::time_point started;     // when the command's own keys began
     bool replaying = false;        // undo is running commands again
     bool listening = false;        // the line may be stopped now (RunOptions::stop)
@@ -230,14 +209,24 @@ private:
 
     std::vector<Op> ops;        // what the command did, for the history
     std::uint64_t seed = 0;     // of the random op that follows
-    TracedKey traced;           // the key being inserted or removed, for the observer
+    TracedKey key_now;          // the key being inserted or removed, for the observers
     std::size_t keys_begun = 0; // keys of the command begun so far
     bool removed = false;       // a removal of the command unlinked a node
     bool touched = false;       // a removal of the command changed a link or a colour
     std::size_t absent = 0;     // keys of the command that were not in the tree
     RemovalWatch watch;         // what the removals of absent keys may have changed
     bool watching = false;      // the command's removals of absent keys are watched
+
+    std::array<RuleWatch, 2> rules;                 // over each traced tree's steps
+    bool comparing = false;                         // each key's steps on the two trees
+    std::array<std::vector<StepRecord>, 2> records; // of the key being compared
 };
+
+namespace {
+
+std::size_t index_of(TreeKind tree) { return tree == TreeKind::variant ? 0 : 1; }
+
+} // namespace
 
 void Session::Impl::run(std::string_view text, Result& line_result, const RunOptions& line_how)
 {
@@ -286,15 +275,18 @@ void Session::Impl::execute()
         print();
         break;
     case Verb::report:
-        report(command.keys.front().first);
+        write_reports(out, trees, shown, command.keys.front().first);
         break;
     case Verb::check:
-        result->output += check_report(shape_of(*tree));
+        result->output += check_text(trees, shown);
         break;
     case Verb::steps:
         steps = command.steps_on;
         result->output += steps ? "steps on: insert and remove show every pass, case and rotation\n"
                                 : "steps off: insert and remove show no steps\n";
+        break;
+    case Verb::tree:
+        choose_tree();
         break;
     case Verb::undo:
         undo();
@@ -410,19 +402,36 @@ void Session::Impl::clear_tree()
     finish_command(cleared > 0, true);
 }
 
-// The observer is set on the tree only while the steps are traced, so that
-// the tree does no reporting work otherwise; the keys of the command are
-// numbered from 0.
+// The keys of the command are numbered from 0. With both trees shown, the
+// steps of each key on the two trees are compared until they first differ.
+// The rules are watched on each tree traced, from what holds now.
 void Session::Impl::start_command()
 {
     ops.clear();
     keys_begun = 0;
     started = Clock::now();
-    if (tracing()) {
-        tree->set_observer([this](const Step& step) { observe(step); });
-    } else {
-        tree->set_observer({});
+    comparing = shown == Shown::both && !replaying;
+    for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
+        records.at(index_of(tree)).clear();
+        if (traced(tree)) {
+            rules.at(index_of(tree)).start(trees.root(tree));
+        }
     }
+    set_observers();
+}
+
+// An observer is set on a tree only while its steps are traced or
+// compared, so that the tree does no reporting work otherwise.
+void Session::Impl::set_observers()
+{
+    const bool variant = traced(TreeKind::variant) || comparing;
+    const bool textbook = traced(TreeKind::textbook) || comparing;
+    trees.variant->set_observer(variant
+                                    ? [this](const Step& step) { observe(TreeKind::variant, step); }
+                                    : std::function<void(const Step&)>());
+    trees.textbook->set_observer(
+        textbook ? [this](const Step& step) { observe(TreeKind::textbook, step); }
+                 : std::function<void(const Step&)>());
 }
 
 // Runs one change on the tree, key by key; the same code runs a command the
@@ -465,36 +474,53 @@ void Session::Impl::apply(const Op& op)
     }
 }
 
-// Before each key of a command: the heading of its steps, when they are
-// traced.
 void Session::Impl::begin_key(bool inserting, std::int32_t key)
 {
-    if (tracing() && within_trace_limit()) {
-        traced = {inserting, key, keys_begun};
-        // Where the lines are shown as typed, the line names a command's
-        // only key, and the heading would say it again.
-        add_trace(heading(traced), !options.echoed || command.key_count > 1);
-    }
+    key_now = {inserting, key, keys_begun};
     ++keys_begun;
+}
+
+// Before a tree takes the key: the heading of its steps, when they are
+// traced. With both trees shown it names the tree. Else, where the lines
+// are shown as typed, the line names a command's only key, and the heading
+// would say it again.
+void Session::Impl::open_steps(TreeKind tree)
+{
+    if (traced(tree) && within_trace_limit()) {
+        const bool named = shown == Shown::both;
+        add_trace(heading(key_now, tree, named), named || !options.echoed || command.key_count > 1);
+    }
 }
 
 void Session::Impl::insert_key(std::int32_t key)
 {
     begin_key(true, key);
-    tree->ins(tree->get_root(), new Node(key));
+    open_steps(TreeKind::variant);
+    trees.variant->ins(trees.variant->get_root(), new Node(key));
+    open_steps(TreeKind::textbook);
+    trees.textbook->ins(trees.textbook->get_root(), new Node(key));
     ++size;
     ++result->cost.keys;
+    end_key();
 }
 
+// Both trees hold the same keys, so a key is absent from both or neither.
+// The tree shown (the variant, when both are) writes the line for an absent
+// key, up to MAX_ABSENT_LINES of them. Only the variant's removal of an
+// absent key changes anything, and only it is watched for that.
 void Session::Impl::remove_key(std::int32_t key)
 {
     begin_key(false, key);
-    if (watching && !removed && find_key(tree->get_root(), key) == nullptr) {
-        watch.note(*tree, key);
+    if (watching && !removed && find_key(trees.variant->get_root(), key) == nullptr) {
+        watch.note(*trees.variant, key);
     }
-    // The library's line for an absent key, up to MAX_ABSENT_LINES of them.
     const bool said = !replaying && absent < MAX_ABSENT_LINES;
-    const Removal done = tree->del(tree->get_root(), key, said ? out : discard);
+    const bool variant_says = shown != Shown::textbook;
+    open_steps(TreeKind::variant);
+    const Removal done =
+        trees.variant->del(trees.variant->get_root(), key, said && variant_says ? out : discard);
+    open_steps(TreeKind::textbook);
+    trees.textbook->del(trees.textbook->get_root(), key, said && !variant_says ? out : discard);
     ++result->cost.keys;
     if (done.removed) {
         --size;
@@ -503,11 +529,35 @@ void Session::Impl::remove_key(std::int32_t key)
     }
     removed = removed || done.removed;
     touched = touched || done.changed;
+    end_key();
+}
+
+// Both trees have taken the key. Once its steps on the two differ, the
+// comparing ends for the command; unless the trees differed already where
+// the steps went apart, the result says where the trees now differ and why.
+void Session::Impl::end_key()
+{
+    if (!comparing) {
+        return;
+    }
+    Comparison compared = compare_steps(records[0], records[1]);
+    records[0].clear();
+    records[1].clear();
+    if (!compared.steps_differ) {
+        return;
+    }
+    comparing = false;
+    set_observers();
+    if (compared.departure != Departure::trees_differed) {
+        compared.node =
+            first_node_difference(trees.variant->get_root(), trees.textbook->get_root());
+        result->difference = departure_line(compared);
+    }
 }
 
 void Session::Impl::new_tree()
 {
-    tree = std::make_unique<RB>();
+    trees = Trees{};
     size = 0;
 }
 
@@ -516,6 +566,10 @@ void Session::Impl::new_tree()
 void Session::Impl::finish_command(bool differs, bool drawn)
 {
     listening = false;
+    comparing = false;
+    if (!result->difference.empty()) {
+        result->output += result->difference + "\n";
+    }
     if (differs) {
         result->changed = true;
         if (how.stop != nullptr) {
@@ -536,7 +590,7 @@ void Session::Impl::finish_command(bool differs, bool drawn)
 Snapshot Session::Impl::copy_tree()
 {
     result->cost.copied += size;
-    return take_snapshot(*tree, size);
+    return take_snapshot(trees, size);
 }
 
 // Before a command that may be stopped: a copy of the tree, when one is
@@ -548,7 +602,7 @@ void Session::Impl::listen()
     }
     if (rollback.copy_due()) {
         const Clock::time_point begun = Clock::now();
-        Snapshot copy = take_snapshot(*tree, size);
+        Snapshot copy = take_snapshot(trees, size);
         rollback.keep(std::move(copy), seconds_since(begun));
     }
     listening = true;
@@ -574,8 +628,9 @@ void Session::Impl::put_back()
 {
     listening = false;
     const std::size_t done = keys_begun; // running the changes again counts on
-    tree = restore(rollback.copy());
-    size = rollback.copy().keys.size();
+    comparing = false;
+    trees = restore(rollback.copy());
+    size = rollback.copy().size();
     replaying = true;
     for (const Op& op : rollback.changes()) {
         apply(op);
@@ -595,6 +650,7 @@ void Session::Impl::say_stopped(std::size_t keys_done)
     result->output = "interrupted: " + std::string(verb_name(command.verb)) + " stopped" + done +
                      "; the tree is as it was before it\n";
     result->steps.clear();
+    result->difference.clear();
     result->changed = false;
     result->stopped = true;
 }
@@ -608,19 +664,19 @@ void Session::Impl::undo()
         result->output += "nothing to undo\n";
         return;
     }
-    std::unique_ptr<RB> before = std::move(tree);
+    Trees before = std::move(trees);
     const std::size_t before_size = size;
     History::Rebuild plan = history.plan_undo();
     listening = how.stop != nullptr;
     rebuild(plan);
     listening = false;
     if (stopping) {
-        tree = std::move(before);
+        trees = std::move(before);
         size = before_size;
         say_stopped(0);
         return;
     }
-    before.reset();
+    before = Trees{};
     history.finish_undo(std::move(plan));
     rollback.forget();
     result->changed = true;
@@ -634,8 +690,8 @@ void Session::Impl::undo()
 // running the commands since again; copies are kept on the way.
 void Session::Impl::rebuild(History::Rebuild& plan)
 {
-    tree = restore(*plan.start);
-    size = plan.start->keys.size();
+    trees = restore(*plan.start);
+    size = plan.start->size();
     result->cost.copied += size;
     replaying = true;
     for (std::size_t made = plan.from + 1; made <= plan.to && !stopping; ++made) {
@@ -667,26 +723,59 @@ void Session::Impl::print()
     if (size == 0) {
         if (!options.quiet) {
             caption();
-            result->output += "the tree is empty\n";
+            result->output +=
+                shown == Shown::both ? "both trees are empty\n" : "the tree is empty\n";
         }
         return;
     }
-    const Survey found = survey(tree->get_root());
-    if (found.picture_bytes > MAX_PICTURE_BYTES) {
-        fail("print: the picture would take " + with_thousands(found.picture_bytes) +
-             " bytes, over the " + in_mebibytes(MAX_PICTURE_BYTES) + " print draws (" +
-             std::to_string(found.nodes) + " keys, height " + std::to_string(found.height) +
-             "); nothing drawn: check and report K work at any size");
-        return;
+    for (const TreeKind tree : shown_trees(shown)) {
+        if (!picture_fits(tree)) {
+            return;
+        }
     }
     caption();
-    if (!options.color) {
-        tree->display(out, tree->get_root(), nullptr, false);
-        return;
+    write_pictures(out, trees, shown, {options.color, how.width != 0 ? how.width : options.width});
+}
+
+// Whether print may draw the tree's picture; if not, says why.
+bool Session::Impl::picture_fits(TreeKind tree)
+{
+    const Survey found = survey(trees.root(tree));
+    if (found.picture_bytes <= MAX_PICTURE_BYTES) {
+        return true;
     }
-    std::ostringstream picture;
-    tree->display(picture, tree->get_root(), nullptr, false);
-    result->output += colored(picture.str());
+    const std::string whose = shown == Shown::variant ? std::string("the picture")
+                              : tree == TreeKind::variant
+                                  ? std::string("the variant's picture")
+                                  : std::string("the textbook tree's picture");
+    fail("print: " + whose + " would take " + with_thousands(found.picture_bytes) +
+         " bytes, over the " + in_mebibytes(MAX_PICTURE_BYTES) + " print draws (" +
+         std::to_string(found.nodes) + " keys, height " + std::to_string(found.height) +
+         "); nothing drawn: check and report K work at any size");
+    return false;
+}
+
+// Nothing changes but what the commands show: both trees run every
+// command whichever are shown. The trees now shown are drawn.
+void Session::Impl::choose_tree()
+{
+    shown = command.shown;
+    switch (shown) {
+    case Shown::variant:
+        result->output += "tree variant: the commands show the variant, this library's tree; "
+                          "the textbook tree takes them too, unseen\n";
+        break;
+    case Shown::textbook:
+        result->output += "tree textbook: the commands show the textbook tree; the variant "
+                          "takes them too, unseen\n";
+        break;
+    case Shown::both:
+        result->output += "tree both: the commands show both trees, and where they first differ\n";
+        break;
+    }
+    if (!options.quiet) {
+        draw_after_change();
+    }
 }
 
 // Heads a picture, or what stands for it, with the line that drew it.
@@ -698,23 +787,21 @@ void Session::Impl::caption()
     }
 }
 
-// The node removal's search would reach: the first holding the key on the
-// way down from the root.
-void Session::Impl::report(std::int32_t key)
+// Each step of a traced tree is traced, with the rules it broke; the steps
+// of each key are kept while the trees' steps are compared.
+void Session::Impl::observe(TreeKind tree, const Step& step)
 {
-    const Node* node = find_key(tree->get_root(), key);
-    if (node == nullptr) {
-        result->output += "no node holds " + std::to_string(key) + "\n";
-    } else {
-        node->print(out);
+    if (comparing) {
+        records.at(index_of(tree)).push_back(record_step(step, key_now));
     }
-}
-
-void Session::Impl::observe(const Step& step)
-{
-    if (within_trace_limit()) {
+    if (traced(tree) && within_trace_limit()) {
         const bool with_tree = options.step_tree_limit > 0 && size <= options.step_tree_limit;
-        add_trace(traced_step(step, *tree, traced, with_tree));
+        const Node* root = trees.root(tree);
+        TraceStep record = traced_step(step, tree, root, key_now, with_tree);
+        for (RuleBreak& broken : rules.at(index_of(tree)).after(step, root)) {
+            record.broken.push_back(std::move(broken.witness));
+        }
+        add_trace(std::move(record));
     }
 }
 
@@ -757,43 +844,48 @@ Result Session::run(std::string_view line, const RunOptions& how)
     return result;
 }
 
-const RB& Session::tree() const { return *impl->tree; }
+const RB& Session::tree() const { return *impl->trees.variant; }
+const Textbook& Session::textbook() const { return *impl->trees.textbook; }
+const Node* Session::root(TreeKind which) const { return impl->trees.root(which); }
 std::size_t Session::size() const { return impl->size; }
 bool Session::steps_on() const { return impl->steps; }
+Shown Session::shown() const { return impl->shown; }
 std::size_t Session::undo_depth() const { return impl->history.undo_depth(); }
-TreeShape Session::shape() const { return shape_of(*impl->tree); }
+TreeShape Session::shape(TreeKind which) const { return shape_of(impl->trees.root(which)); }
 
 std::string help_text()
 {
     const auto number = [](std::size_t value) { return std::to_string(value); };
-    return std::string("commands, one a line (# starts a comment):\n"
-                       "  insert K...     insert keys; K is a whole number or a range A..B\n"
-                       "  remove K...     remove keys, each the first met from the root\n"
-                       "  print           draw the whole tree sideways\n"
-                       "  report K        the node report of the node removal would reach for K\n"
-                       "  check           which red-black rules hold, with size and height\n"
-                       "  steps on|off    show every pass, case and rotation of insert and remove\n"
-                       "  random N [SEED] insert N keys drawn from 0 to max(99, 10N-1)\n"
-                       "  undo            take back the last command that changed the tree\n"
-                       "  clear           empty the tree\n"
-                       "  help            this text\n"
-                       "  quit            leave (so does the end of the input)\n") +
-           "keys run from " + std::to_string(std::numeric_limits<std::int32_t>::min()) + " to " +
-           std::to_string(std::numeric_limits<std::int32_t>::max()) +
-           "; equal keys go to the right.\n"
-           "limits: " +
-           number(MAX_KEYS_PER_COMMAND) + " keys a command, " + number(MAX_TREE_SIZE) +
-           " in the tree. print draws at\nmost " + in_mebibytes(MAX_PICTURE_BYTES) +
-           ", a line a key and 4 bytes a line for each level of depth:\nat most " +
-           with_thousands(most_drawable_keys()) + " keys at the least depth, or a path of " +
-           with_thousands(tallest_drawable_path()) +
-           " keys; check\nand report K work at any size. After a change the tree is drawn\nup to " +
-           number(AUTO_PICTURE_LIMIT) +
-           " keys, larger trees get a line. Height counts edges, mean\n"
-           "depth puts the root at 0. undo reaches back " +
-           number(UNDO_COMMANDS) + " commands, or to the\nempty tree, while they changed at most " +
-           number(UNDO_KEYS) + " keys together; a command's\nstep trace stops after " +
-           number(MAX_TRACED_STEPS) + " lines.\n";
+    return std::string(
+               "This is not the textbook red-black tree (tree textbook shows that one): its\n"
+               "insertion runs the fix-up pass once per node the new key was compared with,\n"
+               "and the pass's cases run from black nodes too; removal moves nodes with their\n"
+               "colours, runs the same pass from the node that took the place, then along the\n"
+               "search path, and never repairs a lost black. So both can break the rules; the\n"
+               "smallest examples: insert 1 2 3 6 7 5 4; insert 41 38 31 12 19 8, remove 12.\n"
+               "commands, one a line (# starts a comment):\n"
+               "  insert K...     insert keys; K is a whole number or a range A..B\n"
+               "  remove K...     remove keys, each the first met from the root\n"
+               "  print           draw the whole tree sideways\n"
+               "  report K        the node report of the node removal would reach for K\n"
+               "  check           which red-black rules hold, with size and height\n"
+               "  steps on|off    show every pass, case and rotation of insert and remove\n"
+               "  tree variant|textbook|both  show this tree, the textbook tree, or both\n"
+               "  random N [SEED] insert N keys drawn from 0 to max(99, 10N-1)\n"
+               "  undo            take back the last command that changed the tree\n"
+               "  clear           empty the tree\n"
+               "  help            this text\n"
+               "  quit            leave (so does the end of the input)\n") +
+           "limits: " + number(MAX_KEYS_PER_COMMAND) + " keys a command, " + number(MAX_TREE_SIZE) +
+           " in the tree (keys from " + std::to_string(std::numeric_limits<std::int32_t>::min()) +
+           " to\n" + std::to_string(std::numeric_limits<std::int32_t>::max()) +
+           ", equal keys to the right); print draws at most " + in_mebibytes(MAX_PICTURE_BYTES) +
+           ": " + with_thousands(most_drawable_keys()) + " keys\nat the least depth, a path of " +
+           with_thousands(tallest_drawable_path()) + ". A change draws the tree up to " +
+           number(AUTO_PICTURE_LIMIT) + " keys.\nundo reaches back " + number(UNDO_COMMANDS) +
+           " commands, or to the empty tree, while those commands\nchanged at most " +
+           number(UNDO_KEYS) + " keys together; the trace stops after " + number(MAX_TRACED_STEPS) +
+           " lines.\n";
 }
 
 } // namespace rbshell

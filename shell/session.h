@@ -1,7 +1,7 @@
-// The shell's commands over one tree, independent of any terminal: a caller
-// hands in one line of text at a time and gets back, kept apart, the error
-// messages, the text to show, and the steps the tree took. The terminal
-// program (main.cpp) and a web page use it alike.
+// The shell's commands, independent of any terminal: a caller hands in one
+// line of text at a time and gets back, kept apart, the error messages, the
+// text to show, and the steps the trees took. The terminal program
+// (main.cpp) and a web page use it alike.
 //
 //     rbshell::Options options;           // colour off, pictures on
 //     options.step_tree_limit = 300;      // steps kept with the tree at each
@@ -13,6 +13,14 @@
 //     // result.errors: empty; result.output: the picture, exactly the
 //     // library's bytes; result.steps: every step the insertions took.
 //     const RB& tree = session.tree();    // read it through get_root()
+//
+// Every command runs on two trees, which take the same keys in the same
+// order: the variant (this library's RB) and the textbook tree (Textbook).
+// `tree variant|textbook|both` chooses only which of them the commands
+// show: pictures, steps, check and report. So switching rebuilds nothing
+// and loses nothing, undo takes both back alike, and every key costs the
+// variant's work plus the textbook's, whose height stays within
+// 2 log2(n + 1). The variant is shown until a `tree` line says otherwise.
 //
 // A line with an error changes nothing and leaves output empty; the
 // messages name the word at fault and what was expected, one line each.
@@ -32,14 +40,17 @@
 #include <vector>
 
 #include "Red-Black.h"
+#include "Textbook.h"
 #include "command.h"
 #include "shape.h"
 #include "shell_limits.h"
 #include "trace.h"
+#include "which_tree.h"
 
 namespace rbshell {
 
-// The work a line made the tree do, counted rather than timed.
+// The work a line made the trees do, counted rather than timed. Both trees
+// take every key and are copied alike, so each figure counts one tree's.
 struct Cost {
     std::size_t keys = 0;   // keys inserted or removed, undo's running again included
     std::size_t copied = 0; // nodes copied into or out of the copies undo keeps
@@ -54,12 +65,19 @@ struct Result {
     // library's own text (pictures, node reports, the absent-key line), the
     // check report, help, notices. Colour codes only if Options::color.
     std::string output;
-    // Every step of the command's insertions and removals, in order, when
-    // RunOptions::record_steps is set or `steps on` is in force.
+    // Every step of the command's insertions and removals on the trees
+    // shown, in order (with `tree both`, each key's on the variant, then on
+    // the textbook tree), when RunOptions::record_steps is set or `steps on`
+    // is in force.
     std::vector<TraceStep> steps;
-    // The tree is not what it was before the line, and undo can take the
-    // line back. A command whose changes all cancel out (removals of absent
-    // keys whose passes rotate and rotate back) has not changed the tree.
+    // With `tree both`: where the two trees first differ after a key whose
+    // steps differ from the textbook's, and why, as departure_line() gives
+    // it; also in `output`, before the pictures. Empty when the steps agree,
+    // or when they differ only because the trees already did.
+    std::string difference;
+    // The trees are not what they were before the line, and undo can take
+    // the line back. A command whose changes all cancel out (removals of
+    // absent keys whose passes rotate and rotate back) has not changed them.
     bool changed = false;
     bool quit = false; // the line was `quit`
     // The line was stopped half-way (RunOptions::stop): it left everything
@@ -77,6 +95,7 @@ struct Result {
         errors.clear();
         output.clear();
         steps.clear();
+        difference.clear();
         changed = false;
         quit = false;
         stopped = false;
@@ -101,6 +120,9 @@ struct Options {
     // the step trace leaves out the heading that would repeat a command of
     // one key; Result::steps keeps it.
     bool echoed = false;
+    // The columns two pictures side by side may take (`tree both`); wider
+    // ones are drawn one above the other. RunOptions::width overrides it.
+    std::size_t width = 80;
 };
 
 // How one line runs, chosen for each call.
@@ -117,6 +139,9 @@ struct RunOptions {
     // else are as they were. Keeping what that needs costs at most as much
     // time as the lines themselves (rollback.h).
     const volatile std::sig_atomic_t* stop = nullptr;
+    // When not 0, the columns for this line's pictures side by side, in
+    // place of Options::width: a terminal's width as it is now.
+    std::size_t width = 0;
 };
 
 class Session {
@@ -132,17 +157,23 @@ public:
     void run(std::string_view line, Result& result, const RunOptions& how = {});
     Result run(std::string_view line, const RunOptions& how = {});
 
-    // The tree, to read after a command through get_root() and the node
-    // accessors. It belongs to the session and is replaced by `clear` and
-    // `undo`, so take it afresh after each command.
+    // The trees, to read after a command through get_root() and the node
+    // accessors: the variant, the textbook tree, or either one's root. They
+    // belong to the session and are replaced by `clear` and `undo`, so take
+    // them afresh after each command.
     const RB& tree() const;
+    const Textbook& textbook() const;
+    const Node* root(TreeKind which) const;
+    // The keys each tree holds.
     std::size_t size() const;
     bool steps_on() const;
-    // How many commands `undo` can take back now; each will change the tree.
+    // Which trees the commands show.
+    Shown shown() const;
+    // How many commands `undo` can take back now; each will change the trees.
     std::size_t undo_depth() const;
 
-    // The tree as it stands, in plain form.
-    TreeShape shape() const;
+    // A tree as it stands, in plain form.
+    TreeShape shape(TreeKind which = TreeKind::variant) const;
 
 private:
     class Impl;

@@ -34,6 +34,7 @@ struct TreeShape {
 // The nodes under `root` in key order, found in a loop.
 std::vector<const Node*> nodes_in_order(const Node* root);
 
+TreeShape shape_of(const Node* root);
 TreeShape shape_of(const RB& tree);
 // The same for the tree under `root`, of either tree class.
 TreeShape shape_of(const Node* root);

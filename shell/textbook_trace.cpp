@@ -123,10 +123,14 @@ std::string fix_removal_text(const Step& step)
 } // namespace
 
 // Insertion's steps are the variant's own, and read as the variant's trace
-// reads them; only an absent key means something else here.
+// reads them; only a new root and an absent key mean something else here.
 std::string textbook_step_text(const Step& step)
 {
     switch (step.kind) {
+    case Step::Kind::linked:
+        // A new root is linked red, like any new node, and made black next.
+        return step.parent == nullptr ? "linked " + key_of(step.node) + " as the root, coloured red"
+                                      : step_text(step);
     case Step::Kind::absent:
         return "no node holds " + std::to_string(step.key) + ": nothing changes";
     case Step::Kind::replaced_by_right:

@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "textbook_trace.h"
+
 namespace rbshell {
 
 namespace {
@@ -130,25 +132,29 @@ std::string step_text(const Step& step)
     case Step::Kind::far_child_red:
     case Step::Kind::extra_black_absorbed:
     case Step::Kind::extra_black_at_root:
-        break; // the textbook tree's removal; the shell drives RB, which never reports these
+        break; // the textbook tree's removal, told by textbook_step_text
     }
     return "";
 }
 
-TraceStep heading(const TracedKey& traced)
+TraceStep heading(const TracedKey& traced, TreeKind tree, bool named)
 {
     TraceStep heading;
+    heading.which = tree;
     heading.inserting = traced.inserting;
     heading.key = traced.key;
     heading.key_index = traced.index;
-    heading.text =
-        std::string(traced.inserting ? "insert " : "remove ") + std::to_string(traced.key);
+    heading.text = (named ? std::string(tree_name(tree)) + ": " : std::string()) +
+                   (traced.inserting ? "insert " : "remove ") + std::to_string(traced.key);
     return heading;
 }
 
-TraceStep traced_step(const Step& step, const RB& tree, const TracedKey& traced, bool with_tree)
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the step, then its tree.
+TraceStep traced_step(const Step& step, TreeKind tree, const Node* root, const TracedKey& traced,
+                      bool with_tree)
 {
     TraceStep record;
+    record.which = tree;
     record.kind = step.kind;
     record.inserting = traced.inserting;
     record.key = traced.key;
@@ -156,13 +162,14 @@ TraceStep traced_step(const Step& step, const RB& tree, const TracedKey& traced,
     record.number = step.number;
     record.last = step.last;
     record.count = step.count;
-    record.depth = depth_of(step.kind);
-    record.text = step_text(step);
+    const bool variant = tree == TreeKind::variant;
+    record.depth = variant ? depth_of(step.kind) : textbook_step_depth(step.kind);
+    record.text = variant ? step_text(step) : textbook_step_text(step);
     std::unordered_map<const Node*, std::int32_t> places;
     if (with_tree) {
         record.has_tree = true;
-        record.tree = shape_of(tree);
-        const std::vector<const Node*> nodes = nodes_in_order(tree.get_root());
+        record.tree = shape_of(root);
+        const std::vector<const Node*> nodes = nodes_in_order(root);
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             places.emplace(nodes[i], static_cast<std::int32_t>(i));
         }
@@ -171,12 +178,18 @@ TraceStep traced_step(const Step& step, const RB& tree, const TracedKey& traced,
     record.parent = reference(step.parent, places);
     record.uncle = reference(step.uncle, places);
     record.grandparent = reference(step.grandparent, places);
+    record.sibling = reference(step.sibling, places);
     return record;
 }
 
 std::string trace_line(const TraceStep& step)
 {
-    return std::string(2 * static_cast<std::size_t>(step.depth), ' ') + step.text + "\n";
+    const std::size_t indent = 2 * static_cast<std::size_t>(step.depth);
+    std::string line = std::string(indent, ' ') + step.text + "\n";
+    for (const std::string& witness : step.broken) {
+        line += std::string(indent + 2, ' ') + "a red-black rule breaks here: " + witness + "\n";
+    }
+    return line;
 }
 
 } // namespace rbshell

@@ -7,9 +7,9 @@
 #include "Red-Black.h"
 #include "Textbook.h"
 #include "command.h"
-#include "history.h"
 #include "shape.h"
 #include "shell_limits.h"
+#include "trees.h"
 
 namespace rbshell {
 
@@ -317,7 +317,7 @@ Workbench<Tree>::start(std::unique_ptr<Tree>& tree, bool inserting, std::int32_t
         reply.error = "a try is going on: say done first";
         return reply;
     }
-    std::unique_ptr<Tree> copy = restore_as<Tree>(take_snapshot(tree->get_root(), 0));
+    std::unique_ptr<Tree> copy = tree_of<Tree>(copy_of(tree->get_root(), 0));
     std::string stopped_at;
     bool absent = false;
     tree->set_observer([&](const Step& step) {

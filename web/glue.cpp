@@ -246,6 +246,23 @@ const char* brief_answer(Page& p, std::string_view verb)
     return keep(p, json);
 }
 
+// The page draws the variant alone for now: a line that would show the
+// textbook tree is refused, as a line with an error is, and changes nothing.
+bool shows_only_the_variant(const rbshell::Command& command)
+{
+    return command.verb != rbshell::Verb::tree || command.shown == rbshell::Shown::variant;
+}
+
+void refuse_tree(Page& p, std::string_view typed, std::size_t line_number)
+{
+    p.result.clear();
+    p.result.kept_line.assign(typed);
+    p.result.errors.push_back(
+        (line_number > 0 ? "line " + std::to_string(line_number) + ": " : std::string()) +
+        "the page shows this library's tree alone: tree textbook and tree both are for "
+        "red-black-shell");
+}
+
 bool steps_through_the_tree(rbshell::Verb verb)
 {
     return verb == rbshell::Verb::insert || verb == rbshell::Verb::remove ||
@@ -270,7 +287,11 @@ const char* rb_run(const char* text, int length, int line_number, int brief)
     how.record_steps =
         brief == 0 && readable &&
         step_work(command, survey(p.session.tree().get_root()).height) <= STEP_WORK_LIMIT;
-    p.session.run(typed, p.result, how);
+    if (readable && !shows_only_the_variant(command)) {
+        refuse_tree(p, typed, how.line_number);
+    } else {
+        p.session.run(typed, p.result, how);
+    }
     Extras extras;
     const bool ran = readable && p.result.errors.empty();
     extras.verb = ran ? rbshell::verb_name(command.verb) : std::string_view();

@@ -111,6 +111,22 @@ test('an address\'s lines run briefly, with their numbers in the errors', async 
   assert.equal(glue.run('print', 3).size, 5);
 });
 
+test('the page shows the variant alone: tree textbook and tree both are refused', async () => {
+  const glue = await openGlue();
+  glue.reset();
+  glue.run('insert 1 2 3 6 7 5 4');
+  const picture = glue.run('print').picture;
+  for (const line of ['tree textbook', 'tree both']) {
+    const answer = glue.run(line, 4);
+    assert.deepEqual([answer.verb, answer.changed], ['', false], line);
+    assert.match(answer.errors[0], /^line 4: the page shows this library's tree alone/, line);
+    assert.equal(answer.picture, picture, line);
+  }
+  const chosen = glue.run('tree variant');
+  assert.deepEqual([chosen.verb, chosen.errors], ['tree', []]);
+  assert.equal(glue.run('print').picture, picture);
+});
+
 test('each answer tells the line\'s verb, whether it changed the tree and whether it was quit', async () => {
   const glue = await openGlue();
   glue.reset();

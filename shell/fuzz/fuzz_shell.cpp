@@ -2,14 +2,18 @@
 // script, split into lines. Each line is read on its own and checked: a
 // refused line gets one printable, single-line message and changes nothing;
 // an accepted one counts its keys right. Lines naming few keys are then run
-// on a session, whose tree must stay well linked and as large as it says,
-// and whose undo history grows only by lines that changed the tree.
+// on a session (`tree` lines too, so that every tree shown is traced),
+// whose two trees must stay well linked, hold the same keys, as many as it
+// says, and the textbook tree keep every red-black rule; whose undo history
+// grows only by lines that changed the trees; and whose trace never flags a
+// broken rule on the textbook tree.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "command.h"
 #include "session.h"
@@ -61,23 +65,40 @@ void check_read(std::string_view line, const rbshell::Command& command, bool ok,
             line[first] == '#');
 }
 
+std::string pictures(const rbshell::Session& session)
+{
+    return picture(session.tree()) + picture(session.textbook());
+}
+
+void check_trees(const rbshell::Session& session)
+{
+    require(link_fault(session.tree()).empty());
+    require(link_fault(session.textbook()).empty());
+    const std::vector<int> keys = in_order(session.tree());
+    require(keys.size() == session.size());
+    require(in_order(session.textbook()) == keys);
+    require(rule_fault(session.textbook().get_root()).empty());
+}
+
 void run_line(rbshell::Session& session, std::string_view line, bool ok)
 {
-    const std::string before = picture(session.tree());
+    const std::string before = pictures(session);
     const std::size_t depth = session.undo_depth();
     rbshell::RunOptions how;
     how.record_steps = true;
     const rbshell::Result result = session.run(line, how);
     if (!ok) {
         require(result.errors.size() == 1 && !result.changed);
-        require(picture(session.tree()) == before);
+        require(pictures(session) == before);
     }
-    // Only a line that changed the tree is kept for undo.
+    // Only a line that changed the trees is kept for undo.
     if (!result.changed) {
         require(session.undo_depth() == depth);
     }
-    require(link_fault(session.tree()).empty());
-    require(in_order(session.tree()).size() == session.size());
+    for (const rbshell::TraceStep& step : result.steps) {
+        require(step.which == rbshell::TreeKind::variant || step.broken.empty());
+    }
+    check_trees(session);
 }
 
 } // namespace

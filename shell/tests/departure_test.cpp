@@ -42,58 +42,58 @@ const DepartureCase CASES[] = {
     // 4 up: 2: 1, 4 (3, 6 (5, 7)).
     {"InsertionRunsItsPassAgain", inserting({1, 2, 3, 6, 7, 5}), inserting({4}),
      Departure::insertion_pass_again, 0,
-     "a textbook insertion runs its fix-up once and stops when the parent is black; this tree "
+     "a textbook insertion runs its fix-up once and stops when the parent is black; the variant "
      "runs it again from 4, now black",
-     "4(B) is the right child of 2 here; in the textbook tree 4(B) is the left child of 6"},
+     "4(B) is the right child of 2 in the variant; in the textbook tree 4(B) is the left child of 6"},
     {"TheFirstKeyThatDiffers", {}, inserting({1, 2, 3, 6, 7, 5, 4}),
      Departure::insertion_pass_again, 6,
-     "a textbook insertion runs its fix-up once and stops when the parent is black; this tree "
+     "a textbook insertion runs its fix-up once and stops when the parent is black; the variant "
      "runs it again from 4, now black",
-     "4(B) is the right child of 2 here; in the textbook tree 4(B) is the left child of 6"},
+     "4(B) is the right child of 2 in the variant; in the textbook tree 4(B) is the left child of 6"},
     // 38: 19 (12 (8, -), 31), 41: the red 8 takes the place of the black 12.
     {"LostBlackNotMadeUp", inserting(DEMONSTRATION), removing({12}),
      Departure::lost_black_unrepaired, 0,
      "a textbook removal makes up for the black that 12 took away with an extra black on 8(R), "
-     "which its fix-up works off; this tree never makes up for a lost black",
-     "19(B) is the root here; in the textbook tree 19(R) is the left child of 38"},
+     "which its fix-up works off; the variant never makes up for a lost black",
+     "19(B) is the root in the variant; in the textbook tree 19(R) is the left child of 38"},
     // 20: 10, 40 (30, 50 (-, 60)): the pass from 30 rotates it up.
     {"AbsentKeysPasses", inserting({10, 20, 30, 40, 50, 60}), removing({25}),
      Departure::absent_key_passes, 0,
-     "a textbook removal of an absent key changes nothing; this tree still runs its fix-up from "
+     "a textbook removal of an absent key changes nothing; the variant still runs its fix-up from "
      "each node on the search path, here from 30",
-     "30(B) is the right child of 20 here; in the textbook tree 30(B) is the left child of 40"},
+     "30(B) is the right child of 20 in the variant; in the textbook tree 30(B) is the left child of 40"},
     // 2: 1, 10: the red successor 10 takes the root; a pass makes it black,
     // so that the trees end alike.
     {"SuccessorKeepsItsColour", inserting({2, 1, 10}), removing({2}),
      Departure::successor_keeps_colour, 0,
      "a textbook removal gives the successor 10 the colour of 2 and repairs any black lost at "
-     "10's old place; this tree lets 10 keep its own colour",
+     "10's old place; the variant lets 10 keep its own colour",
      ""},
     // 10: 5, 20 (15, 30): the red 30 takes the black 20's place, above the
     // red 15.
     {"SuccessorKeepsItsRed", inserting({10, 5, 20, 15, 30}), removing({20}),
      Departure::successor_keeps_colour, 0,
      "a textbook removal gives the successor 30 the colour of 20 and repairs any black lost at "
-     "30's old place; this tree lets 30 keep its own colour",
-     "30(R) is the right child of 10 here; in the textbook tree 30(B) is the right child of 10"},
+     "30's old place; the variant lets 30 keep its own colour",
+     "30(R) is the right child of 10 in the variant; in the textbook tree 30(B) is the right child of 10"},
     // 9: 4 (3 (2, -), 7), 10: the red leaf 2 goes, and the pass from the
     // black 3 under the red 4 rotates 4 up.
     {"PassFromARemovedLeafsParent", inserting({9, 4, 10, 7, 3, 2}), removing({2}),
      Departure::case_pass, 0,
-     "a textbook removal repairs nothing but a lost black; this tree runs its fix-up from 3 as "
+     "a textbook removal repairs nothing but a lost black; the variant runs its fix-up from 3 as "
      "an insertion does",
-     "4(B) is the root here; in the textbook tree 4(R) is the left child of 9"},
+     "4(B) is the root in the variant; in the textbook tree 4(R) is the left child of 9"},
     // The trees differ before the removal (the variant's passes have rotated
     // already); removing 2 then rotates from 8, high on the search path.
     {"PassFromTheSearchPath", inserting({12, 10, 11, 8, 2, 8, 7, 8, 4}), removing({2}),
      Departure::search_path_passes, 0,
-     "a textbook removal works only where the removed node was; this tree runs its fix-up again "
+     "a textbook removal works only where the removed node was; the variant runs its fix-up again "
      "from each node on the search path, here from 8",
-     "8(B) is the root here; in the textbook tree 8(R) is the left child of 11"},
+     "8(B) is the root in the variant; in the textbook tree 8(R) is the left child of 11"},
     // Inserting 8 takes the same steps in both, into trees that differ.
     {"TreesDifferedBefore", inserting({1, 2, 3, 6, 7, 5, 4}), inserting({8}),
      Departure::trees_differed, 0, "the two trees already differed before this command",
-     "4(B) is the right child of 2 here; in the textbook tree 4(B) is the left child of 6"},
+     "4(B) is the right child of 2 in the variant; in the textbook tree 4(B) is the left child of 6"},
 };
 // clang-format on
 
@@ -152,9 +152,9 @@ TEST(Departure, TheRightChildAgainstASuccessorFromFurtherDown)
     EXPECT_EQ(compared.variant_step, std::optional<std::size_t>(0));
     EXPECT_EQ(compared.textbook_step, std::optional<std::size_t>(0));
     EXPECT_EQ(compared.why, "10 has no left child: a textbook removal lets its right child 14 "
-                            "take its place; this tree takes the successor 12 from further down");
+                            "take its place; the variant takes the successor 12 from further down");
     EXPECT_EQ(rbshell::node_difference_text(compared.node),
-              "12(R) is the left child of 20 here; in the textbook tree there is no 12");
+              "12(R) is the left child of 20 in the variant; in the textbook tree there is no 12");
 }
 
 // The steps that differ first, by their place in each list: the variant's
@@ -190,15 +190,17 @@ TEST(Departure, TheFirstNodeThatDiffersIsTheHighestThenTheLeftmost)
     const std::vector<Pair> cases{
         {"2B(1R,3R)", "2B(1R,3R)", ""},
         {"2B(1R,3R)", "2B(1B,3B)",
-         "1(R) is the left child of 2 here; in the textbook tree 1(B) is the left child of 2"},
+         "1(R) is the left child of 2 in the variant; in the textbook tree 1(B) is the left child "
+         "of 2"},
         {"4B(2B(1R,-),6R)", "4B(2B,6B)",
-         "6(R) is the right child of 4 here; in the textbook tree 6(B) is the right child of 4"},
+         "6(R) is the right child of 4 in the variant; in the textbook tree 6(B) is the right "
+         "child of 4"},
         {"4B(2B(1R,-),6B)", "4B(2B,6B(-,7R))",
-         "1(R) is the left child of 2 here; in the textbook tree there is no 1"},
+         "1(R) is the left child of 2 in the variant; in the textbook tree there is no 1"},
         {"4B(2B,6B(-,7R))", "4B(2B(1R,-),6B)",
-         "there is no 1 here; in the textbook tree 1(R) is the left child of 2"},
+         "there is no 1 in the variant; in the textbook tree 1(R) is the left child of 2"},
         {"2B(1B,3B)", "1B(-,2R(-,3B))",
-         "2(B) is the root here; in the textbook tree 2(R) is the right child of 1"},
+         "2(B) is the root in the variant; in the textbook tree 2(R) is the right child of 1"},
     };
     for (const Pair& c : cases) {
         const compare_test::Drawn variant(c.variant);

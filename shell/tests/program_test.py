@@ -335,6 +335,57 @@ class Program(unittest.TestCase):
         self.assertEqual(len(done.stderr.splitlines()), 2)
         self.assertEqual(done.stdout.splitlines()[0], b"the tree is empty: every rule holds")
 
+    def test_tree_both_stands_the_pictures_side_by_side_where_columns_allow(self):
+        # The two pictures of 1 2 3 6 7 5 4 take 46 columns side by side.
+        script = b"insert 1 2 3 6 7 5 4\ntree both\nprint\n"
+        alone = {which: run("-q", stdin=script.replace(b"both", which)).stdout.split(b"\n", 1)[1]
+                 for which in (b"variant", b"textbook")}
+        stacked = b"variant\n" + alone[b"variant"] + b"\ntextbook\n" + alone[b"textbook"]
+        for columns, side_by_side in (("200", True), ("46", True), ("45", False), (None, True),
+                                      ("wide", True), ("0", True), ("30", False)):
+            with self.subTest(columns=columns):
+                env = {} if columns is None else {"COLUMNS": columns}
+                shown = run("-q", stdin=script, env=env).stdout.split(b"\n", 1)[1]
+                if side_by_side:
+                    self.assertEqual(shown.split(b"\n")[0], b"variant" + b" " * 18 + b"textbook")
+                    # The right half of each line is the textbook's picture.
+                    right = [line[25:] for line in shown.decode().split("\n")[1:-1]]
+                    self.assertEqual("\n".join(right) + "\n", alone[b"textbook"].decode())
+                else:
+                    self.assertEqual(shown, stacked)
+
+    def test_the_textbook_tree_through_a_pipe(self):
+        # The demonstration's first removal: the textbook makes up for the
+        # black 12 took away, and every path meets two black nodes.
+        done = run("-q", stdin=b"tree textbook\ninsert 41 38 31 12 19 8\nremove 12\nprint\n"
+                               b"remove 12\ncheck\n")
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        self.assertEqual(done.stdout.decode().split("\n")[1:], [
+            "    .——— 41(B)", "——— 38(B)", "   |    .——— 31(B)", "    `——— 19(R)",
+            "        `——— 8(B)", ABSENT.decode().strip(),
+            "root is black: yes", "no red node has a red child: yes",
+            "every path down meets as many black nodes: yes, 2",
+            "size 5, height 2, mean depth 1.20", ""])
+
+    def test_quiet_stays_the_variants_bytes_across_tree_lines(self):
+        script = b"insert 41 38 31 12 19 8\nremove 12\nremove 7\nprint\ninsert 32\nprint\n"
+        plain = run("-q", stdin=script)
+        switched = run("-q", stdin=b"tree textbook\ntree both\ntree variant\n" + script)
+        self.assertEqual((plain.returncode, switched.returncode), (0, 0))
+        self.assertEqual(switched.stdout.split(b"\n", 3)[3], plain.stdout)
+        self.assertTrue(plain.stdout.startswith(ABSENT + "        .——— 41(B)\n".encode()))
+
+    def test_both_trees_say_where_they_part_and_a_bad_tree_line_is_named(self):
+        done = run(stdin=b"tree both\ninsert 1 2 3 6 7 5 4\ntree sideways\n",
+                   env={"COLUMNS": "100"})
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr, b'line 3: tree takes variant, textbook or both, found '
+                                      b'"sideways"\n')
+        shown = done.stdout.decode().split("\n")
+        at = shown.index("line 2, insert 1 2 3 6 7 5 4:")
+        self.assertTrue(shown[at - 1].startswith("first difference, at insert 4: "), shown[at - 1])
+        self.assertTrue(shown[at + 1].startswith("variant "), shown[at + 1])
+
     def test_the_examples_run_cleanly(self):
         names = sorted(os.listdir(EXAMPLES))
         self.assertGreaterEqual(len(names), 3)

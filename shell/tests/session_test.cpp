@@ -650,15 +650,29 @@ TEST(Limits, TreeSizeIsBounded)
     EXPECT_EQ(session.run("random 1").errors.size(), 1U);
 }
 
-// Help names every command and every limit, as the limits stand.
+// Help says first how this tree differs from the textbook's, with the
+// smallest examples, then names every command and every limit, as the
+// limits stand.
 TEST(Commands, HelpFitsOneScreen)
 {
     rbshell::Session session;
     const std::string help = session.run("help").output;
     EXPECT_LE(std::count(help.begin(), help.end(), '\n'), 24);
-    for (const char* word : {"insert", "remove", "print", "report", "check", "steps", "random",
-                             "undo", "clear", "help", "quit"}) {
-        EXPECT_NE(help.find(word), std::string::npos) << word;
+    EXPECT_EQ(help.rfind("This is not the textbook red-black tree", 0), 0U);
+    const std::size_t commands = help.find("commands, one a line");
+    for (const char* told : {"once per node the new key was compared with", "from black nodes",
+                             "never repairs a lost black", "insert 1 2 3 6 7 5 4",
+                             "insert 41 38 31 12 19 8, remove 12"}) {
+        EXPECT_LT(help.find(told), commands) << told;
+    }
+    for (const char* word :
+         {"insert", "remove", "print", "report", "check", "steps", "tree variant|textbook|both",
+          "random", "undo", "clear", "help", "quit"}) {
+        EXPECT_NE(help.find(word, commands), std::string::npos) << word;
+    }
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LT(line.size(), 80U) << line;
     }
     const std::vector<std::string> limits{
         std::to_string(rbshell::MAX_KEYS_PER_COMMAND) + " keys a command",

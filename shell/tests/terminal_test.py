@@ -218,6 +218,20 @@ class Terminal(unittest.TestCase):
             path + ': line 2: unknown command "isnert"; did you mean "insert"?',
             "line 3, insert 1:", "——— 2(B)", "    `——— 1(R)", ""])
 
+    def test_tree_both_follows_the_width_of_the_window(self):
+        # The terminal is 120 columns wide: the two pictures of 1 2 3 6 7 5 4
+        # (46 columns) stand side by side, whatever COLUMNS says; once the
+        # window is 40 wide, one above the other.
+        shell = Shell(self, "--color=never", env={"COLUMNS": "20"})
+        shell.command("tree both", "empty")
+        seen = shell.command("insert 1 2 3 6 7 5 4", "1(B)")
+        self.assertIn("\r\nvariant" + " " * 18 + "textbook\r\n", seen)
+        fcntl.ioctl(shell.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 40, 40, 0, 0))
+        seen = shell.command("print", "textbook\r\n")
+        self.assertIn("print\r\nvariant\r\n", seen)
+        self.assertIn("——— 2(B)\r\n    `——— 1(B)\r\n\r\ntextbook\r\n", seen)
+        self.assertEqual(shell.leave(), 0)
+
     def test_ctrl_c_abandons_the_line_and_ctrl_d_leaves(self):
         shell = Shell(self, "--color=never")
         shell.command("insert 7", "7(B)")

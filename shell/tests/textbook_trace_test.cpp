@@ -100,7 +100,7 @@ const TraceCase CASES[] = {
     {"AbsentKeyChangesNothing", {2, 1, 3}, {}, false, 9, "  no node holds 9: nothing changes\n"},
     // The new root is red until the fix-up ends.
     {"InsertIntoEmpty", {}, {}, true, 7,
-     "  linked 7 as the root, coloured black\n"
+     "  linked 7 as the root, coloured red\n"
      "    the root 7 made black\n"},
     // 11: 2 (1, 7 (5, 8)), 14 (-, 15): 4 under 5 takes all three cases.
     {"InsertionTakesTheVariantsWords", {11, 2, 14, 1, 7, 15, 5, 8}, {}, true, 4,

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "history.h"
 #include "learn_support.h"
 #include "shape.h"
+#include "trees.h"
 #include "workbench.h"
 
 namespace {
@@ -398,14 +398,13 @@ TEST(WorkbenchMoves, AtMostMaxMovesAreKept)
 TEST(TreeCopies, EitherTreeIsCopiedNodeForNode)
 {
     const auto textbook = built<Textbook>({1, 2, 3, 4, 5, 6});
-    const auto copy =
-        rbshell::restore_as<Textbook>(rbshell::take_snapshot(textbook->get_root(), 6));
+    const auto copy = rbshell::tree_of<Textbook>(rbshell::copy_of(textbook->get_root(), 6));
     EXPECT_EQ(picture(*copy), picture(*textbook));
     removal_text(*copy, 1);
     removal_text(*textbook, 1);
     EXPECT_EQ(picture(*copy), picture(*textbook));
     const auto variant = built<RB>({1, 2, 3, 6, 7, 5, 4});
-    EXPECT_EQ(picture(*rbshell::restore_as<RB>(rbshell::take_snapshot(*variant, 7))),
+    EXPECT_EQ(picture(*rbshell::tree_of<RB>(rbshell::copy_of(variant->get_root(), 7))),
               picture(*variant));
 }
 

@@ -1,0 +1,41 @@
+// The two trees a session runs every command on, and which of them its
+// commands show: the variant (this library's RB, the tree the demonstration
+// shows) and the textbook tree (Textbook).
+
+#ifndef RED_BLACK_SHELL_WHICH_TREE_H
+#define RED_BLACK_SHELL_WHICH_TREE_H
+
+#include <string_view>
+
+namespace rbshell {
+
+enum class TreeKind { variant, textbook };
+
+// What `tree variant|textbook|both` chooses.
+enum class Shown { variant, textbook, both };
+
+// Whether `shown` shows the tree `tree`.
+constexpr bool shows(Shown shown, TreeKind tree)
+{
+    return shown == Shown::both || (shown == Shown::variant) == (tree == TreeKind::variant);
+}
+
+// The name of a tree as captions and the `tree` command give it:
+// "variant", "textbook".
+constexpr std::string_view tree_name(TreeKind tree)
+{
+    return tree == TreeKind::variant ? "variant" : "textbook";
+}
+
+// The word `tree` takes for a choice: "variant", "textbook", "both".
+constexpr std::string_view shown_name(Shown shown)
+{
+    if (shown == Shown::both) {
+        return "both";
+    }
+    return tree_name(shown == Shown::variant ? TreeKind::variant : TreeKind::textbook);
+}
+
+} // namespace rbshell
+
+#endif

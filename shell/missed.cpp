@@ -4,7 +4,9 @@ namespace rbshell {
 
 void Missed::push(const std::vector<Op>& command)
 {
-    changes.insert(changes.end(), command.begin(), command.end());
+    for (const Op& op : command) {
+        changes.push_back(op);
+    }
     counts.push_back(static_cast<std::uint32_t>(command.size()));
 }
 

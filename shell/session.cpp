@@ -194,7 +194,10 @@ public:
 
 private:
     // A tree chosen, which has run every command.
-    TreeKind chosen() const { return shown == Shown::textbook ? TreeKind::textbook : TreeKind::variant; }
+    TreeKind chosen() const
+    {
+        return shown == Shown::textbook ? TreeKind::textbook : TreeKind::variant;
+    }
     Lane& lane(TreeKind tree) { return lanes.at(index_of(tree)); }
     const Lane& lane(TreeKind tree) const { return lanes.at(index_of(tree)); }
     Cost& spend(TreeKind tree) { return spent.at(index_of(tree)); }
@@ -213,6 +216,7 @@ private:
     void print();
     bool picture_fits(TreeKind tree);
 
+    Shown runs_on() const;
     Shown removal_runs() const;
     bool ready(Shown runs, std::size_t changes);
     void catch_up(TreeKind tree);
@@ -234,7 +238,7 @@ private:
     void remove_key(std::int32_t key);
     void end_key();
     void finish_command(bool differs, bool drawn);
-    void keep_command(TreeKind tree, const std::vector<Op>& done, double seconds);
+    void keep_command(TreeKind tree, const std::vector<Op>& done, Clock::time_point begun);
     TreeCopy copy_tree(TreeKind tree);
     void rebuild(TreeKind tree, History::Rebuild& plan);
     void draw_after_change();
@@ -245,9 +249,6 @@ private:
     void add_trace(TraceStep step, bool shown = true);
 
     std::array<Lane, 2> lanes; // the variant's, then the textbook tree's
-    // The trees the keys go to now: those a command runs on, or the one
-    // catching up or being rebuilt.
-    Shown running = Shown::variant;
     std::array<Cost, 2> spent; // the line's work on each tree
 
     Command command;
@@ -257,11 +258,14 @@ private:
     std::string_view line;         // the line being run
     StringSink sink;               // appends to the result's output
     std::ostream out{&sink};       // what the library writes for the line
-    std::ostream discard{nullptr}; // the library's text while undo rebuilds a tree
+    std::ostream discard{nullptr}; // the library's text for a tree not shown, or run again
     Clock::time_point started;     // when the command's own keys began
     bool replaying = false;        // commands run again, or late, on a tree
     bool listening = false;        // the line may be stopped now (RunOptions::stop)
     bool stopping = false;         // the line is being stopped
+    // The trees the keys go to now: those a command runs on, or the one
+    // catching up or being rebuilt.
+    Shown running = Shown::variant;
 
     std::vector<Op> ops;        // what the command did, for the history
     std::vector<Op> rerun;      // a command a tree runs again, or late
@@ -370,7 +374,7 @@ bool Session::Impl::room_for(std::size_t keys)
 
 void Session::Impl::insert()
 {
-    if (!room_for(command.key_count) || !ready(shown, command.keys.size())) {
+    if (!room_for(command.key_count) || !ready(runs_on(), command.keys.size())) {
         return;
     }
     listen();
@@ -435,7 +439,7 @@ void Session::Impl::insert_random()
     }
     result->output +=
         named + ": keys from 0 to " + std::to_string(KeyStream::span_for(command.count) - 1) + "\n";
-    if (!ready(shown, 2)) {
+    if (!ready(runs_on(), 2)) {
         return;
     }
     listen();
@@ -455,7 +459,7 @@ void Session::Impl::insert_random()
 // Clearing an empty tree changes nothing, but it is drawn all the same.
 void Session::Impl::clear_tree()
 {
-    if (!ready(shown, 1)) {
+    if (!ready(runs_on(), 1)) {
         return;
     }
     const std::size_t cleared = size();
@@ -632,10 +636,9 @@ void Session::Impl::finish_command(bool differs, bool drawn)
     }
     if (differs) {
         result->changed = true;
-        const double seconds = seconds_since(started);
         for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
             if (shows(running, tree)) {
-                keep_command(tree, ops, seconds);
+                keep_command(tree, ops, started);
             } else {
                 lane(tree).missed.push(ops);
             }
@@ -646,13 +649,14 @@ void Session::Impl::finish_command(bool differs, bool drawn)
     }
 }
 
-// A command that changed the trees has run on `tree`, in `seconds`: undo
-// can take it back, and a stop later puts the tree back with it.
-void Session::Impl::keep_command(TreeKind tree, const std::vector<Op>& done, double seconds)
+// A command that changed the trees has run on `tree`, from `begun` until
+// now: undo can take it back, and a stop later puts the tree back with it.
+void Session::Impl::keep_command(TreeKind tree, const std::vector<Op>& done,
+                                 Clock::time_point begun)
 {
     Lane& kept = lane(tree);
     if (how.stop != nullptr) {
-        kept.rollback.add(done, seconds);
+        kept.rollback.add(done, seconds_since(begun));
     } else {
         kept.rollback.forget();
     }
@@ -918,13 +922,17 @@ void Session::Impl::choose_tree()
     }
 }
 
-// A removal runs on the trees shown. Only the variant's passes can tell
-// whether a removal that finds none of its keys changes anything, so when
-// the textbook tree alone is shown, such a removal runs on the variant too.
+// A command runs on the trees shown (Options::every_tree: on both).
+Shown Session::Impl::runs_on() const { return options.every_tree ? Shown::both : shown; }
+
+// Only the variant's passes can tell whether a removal that finds none of
+// its keys changes anything, so when the textbook tree alone is run, such
+// a removal runs on the variant too.
 Shown Session::Impl::removal_runs() const
 {
-    if (shown != Shown::textbook || holds_any(trees.textbook->get_root(), command.keys)) {
-        return shown;
+    const Shown runs = runs_on();
+    if (runs != Shown::textbook || holds_any(trees.textbook->get_root(), command.keys)) {
+        return runs;
     }
     return Shown::both;
 }
@@ -937,7 +945,8 @@ bool Session::Impl::ready(Shown runs, std::size_t changes)
 {
     for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
         const Missed& waiting = lane(tree).missed;
-        if (shows(runs, tree) || waiting.ops() + changes > options.missed_limit) {
+        if (!waiting.empty() &&
+            (shows(runs, tree) || waiting.ops() + changes > options.missed_limit)) {
             catch_up(tree);
         }
     }
@@ -987,7 +996,7 @@ void Session::Impl::run_missed(TreeKind tree)
         put_back(tree);
         return;
     }
-    keep_command(tree, rerun, seconds_since(begun));
+    keep_command(tree, rerun, begun);
     behind.missed.drop_oldest();
 }
 
@@ -997,7 +1006,8 @@ void Session::Impl::say_choice_stopped(TreeKind tree)
         tree == TreeKind::variant ? std::string("the variant") : std::string("the textbook tree");
     result->output = "interrupted: tree stopped before " + whose +
                      " had run the commands given while it was not chosen; still tree " +
-                     std::string(shown_name(shown)) + ", and choosing it again goes on from there\n";
+                     std::string(shown_name(shown)) +
+                     ", and choosing it again goes on from there\n";
     result->stopped = true;
 }
 

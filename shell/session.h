@@ -132,6 +132,10 @@ struct Options {
     // it has more); a command that would take them past this first has the
     // tree run them. Tests lower it to see that happen.
     std::size_t missed_limit = MAX_MISSED_OPS;
+    // Every command runs on both trees as it comes, whichever are chosen:
+    // the plain way, which costs both trees' work on every key, and which
+    // tests hold the session's own way against.
+    bool every_tree = false;
 };
 
 // How one line runs, chosen for each call.

@@ -576,9 +576,9 @@ void Session::Impl::insert_key(std::int32_t key)
 }
 
 // Both trees hold the same keys, so a key is absent from both or neither.
-// The tree shown (the variant, when both are) writes the line for an absent
-// key, up to MAX_ABSENT_LINES of them. Only the variant's removal of an
-// absent key changes anything, and only it is watched for that.
+// The tree chosen (the variant, when both are) writes the line for an
+// absent key, up to MAX_ABSENT_LINES of them. Only the variant's removal of
+// an absent key changes anything, and only it is watched for that.
 void Session::Impl::remove_key(std::int32_t key)
 {
     begin_key(false, key);

@@ -19,10 +19,13 @@
 // `tree variant|textbook|both` chooses which of them the commands run on
 // and show: pictures, steps, check and report. The variant is chosen until
 // a `tree` line says otherwise. A tree not chosen keeps the commands it
-// misses, and runs them, quietly and in order, once it is chosen again, or
-// read through the accessors below, or has MAX_MISSED_OPS changes waiting.
-// So switching loses nothing: each tree is always the one every command
-// would have made, and undo takes back the same command on both (on a tree
+// misses and runs them, quietly and in order, once it is chosen again, or
+// read through the accessors below, or before a command that would leave
+// more than Options::missed_limit changes waiting. (With the textbook tree
+// alone chosen, a removal that finds none of its keys runs on the variant
+// too: only the variant's passes tell whether it changed anything.) So
+// switching loses nothing: each tree is always the one every command would
+// have made, and undo takes back the same command on both (on a tree
 // behind, by dropping the last command it missed).
 //
 // A line with an error changes nothing and leaves output empty; the

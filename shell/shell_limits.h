@@ -33,9 +33,9 @@ constexpr std::size_t UNDO_COMMANDS = 1000;
 constexpr std::size_t UNDO_KEYS = 8'000'000;
 
 // A tree not chosen keeps the commands it has yet to run as their changes
-// (a range, a seed, a count: 12 bytes each), at most this many of them,
-// about 23 MiB, or one command's if it has more. A command that would take
-// them past it first runs those waiting on that tree.
+// (a range, a seed, a count: 12 bytes each, and 4 bytes a command), at
+// most this many of them: about 31 MiB at the most. A command that would
+// take them past it first has that tree run those waiting.
 constexpr std::size_t MAX_MISSED_OPS = MAX_TREE_SIZE;
 
 // The step trace of one command stops after this many entries (with one

@@ -2,6 +2,16 @@
 
 namespace rbshell {
 
+namespace {
+
+template <typename T> void cut_front(std::vector<T>& items, std::size_t& first)
+{
+    items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(first));
+    first = 0;
+}
+
+} // namespace
+
 void Missed::push(const std::vector<Op>& command)
 {
     for (const Op& op : command) {
@@ -12,19 +22,31 @@ void Missed::push(const std::vector<Op>& command)
 
 void Missed::oldest(std::vector<Op>& command) const
 {
-    command.assign(changes.begin(), changes.begin() + counts.front());
+    const auto begin = changes.begin() + static_cast<std::ptrdiff_t>(first_change);
+    command.assign(begin, begin + counts[first_count]);
 }
 
 void Missed::drop_oldest()
 {
-    changes.erase(changes.begin(), changes.begin() + counts.front());
-    counts.pop_front();
+    first_change += counts[first_count];
+    ++first_count;
+    if (2 * first_count >= counts.size()) {
+        cut_run();
+    }
 }
 
 void Missed::drop_newest()
 {
-    changes.erase(changes.end() - counts.back(), changes.end());
+    changes.resize(changes.size() - counts.back());
     counts.pop_back();
+}
+
+// Each cut moves the commands waiting, fewer than those run since the
+// last cut, so the moves cost less than running the commands.
+void Missed::cut_run()
+{
+    cut_front(changes, first_change);
+    cut_front(counts, first_count);
 }
 
 } // namespace rbshell

@@ -8,19 +8,23 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "history.h"
 
 namespace rbshell {
 
+// A command of a script goes through push() on every line the tree is not
+// chosen, so the queue is two vectors read from a first index rather than
+// deques, whose pushes cost the shell some 5 % of a quiet script's time.
+// What has been run is cut off once it is half of what is kept, so the
+// room taken stays within twice the commands waiting.
 class Missed {
 public:
-    bool empty() const { return counts.empty(); }
-    std::size_t commands() const { return counts.size(); }
+    bool empty() const { return first_count == counts.size(); }
+    std::size_t commands() const { return counts.size() - first_count; }
     // The changes of all the commands waiting.
-    std::size_t ops() const { return changes.size(); }
+    std::size_t ops() const { return changes.size() - first_change; }
 
     // A command the tree did not run, as its changes.
     void push(const std::vector<Op>& command);
@@ -31,8 +35,12 @@ public:
     void drop_newest();
 
 private:
-    std::deque<Op> changes;
-    std::deque<std::uint32_t> counts; // the changes of each command, oldest first
+    void cut_run();
+
+    std::vector<Op> changes;
+    std::vector<std::uint32_t> counts; // the changes of each command, oldest first
+    std::size_t first_change = 0;      // of the oldest command waiting
+    std::size_t first_count = 0;
 };
 
 } // namespace rbshell

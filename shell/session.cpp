@@ -488,17 +488,23 @@ void Session::Impl::start_command()
 }
 
 // An observer is set on a tree only while its steps are traced or
-// compared, so that the tree does no reporting work otherwise.
+// compared, so that the tree does no reporting work otherwise. A command
+// sets them on the trees it runs on; a tree catching up has its own taken
+// off first, and a tree rebuilt or put back starts without one.
 void Session::Impl::set_observers()
 {
-    const bool variant = traced(TreeKind::variant) || comparing;
-    const bool textbook = traced(TreeKind::textbook) || comparing;
-    trees.variant->set_observer(variant
-                                    ? [this](const Step& step) { observe(TreeKind::variant, step); }
-                                    : std::function<void(const Step&)>());
-    trees.textbook->set_observer(
-        textbook ? [this](const Step& step) { observe(TreeKind::textbook, step); }
-                 : std::function<void(const Step&)>());
+    if (shows(running, TreeKind::variant)) {
+        trees.variant->set_observer(
+            traced(TreeKind::variant) || comparing
+                ? [this](const Step& step) { observe(TreeKind::variant, step); }
+                : std::function<void(const Step&)>());
+    }
+    if (shows(running, TreeKind::textbook)) {
+        trees.textbook->set_observer(
+            traced(TreeKind::textbook) || comparing
+                ? [this](const Step& step) { observe(TreeKind::textbook, step); }
+                : std::function<void(const Step&)>());
+    }
 }
 
 // Runs one change on the trees being run, key by key; the same code runs a
@@ -965,6 +971,7 @@ void Session::Impl::catch_up(TreeKind tree)
 {
     const Shown runs = running;
     running = alone(tree);
+    trees.set_observer(tree, {});
     listening = how.stop != nullptr;
     while (!lane(tree).missed.empty() && !stopping) {
         run_missed(tree);
@@ -1011,8 +1018,11 @@ void Session::Impl::say_choice_stopped(TreeKind tree)
     result->stopped = true;
 }
 
-// A tree behind can take back each command it missed, and then those in its
-// history, so the tree that has the fewest to take back sets the count.
+// A tree behind can take back each command it missed, then those in its
+// history. Each history forgets its oldest commands by the same rule as the
+// commands reach it, and every command reaches one of them as it comes, so
+// the fewest either tree can take back is what one history of every
+// command would allow.
 std::size_t Session::Impl::undo_depth() const
 {
     std::size_t depth = std::numeric_limits<std::size_t>::max();

@@ -1,5 +1,7 @@
 #include "trees.h"
 
+#include <utility>
+
 namespace rbshell {
 
 // Level by level, from the left: the nodes waiting to be visited are known
@@ -89,6 +91,15 @@ Removal Trees::remove(TreeKind tree, std::int32_t key, std::ostream& out)
 {
     return tree == TreeKind::variant ? variant->del(variant->get_root(), key, out)
                                      : textbook->del(textbook->get_root(), key, out);
+}
+
+void Trees::set_observer(TreeKind tree, std::function<void(const Step&)> observer)
+{
+    if (tree == TreeKind::variant) {
+        variant->set_observer(std::move(observer));
+    } else {
+        textbook->set_observer(std::move(observer));
+    }
 }
 
 void Trees::restore(TreeKind tree, const TreeCopy& copy)

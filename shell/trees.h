@@ -9,12 +9,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <vector>
 
 #include "Red-Black.h"
 #include "Removal.h"
+#include "Step.h"
 #include "Textbook.h"
 #include "which_tree.h"
 
@@ -53,6 +55,8 @@ struct Trees {
     // key to `out`.
     void insert(TreeKind tree, std::int32_t key);
     Removal remove(TreeKind tree, std::int32_t key, std::ostream& out);
+    // The function one tree tells of its steps, or none.
+    void set_observer(TreeKind tree, std::function<void(const Step&)> observer);
 
     // The copy of one tree, `size` its number of nodes.
     TreeCopy copy(TreeKind tree, std::size_t size) const { return copy_of(root(tree), size); }

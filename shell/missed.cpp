@@ -14,6 +14,9 @@ template <typename T> void cut_front(std::vector<T>& items, std::size_t& first)
 
 void Missed::push(const std::vector<Op>& command)
 {
+    if (first_count > 0) {
+        cut_run();
+    }
     for (const Op& op : command) {
         changes.push_back(op);
     }
@@ -30,7 +33,7 @@ void Missed::drop_oldest()
 {
     first_change += counts[first_count];
     ++first_count;
-    if (2 * first_count >= counts.size()) {
+    if (empty()) {
         cut_run();
     }
 }
@@ -41,8 +44,6 @@ void Missed::drop_newest()
     counts.pop_back();
 }
 
-// Each cut moves the commands waiting, fewer than those run since the
-// last cut, so the moves cost less than running the commands.
 void Missed::cut_run()
 {
     cut_front(changes, first_change);

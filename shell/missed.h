@@ -17,8 +17,8 @@ namespace rbshell {
 // A command of a script goes through push() on every line the tree is not
 // chosen, so the queue is two vectors read from a first index rather than
 // deques, whose pushes cost the shell some 5 % of a quiet script's time.
-// What has been run is cut off once it is half of what is kept, so the
-// room taken stays within twice the commands waiting.
+// The commands run are cut off once none waits, or at the next push (after
+// a catch-up that was stopped), so a push finds only those waiting kept.
 class Missed {
 public:
     bool empty() const { return first_count == counts.size(); }
@@ -35,6 +35,7 @@ public:
     void drop_newest();
 
 private:
+    // Cuts off the commands run; moves those waiting, if any.
     void cut_run();
 
     std::vector<Op> changes;

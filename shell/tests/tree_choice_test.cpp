@@ -345,9 +345,9 @@ void disarm()
 }
 
 // Ctrl-C at some moment of a long catch-up: however far it got, the commands
-// it ran stay run and the rest wait, so a later `tree both` brings the same
-// trees, and undo the same, as the reference. The moments are a timer's;
-// each gives a different stop, or none.
+// it ran stay run and the rest wait, behind one more command, so a later
+// `tree both` brings the same trees, and undo the same, as the reference.
+// The moments are a timer's; each gives a different stop, or none.
 TEST(TreeNotChosen, CtrlCAnywhereInACatchUp)
 {
     static volatile std::sig_atomic_t not_pressed = 0;
@@ -365,6 +365,8 @@ TEST(TreeNotChosen, CtrlCAnywhereInACatchUp)
         disarm();
         EXPECT_EQ(session.shown(), result.stopped ? Shown::variant : Shown::textbook) << where;
         EXPECT_EQ(session.undo_depth(), reference.undo_depth()) << where;
+        run_stoppable(session, "insert 99999 -5", &not_pressed);
+        run_stoppable(reference, "insert 99999 -5", &not_pressed);
         EXPECT_EQ(run_stoppable(session, "tree both", &not_pressed).output,
                   run_stoppable(reference, "tree both", &not_pressed).output)
             << where;

@@ -112,7 +112,8 @@ void expect_as_every_tree(const Script& script, const rbshell::Options& options)
         for (const TreeKind tree : {TreeKind::textbook, TreeKind::variant}) {
             rbshell::Session lazy(options);
             run_lines(lazy, {script.lines.begin(), script.lines.begin() + static_cast<long>(upto)});
-            EXPECT_EQ(picture_of(lazy, tree), pictures[upto - 1][tree == TreeKind::textbook])
+            const std::size_t which = tree == TreeKind::variant ? 0 : 1;
+            EXPECT_EQ(picture_of(lazy, tree), pictures[upto - 1].at(which))
                 << script.name << ", " << rbshell::tree_name(tree) << " after line " << upto;
         }
     }
@@ -224,17 +225,20 @@ TEST(TreeNotChosen, ACatchUpPastTheLimit)
     for (const Script& script : scripts()) {
         expect_as_every_tree(script, options);
     }
-    // Three ranges wait; the fourth would pass the limit, so the textbook
-    // tree runs the 300 keys waiting first. A command with more changes than
-    // the limit waits alone.
+    // A line's cost counts the keys of the tree that ran more of them: the
+    // variant's own, or the textbook tree's catching up. Three ranges wait
+    // (3 changes); a fourth would pass the limit, so the textbook tree first
+    // runs the 300 keys waiting. Then 400 waits, and a command of five
+    // ranges would pass it: the textbook tree runs 400, and the five wait,
+    // more than the limit, alone; the next command has them run first.
     rbshell::Session limited(options);
     for (const char* line : {"insert 1..100", "insert 101..200", "insert 201..300"}) {
         EXPECT_EQ(limited.run(line).cost.keys, 100U) << line;
     }
     EXPECT_EQ(limited.run("insert 400").cost.keys, 300U);
-    EXPECT_EQ(limited.run("insert 500 501 502 503 504").cost.keys, 5U); // 1 op waits: 1 + 5 > 3
-    EXPECT_EQ(limited.run("insert 600").cost.keys, 5U);                 // the five ranges, alone
-    EXPECT_EQ(limited.run("tree textbook").cost.keys, 1U);
+    EXPECT_EQ(limited.run("insert 500 501 502 503 504").cost.keys, 5U);
+    EXPECT_EQ(limited.run("insert 600").cost.keys, 5U);
+    EXPECT_EQ(limited.run("tree textbook").cost.keys, 1U); // 600
 }
 
 // The tree not chosen runs nothing until it is chosen: then it runs the

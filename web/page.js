@@ -732,7 +732,7 @@
       const one = next.trees[view.name];
       if (!one) {
         view.zoom = view.found = view.checked = null;
-      } else if (next.check) {
+      } else if (one.check) {
         view.checked = model.checkMarks(one.check, one.tree);
       }
     }

@@ -155,10 +155,10 @@ class PageTest(unittest.TestCase):
         """(key, colour, depth, x) of every drawn node, in key order."""
         WebDriverWait(self.browser, 5).until_not(
             lambda b: b.execute_script(
-                "return document.getElementById('drawing').hasAttribute('data-moving')"),
+                "return document.getElementById('variant-drawing').hasAttribute('data-moving')"),
             'the drawing keeps moving')
         nodes = self.browser.execute_script("""
-            return [...document.querySelectorAll('#drawing [data-key]')].map((node) => {
+            return [...document.querySelectorAll('#variant-drawing [data-key]')].map((node) => {
               const at = node.tagName === 'circle'
                 ? [node.getAttribute('cx'), node.getAttribute('cy')]
                 : node.getAttribute('transform').match(/translate\\(([-\\d.]+),([-\\d.]+)\\)/).slice(1);
@@ -228,7 +228,7 @@ class PageTest(unittest.TestCase):
                 self.open(lines)
                 expected = native_picture(lines)
                 self.assertEqual(self.text('errors'), '')
-                self.assertEqual(self.text('picture'), expected)
+                self.assertEqual(self.text('variant-picture'), expected)
                 self.assertEqual(self.drawing(), nodes_of_picture(expected))
                 self.assert_levels_in_order(self.drawn_nodes())
                 if name == 'a path 150 levels deep':
@@ -238,7 +238,7 @@ class PageTest(unittest.TestCase):
 
     def test_a_bad_command_is_reported_and_changes_nothing(self):
         self.open(['insert 1..7'])
-        picture = self.text('picture')
+        picture = self.text('variant-picture')
         drawing = self.drawing()
         url = self.browser.current_url
         for line in ('insert 8 x', 'insert 1.5', 'remove 0x10', 'insert 1..', 'inssert 3',
@@ -249,7 +249,7 @@ class PageTest(unittest.TestCase):
                 # The shell names the script's line; the input line has no number.
                 expected = native([line])[1].strip().replace('line 1: ', '', 1)
                 self.assertEqual(self.text('errors'), expected)
-                self.assertEqual(self.text('picture'), picture)
+                self.assertEqual(self.text('variant-picture'), picture)
                 self.assertEqual(self.drawing(), drawing)
                 self.assertEqual(self.browser.current_url, url)
                 # The line stays in the input, to be mended.
@@ -258,14 +258,14 @@ class PageTest(unittest.TestCase):
         # And the page still runs what comes next.
         self.run_command('insert 8')
         self.assertEqual(self.text('errors'), '')
-        self.assertEqual(self.text('picture'), native_picture(['insert 1..7', 'insert 8']))
+        self.assertEqual(self.text('variant-picture'), native_picture(['insert 1..7', 'insert 8']))
 
     def test_markup_in_a_command_stays_text(self):
         self.open(['insert <img src=x onerror=alert(1)>'])
         self.assertIn('<img', self.text('errors'))
         self.assertEqual(self.browser.execute_script(
             "return document.querySelectorAll('img, script:not([src])').length"), 0)
-        self.assertEqual(self.text('picture'), '')
+        self.assertEqual(self.text('variant-picture'), '')
         self.no_alert()
         self.run_command('remove <b>1</b> <svg onload=alert(2)>')
         self.assertIn('<b>1</b>', self.text('errors'))
@@ -288,7 +288,7 @@ class PageTest(unittest.TestCase):
                 self.assertIn(said, self.text('errors'))
                 self.assertIn('nothing was run', self.text('errors'))
                 self.assertEqual(self.drawing(), [])
-                self.assertEqual(self.text('picture'), '')
+                self.assertEqual(self.text('variant-picture'), '')
                 # What was refused stays, in the address and in a box to mend it.
                 self.assertEqual(self.browser.current_url.split('#', 1)[1], fragment[1:])
                 self.assertTrue(self.browser.find_element(By.ID, 'refused-text').is_displayed())
@@ -301,7 +301,7 @@ class PageTest(unittest.TestCase):
         self.browser.find_element(By.CSS_SELECTOR, '#refused-form button').click()
         self.wait_idle()
         self.assertEqual(self.text('errors'), '')
-        self.assertEqual(self.text('picture'), native_picture(['insert 1..3', 'insert 45']))
+        self.assertEqual(self.text('variant-picture'), native_picture(['insert 1..3', 'insert 45']))
         self.assertFalse(box.is_displayed())
         # As many lines as may be, the last ended by a line feed, run.
         open_page(self.browser, address(fragment='#' + '%0A'.join(['insert 1'] * 10000) + '%0A'))
@@ -309,7 +309,7 @@ class PageTest(unittest.TestCase):
         # An address as long as may be runs.
         open_page(self.browser, address(fragment='#' + longest))
         self.assertEqual(self.text('errors'), '')
-        self.assertEqual(self.text('picture'), native_picture(['insert 1']))
+        self.assertEqual(self.text('variant-picture'), native_picture(['insert 1']))
 
     def test_a_bad_line_in_the_address(self):
         lines = ['insert 1..3', 'insert x', 'remove 2', 'frobnicate', 'insert é', 'insert 4\x005']
@@ -317,7 +317,7 @@ class PageTest(unittest.TestCase):
         output, errors = native(lines + ['print'])
         # The shell's own messages, naming the line, and the other lines run.
         self.assertEqual(self.text('errors'), errors.strip())
-        self.assertEqual(self.text('picture'), picture_of(output))
+        self.assertEqual(self.text('variant-picture'), picture_of(output))
         # The address keeps the lines that ran.
         kept = urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
         self.assertEqual(kept, ['insert 1..3', 'remove 2'])
@@ -335,7 +335,7 @@ class PageTest(unittest.TestCase):
         for _ in range(self.step_total()):
             self.browser.execute_script("document.getElementById('step-forward').click()")
             seen.append((self.text('step-text'), self.drawing(), self.browser.execute_script(
-                "return [...document.querySelectorAll('#drawing [data-marks~=touched]')]"
+                "return [...document.querySelectorAll('#variant-drawing [data-marks~=touched]')]"
                 ".map((node) => Number(node.dataset.key))")))
         texts = [text for text, _, _ in seen]
         second = next(i for i, text in enumerate(texts) if re.search(r'\bpass 2\b', text))
@@ -365,7 +365,7 @@ class PageTest(unittest.TestCase):
                 self.assertIn(note, self.text('step-note'))
                 self.assertEqual(self.text('step-count') != 'No steps', listed)
                 # The last step, or no step, shows the tree as the command left it.
-                self.assertEqual(self.drawing(), nodes_of_picture(self.text('picture')))
+                self.assertEqual(self.drawing(), nodes_of_picture(self.text('variant-picture')))
 
     def test_the_steps_setting_holds_across_lines(self):
         # Each script's last line prints what the shell prints for it: with
@@ -394,16 +394,16 @@ class PageTest(unittest.TestCase):
         while not self.browser.find_element(By.ID, 'step-forward').get_attribute('disabled'):
             moved = self.browser.execute_script("""
                 const where = () => Object.fromEntries([...document.querySelectorAll(
-                  '#drawing [data-key]')].map((n) => [n.dataset.key, n.getAttribute('transform')]));
+                  '#variant-drawing [data-key]')].map((n) => [n.dataset.key, n.getAttribute('transform')]));
                 document.getElementById('step-forward').click();
                 return where();""")
             texts.append(self.text('step-text'))
             if re.search(r'\brotate (left|right) at\b', texts[-1]):
                 self.assertTrue(self.browser.execute_script(
-                    "return document.getElementById('drawing').hasAttribute('data-moving')"))
+                    "return document.getElementById('variant-drawing').hasAttribute('data-moving')"))
                 self.drawing()  # waits for the nodes to come to rest
                 settled = self.browser.execute_script("""
-                    return Object.fromEntries([...document.querySelectorAll('#drawing [data-key]')]
+                    return Object.fromEntries([...document.querySelectorAll('#variant-drawing [data-key]')]
                       .map((n) => [n.dataset.key, n.getAttribute('transform')]));""")
                 # 2 rises to the root: it starts where it was and ends a level up.
                 self.assertNotEqual(moved['2'], settled['2'])
@@ -433,7 +433,7 @@ class PageTest(unittest.TestCase):
 
     def marked(self, mark):
         return sorted(self.browser.execute_script(
-            "return [...document.querySelectorAll('#drawing [data-marks~=' + arguments[0] + ']')]"
+            "return [...document.querySelectorAll('#variant-drawing [data-marks~=' + arguments[0] + ']')]"
             ".map((node) => Number(node.dataset.key))", mark))
 
     def test_check_is_marked_on_the_drawing(self):
@@ -450,7 +450,7 @@ class PageTest(unittest.TestCase):
                 expected = native(lines)[0]
                 self.assertEqual(self.text('output'), expected)
                 self.assertEqual(len(self.browser.find_elements(
-                    By.CSS_SELECTOR, '#drawing .edge.red-red')), pairs)
+                    By.CSS_SELECTOR, '#variant-drawing .edge.red-red')), pairs)
                 if pairs:
                     pair = re.search(r'(-?\d+)\(R\) above (-?\d+)\(R\)', expected)
                     self.assertEqual(self.marked('red-red'),
@@ -458,7 +458,7 @@ class PageTest(unittest.TestCase):
                 differ = re.search(r'no, (\d+) on the path that ends (left|right) of (-?\d+), '
                                    r'(\d+) on the one that ends (left|right) of (-?\d+)', expected)
                 labels = self.browser.execute_script(
-                    "return [...document.querySelectorAll('#drawing .mark-label')]"
+                    "return [...document.querySelectorAll('#variant-drawing .mark-label')]"
                     ".map((label) => label.textContent)")
                 if differ is None:
                     self.assertEqual(labels, [])
@@ -473,13 +473,13 @@ class PageTest(unittest.TestCase):
                     square, node = self.browser.execute_script("""
                         const box = (element) => { const r = element.getBoundingClientRect();
                           return [r.x + r.width / 2, r.y + r.height / 2]; };
-                        return [box(document.querySelector('#drawing rect.absent.' + arguments[0])),
-                                box(document.querySelector('#drawing [data-key="' + arguments[1] + '"]'))];
+                        return [box(document.querySelector('#variant-drawing rect.absent.' + arguments[0])),
+                                box(document.querySelector('#variant-drawing [data-key="' + arguments[1] + '"]'))];
                         """, name, key)
                     self.assertEqual(square[0] < node[0], side == 'left', name)
                     self.assertLess(abs(square[0] - node[0]), 60, name)
                     self.assertGreater(square[1], node[1], name)
-                self.assertNotEqual(self.text('check-said'), '')
+                self.assertNotEqual(self.text('variant-check'), '')
 
     def test_check_marks_stay_visible_where_they_meet(self):
         # 6(R) above 5(R), and the path with the fewest black nodes runs down
@@ -490,7 +490,7 @@ class PageTest(unittest.TestCase):
                 self.drawing()
                 found = self.browser.execute_script("""
                     const lines = [...document.querySelectorAll(
-                      '#drawing line.red-red, #drawing line.edge-mark')];
+                      '#variant-drawing line.red-red, #variant-drawing line.edge-mark')];
                     // Each mark's line, looked at along its middle: whether it is
                     // what is drawn on top somewhere there (dashes have gaps).
                     return lines.map((line) => {
@@ -516,7 +516,7 @@ class PageTest(unittest.TestCase):
                 # Lines on one edge stand apart by at least their half widths.
                 crowded = self.browser.execute_script("""
                     const lines = [...document.querySelectorAll(
-                      '#drawing line.red-red, #drawing line.edge-mark')].map((line) => {
+                      '#variant-drawing line.red-red, #variant-drawing line.edge-mark')].map((line) => {
                       const [x1, y1, x2, y2] = ['x1', 'y1', 'x2', 'y2'].map((a) => +line.getAttribute(a));
                       const length = Math.hypot(x2 - x1, y2 - y1);
                       return { x1, y1, dx: (x2 - x1) / length, dy: (y2 - y1) / length,
@@ -536,9 +536,9 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(crowded, [])
                 # The pair's edge is also on a path: both marks are drawn there.
                 self.assertTrue(self.browser.execute_script("""
-                    return [...document.querySelectorAll('#drawing line.red-red')].some((edge) =>
-                      [...document.querySelectorAll('#drawing line.edge-mark.path-fewest, '
-                        + '#drawing line.edge-mark.path-most')].some((path) => {
+                    return [...document.querySelectorAll('#variant-drawing line.red-red')].some((edge) =>
+                      [...document.querySelectorAll('#variant-drawing line.edge-mark.path-fewest, '
+                        + '#variant-drawing line.edge-mark.path-most')].some((path) => {
                         const mid = (l) => [(+l.getAttribute('x1') + +l.getAttribute('x2')) / 2,
                                             (+l.getAttribute('y1') + +l.getAttribute('y2')) / 2];
                         const [a, b] = [mid(edge), mid(path)];
@@ -546,7 +546,7 @@ class PageTest(unittest.TestCase):
                       }));"""))
                 # The legend names each mark, in words.
                 legend = self.browser.execute_script(
-                    "return [...document.querySelectorAll('#legend li')].map((li) => "
+                    "return [...document.querySelectorAll('#variant-legend li')].map((li) => "
                     "[li.dataset.mark, li.textContent.trim()])")
                 # (The last step's touched nodes are ringed too.)
                 self.assertEqual([mark for mark, _ in legend],
@@ -565,10 +565,10 @@ class PageTest(unittest.TestCase):
                 self.run_command(line)
                 self.assertEqual(self.text('step-count'), f'Step {total} of {total}')
                 # check's marks are on the tree as it stands, the last step.
-                self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, '#drawing .edge.red-red')), 1)
+                self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, '#variant-drawing .edge.red-red')), 1)
                 self.browser.execute_script("document.getElementById('step-first').click()")
                 self.assertEqual(self.drawing(), [])
-                self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, '#drawing .edge.red-red')), 0)
+                self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, '#variant-drawing .edge.red-red')), 0)
                 self.browser.execute_script("document.getElementById('step-last').click()")
         # A line that changes the tree brings its own steps; undo has none.
         self.run_command('undo')
@@ -579,7 +579,7 @@ class PageTest(unittest.TestCase):
         steps = self.step_total()
         self.assertGreater(steps, 0)
         self.assertTrue(self.text('step-list').startswith('insert 4'))
-        self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, '#drawing .edge.red-red')), 1)
+        self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, '#variant-drawing .edge.red-red')), 1)
         self.browser.execute_script("document.getElementById('step-first').click()")
         self.assertEqual(sorted(key for key, _, _ in self.drawing()), [1, 2, 3, 5, 6, 7])
 
@@ -593,7 +593,7 @@ class PageTest(unittest.TestCase):
                 nodes = self.drawing()
                 size, height = len(nodes), max(depth for _, _, depth in nodes)
                 heights.add(height)
-                summary = self.text('tree-summary')
+                summary = self.text('variant-summary')
                 self.assertIn(f'{size} keys, height {height}', summary)
                 status = self.text('status')
                 self.assertIn(self.text('step-text'), status)
@@ -610,9 +610,9 @@ class PageTest(unittest.TestCase):
         """Whether the node with `key` is drawn inside the visible part of the
         drawing, and whether its key is written in it."""
         return self.browser.execute_script("""
-            const node = document.querySelector('#drawing [data-key="' + arguments[0] + '"]');
+            const node = document.querySelector('#variant-drawing [data-key="' + arguments[0] + '"]');
             if (!node) return [false, false];
-            const box = document.getElementById('drawing').getBoundingClientRect();
+            const box = document.getElementById('variant-drawing').getBoundingClientRect();
             const at = node.getBoundingClientRect();
             return [at.left >= box.left && at.right <= box.right && at.top >= box.top &&
                     at.bottom <= box.bottom, node.querySelector('text.key') !== null];""", key)
@@ -629,7 +629,7 @@ class PageTest(unittest.TestCase):
         # Fit: the whole tree in view, without scrolling.
         self.browser.find_element(By.ID, 'zoom-fit').click()
         box = self.browser.execute_script(
-            "const d = document.getElementById('drawing');"
+            "const d = document.getElementById('variant-drawing');"
             "return [d.scrollWidth, d.clientWidth, d.scrollHeight, d.clientHeight]")
         self.assertLessEqual(box[0], box[1])
         self.assertLessEqual(box[2], box[3])
@@ -641,8 +641,8 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.in_view(deep[0]), [True, True])
         # Centred, as far as the drawing scrolls (its edges cannot come inward).
         centre = self.browser.execute_script("""
-            const node = document.querySelector('#drawing [data-marks~="found"]');
-            const drawing = document.getElementById('drawing');
+            const node = document.querySelector('#variant-drawing [data-marks~="found"]');
+            const drawing = document.getElementById('variant-drawing');
             const box = drawing.getBoundingClientRect();
             const at = node.getBoundingClientRect();
             const off = (low, high, scroll, most) => {
@@ -663,7 +663,7 @@ class PageTest(unittest.TestCase):
             field.send_keys(typed, Keys.ENTER)
             self.assertIn(said, self.text('find-said'))
             self.assertEqual(self.browser.execute_script(
-                "return document.querySelector('#drawing [data-marks~=found]').dataset.key"), str(deep[0]))
+                "return document.querySelector('#variant-drawing [data-marks~=found]').dataset.key"), str(deep[0]))
 
     def test_twenty_thousand_keys_are_ready_within_the_bound(self):
         # Opened afresh: from the address to the drawing painted, the library
@@ -701,7 +701,7 @@ class PageTest(unittest.TestCase):
             return self.browser.execute_script("""
                 const rgb = (text) => text.match(/\\d+/g).slice(0, 3).map(Number);
                 const style = getComputedStyle(document.body);
-                const drawing = getComputedStyle(document.getElementById('drawing'));
+                const drawing = getComputedStyle(document.getElementById('variant-drawing'));
                 return [rgb(getComputedStyle(document.documentElement).backgroundColor),
                         rgb(style.color), rgb(drawing.backgroundColor)];""")
         light = lambda rgb: sum(rgb) / 3 > 128
@@ -732,7 +732,7 @@ class PageTest(unittest.TestCase):
         WebDriverWait(self.browser, 60).until(
             lambda b: b.execute_script("return document.body.dataset.ready === 'true'"))
         self.wait_idle()
-        self.assertEqual(self.text('picture'), native_picture(['insert 5']))
+        self.assertEqual(self.text('variant-picture'), native_picture(['insert 5']))
         self.assertTrue(self.browser.current_url.endswith('#insert%205'))
         self.run_command('insert 6')
         kept = urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
@@ -753,7 +753,7 @@ class PageTest(unittest.TestCase):
         ran = int(stopped.group(1)) - 1
         kept = urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
         self.assertEqual(kept, self.slow_lines(ran))
-        self.assertIn(f'{1000000 if ran % 2 else 0} key', self.text('tree-summary'))
+        self.assertIn(f'{1000000 if ran % 2 else 0} key', self.text('variant-summary'))
         self.assertTrue(self.browser.find_element(By.ID, 'refused-text').is_displayed())
         # And what is typed now runs.
         field.send_keys(Keys.ENTER)
@@ -763,7 +763,7 @@ class PageTest(unittest.TestCase):
         lines = ['insert 1', 'quit', 'insert 2']
         self.open(lines)
         # As the shell stops a script at quit.
-        self.assertEqual(self.text('picture'), native_picture(['insert 1']))
+        self.assertEqual(self.text('variant-picture'), native_picture(['insert 1']))
         self.assertEqual(native(lines + ['print'])[0], native(['insert 1'])[0])
         self.assertIn('Line 2 is quit: lines 3 to 3 did not run.', self.text('errors'))
         self.assertTrue(self.browser.current_url.endswith('#insert%201'))
@@ -774,10 +774,10 @@ class PageTest(unittest.TestCase):
         kept = urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
         self.assertEqual(kept[0], 'insert 5')
         self.assertRegex(kept[1], r'^random 8 \d+$')
-        picture = self.text('picture')
+        picture = self.text('variant-picture')
         self.assertEqual(native_picture(kept), picture)
         open_page(self.browser, self.browser.current_url)
-        self.assertEqual(self.text('picture'), picture)
+        self.assertEqual(self.text('variant-picture'), picture)
 
     # --- The address ---------------------------------------------------------
 
@@ -786,21 +786,21 @@ class PageTest(unittest.TestCase):
         for line in ('insert 1..7', 'remove 4', 'insert 40 41', 'random 5', 'undo',
                      'random 6'):
             self.run_command(line)
-        picture = self.text('picture')
+        picture = self.text('variant-picture')
         drawing = self.drawing()
         url = self.browser.current_url
         self.assertIn('#', url)
         other = start_browser(self.addCleanup)
         open_page(other, url)
         self.assertEqual(other.execute_script(
-            "return document.getElementById('picture').textContent"), picture)
+            "return document.getElementById('variant-picture').textContent"), picture)
         lines = urllib.parse.unquote(url.split('#', 1)[1]).split('\n')
         self.assertEqual(native_picture(lines), picture)
         self.assertEqual(nodes_of_picture(picture), drawing)
 
     def test_the_documented_link(self):
         open_page(self.browser, address(fragment='#insert%201..7'))
-        self.assertEqual(self.text('picture'), native_picture(['insert 1..7']))
+        self.assertEqual(self.text('variant-picture'), native_picture(['insert 1..7']))
 
     # --- A narrow screen ---------------------------------------------------
 
@@ -809,8 +809,8 @@ class PageTest(unittest.TestCase):
         open_page(narrow, address(['insert 1..40']))
         widths = narrow.execute_script(
             'return [document.documentElement.scrollWidth, window.innerWidth,'
-            " document.getElementById('drawing').scrollWidth,"
-            " document.getElementById('drawing').clientWidth]")
+            " document.getElementById('variant-drawing').scrollWidth,"
+            " document.getElementById('variant-drawing').clientWidth]")
         # The page itself does not scroll sideways; the drawing scrolls within.
         self.assertLessEqual(widths[0], widths[1])
         self.assertGreater(widths[2], widths[3])

@@ -115,6 +115,27 @@ def picture_of(output):
     return ''.join(line + '\n' for line in reversed(picture))
 
 
+def native_tree_picture(lines, tree):
+    """The native shell's picture of one of its trees after the script."""
+    return picture_of(native(lines + [f'tree {tree}', 'print'])[0])
+
+
+def native_breaks(lines):
+    """The steps after which the native shell's trace, for the script's
+    last line, flags a rule broken: [(the step's text, [witnesses])]."""
+    trace = native_last_output(['steps on'] + lines)
+    flagged = []
+    for line in trace.split('\n'):
+        witness = re.match(r'^ *a red-black rule breaks here: (.*)$', line)
+        if witness is None:
+            step = line.strip()
+        elif flagged and flagged[-1][0] == step:
+            flagged[-1][1].append(witness.group(1))
+        else:
+            flagged.append((step, [witness.group(1)]))
+    return flagged
+
+
 def nodes_of_picture(picture):
     """(key, colour, depth) of every node, in key order, read from the picture."""
     nodes = []
@@ -146,24 +167,25 @@ class PageTest(unittest.TestCase):
         return self.browser.execute_script(
             'return document.getElementById(arguments[0]).textContent', element_id)
 
-    def drawing(self):
-        """(key, colour, depth) of every drawn node, in key order (the order
-        the page draws them in), once the nodes have come to rest."""
-        return [(key, color, depth) for key, color, depth, _ in self.drawn_nodes()]
+    def drawing(self, tree='variant'):
+        """(key, colour, depth) of every node drawn of `tree`, in key order
+        (the order the page draws them in), once the nodes have come to rest."""
+        return [(key, color, depth) for key, color, depth, _ in self.drawn_nodes(tree)]
 
-    def drawn_nodes(self):
-        """(key, colour, depth, x) of every drawn node, in key order."""
+    def drawn_nodes(self, tree='variant'):
+        """(key, colour, depth, x) of every node drawn of `tree`, in key order."""
         WebDriverWait(self.browser, 5).until_not(
             lambda b: b.execute_script(
-                "return document.getElementById('variant-drawing').hasAttribute('data-moving')"),
+                "return document.getElementById(arguments[0]).hasAttribute('data-moving')",
+                f'{tree}-drawing'),
             'the drawing keeps moving')
         nodes = self.browser.execute_script("""
-            return [...document.querySelectorAll('#variant-drawing [data-key]')].map((node) => {
+            return [...document.querySelectorAll('#' + arguments[0] + ' [data-key]')].map((node) => {
               const at = node.tagName === 'circle'
                 ? [node.getAttribute('cx'), node.getAttribute('cy')]
                 : node.getAttribute('transform').match(/translate\\(([-\\d.]+),([-\\d.]+)\\)/).slice(1);
               return [Number(node.dataset.key), node.dataset.color, Number(at[0]), Number(at[1])];
-            });""")
+            });""", f'{tree}-drawing')
         if not nodes:
             return []
         top = min(node[3] for node in nodes)
@@ -801,6 +823,278 @@ class PageTest(unittest.TestCase):
     def test_the_documented_link(self):
         open_page(self.browser, address(fragment='#insert%201..7'))
         self.assertEqual(self.text('variant-picture'), native_picture(['insert 1..7']))
+
+    # --- The variant beside the textbook tree -------------------------------
+
+    INSERTION = ['insert 1 2 3 6 7 5 4']
+    REMOVAL = ['insert 41 38 31 12 19 8', 'remove 12']
+
+    def kept(self):
+        """The lines the address keeps."""
+        return urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
+
+    def choice(self):
+        return self.browser.execute_script(
+            "return document.querySelector('#tree-choice input:checked').value")
+
+    def shown_views(self):
+        return self.browser.execute_script(
+            "return [...document.querySelectorAll('#views .view')].filter((v) => !v.hidden)"
+            ".map((v) => v.id)")
+
+    def test_the_choice_of_trees_is_kept_in_the_address(self):
+        self.open(self.INSERTION)
+        self.assertEqual((self.choice(), self.shown_views()), ('variant', ['variant-view']))
+        for value, views in (('both', ['variant-view', 'textbook-view']),
+                             ('textbook', ['textbook-view'])):
+            with self.subTest(value):
+                self.browser.find_element(By.CSS_SELECTOR, f'#tree-choice input[value={value}]').click()
+                self.assertEqual(self.shown_views(), views)
+                self.assertEqual(self.text('errors'), '')
+                # One tree line after another takes its place.
+                self.assertEqual(self.kept(), self.INSERTION + [f'tree {value}'])
+                self.assertIn(f'tree {value}: the commands show', self.text('output'))
+        # Typed, the choice follows; a link brings it back.
+        self.run_command('tree both')
+        self.assertEqual(self.choice(), 'both')
+        self.run_command('insert 8')
+        self.assertEqual(self.kept(), self.INSERTION + ['tree both', 'insert 8'])
+        url = self.browser.current_url
+        other = start_browser(self.addCleanup)
+        open_page(other, url)
+        self.assertEqual(other.execute_script(
+            "return document.querySelector('#tree-choice input:checked').value"), 'both')
+        for tree in ('variant', 'textbook'):
+            self.assertEqual(other.execute_script(
+                'return document.getElementById(arguments[0]).textContent', f'{tree}-picture'),
+                native_tree_picture(self.INSERTION + ['insert 8'], tree))
+        # A bad tree line is the shell's error, and changes nothing.
+        self.run_command('tree neither')
+        self.assertEqual(self.text('errors'),
+                         native(['tree neither'])[1].strip().replace('line 1: ', '', 1))
+        self.assertEqual((self.choice(), self.browser.current_url), ('both', url))
+
+    def test_both_drawings_match_the_native_shell(self):
+        scripts = {
+            'the smallest insertion that breaks a rule': self.INSERTION,
+            'the demonstration\'s first removal': self.REMOVAL,
+            'equal keys': ['insert 5 5 5 5 5 5'],
+            'negative keys, removals': ['insert -5 -20..-17 3 9 1', 'remove -18 9'],
+            'an absent key': ['insert 10 20 30 40 50 60', 'remove 25'],
+            'a descending range, removals': ['insert 40..1', 'remove 3..30'],
+            'a path in the variant': path_script(20),
+            'random keys, then undo': ['random 60 7', 'remove 10..300', 'undo'],
+            'cleared and built again': ['insert 1..20', 'clear', 'insert 3 1 2'],
+        }
+        for name, lines in scripts.items():
+            for shown in ('both', 'textbook'):
+                with self.subTest(name, shown=shown):
+                    self.open([f'tree {shown}'] + lines)
+                    self.assertEqual(self.text('errors'), '')
+                    trees = ['variant', 'textbook'] if shown == 'both' else ['textbook']
+                    self.assertEqual(self.shown_views(), [f'{tree}-view' for tree in trees])
+                    for tree in trees:
+                        expected = native_tree_picture(lines, tree)
+                        self.assertEqual(self.text(f'{tree}-picture'), expected, tree)
+                        self.assertEqual(self.drawing(tree), nodes_of_picture(expected), tree)
+                        self.assert_levels_in_order(self.drawn_nodes(tree))
+                        nodes = nodes_of_picture(expected)
+                        height = max((depth for _, _, depth in nodes), default=0)
+                        self.assertIn(f'{len(nodes)} key{"" if len(nodes) == 1 else "s"}, height {height}',
+                                      self.text(f'{tree}-summary'), tree)
+
+    def test_the_step_where_a_rule_first_broke_is_marked(self):
+        # The examples open from the links at the top of the page.
+        for link, lines in (('example-insert', self.INSERTION), ('example-remove', self.REMOVAL)):
+            with self.subTest(link):
+                self.open([])
+                self.browser.find_element(By.ID, link).click()
+                WebDriverWait(self.browser, 30).until(lambda b: self.choice() == 'both')
+                self.wait_idle()
+                self.assertEqual(self.kept(), ['tree both'] + lines)
+                # The shell's trace flags one step of the variant, with its witnesses.
+                [(text, witnesses)] = native_breaks(['tree both'] + lines)
+                said = self.text('break-text')
+                at = int(re.match(r'A red-black rule first breaks at step (\d+) of \d+, on the variant: ', said).group(1))
+                self.assertTrue(said.endswith(': ' + '; '.join(witnesses) + '.'), said)
+                self.browser.find_element(By.ID, 'break-go').click()
+                self.assertRegex(self.text('step-count'), f'^Step {at} of ')
+                self.assertTrue(self.text('step-text').endswith(': ' + text), self.text('step-text'))
+                broken = 'A red-black rule breaks here: ' + '; '.join(witnesses) + '.'
+                self.assertEqual(self.text('step-broken'), broken)
+                self.assertIn(broken, self.text('status'))
+                # Marked in the list, in words.
+                item = self.browser.execute_script(
+                    "const item = document.querySelector('#step-list .breaks');"
+                    "return [item.dataset.step, item.textContent];")
+                self.assertEqual(item, [str(at), text + ' \u2014 a red-black rule breaks here: ' + '; '.join(witnesses)])
+                # On the variant's drawing: the witnesses' nodes, and the legend says so.
+                keys = set()
+                for witness in witnesses:
+                    keys.update(int(key) for key in re.findall(r'(?:below |^now |above )(-?\d+)', witness))
+                self.assertEqual(set(self.marked('broke')), keys)
+                self.assertEqual(self.browser.execute_script(
+                    "return document.querySelectorAll('#textbook-drawing [data-marks~=broke]').length"), 0)
+                self.assertIn('broke', self.browser.execute_script(
+                    "return [...document.querySelectorAll('#variant-legend li')].map((li) => li.dataset.mark)"))
+                if any(w.startswith('now ') for w in witnesses):
+                    self.assertEqual(len(self.browser.find_elements(
+                        By.CSS_SELECTOR, '#variant-drawing .edge.red-red')), 1)
+                counts = [w for w in witnesses if w.startswith('black counts')]
+                if counts:
+                    left, right = re.search(r'(\d+) on the left, (\d+) on the right', counts[0]).groups()
+                    self.assertIn(f'black: {left} left, {right} right', self.browser.execute_script(
+                        "return [...document.querySelectorAll('#variant-drawing .mark-label')]"
+                        ".map((label) => label.textContent)"))
+                # The step before it, and the last, mark no break.
+                self.browser.find_element(By.ID, 'step-back').click()
+                self.assertEqual(self.marked('broke'), [])
+                self.assertEqual(self.text('step-broken'), '')
+        # The variant shown alone is flagged the same; the textbook alone never.
+        self.open(self.INSERTION)
+        self.assertIn('first breaks at step', self.text('break-text'))
+        self.assertNotIn(', on the variant', self.text('break-text'))
+        self.open(['tree textbook'] + self.INSERTION)
+        self.assertFalse(self.browser.find_element(By.ID, 'break-said').is_displayed())
+        self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#step-list .breaks'), [])
+
+    def test_the_first_difference_is_said(self):
+        for lines in (self.INSERTION, self.REMOVAL):
+            with self.subTest(lines[-1]):
+                self.open(['tree both'] + lines)
+                said = [line for line in native(['tree both'] + lines)[0].split('\n')
+                        if line.startswith('first difference, at ')]
+                self.assertEqual(len(said), 1)
+                self.assertEqual(self.text('difference'), said[0])
+                self.assertIn(said[0], self.text('status'))
+        # Later lines say where they differ as they stand, till they are alike.
+        self.run_command('insert 99')
+        self.assertRegex(self.text('difference'), r'^As they stand, the trees first differ here: '
+                         r'19\(B\) is the root in the variant; in the textbook tree 19\(R\) is the left child of 38\.$')
+        self.run_command('check')
+        self.assertTrue(self.text('difference').startswith('As they stand, the trees first differ'))
+        self.run_command('clear')
+        self.assertEqual(self.text('difference'),
+                         'As they stand, the two trees are alike: every node in the same place with the same colour.')
+        # One tree drawn: nothing to compare.
+        self.run_command('tree variant')
+        self.assertFalse(self.browser.find_element(By.ID, 'difference').is_displayed())
+
+    def test_check_find_fit_and_the_summary_for_each_drawing(self):
+        self.open(['tree both'] + self.INSERTION + ['check'])
+        self.assertEqual(self.text('output'), native_last_output(['tree both'] + self.INSERTION + ['check']))
+        # The variant keeps 6(R) above 5(R); the textbook tree every rule.
+        self.assertEqual(self.marked('red-red'), [5, 6])
+        self.assertEqual(self.browser.execute_script(
+            "return document.querySelectorAll('#textbook-drawing [data-marks~=red-red]').length"), 0)
+        self.assertIn('1 red node(s) with a red child', self.text('variant-check'))
+        self.assertIn('every red-black rule holding', self.text('textbook-check'))
+        status = self.text('status')
+        self.assertIn('Check of the variant: 1 red node(s)', status)
+        self.assertIn('Check of the textbook tree: Check found every red-black rule holding', status)
+        for tree in ('variant', 'textbook'):
+            self.assertRegex(self.text(f'{tree}-summary'), f'^Drawn: the {tree}( tree)? as it stands, 7 keys, height 3')
+        # Find rings the key in both, and says where it is in each.
+        field = self.browser.find_element(By.ID, 'find-key')
+        field.send_keys('5', Keys.ENTER)
+        for tree in ('variant', 'textbook'):
+            self.assertEqual(self.browser.execute_script(
+                "return [...document.querySelectorAll('#' + arguments[0] + ' [data-marks~=found]')]"
+                ".map((node) => node.dataset.key)", f'{tree}-drawing'), ['5'])
+        self.assertEqual(self.text('find-said'),
+                         '5 (red) found at depth 3 in the variant; it is centred and ringed twice. '
+                         '5 (red) found at depth 3 in the textbook tree; it is centred and ringed twice.')
+        field.clear()
+        field.send_keys('8', Keys.ENTER)
+        self.assertIn('8 is not in the tree drawn in the textbook tree.', self.text('find-said'))
+        # Fit: each whole tree in its drawing; zoom works on both.
+        self.browser.find_element(By.ID, 'zoom-in').click()
+        self.browser.find_element(By.ID, 'zoom-fit').click()
+        for tree in ('variant', 'textbook'):
+            box = self.browser.execute_script(
+                "const d = document.getElementById(arguments[0]);"
+                "return [d.scrollWidth, d.clientWidth, d.scrollHeight, d.clientHeight]", f'{tree}-drawing')
+            self.assertLessEqual(box[0], box[1], tree)
+            self.assertLessEqual(box[2], box[3], tree)
+
+    def test_one_player_steps_both_trees(self):
+        self.open(['tree both', 'insert 1 2 3 6 7 5'])
+        self.run_command('insert 4')
+        steps = [self.browser.execute_script(
+            "return [...document.querySelectorAll('#step-list li')].map((li) => li.textContent)")][0]
+        self.assertEqual([text for text in steps if text.endswith('insert 4')],
+                         ['variant: insert 4', 'textbook: insert 4'])
+        first_textbook = steps.index('textbook: insert 4') + 1
+        self.browser.find_element(By.ID, 'step-first').click()
+        before = sorted(key for key, _, _ in self.drawing('variant'))
+        self.assertEqual(before, [1, 2, 3, 5, 6, 7])
+        sizes = []
+        for step in range(self.step_total()):
+            self.browser.find_element(By.ID, 'step-forward').click()
+            sizes.append((len(self.drawing('variant')), len(self.drawing('textbook'))))
+            if step + 1 == first_textbook - 1:
+                # The variant's steps of the key done, the textbook has yet to take it.
+                self.assertRegex(self.text('variant-summary'), '^Drawn: the variant as it stands, 7 keys')
+                self.assertRegex(self.text('textbook-summary'),
+                                 f'^Drawn: the textbook tree at step {step + 1} of .*, 6 keys')
+        # The variant's heading, then its linking the key; the textbook's last step.
+        self.assertEqual(sizes[:2], [(6, 6), (7, 6)])
+        self.assertEqual(sizes[-1], (7, 7))
+        self.assertEqual(self.drawing('textbook'), nodes_of_picture(native_tree_picture(
+            ['insert 1 2 3 6 7 5 4'], 'textbook')))
+        # A tree line leaves the steps of the trees still drawn.
+        self.run_command('tree textbook')
+        listed = self.browser.execute_script(
+            "return [...document.querySelectorAll('#step-list li')].map((li) => li.textContent)")
+        self.assertEqual(listed, steps[first_textbook - 1:])
+        self.run_command('tree both')
+        self.assertEqual(self.browser.execute_script(
+            "return [...document.querySelectorAll('#step-list li')].map((li) => li.textContent)"), steps)
+        # A line run with one tree drawn has no steps of the other: that one
+        # is drawn as it stands at every step, and says why.
+        for line in ('tree variant', 'insert 8', 'tree both'):
+            self.run_command(line)
+        self.browser.find_element(By.ID, 'step-first').click()
+        self.assertEqual(len(self.drawing('variant')), 7)
+        self.assertEqual(len(self.drawing('textbook')), 8)
+        self.assertIn('as it stands (its steps were not recorded: it was not shown when the line ran)',
+                      self.text('textbook-summary'))
+
+    def test_the_trees_by_keyboard(self):
+        self.open(self.INSERTION)
+        radio = self.browser.find_element(By.CSS_SELECTOR, '#tree-choice input[value=variant]')
+        radio.send_keys(Keys.ARROW_RIGHT)  # the next choice: textbook
+        WebDriverWait(self.browser, 5).until(lambda b: self.shown_views() == ['textbook-view'])
+        self.browser.switch_to.active_element.send_keys(Keys.ARROW_RIGHT)  # both
+        WebDriverWait(self.browser, 5).until(lambda b: len(self.shown_views()) == 2)
+        self.assertEqual(self.kept(), self.INSERTION + ['tree both'])
+        # Elsewhere the step keys step both trees.
+        field = self.browser.find_element(By.ID, 'command')
+        field.send_keys('remove 6', Keys.ENTER)
+        total = self.step_total()
+        field.send_keys(Keys.TAB)
+        active = self.browser.switch_to.active_element
+        for key, step in ((Keys.HOME, 0), (Keys.ARROW_RIGHT, 1), (Keys.END, total)):
+            active.send_keys(key)
+            self.assertEqual(self.text('step-count'), f'Step {step} of {total}')
+
+    def test_both_trees_on_a_narrow_screen(self):
+        for width, stacked in ((360, True), (1200, False)):
+            with self.subTest(width=width):
+                browser = start_browser(self.addCleanup, width, 900)
+                open_page(browser, address(['tree both'] + self.INSERTION))
+                boxes = browser.execute_script(
+                    "return ['variant-view', 'textbook-view'].map((id) => {"
+                    "  const r = document.getElementById(id).getBoundingClientRect();"
+                    "  return [r.left, r.top, r.right, r.bottom]; })"
+                    ".concat([[document.documentElement.scrollWidth, window.innerWidth]])")
+                (variant, textbook, (page_width, window_width)) = boxes[0], boxes[1], boxes[2]
+                self.assertLessEqual(page_width, window_width)
+                if stacked:
+                    self.assertLessEqual(variant[3], textbook[1])
+                else:
+                    self.assertEqual(variant[1], textbook[1])
+                    self.assertLessEqual(variant[2], textbook[0])
 
     # --- A narrow screen ---------------------------------------------------
 

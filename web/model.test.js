@@ -302,6 +302,11 @@ test('a rule broken marks the nodes its witness names', () => {
     'black counts': ['black counts now differ below 19: 1 on the left, 2 on the right',
       [[3, 8, 1, 1, 2], [1, 19, 0, 0, 1], [4, 31, 0, 1, 2], [0, 38, 1, -1, 0], [2, 41, 0, 0, 1]],
       { 1: ['broke'] }, {}, [[1, 'black: 1 left, 2 right']]],
+    // The path from the right child 6(R) goes on left, to 4(B), not right to 7(R):
+    // 2(B) with 1(R) left and 6(R) right, 4(B) and 7(R) under 6.
+    'black counts down a path that turns left': ['black counts now differ below 2: 1 on the left, 2 on the right',
+      [[1, 1, 1, 0, 1], [0, 2, 0, -1, 0], [3, 4, 0, 2, 2], [2, 6, 1, 0, 1], [4, 7, 1, 2, 2]],
+      { 0: ['broke'] }, {}, [[0, 'black: 1 left, 2 right']]],
     // The counts must be the ones named: these are not 19's.
     'black counts that do not fit': ['black counts now differ below 19: 0 on the left, 1 on the right',
       [[3, 8, 1, 1, 2], [1, 19, 0, 0, 1], [4, 31, 0, 1, 2], [0, 38, 1, -1, 0], [2, 41, 0, 0, 1]], {}, {}, []],

@@ -1007,15 +1007,27 @@ class PageTest(unittest.TestCase):
         field.clear()
         field.send_keys('8', Keys.ENTER)
         self.assertIn('8 is not in the tree drawn in the textbook tree.', self.text('find-said'))
-        # Fit: each whole tree in its drawing; zoom works on both.
-        self.browser.find_element(By.ID, 'zoom-in').click()
-        self.browser.find_element(By.ID, 'zoom-fit').click()
-        for tree in ('variant', 'textbook'):
-            box = self.browser.execute_script(
+        # Zoom works on both, till they overflow; Fit puts each whole tree in its drawing.
+        def box(tree):
+            return self.browser.execute_script(
                 "const d = document.getElementById(arguments[0]);"
                 "return [d.scrollWidth, d.clientWidth, d.scrollHeight, d.clientHeight]", f'{tree}-drawing')
-            self.assertLessEqual(box[0], box[1], tree)
-            self.assertLessEqual(box[2], box[3], tree)
+        def drawn_width(tree):
+            return self.browser.execute_script(
+                "return +document.querySelector('#' + arguments[0] + ' svg').getAttribute('width')",
+                f'{tree}-drawing')
+        self.run_command('insert 8..40')
+        first = {tree: drawn_width(tree) for tree in ('variant', 'textbook')}
+        for _ in range(6):
+            self.browser.find_element(By.ID, 'zoom-in').click()
+        for tree in ('variant', 'textbook'):
+            self.assertGreater(drawn_width(tree), 2 * first[tree], tree)
+            self.assertGreater(box(tree)[0], box(tree)[1], tree)
+        self.browser.find_element(By.ID, 'zoom-fit').click()
+        for tree in ('variant', 'textbook'):
+            width, seen_width, height, seen_height = box(tree)
+            self.assertLessEqual(width, seen_width, tree)
+            self.assertLessEqual(height, seen_height, tree)
 
     def test_one_player_steps_both_trees(self):
         self.open(['tree both', 'insert 1 2 3 6 7 5'])

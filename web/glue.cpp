@@ -285,9 +285,8 @@ void write_apart(Json& json, const Page& p)
     if (p.session.shown() != rbshell::Shown::both) {
         return;
     }
-    const rbshell::NodeDifference apart =
-        rbshell::first_node_difference(p.session.root(rbshell::TreeKind::variant),
-                                       p.session.root(rbshell::TreeKind::textbook));
+    const rbshell::NodeDifference apart = rbshell::first_node_difference(
+        p.session.root(rbshell::TreeKind::variant), p.session.root(rbshell::TreeKind::textbook));
     json.key("apart");
     if (apart.found) {
         json.string(rbshell::node_difference_text(apart));
@@ -366,8 +365,7 @@ const char* rb_run(const char* text, int length, int line_number, int brief)
     rbshell::RunOptions how;
     how.line_number = line_number > 0 ? static_cast<std::size_t>(line_number) : 0;
     // Steps are recorded for a line small enough.
-    how.record_steps =
-        brief == 0 && readable && step_work(command, p.session) <= STEP_WORK_LIMIT;
+    how.record_steps = brief == 0 && readable && step_work(command, p.session) <= STEP_WORK_LIMIT;
     p.session.run(typed, p.result, how);
     Extras extras;
     const bool ran = readable && p.result.errors.empty();

@@ -430,8 +430,8 @@
   // --- Marks and their legend --------------------------------------------
 
   // Marks by node id: `nodes` marks nodes, `edges` the edge up from a node,
-  // `absent` lists absent children to draw, `notes` words to write beside
-  // a node ({id, text}); each mark is a name the page
+  // `absent` lists absent children to draw, `notes` words to write below a
+  // node on one side ({id, left, text}); each mark is a name the page
   // draws in a look of its own, so that marks that meet stay apart: rings
   // of their own sizes and dashes around a node, lines of their own beside
   // an edge.
@@ -502,7 +502,8 @@
         down(i, links.left) === Number(match[2]) && down(i, links.right) === Number(match[3]));
       if (at >= 0) {
         addMark(marks.nodes, tree[at].id, 'broke');
-        marks.notes.push({ id: tree[at].id, text: `black: ${match[2]} left, ${match[3]} right` });
+        marks.notes.push({ id: tree[at].id, left: true, text: `${match[2]} black` },
+          { id: tree[at].id, left: false, text: `${match[3]} black` });
       }
       return { marks, found: at >= 0 };
     }
@@ -559,7 +560,8 @@
   // names its look in words as well as drawing it.
   const LEGEND = [
     ['broke', 'Diamond: where a red-black rule breaks at the step shown (said in words above ' +
-      'the drawings).'],
+      'the drawings); where black counts differ below a node, each side\'s count is written ' +
+      'below it.'],
     ['touched', 'Dashed ring: a node the step shown touched.'],
     ['found', 'Double ring: the key found.'],
     ['red-root', 'Square: the root is red.'],

@@ -301,12 +301,12 @@ test('a rule broken marks the nodes its witness names', () => {
       { 2: ['broke'], 4: ['broke'] }, { 4: ['red-red'] }, []],
     'black counts': ['black counts now differ below 19: 1 on the left, 2 on the right',
       [[3, 8, 1, 1, 2], [1, 19, 0, 0, 1], [4, 31, 0, 1, 2], [0, 38, 1, -1, 0], [2, 41, 0, 0, 1]],
-      { 1: ['broke'] }, {}, [[1, 'black: 1 left, 2 right']]],
+      { 1: ['broke'] }, {}, [[1, true, '1 black'], [1, false, '2 black']]],
     // The path from the right child 6(R) goes on left, to 4(B), not right to 7(R):
     // 2(B) with 1(R) left and 6(R) right, 4(B) and 7(R) under 6.
     'black counts down a path that turns left': ['black counts now differ below 2: 1 on the left, 2 on the right',
       [[1, 1, 1, 0, 1], [0, 2, 0, -1, 0], [3, 4, 0, 2, 2], [2, 6, 1, 0, 1], [4, 7, 1, 2, 2]],
-      { 0: ['broke'] }, {}, [[0, 'black: 1 left, 2 right']]],
+      { 0: ['broke'] }, {}, [[0, true, '1 black'], [0, false, '2 black']]],
     // The counts must be the ones named: these are not 19's.
     'black counts that do not fit': ['black counts now differ below 19: 0 on the left, 1 on the right',
       [[3, 8, 1, 1, 2], [1, 19, 0, 0, 1], [4, 31, 0, 1, 2], [0, 38, 1, -1, 0], [2, 41, 0, 0, 1]], {}, {}, []],
@@ -324,14 +324,14 @@ test('a rule broken marks the nodes its witness names', () => {
     const { marks, found } = model.witnessMarks(witness, treeOf(rows));
     assert.deepEqual(byId(marks.nodes), nodes, `${name}: nodes`);
     assert.deepEqual(byId(marks.edges), edges, `${name}: edges`);
-    assert.deepEqual(marks.notes.map((note) => [note.id, note.text]), notes, `${name}: notes`);
+    assert.deepEqual(marks.notes.map((note) => [note.id, note.left, note.text]), notes, `${name}: notes`);
     assert.equal(found, Object.keys(nodes).length > 0, `${name}: found`);
   }
   // A step's witnesses together; the legend says the diamond in words.
   const marks = model.breakMarks(['now 6(R) is above 5(R)', 'black counts now differ below 6: 0 on the left, 1 on the right'],
     treeOf([[1, 1, 0, 0, 1], [0, 2, 0, -1, 0], [4, 5, 1, 2, 2], [2, 6, 1, 0, 1], [3, 7, 0, 2, 2]]));
   assert.deepEqual(byId(marks.nodes), { 2: ['broke'], 4: ['broke'] });
-  assert.deepEqual(marks.notes.map((note) => note.id), [2]);
+  assert.deepEqual(marks.notes.map((note) => note.id), [2, 2]);
   assert.match(new Map(model.legendOf(marks)).get('broke'), /^Diamond: where a red-black rule breaks/);
 });
 

@@ -396,11 +396,15 @@
     labels.append(label);
   }
 
-  // Words beside a node, to the right of its marks.
+  // Words below a node, on one side, clear of its marks and of the level
+  // below.
   function drawNote(note, screen, labels) {
     const at = screen.get(note.id);
     if (!at) return;
-    const label = svg('text', { class: 'mark-label', x: at.x + at.r * 2 + 8, y: at.y + 4 });
+    const label = svg('text', {
+      class: 'mark-label', x: at.x + (note.left ? -1 : 1) * (at.r + 8), y: at.y + at.r + 16,
+      'text-anchor': note.left ? 'end' : 'start',
+    });
     label.textContent = note.text;
     labels.append(label);
   }

@@ -943,9 +943,11 @@ class PageTest(unittest.TestCase):
                 counts = [w for w in witnesses if w.startswith('black counts')]
                 if counts:
                     left, right = re.search(r'(\d+) on the left, (\d+) on the right', counts[0]).groups()
-                    self.assertIn(f'black: {left} left, {right} right', self.browser.execute_script(
+                    # Each side's count below the node, on its side.
+                    notes = self.browser.execute_script(
                         "return [...document.querySelectorAll('#variant-drawing .mark-label')]"
-                        ".map((label) => label.textContent)"))
+                        ".map((label) => [label.textContent, label.getAttribute('text-anchor')])")
+                    self.assertEqual(notes, [[f'{left} black', 'end'], [f'{right} black', 'start']])
                 # The step before it, and the last, mark no break.
                 self.browser.find_element(By.ID, 'step-back').click()
                 self.assertEqual(self.marked('broke'), [])

@@ -211,21 +211,14 @@ void QuizDriver::show_turn(const Quiz::Turn& turn, std::string& output)
 void QuizDriver::go_on(std::string& output)
 {
     for (; current < count; ++current) {
-        TreeQuiz& quiz = now();
-        if (!quiz.started) {
-            quiz.started = true;
-            if (headed) {
-                output += heading(quiz.traced, quiz.tree, named).text + "\n";
-            }
-            show_turn(quiz.quiz->start(), output);
+        if (open(output)) {
+            show_turn(now().quiz->start(), output);
         }
-        if (!quiz.quiz->over()) {
+        if (!now().quiz->over()) {
             return;
         }
     }
-    asking_now = false;
-    output += held;
-    held.clear();
+    finish(output);
 }
 
 // Every quiz not over shows the rest of its steps and its score, with no
@@ -233,17 +226,30 @@ void QuizDriver::go_on(std::string& output)
 void QuizDriver::stop_all(std::string& output)
 {
     for (; current < count; ++current) {
-        TreeQuiz& quiz = now();
-        if (!quiz.started) {
-            quiz.started = true;
-            if (headed) {
-                output += heading(quiz.traced, quiz.tree, named).text + "\n";
-            }
-        }
-        if (!quiz.quiz->over()) {
-            show_turn(quiz.quiz->stop(), output);
+        open(output);
+        if (!now().quiz->over()) {
+            show_turn(now().quiz->stop(), output);
         }
     }
+    finish(output);
+}
+
+// The quiz now going on is headed, if it has not begun; false if it has.
+bool QuizDriver::open(std::string& output)
+{
+    TreeQuiz& quiz = now();
+    if (quiz.started) {
+        return false;
+    }
+    quiz.started = true;
+    if (headed) {
+        output += heading(quiz.traced, quiz.tree, named).text + "\n";
+    }
+    return true;
+}
+
+void QuizDriver::finish(std::string& output)
+{
     asking_now = false;
     output += held;
     held.clear();

@@ -78,6 +78,8 @@ private:
     void show_turn(const Quiz::Turn& turn, std::string& output);
     void go_on(std::string& output);
     void stop_all(std::string& output);
+    bool open(std::string& output);
+    void finish(std::string& output);
     TreeQuiz& now() { return quizzes.at(current); }
     const TreeQuiz& now() const { return quizzes.at(current); }
 

@@ -156,11 +156,11 @@ public:
     Trees trees;
     std::size_t size = 0;
     bool steps = false;
+    bool predicting = false; // predict on
     Shown shown = Shown::variant;
     History history;
-    bool predicting = false; // predict on
-    QuizDriver quizzes;      // of the last command, while it asks
-    TryDriver attempt;       // the try going on, if any
+    QuizDriver quizzes; // of the last command, while it asks
+    TryDriver attempt;  // the try going on, if any
 
 private:
     bool tracing() const { return !replaying && (steps || how.record_steps); }
@@ -234,8 +234,8 @@ private:
     bool watching = false;      // the command's removals of absent keys are watched
 
     std::array<RuleWatch, 2> rules;                 // over each traced tree's steps
-    bool comparing = false;                         // each key's steps on the two trees
     std::array<std::vector<StepRecord>, 2> records; // of the key being compared
+    bool comparing = false;                         // each key's steps on the two trees
 
     bool quizzing = false;       // the command's steps are logged for a quiz
     bool trace_hidden = false;   // the trace stays out of the output: the quiz, or the verdict
@@ -923,8 +923,8 @@ bool Session::Impl::put_learners_tree()
 
 TryDriver::Showing Session::Impl::showing() const
 {
-    return {options.quiet, {options.color, how.width != 0 ? how.width : options.width},
-            caption_text()};
+    return {
+        options.quiet, {options.color, how.width != 0 ? how.width : options.width}, caption_text()};
 }
 
 void Session::Impl::abandon(Result& line_result, Abandon why)

@@ -45,8 +45,7 @@ std::string_view first_word(std::string_view line)
 
 bool is_command_name(std::string_view word)
 {
-    for (int verb = static_cast<int>(Verb::insert); verb <= static_cast<int>(Verb::quit);
-         ++verb) {
+    for (int verb = static_cast<int>(Verb::insert); verb <= static_cast<int>(Verb::quit); ++verb) {
         if (verb_name(static_cast<Verb>(verb)) == word) {
             return true;
         }
@@ -181,8 +180,7 @@ LineReply TryDriver::give_up(const std::string& why)
     if (!trying()) {
         return reply;
     }
-    reply.output = why + ": try " + operation() +
-                   " is given up; the tree is as it was before it\n";
+    reply.output = why + ": try " + operation() + " is given up; the tree is as it was before it\n";
     if (tried == TreeKind::variant) {
         variant_bench.finish();
     } else {
@@ -229,8 +227,8 @@ Waiting TryDriver::waiting() const
     waiting.what = Awaiting::move;
     waiting.tree = tried;
     waiting.operation = operation();
-    waiting.moves = tried == TreeKind::variant ? variant_bench.moves_made()
-                                               : textbook_bench.moves_made();
+    waiting.moves =
+        tried == TreeKind::variant ? variant_bench.moves_made() : textbook_bench.moves_made();
     return waiting;
 }
 

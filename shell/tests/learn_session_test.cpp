@@ -178,8 +178,7 @@ void take_output(const Result& result, QuizSeen& seen)
 
 // Runs the case's setup and command, then answers each question with
 // `answer(index, waiting)` until the quiz is over.
-template <typename Answer>
-QuizSeen run_quiz(Session& session, const PredictCase& c, Answer answer)
+template <typename Answer> QuizSeen run_quiz(Session& session, const PredictCase& c, Answer answer)
 {
     run_lines(session, c.setup);
     session.run("predict on");
@@ -306,7 +305,8 @@ TEST_P(QuizPredictions, MixedAnswersAreCountedForEachTree)
     const std::vector<std::string> answers = all_answers(c);
     Session session(typed_options());
     const QuizSeen seen = run_quiz(session, c, [&](std::size_t i, const Waiting& waiting) {
-        return i % 2 == 0 ? number_of(waiting, answers.at(i)) : wrong_answer(waiting, answers.at(i));
+        return i % 2 == 0 ? number_of(waiting, answers.at(i))
+                          : wrong_answer(waiting, answers.at(i));
     });
     ASSERT_EQ(seen.verdicts.size(), answers.size());
     for (std::size_t i = 0; i < answers.size(); ++i) {
@@ -602,9 +602,8 @@ TEST(Predict, StepsOnShowEachStepOnce)
     Session session(typed_options());
     session.run("steps on");
     const PredictCase& c = prediction("variant_red_uncle");
-    const QuizSeen seen = run_quiz(session, c, [&](std::size_t i, const Waiting&) {
-        return c.answers.front().at(i);
-    });
+    const QuizSeen seen = run_quiz(
+        session, c, [&](std::size_t i, const Waiting&) { return c.answers.front().at(i); });
     EXPECT_EQ(seen.steps, traced(c));
 }
 
@@ -699,7 +698,8 @@ TEST_P(TryRepairs, TheAlgorithmsOwnMovesAreRightAndDoneIsThePlainCommand)
         const Result finished = s.tried.run(done);
         const std::string name =
             c.setup.front() == "tree textbook" ? "the textbook tree" : "the variant's tree";
-        EXPECT_EQ(lines_of(finished.output).front(), "right: the same shape and colours as " + name);
+        EXPECT_EQ(lines_of(finished.output).front(),
+                  "right: the same shape and colours as " + name);
         EXPECT_TRUE(finished.changed);
         EXPECT_EQ(finished.waiting.what, Awaiting::command);
         EXPECT_EQ(both_pictures(s.tried), both_pictures(s.plain)) << done;
@@ -799,8 +799,8 @@ TEST(Try, AWrongRotationNamesTheFirstDifferenceAndTheSteps)
 TEST(Try, AMissingRecolourIsToldAndTheTextbooksRulesNamed)
 {
     Session session(typed_options());
-    run_lines(session, {"tree textbook", "insert 5 3", "try insert 4", "rotate left 3",
-                        "rotate right 5"});
+    run_lines(session,
+              {"tree textbook", "insert 5 3", "try insert 4", "rotate left 3", "rotate right 5"});
     const std::vector<std::string> said = lines_of(session.run("done").output);
     EXPECT_EQ(said.front(), "not the textbook tree: the first node that differs, level by level "
                             "from the root: 4, the root and black in the textbook tree, is the "
@@ -921,8 +921,8 @@ TEST(Try, DoneKeepGoesOnFromTheLearnersTreeAndUndoKnowsIt)
 TEST(Try, ALearnersTextbookTreeKeptTakesLaterCommands)
 {
     Session session(typed_options());
-    run_lines(session, {"tree textbook", "insert 5 3", "try insert 4", "done keep",
-                        "insert 6", "remove 3"});
+    run_lines(session,
+              {"tree textbook", "insert 5 3", "try insert 4", "done keep", "insert 6", "remove 3"});
     EXPECT_EQ(link_fault(session.textbook()), "");
     EXPECT_EQ(in_order(session.textbook()), (std::vector<int>{4, 5, 6}));
     EXPECT_EQ(in_order(session.tree()), (std::vector<int>{4, 5, 6}));
@@ -980,8 +980,8 @@ TEST(Try, GivingUpLeavesTheTreeAsItWas)
             result = session.run("quit");
             EXPECT_TRUE(result.quit);
         } else {
-            session.abandon(result, ending == "interrupted" ? Abandon::interrupted
-                                                            : Abandon::input_ended);
+            session.abandon(result,
+                            ending == "interrupted" ? Abandon::interrupted : Abandon::input_ended);
         }
         EXPECT_EQ(result.output, said) << ending;
         EXPECT_EQ(session.awaiting(), Awaiting::command) << ending;

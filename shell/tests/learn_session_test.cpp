@@ -49,6 +49,15 @@ std::vector<std::string> lines_of(const std::string& text)
     return lines;
 }
 
+// The first and the last line of a text, or "" for none.
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+std::string last_line(const std::string& text)
+{
+    const std::vector<std::string> lines = lines_of(text);
+    return lines.empty() ? std::string() : lines.back();
+}
+
 bool starts_with(const std::string& text, const std::string& start)
 {
     return text.rfind(start, 0) == 0;
@@ -427,7 +436,7 @@ TEST(Predict, WhatTheCommandShowedComesAfterTheScore)
     const Result first = session.run("remove 25", how);
     EXPECT_EQ(first.output.find("Node does not exist"), std::string::npos);
     EXPECT_EQ(first.output.find("——— 20(B)"), std::string::npos);
-    EXPECT_EQ(lines_of(first.output).front(), "remove 25");
+    EXPECT_EQ(first_line(first.output), "remove 25");
     std::string last;
     for (const char* answer : {"absent", "yes", "inner", "ends", "no", "no"}) {
         last = session.run(answer).output;
@@ -526,9 +535,9 @@ TEST(Predict, StopShowsTheRestAndTheScoreOfWhatWasAnswered)
                               "score on the textbook tree: 0 of 0 right; 2 questions not "
                               "answered\n");
     EXPECT_EQ(stopped.waiting.what, Awaiting::command);
-    EXPECT_EQ(session.run("stop").errors.front(),
-              "unknown command \"stop\" (the nearest: \"steps\"); type help for the "
-              "commands"); // a command again
+    EXPECT_EQ(session.run("stop").errors, // a command again
+              std::vector<std::string>{"unknown command \"stop\" (the nearest: \"steps\"); type "
+                                       "help for the commands"});
 }
 
 // Ctrl-C at the answer's prompt, or the input's end: the quiz stops as
@@ -562,9 +571,9 @@ TEST(Predict, QuitStopsTheQuizAndLeaves)
     start_quiz(session, prediction("variant_leaf"));
     const Result result = session.run("quit");
     EXPECT_TRUE(result.quit);
-    EXPECT_EQ(lines_of(result.output).front(),
+    EXPECT_EQ(first_line(result.output),
               "quit: the quiz stops; the rest of the steps, and the score of what was answered");
-    EXPECT_EQ(lines_of(result.output).back(), "score: 0 of 0 right; 3 questions not answered");
+    EXPECT_EQ(last_line(result.output), "score: 0 of 0 right; 3 questions not answered");
 }
 
 // In a script the lines are not shown: each answer is, before its verdict,
@@ -573,7 +582,7 @@ TEST(Predict, AScriptShowsEachAnswer)
 {
     Session session(quiet_options());
     const Result first = start_quiz(session, prediction("variant_leaf"));
-    EXPECT_EQ(lines_of(first.output).front(), "remove 1");
+    EXPECT_EQ(first_line(first.output), "remove 1");
     EXPECT_EQ(session.run("  Leaf  ").output.rfind("answer: Leaf\nright\n", 0), 0U);
     EXPECT_EQ(session.run("1").output.rfind("answer: 1\nwrong: ", 0), 0U);
 }
@@ -591,9 +600,9 @@ TEST(Predict, OnlyCommandsOfOneKeyAreQuizzed)
     session.run("stop");
     EXPECT_EQ(session.run("predict off").output, "predict off: insert and remove ask nothing\n");
     EXPECT_EQ(session.run("insert 10").waiting.what, Awaiting::command);
-    EXPECT_EQ(session.run("predict").errors.front(), "predict needs on or off");
-    EXPECT_EQ(session.run("predict maybe").errors.front(),
-              "predict takes on or off, found \"maybe\"");
+    EXPECT_EQ(session.run("predict").errors, std::vector<std::string>{"predict needs on or off"});
+    EXPECT_EQ(session.run("predict maybe").errors,
+              std::vector<std::string>{"predict takes on or off, found \"maybe\""});
 }
 
 // With steps on too, the quiz shows each step once, and the trace none.
@@ -698,8 +707,7 @@ TEST_P(TryRepairs, TheAlgorithmsOwnMovesAreRightAndDoneIsThePlainCommand)
         const Result finished = s.tried.run(done);
         const std::string name =
             c.setup.front() == "tree textbook" ? "the textbook tree" : "the variant's tree";
-        EXPECT_EQ(lines_of(finished.output).front(),
-                  "right: the same shape and colours as " + name);
+        EXPECT_EQ(first_line(finished.output), "right: the same shape and colours as " + name);
         EXPECT_TRUE(finished.changed);
         EXPECT_EQ(finished.waiting.what, Awaiting::command);
         EXPECT_EQ(both_pictures(s.tried), both_pictures(s.plain)) << done;
@@ -802,6 +810,7 @@ TEST(Try, AMissingRecolourIsToldAndTheTextbooksRulesNamed)
     run_lines(session,
               {"tree textbook", "insert 5 3", "try insert 4", "rotate left 3", "rotate right 5"});
     const std::vector<std::string> said = lines_of(session.run("done").output);
+    ASSERT_GE(said.size(), 2U);
     EXPECT_EQ(said.front(), "not the textbook tree: the first node that differs, level by level "
                             "from the root: 4, the root and black in the textbook tree, is the "
                             "root and red in yours");
@@ -899,7 +908,7 @@ TEST(Try, DoneKeepGoesOnFromTheLearnersTreeAndUndoKnowsIt)
     run_lines(session, {"insert 5 3", "try insert 4", "colour 3 black"});
     const std::string learners = picture(session.tree());
     const Result kept = session.run("done keep");
-    EXPECT_EQ(lines_of(kept.output).back(), "going on from your tree");
+    EXPECT_EQ(last_line(kept.output), "going on from your tree");
     EXPECT_TRUE(kept.changed);
     EXPECT_EQ(picture(session.tree()), learners);
     Textbook textbook;

@@ -1064,14 +1064,14 @@ std::string predict_help()
 std::string try_help()
 {
     return "try insert K links K in as the tree would (try remove K takes it out) and\n"
-           "stops before any repair: the tree is yours. Repair it one move a line: rotate\n"
-           "left K, rotate right K, colour K red|black; back takes the last move back. A\n"
-           "key names the first node holding it from the root. print, check, report K\n"
-           "and help show your tree; no other command runs meanwhile. done compares your\n"
-           "tree with the algorithm's and goes on from the algorithm's, as an ordinary\n"
-           "insert or remove; done keep goes on from yours. undo takes either back.\n"
-           "Ctrl-C, quit or the end of the input give the try up: the tree stays as it\n"
-           "was. A try works on the tree shown: with tree both, choose one first.\n";
+           "stops before any repair: the tree is yours. Repair it one move a line:\n"
+           "rotate left K, rotate right K, colour K red|black; back takes the last move\n"
+           "back. A key names the first node holding it from the root. print, check,\n"
+           "report K and help show your tree; no other command runs meanwhile. done\n"
+           "compares your tree with the algorithm's and goes on from the algorithm's, as\n"
+           "an ordinary insert or remove; done keep goes on from yours. undo takes either\n"
+           "back. Ctrl-C, quit or the end of the input give the try up: the tree stays as\n"
+           "it was. A try works on the tree shown: with tree both, choose one first.\n";
 }
 
 } // namespace

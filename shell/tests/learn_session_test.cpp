@@ -616,6 +616,35 @@ TEST(Predict, StepsOnShowEachStepOnce)
     EXPECT_EQ(seen.steps, traced(c));
 }
 
+// `help predict` and `help try` each tell in one short paragraph how the
+// quiz or the try goes, in the words its lines take.
+TEST(Help, PredictAndTryEachHaveAParagraph)
+{
+    Session session;
+    const std::vector<std::pair<std::string, std::vector<std::string>>> topics{
+        {"help predict",
+         {"predict on", "number or the first word", "stop", "Right:", "wrong:", "score",
+          "tree both", "Ctrl-C", "undo", "script"}},
+        {"help try",
+         {"try insert K", "try remove K", "rotate left K", "rotate right K", "colour K red|black",
+          "back", "print, check, report K", "done keep", "undo", "Ctrl-C", "tree both"}},
+    };
+    for (const auto& [line, words] : topics) {
+        const Result result = session.run(line);
+        EXPECT_TRUE(result.errors.empty()) << line;
+        const std::vector<std::string> lines = lines_of(result.output);
+        EXPECT_LE(lines.size(), 12U) << line;
+        for (const std::string& text : lines) {
+            EXPECT_LT(text.size(), 80U) << text;
+        }
+        for (const std::string& word : words) {
+            EXPECT_NE(result.output.find(word), std::string::npos) << line << ": " << word;
+        }
+    }
+    EXPECT_EQ(session.run("help me").errors,
+              std::vector<std::string>{"help takes predict, try or nothing, found \"me\""});
+}
+
 // ---------------------------------------------------------------------------
 // Tries
 

@@ -627,7 +627,8 @@ TEST(Help, PredictAndTryEachHaveAParagraph)
           "tree both", "Ctrl-C", "undo", "script"}},
         {"help try",
          {"try insert K", "try remove K", "rotate left K", "rotate right K", "colour K red|black",
-          "back", "print, check, report K", "done keep", "undo", "Ctrl-C", "tree both"}},
+          "back", "print, check,", "report K and help show your tree", "done keep", "undo",
+          "Ctrl-C", "tree both"}},
     };
     for (const auto& [line, words] : topics) {
         const Result result = session.run(line);

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "command.h"
-#include "session.h"
 
 namespace rbshell {
 
@@ -110,6 +109,19 @@ void QuizDriver::add(TreeKind tree, const Step& step, const Node* root)
     }
 }
 
+std::string QuizDriver::help()
+{
+    return "predict on: each insert or remove of one key runs, then goes through its steps\n"
+           "and asks before each decision what comes next, from a menu: answer with the\n"
+           "number or the first word of a choice (with a key, where it asks which node),\n"
+           "or stop. Right: the step is shown; wrong: the step and why the tree took it.\n"
+           "Then the score, and the tree. With tree both the quiz runs on the variant,\n"
+           "then on the textbook tree. stop, quit, Ctrl-C or the end of the input end\n"
+           "it: the rest of the steps are shown, with the score of what was answered.\n"
+           "The command ran whole before the first question, so undo takes it back as\n"
+           "any other. In a script the answers are the lines that follow the command.\n";
+}
+
 LineReply QuizDriver::start(std::string held_output)
 {
     held = std::move(held_output);
@@ -131,7 +143,7 @@ LineReply QuizDriver::answer(std::string_view line)
         return reply; // a blank line or a comment is no answer
     }
     if (is_word(given, "help")) {
-        reply.output = help_text(HelpTopic::predict);
+        reply.output = help();
         return reply;
     }
     if (is_word(given, "quit")) {

@@ -63,6 +63,8 @@ public:
     LineReply stop(Abandon why);
 
     bool asking() const { return asking_now; }
+    // How a quiz goes, as `help predict` tells it.
+    static std::string help();
     // The question waiting for its answer.
     Waiting waiting() const;
 

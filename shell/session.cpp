@@ -1046,43 +1046,13 @@ Awaiting Session::awaiting() const
 Waiting Session::waiting() const { return impl->waiting(); }
 TreeShape Session::shape(TreeKind which) const { return shape_of(root(which)); }
 
-namespace {
-
-std::string predict_help()
-{
-    return "predict on: each insert or remove of one key runs, then goes through its steps\n"
-           "and asks before each decision what comes next, from a menu: answer with the\n"
-           "number or the first word of a choice (with a key, where it asks which node),\n"
-           "or stop. Right: the step is shown; wrong: the step and why the tree took it.\n"
-           "Then the score, and the tree. With tree both the quiz runs on the variant,\n"
-           "then on the textbook tree. stop, quit, Ctrl-C or the end of the input end\n"
-           "it: the rest of the steps are shown, with the score of what was answered.\n"
-           "The command ran whole before the first question, so undo takes it back as\n"
-           "any other. In a script the answers are the lines that follow the command.\n";
-}
-
-std::string try_help()
-{
-    return "try insert K links K in as the tree would (try remove K takes it out) and\n"
-           "stops before any repair: the tree is yours. Repair it one move a line:\n"
-           "rotate left K, rotate right K, colour K red|black; back takes the last move\n"
-           "back. A key names the first node holding it from the root. print, check,\n"
-           "report K and help show your tree; no other command runs meanwhile. done\n"
-           "compares your tree with the algorithm's and goes on from the algorithm's, as\n"
-           "an ordinary insert or remove; done keep goes on from yours. undo takes either\n"
-           "back. Ctrl-C, quit or the end of the input give the try up: the tree stays as\n"
-           "it was. A try works on the tree shown: with tree both, choose one first.\n";
-}
-
-} // namespace
-
 std::string help_text(HelpTopic topic)
 {
     if (topic == HelpTopic::predict) {
-        return predict_help();
+        return QuizDriver::help();
     }
     if (topic == HelpTopic::attempt) {
-        return try_help();
+        return TryDriver::help();
     }
     const auto number = [](std::size_t value) { return std::to_string(value); };
     return std::string(

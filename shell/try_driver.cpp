@@ -74,6 +74,19 @@ template <typename Tree> std::string drawn(const Tree& tree, bool color)
 
 TryDriver::TryDriver() : variant_bench(step_text), textbook_bench(textbook_step_text) {}
 
+std::string TryDriver::help()
+{
+    return "try insert K links K in as the tree would (try remove K takes it out) and\n"
+           "stops before any repair: the tree is yours. Repair it one move a line:\n"
+           "rotate left K, rotate right K, colour K red|black; back takes the last move\n"
+           "back. A key names the first node holding it from the root. print, check,\n"
+           "report K and help show your tree; no other command runs meanwhile. done\n"
+           "compares your tree with the algorithm's and goes on from the algorithm's, as\n"
+           "an ordinary insert or remove; done keep goes on from yours. undo takes either\n"
+           "back. Ctrl-C, quit or the end of the input give the try up: the tree stays as\n"
+           "it was. A try works on the tree shown: with tree both, choose one first.\n";
+}
+
 LineReply TryDriver::start(TreeKind tree, const Node* root, std::size_t size, bool inserting_key,
                            std::int32_t try_key, const Showing& showing)
 {

@@ -80,6 +80,8 @@ public:
     // The keys the learner's tree holds.
     std::size_t size() const { return keys; }
     Waiting waiting() const;
+    // How a try goes, as `help try` tells it.
+    static std::string help();
 
 private:
     LineReply move(std::string_view line, const Showing& showing);

@@ -197,6 +197,7 @@ private:
     void caption();
 
     void change_keys(void (Impl::*change)());
+    void note_unquizzed();
     bool logging(TreeKind tree) const;
     void start_try();
     void take_move();
@@ -304,6 +305,7 @@ void Session::Impl::execute()
         break;
     case Verb::random:
         insert_random();
+        note_unquizzed();
         break;
     case Verb::print:
         print();
@@ -840,7 +842,20 @@ void Session::Impl::change_keys(void (Impl::*change)())
     if (quizzing && result->errors.empty() && !result->stopped) {
         result->output = quizzes.start(std::move(result->output)).output;
     }
+    if (!quizzing) {
+        note_unquizzed();
+    }
     quizzing = false;
+}
+
+// With predict on, a command of more keys than one runs without questions,
+// and says so first, lest the learner wait for them.
+void Session::Impl::note_unquizzed()
+{
+    if (predicting && result->errors.empty() && !result->stopped) {
+        result->output.insert(0, "predict asks about one key at a time: this command ran without "
+                                 "questions\n");
+    }
 }
 
 bool Session::Impl::logging(TreeKind tree) const

@@ -591,11 +591,17 @@ TEST(Predict, OnlyCommandsOfOneKeyAreQuizzed)
 {
     Session session(quiet_options());
     session.run("predict on");
-    for (const char* line : {"insert 1 2", "insert 3..4", "random 3 1", "remove 5 6", "undo"}) {
+    for (const char* line : {"insert 1 2", "insert 3..4", "random 3 1", "remove 5 6"}) {
         const Result result = session.run(line);
         EXPECT_EQ(result.waiting.what, Awaiting::command) << line;
         EXPECT_TRUE(result.errors.empty()) << line;
+        EXPECT_EQ(first_line(result.output),
+                  "predict asks about one key at a time: this command ran without questions")
+            << line;
     }
+    const Result undone = session.run("undo");
+    EXPECT_EQ(undone.waiting.what, Awaiting::command);
+    EXPECT_EQ(undone.output.find("predict asks"), std::string::npos);
     EXPECT_EQ(session.run("insert 9").waiting.what, Awaiting::answer);
     session.run("stop");
     EXPECT_EQ(session.run("predict off").output, "predict off: insert and remove ask nothing\n");

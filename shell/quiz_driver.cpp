@@ -93,7 +93,8 @@ void QuizDriver::begin_key(TreeKind tree, const Node* root, const TracedKey& tra
 
 // Each step's line is the trace's, indented as `steps on` shows it; past
 // the steps a log keeps, none is made.
-void QuizDriver::add(TreeKind tree, const Step& step, const Node* root)
+void QuizDriver::add(TreeKind tree, const Step& step, const Node* root,
+                     const std::vector<std::string>& broken)
 {
     for (std::size_t i = 0; i < count; ++i) {
         TreeQuiz& quiz = quizzes.at(i);
@@ -102,7 +103,9 @@ void QuizDriver::add(TreeKind tree, const Step& step, const Node* root)
         }
         std::string text;
         if (quiz.log.steps().size() < StepLog::MAX_STEPS) {
-            text = trace_line(traced_step(step, tree, root, quiz.traced, false));
+            TraceStep traced = traced_step(step, tree, root, quiz.traced, false);
+            traced.broken = broken;
+            text = trace_line(traced);
             text.pop_back();
         }
         quiz.log.add(step, root, std::move(text));

@@ -449,7 +449,7 @@ void Session::Impl::clear_tree()
 
 // The keys of the command are numbered from 0. With both trees shown, the
 // steps of each key on the two trees are compared until they first differ.
-// The rules are watched on each tree traced, from what holds now.
+// The rules are watched on each tree traced or quizzed, from what holds now.
 void Session::Impl::start_command()
 {
     ops.clear();
@@ -458,7 +458,7 @@ void Session::Impl::start_command()
     comparing = shown == Shown::both && !replaying;
     for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
         records.at(index_of(tree)).clear();
-        if (traced(tree)) {
+        if (traced(tree) || logging(tree)) {
             rules.at(index_of(tree)).start(trees.root(tree));
         }
     }
@@ -965,22 +965,29 @@ std::string Session::Impl::caption_text() const
 }
 
 // Each step of a traced tree is traced, with the rules it broke; the steps
-// of each key are kept while the trees' steps are compared.
+// of each key are kept while the trees' steps are compared, and logged with
+// the rules they broke for a quiz.
 void Session::Impl::observe(TreeKind tree, const Step& step)
 {
-    if (logging(tree)) {
-        quizzes.add(tree, step, trees.root(tree));
+    const Node* root = trees.root(tree);
+    const bool tracing = traced(tree) && within_trace_limit();
+    const bool logged = logging(tree);
+    std::vector<std::string> broken;
+    if (tracing || logged) {
+        for (RuleBreak& rule : rules.at(index_of(tree)).after(step, root)) {
+            broken.push_back(std::move(rule.witness));
+        }
+    }
+    if (logged) {
+        quizzes.add(tree, step, root, broken);
     }
     if (comparing) {
         records.at(index_of(tree)).push_back(record_step(step, key_now));
     }
-    if (traced(tree) && within_trace_limit()) {
+    if (tracing) {
         const bool with_tree = options.step_tree_limit > 0 && size <= options.step_tree_limit;
-        const Node* root = trees.root(tree);
         TraceStep record = traced_step(step, tree, root, key_now, with_tree);
-        for (RuleBreak& broken : rules.at(index_of(tree)).after(step, root)) {
-            record.broken.push_back(std::move(broken.witness));
-        }
+        record.broken = std::move(broken);
         add_trace(std::move(record));
     }
 }

@@ -64,12 +64,11 @@ bool starts_with(const std::string& text, const std::string& start)
 }
 
 // What a command shows besides its steps, which a quiz holds back until
-// its end and the trace shows where it falls; and the rule flags, which
-// only the trace has.
-bool held_or_flag(const std::string& line)
+// its end and the trace shows where it falls. The rule flags a quiz shows
+// with the steps, as the trace does.
+bool held(const std::string& line)
 {
-    return line == "Node does not exist in the tree" || starts_with(line, "first difference") ||
-           line.find("a red-black rule breaks here") != std::string::npos;
+    return line == "Node does not exist in the tree" || starts_with(line, "first difference");
 }
 
 // ---------------------------------------------------------------------------
@@ -179,7 +178,7 @@ void take_output(const Result& result, QuizSeen& seen)
             seen.verdicts.push_back(line);
         } else if (starts_with(line, "score")) {
             seen.scores.push_back(line);
-        } else if (!held_or_flag(line)) {
+        } else if (!held(line)) {
             seen.steps.push_back(line);
         }
     }
@@ -214,7 +213,7 @@ std::vector<std::string> traced(const PredictCase& c)
     session.run("steps on");
     std::vector<std::string> lines;
     for (const std::string& line : lines_of(session.run(c.command).output)) {
-        if (!held_or_flag(line)) {
+        if (!held(line)) {
             lines.push_back(line);
         }
     }

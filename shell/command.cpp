@@ -17,13 +17,15 @@ struct VerbName {
     std::string_view name;
 };
 
-constexpr std::array<VerbName, 12> VERBS{{
+constexpr std::array<VerbName, 14> VERBS{{
     {Verb::insert, "insert"},
     {Verb::remove, "remove"},
     {Verb::print, "print"},
     {Verb::report, "report"},
     {Verb::check, "check"},
     {Verb::steps, "steps"},
+    {Verb::predict, "predict"},
+    {Verb::attempt, "try"},
     {Verb::tree, "tree"},
     {Verb::random, "random"},
     {Verb::undo, "undo"},
@@ -155,9 +157,13 @@ std::string names_at(std::string_view word, std::size_t edits)
     return list;
 }
 
+// The words of a try's moves, which are no commands of their own.
+constexpr std::array<std::string_view, 5> MOVES{"rotate", "colour", "color", "back", "done"};
+
 // What a mistyped command most likely meant: the same word in lower case,
-// a command of another tool, a slip of one letter (or two in a long word),
-// or failing those the commands two edits away.
+// a move that only a try takes, a command of another tool, a slip of one
+// letter (or two in a long word), or failing those the commands two edits
+// away.
 std::string unknown_command(std::string_view word)
 {
     const std::string message = "unknown command " + quoted(word);
@@ -166,6 +172,10 @@ std::string unknown_command(std::string_view word)
         return message + help;
     }
     const std::string lower = lower_case(word);
+    if (std::find(MOVES.begin(), MOVES.end(), lower) != MOVES.end()) {
+        return message + ": rotate, colour, back and done are the moves of a try, which try "
+                         "insert K or try remove K starts (to take back a command: undo)";
+    }
     if (find_verb(lower) != VERBS.end()) {
         return message + "; commands are lower case: did you mean \"" + lower + "\"?";
     }
@@ -311,15 +321,65 @@ bool read_report(Words& words, Command& command, std::string& error)
     return no_more_words(words, command, error);
 }
 
-bool read_steps(Words& words, Command& command, std::string& error)
+// `on` or `off`, for steps and predict.
+bool read_switch(Words& words, Command& command, bool& on, std::string& error)
 {
     const std::string_view word = words.next();
+    const std::string verb(verb_name(command.verb));
     if (word != "on" && word != "off") {
-        error = word.empty() ? std::string("steps needs on or off")
-                             : "steps takes on or off, found " + quoted(word);
+        error = word.empty() ? verb + " needs on or off"
+                             : verb + " takes on or off, found " + quoted(word);
         return false;
     }
-    command.steps_on = word == "on";
+    on = word == "on";
+    return no_more_words(words, command, error);
+}
+
+// `try insert K` or `try remove K`: one key, no range.
+bool read_try(Words& words, Command& command, std::string& error)
+{
+    const std::string_view operation = words.next();
+    if (operation != "insert" && operation != "remove") {
+        error = operation.empty()
+                    ? std::string("try needs insert K or remove K, such as try insert 5")
+                    : "try takes insert K or remove K, found " + quoted(operation);
+        return false;
+    }
+    command.inserting = operation == "insert";
+    const std::string_view word = words.next();
+    if (word.empty()) {
+        error = "try " + std::string(operation) + " needs one key, such as try " +
+                std::string(operation) + " 5";
+        return false;
+    }
+    KeyRange key;
+    const Number read = read_number(word, key.first);
+    if (read != Number::ok) {
+        error = number_problem(read, word);
+        return false;
+    }
+    key.last = key.first;
+    command.keys.push_back(key);
+    command.key_count = 1;
+    const std::string_view extra = words.next();
+    if (!extra.empty()) {
+        error = "try takes one key, found a second: " + quoted(extra);
+        return false;
+    }
+    return true;
+}
+
+bool read_help(Words& words, Command& command, std::string& error)
+{
+    const std::string_view word = words.next();
+    if (word == "predict") {
+        command.topic = HelpTopic::predict;
+    } else if (word == "try") {
+        command.topic = HelpTopic::attempt;
+    } else if (!word.empty()) {
+        error = "help takes predict, try or nothing, found " + quoted(word);
+        return false;
+    }
     return no_more_words(words, command, error);
 }
 
@@ -432,6 +492,9 @@ bool read_command(std::string_view line, Command& command, std::string& error)
     command.keys.clear();
     command.key_count = 0;
     command.steps_on = false;
+    command.predict_on = false;
+    command.inserting = false;
+    command.topic = HelpTopic::commands;
     command.shown = Shown::variant;
     command.count = 0;
     command.has_seed = false;
@@ -455,7 +518,13 @@ bool read_command(std::string_view line, Command& command, std::string& error)
     case Verb::report:
         return read_report(words, command, error);
     case Verb::steps:
-        return read_steps(words, command, error);
+        return read_switch(words, command, command.steps_on, error);
+    case Verb::predict:
+        return read_switch(words, command, command.predict_on, error);
+    case Verb::attempt:
+        return read_try(words, command, error);
+    case Verb::help:
+        return read_help(words, command, error);
     case Verb::tree:
         return read_tree(words, command, error);
     case Verb::random:

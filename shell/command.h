@@ -24,6 +24,8 @@ enum class Verb {
     report,
     check,
     steps,
+    predict,
+    attempt, // try insert K, try remove K
     tree,
     random,
     undo,
@@ -41,15 +43,22 @@ struct KeyRange {
     std::size_t size() const;
 };
 
+// What `help` tells of: every command, or how one of the ways of learning
+// by doing goes.
+enum class HelpTopic { commands, predict, attempt };
+
 struct Command {
     Verb verb = Verb::none;
-    std::vector<KeyRange> keys;   // insert, remove: in order; report: exactly one single key
+    std::vector<KeyRange> keys;   // insert, remove: in order; report, try: exactly one single key
     std::size_t key_count = 0;    // the keys of all ranges together
     bool steps_on = false;        // steps
+    bool predict_on = false;      // predict
+    bool inserting = false;       // try: insert (else remove)
     Shown shown = Shown::variant; // tree
     std::uint32_t count = 0;      // random: how many keys
     bool has_seed = false;        // random: whether a seed was given
     std::uint64_t seed = 0;
+    HelpTopic topic = HelpTopic::commands; // help
 };
 
 // Reads one line: words separated by blanks or tabs, `#` starting a comment,

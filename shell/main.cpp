@@ -33,6 +33,10 @@ constexpr const char* PROGRAM = "red-black-shell";
 constexpr std::size_t BLOCK_BYTES = 1u << 20;
 constexpr std::size_t READ_BYTES = 64u << 10;
 constexpr const char* PROMPT = "rb> ";
+// While a quiz asks, and while a try goes on, the prompt says that the line
+// is an answer or a move, not a command.
+constexpr const char* ANSWER_PROMPT = "answer> ";
+constexpr const char* TRY_PROMPT = "try> ";
 constexpr int SCRIPT_ERROR = 1;
 constexpr int USAGE_ERROR = 2;
 constexpr std::string_view COLOR_OPTION = "--color=";
@@ -49,7 +53,10 @@ const char* const USAGE =
     "                       is set), always or never; --color alone is always\n"
     "  --help, --version    this text, or the version\n"
     "With tree both, two pictures stand side by side when they fit the terminal's\n"
-    "width; away from a terminal, the width COLUMNS gives, else 80.\n"
+    "width; away from a terminal, the width COLUMNS gives, else 80. To learn by\n"
+    "doing: predict on asks before each step what comes next, and try insert K or\n"
+    "try remove K hands you the tree to repair (help predict, help try); in a\n"
+    "script the answers and moves are the lines that follow.\n"
     "Exit status: 0, or 1 if a line had an error or output failed, 2 for a bad\n"
     "option or a script that cannot be read. Like other filters it ends at once,\n"
     "by SIGPIPE, when what reads its output goes away (as in | head).\n";
@@ -240,12 +247,17 @@ public:
         return true;
     }
 
-    // The last line may lack its newline.
+    // The last line may lack its newline. A quiz or a try still waiting
+    // for a line is broken off.
     void finish()
     {
         if (too_long || !line.empty()) {
-            finish_line();
+            if (!finish_line()) {
+                return;
+            }
         }
+        session.abandon(result, rbshell::Abandon::input_ended);
+        output.add(result.output);
     }
 
     bool had_error() const { return errors; }
@@ -320,7 +332,7 @@ int run_stream(rbshell::Session& session, int fd, const char* name, const std::s
             break;
         }
         if (!runner.feed(std::string_view(block.data(), static_cast<std::size_t>(got)))) {
-            break;
+            break; // quit
         }
     }
     output.flush();
@@ -340,6 +352,9 @@ void on_continue(int /*signal*/) { continued = 1; }
 
 // Draws the prompt and the line typed so far again (each build has its own).
 void redraw_line();
+
+// The prompt of the line being read.
+const char* prompt = PROMPT;
 
 // SIGINT stays blocked while a line is read at the prompt and is let
 // through only while waiting for input, so a Ctrl-C is never lost between
@@ -443,7 +458,7 @@ void redraw_line() { rl_forced_update_display(); }
 // Tab completion. False at the end of the input.
 bool read_line(std::string& line)
 {
-    char* typed = readline(PROMPT);
+    char* typed = readline(prompt);
     const bool got = typed != nullptr;
     line = got ? typed : "";
     std::free(typed);
@@ -530,25 +545,40 @@ void start_line_reader() {}
 // on Ctrl-R.
 void redraw_line()
 {
-    output.add(PROMPT);
+    output.add(prompt);
     output.flush();
 }
 
 // Reads one line as the terminal hands it over. False at the end of the input.
 bool read_line(std::string& line)
 {
-    output.add(PROMPT);
+    output.add(prompt);
     output.flush();
     return typed_lines.next(line);
 }
 
 #endif
 
-// Reads one line at the prompt; false at the end of the input. A line
-// abandoned with Ctrl-C comes back empty, and the next prompt starts a line
-// of its own.
-bool prompt_line(std::string& line)
+const char* prompt_for(rbshell::Awaiting awaiting)
 {
+    switch (awaiting) {
+    case rbshell::Awaiting::answer:
+        return ANSWER_PROMPT;
+    case rbshell::Awaiting::move:
+        return TRY_PROMPT;
+    case rbshell::Awaiting::command:
+        break;
+    }
+    return PROMPT;
+}
+
+enum class Typed { line, abandoned, ended };
+
+// Reads one line at the prompt. A line abandoned with Ctrl-C comes back
+// empty, and the next prompt starts a line of its own.
+Typed prompt_line(std::string& line, const char* shown)
+{
+    prompt = shown;
     sigset_t blocked;
     sigemptyset(&blocked);
     sigaddset(&blocked, SIGINT);
@@ -559,12 +589,13 @@ bool prompt_line(std::string& line)
     const bool abandoned = interrupted != 0;
     sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
     if (abandoned) {
+        interrupted = 0; // answered: the line is given up
         line.clear();
         output.add("\n");
         output.flush();
-        return true;
+        return Typed::abandoned;
     }
-    return more;
+    return more ? Typed::line : Typed::ended;
 }
 
 // Writes what a command printed. A stopped command has answered its Ctrl-C
@@ -586,9 +617,17 @@ void show(const rbshell::Result& result)
     }
 }
 
+// What the shell shows for a quiz or a try broken off: Ctrl-C stops a quiz
+// and gives a try up; so does the end of the input, before the shell leaves.
+void break_off(rbshell::Session& session, rbshell::Result& result, rbshell::Abandon why)
+{
+    session.abandon(result, why);
+    show(result);
+}
+
 // At a terminal: a prompt, and with libedit line editing, history and Tab
-// completion. Ctrl-C abandons the line being typed, Ctrl-D at an empty line
-// leaves.
+// completion. Ctrl-C abandons the line being typed (or the quiz or try
+// waiting for it), Ctrl-D at an empty line leaves.
 int run_terminal(rbshell::Session& session)
 {
     struct sigaction action {};
@@ -605,7 +644,18 @@ int run_terminal(rbshell::Session& session)
     rbshell::RunOptions how;
     how.stop = &interrupted;
     std::string line;
-    while (prompt_line(line)) {
+    for (;;) {
+        const rbshell::Awaiting awaiting = session.awaiting();
+        const Typed typed = prompt_line(line, prompt_for(awaiting));
+        if (typed == Typed::ended) {
+            break;
+        }
+        if (typed == Typed::abandoned) {
+            if (awaiting != rbshell::Awaiting::command) {
+                break_off(session, result, rbshell::Abandon::interrupted);
+            }
+            continue;
+        }
         how.width = terminal_width();
         session.run(line, result, how);
         show(result);
@@ -618,6 +668,7 @@ int run_terminal(rbshell::Session& session)
     }
     output.add("\n");
     output.flush();
+    break_off(session, result, rbshell::Abandon::input_ended);
     return 0;
 }
 

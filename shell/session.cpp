@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <utility>
@@ -14,12 +15,14 @@
 #include "departure.h"
 #include "history.h"
 #include "missed.h"
+#include "quiz_driver.h"
 #include "removal_watch.h"
 #include "rollback.h"
 #include "rule_watch.h"
 #include "shown_trees.h"
 #include "step_record.h"
 #include "trees.h"
+#include "try_driver.h"
 
 namespace rbshell {
 
@@ -186,11 +189,16 @@ public:
     std::size_t undo_depth() const;
     // Runs the commands the tree missed, quietly and to the end.
     void bring_up_to_date(TreeKind tree);
+    void abandon(Result& result, Abandon why);
+    Waiting waiting() const;
 
     Options options;
     Trees trees;
     bool steps = false;
+    bool predicting = false; // predict on
     Shown shown = Shown::variant;
+    QuizDriver quizzes; // of the last command, while it asks
+    TryDriver attempt;  // the try going on, if any
 
 private:
     // A tree chosen, which has run every command.
@@ -238,11 +246,23 @@ private:
     void remove_key(std::int32_t key);
     void end_key();
     void finish_command(bool differs, bool drawn);
-    void keep_command(TreeKind tree, const std::vector<Op>& done, Clock::time_point begun);
+    // `learners`: the tree is the learner's, kept with done keep.
+    void keep_command(TreeKind tree, const std::vector<Op>& done, Clock::time_point begun,
+                      bool learners = false);
     TreeCopy copy_tree(TreeKind tree);
     void rebuild(TreeKind tree, History::Rebuild& plan);
     void draw_after_change();
     void caption();
+
+    void change_keys(void (Impl::*change)());
+    void note_unquizzed();
+    bool logging(TreeKind tree) const;
+    void start_try();
+    void take_move();
+    void finish_try();
+    std::optional<TreeKind> put_learners_tree();
+    TryDriver::Showing showing() const;
+    std::string caption_text() const;
 
     void observe(TreeKind tree, const Step& step);
     bool within_trace_limit();
@@ -279,8 +299,13 @@ private:
     bool watching = false;      // the command's removals of absent keys are watched
 
     std::array<RuleWatch, 2> rules;                 // over each traced tree's steps
-    bool comparing = false;                         // each key's steps on the two trees
     std::array<std::vector<StepRecord>, 2> records; // of the key being compared
+    bool comparing = false;                         // each key's steps on the two trees
+
+    bool quizzing = false;       // the command's steps are logged for a quiz
+    bool trace_hidden = false;   // the trace stays out of the output: the quiz, or the verdict
+                                 // of a try, shows the steps
+    TryDriver::Outcome learners; // done keep: the learner's tree, put in as the command ends
 };
 
 void Session::Impl::run(std::string_view text, Result& line_result, const RunOptions& line_how)
@@ -296,6 +321,19 @@ void Session::Impl::run(std::string_view text, Result& line_result, const RunOpt
     line_result.kept_line.assign(line);
     if (line.size() > MAX_LINE_BYTES) {
         fail("the line is longer than " + in_mebibytes(MAX_LINE_BYTES) + "; nothing done");
+        return;
+    }
+    if (quizzes.asking()) {
+        const LineReply reply = quizzes.answer(line);
+        if (!reply.error.empty()) {
+            fail(reply.error);
+        }
+        result->output += reply.output;
+        result->quit = reply.quit;
+        return;
+    }
+    if (attempt.trying()) {
+        take_move();
         return;
     }
     if (!read_command(line, command, error)) {
@@ -321,13 +359,14 @@ void Session::Impl::execute()
     case Verb::none:
         break;
     case Verb::insert:
-        insert();
+        change_keys(&Impl::insert);
         break;
     case Verb::remove:
-        remove();
+        change_keys(&Impl::remove);
         break;
     case Verb::random:
         insert_random();
+        note_unquizzed();
         break;
     case Verb::print:
         print();
@@ -343,6 +382,15 @@ void Session::Impl::execute()
         result->output += steps ? "steps on: insert and remove show every pass, case and rotation\n"
                                 : "steps off: insert and remove show no steps\n";
         break;
+    case Verb::predict:
+        predicting = command.predict_on;
+        result->output += predicting ? "predict on: an insert or remove of one key asks before "
+                                       "each step what comes next\n"
+                                     : "predict off: insert and remove ask nothing\n";
+        break;
+    case Verb::attempt:
+        start_try();
+        break;
     case Verb::tree:
         choose_tree();
         break;
@@ -353,7 +401,7 @@ void Session::Impl::execute()
         clear_tree();
         break;
     case Verb::help:
-        result->output += help_text();
+        result->output += help_text(command.topic);
         break;
     case Verb::quit:
         result->quit = true;
@@ -471,7 +519,7 @@ void Session::Impl::clear_tree()
 
 // The keys of the command are numbered from 0. With both trees shown, the
 // steps of each key on the two trees are compared until they first differ.
-// The rules are watched on each tree traced, from what holds now.
+// The rules are watched on each tree traced or quizzed, from what holds now.
 void Session::Impl::start_command()
 {
     ops.clear();
@@ -480,30 +528,26 @@ void Session::Impl::start_command()
     comparing = shown == Shown::both && !replaying;
     for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
         records.at(index_of(tree)).clear();
-        if (traced(tree)) {
+        if (traced(tree) || logging(tree)) {
             rules.at(index_of(tree)).start(trees.root(tree));
         }
     }
     set_observers();
 }
 
-// An observer is set on a tree only while its steps are traced or
-// compared, so that the tree does no reporting work otherwise. A command
-// sets them on the trees it runs on; a tree catching up has its own taken
-// off first, and a tree rebuilt or put back starts without one.
+// An observer is set on a tree only while its steps are traced, compared
+// or logged for a quiz, so that the tree does no reporting work otherwise.
+// A command sets them on the trees it runs on; a tree catching up has its
+// own taken off first, and a tree rebuilt or put back starts without one.
 void Session::Impl::set_observers()
 {
-    if (shows(running, TreeKind::variant)) {
-        trees.variant->set_observer(
-            traced(TreeKind::variant) || comparing
-                ? [this](const Step& step) { observe(TreeKind::variant, step); }
-                : std::function<void(const Step&)>());
-    }
-    if (shows(running, TreeKind::textbook)) {
-        trees.textbook->set_observer(
-            traced(TreeKind::textbook) || comparing
-                ? [this](const Step& step) { observe(TreeKind::textbook, step); }
-                : std::function<void(const Step&)>());
+    for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
+        if (shows(running, tree)) {
+            const bool observed = traced(tree) || comparing || logging(tree);
+            trees.set_observer(tree, observed
+                                         ? [this, tree](const Step& step) { observe(tree, step); }
+                                         : std::function<void(const Step&)>());
+        }
     }
 }
 
@@ -563,6 +607,9 @@ void Session::Impl::begin_key(bool inserting, std::int32_t key)
 // would say it again.
 void Session::Impl::open_steps(TreeKind tree)
 {
+    if (logging(tree)) {
+        quizzes.begin_key(tree, trees.root(tree), key_now);
+    }
     if (traced(tree) && within_trace_limit()) {
         const bool named = shown == Shown::both;
         add_trace(heading(key_now, tree, named), named || !options.echoed || command.key_count > 1);
@@ -640,11 +687,12 @@ void Session::Impl::finish_command(bool differs, bool drawn)
     if (!result->difference.empty()) {
         result->output += result->difference + "\n";
     }
+    const std::optional<TreeKind> kept = put_learners_tree();
     if (differs) {
         result->changed = true;
         for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
             if (shows(running, tree)) {
-                keep_command(tree, ops, started);
+                keep_command(tree, ops, started, kept == tree);
             } else {
                 lane(tree).missed.push(ops);
             }
@@ -658,16 +706,16 @@ void Session::Impl::finish_command(bool differs, bool drawn)
 // A command that changed the trees has run on `tree`, from `begun` until
 // now: undo can take it back, and a stop later puts the tree back with it.
 void Session::Impl::keep_command(TreeKind tree, const std::vector<Op>& done,
-                                 Clock::time_point begun)
+                                 Clock::time_point begun, bool learners)
 {
     Lane& kept = lane(tree);
-    if (how.stop != nullptr) {
+    if (how.stop != nullptr && !learners) {
         kept.rollback.add(done, seconds_since(begun));
     } else {
         kept.rollback.forget();
     }
     kept.history.record(done);
-    if (kept.history.copy_due(kept.size)) {
+    if (learners || kept.history.copy_due(kept.size)) {
         kept.history.keep_copy(copy_tree(tree));
     }
 }
@@ -890,10 +938,7 @@ bool Session::Impl::picture_fits(TreeKind tree)
                               : tree == TreeKind::variant
                                   ? std::string("the variant's picture")
                                   : std::string("the textbook tree's picture");
-    fail("print: " + whose + " would take " + with_thousands(found.picture_bytes) +
-         " bytes, over the " + in_mebibytes(MAX_PICTURE_BYTES) + " print draws (" +
-         std::to_string(found.nodes) + " keys, height " + std::to_string(found.height) +
-         "); nothing drawn: check and report K work at any size");
+    fail(picture_refusal(whose, found));
     return false;
 }
 
@@ -1044,30 +1089,171 @@ void Session::Impl::bring_up_to_date(TreeKind tree)
     catch_up(tree);
 }
 
-// Heads a picture, or what stands for it, with the line that drew it.
-void Session::Impl::caption()
+// With predict on, an insert or remove of one key is quizzed: the steps of
+// each tree shown are logged as it runs, the trace stays out of the output
+// (the quiz shows the steps), and what the command showed waits until the
+// quiz is over. The command has run whole before the first question, so a
+// quiz broken off leaves nothing half-changed, and undo takes the command
+// back as any other.
+void Session::Impl::change_keys(void (Impl::*change)())
 {
-    if (options.captions && how.line_number != 0) {
-        result->output +=
-            "line " + std::to_string(how.line_number) + ", " + shown_line(line) + ":\n";
+    quizzing = predicting && command.key_count == 1;
+    if (quizzing) {
+        quizzes.begin(shown, !options.echoed, options.echoed);
+    }
+    trace_hidden = quizzing;
+    (this->*change)();
+    trace_hidden = false;
+    if (quizzing && result->errors.empty() && !result->stopped) {
+        result->output = quizzes.start(std::move(result->output)).output;
+    }
+    if (!quizzing) {
+        note_unquizzed();
+    }
+    quizzing = false;
+}
+
+// With predict on, a command of more keys than one runs without questions,
+// and says so first, lest the learner wait for them.
+void Session::Impl::note_unquizzed()
+{
+    if (predicting && result->errors.empty() && !result->stopped) {
+        result->output.insert(0, "predict asks about one key at a time: this command ran without "
+                                 "questions\n");
     }
 }
 
+bool Session::Impl::logging(TreeKind tree) const
+{
+    return quizzing && !replaying && quizzes.logs(tree);
+}
+
+// try insert K, try remove K: the tree shown, copied for the learner to
+// repair; the session's own trees stay as they are until done.
+void Session::Impl::start_try()
+{
+    if (shown == Shown::both) {
+        fail("try repairs one tree at a time: choose it first with tree variant or tree "
+             "textbook");
+        return;
+    }
+    if (command.inserting && !room_for(1)) {
+        return;
+    }
+    const TreeKind tree = shown == Shown::variant ? TreeKind::variant : TreeKind::textbook;
+    result->cost.copied += lane(tree).size;
+    const LineReply reply = attempt.start(tree, trees.root(tree), lane(tree).size,
+                                          command.inserting, command.keys.front().first, showing());
+    if (!reply.error.empty()) {
+        fail(reply.error);
+        return;
+    }
+    result->output += reply.output;
+}
+
+void Session::Impl::take_move()
+{
+    const LineReply reply = attempt.take(line, showing());
+    if (!reply.error.empty()) {
+        fail(reply.error);
+        return;
+    }
+    result->output += reply.output;
+    result->quit = reply.quit;
+    if (attempt.done()) {
+        finish_try();
+    }
+}
+
+// done: the try's command runs as an ordinary insert or remove on the
+// trees as they were before the try, without its trace (the verdict has
+// told the steps). With done keep, the learner's tree then takes the
+// tried tree's place as the command ends (put_learners_tree).
+void Session::Impl::finish_try()
+{
+    learners = attempt.finish();
+    command.verb = learners.inserting ? Verb::insert : Verb::remove;
+    command.keys.assign(1, KeyRange{learners.key, learners.key});
+    command.key_count = 1;
+    trace_hidden = true;
+    if (learners.inserting) {
+        insert();
+    } else {
+        remove();
+    }
+    trace_hidden = false;
+    learners = {};
+}
+
+// done keep: no command makes the learner's tree, so undo must not make it
+// again by running one; the caller keeps a copy of the trees as they now
+// stand, and Ctrl-C's copy is taken afresh before the next line.
+std::optional<TreeKind> Session::Impl::put_learners_tree()
+{
+    if (learners.variant != nullptr) {
+        trees.variant = std::move(learners.variant);
+        return TreeKind::variant;
+    }
+    if (learners.textbook != nullptr) {
+        trees.textbook = std::move(learners.textbook);
+        return TreeKind::textbook;
+    }
+    return std::nullopt;
+}
+
+TryDriver::Showing Session::Impl::showing() const
+{
+    return {
+        options.quiet, {options.color, how.width != 0 ? how.width : options.width}, caption_text()};
+}
+
+void Session::Impl::abandon(Result& line_result, Abandon why)
+{
+    line_result.clear();
+    line_result.output = quizzes.asking() ? quizzes.stop(why).output : attempt.give_up(why).output;
+}
+
+Waiting Session::Impl::waiting() const
+{
+    return quizzes.asking() ? quizzes.waiting() : attempt.waiting();
+}
+
+// Heads a picture, or what stands for it, with the line that drew it.
+void Session::Impl::caption() { result->output += caption_text(); }
+
+std::string Session::Impl::caption_text() const
+{
+    if (options.captions && how.line_number != 0) {
+        return "line " + std::to_string(how.line_number) + ", " + shown_line(line) + ":\n";
+    }
+    return {};
+}
+
 // Each step of a traced tree is traced, with the rules it broke; the steps
-// of each key are kept while the trees' steps are compared.
+// of each key are kept while the trees' steps are compared, and logged with
+// the rules they broke for a quiz.
 void Session::Impl::observe(TreeKind tree, const Step& step)
 {
+    const Node* root = trees.root(tree);
+    const bool tracing = traced(tree) && within_trace_limit();
+    const bool logged = logging(tree);
+    std::vector<std::string> broken;
+    if (tracing || logged) {
+        for (RuleBreak& rule : rules.at(index_of(tree)).after(step, root)) {
+            broken.push_back(std::move(rule.witness));
+        }
+    }
+    if (logged) {
+        quizzes.add(tree, step, root, broken);
+    }
     if (comparing) {
         records.at(index_of(tree)).push_back(record_step(step, key_now));
     }
-    if (traced(tree) && within_trace_limit()) {
+    if (tracing) {
         const bool with_tree =
             options.step_tree_limit > 0 && lane(tree).size <= options.step_tree_limit;
-        const Node* root = trees.root(tree);
         TraceStep record = traced_step(step, tree, root, key_now, with_tree);
-        for (RuleBreak& broken : rules.at(index_of(tree)).after(step, root)) {
-            record.broken.push_back(std::move(broken.witness));
-        }
+        record.broken = std::move(broken);
         add_trace(std::move(record));
     }
 }
@@ -1090,7 +1276,7 @@ bool Session::Impl::within_trace_limit()
 
 void Session::Impl::add_trace(TraceStep step, bool shown)
 {
-    if (steps && shown) {
+    if (steps && shown && !trace_hidden) {
         result->output += trace_line(step);
     }
     result->steps.push_back(std::move(step));
@@ -1102,29 +1288,47 @@ Session::~Session() = default;
 void Session::run(std::string_view line, Result& result, const RunOptions& how)
 {
     impl->run(line, result, how);
+    result.waiting = impl->waiting();
 }
 
 Result Session::run(std::string_view line, const RunOptions& how)
 {
     Result result;
-    impl->run(line, result, how);
+    run(line, result, how);
     return result;
 }
 
+void Session::abandon(Result& result, Abandon why)
+{
+    impl->abandon(result, why);
+    result.waiting = impl->waiting();
+}
+
+// During a try, the tree tried is the learner's; a tree not chosen is
+// brought up to date first.
 const RB& Session::tree() const
 {
+    if (impl->attempt.trying() && impl->attempt.tree() == TreeKind::variant) {
+        return impl->attempt.variant();
+    }
     impl->bring_up_to_date(TreeKind::variant);
     return *impl->trees.variant;
 }
 
 const Textbook& Session::textbook() const
 {
+    if (impl->attempt.trying() && impl->attempt.tree() == TreeKind::textbook) {
+        return impl->attempt.textbook();
+    }
     impl->bring_up_to_date(TreeKind::textbook);
     return *impl->trees.textbook;
 }
 
 const Node* Session::root(TreeKind which) const
 {
+    if (impl->attempt.trying() && impl->attempt.tree() == which) {
+        return impl->attempt.root();
+    }
     impl->bring_up_to_date(which);
     return impl->trees.root(which);
 }
@@ -1133,10 +1337,23 @@ std::size_t Session::size() const { return impl->size(); }
 bool Session::steps_on() const { return impl->steps; }
 Shown Session::shown() const { return impl->shown; }
 std::size_t Session::undo_depth() const { return impl->undo_depth(); }
+Awaiting Session::awaiting() const
+{
+    return impl->quizzes.asking()   ? Awaiting::answer
+           : impl->attempt.trying() ? Awaiting::move
+                                    : Awaiting::command;
+}
+Waiting Session::waiting() const { return impl->waiting(); }
 TreeShape Session::shape(TreeKind which) const { return shape_of(root(which)); }
 
-std::string help_text()
+std::string help_text(HelpTopic topic)
 {
+    if (topic == HelpTopic::predict) {
+        return QuizDriver::help();
+    }
+    if (topic == HelpTopic::attempt) {
+        return TryDriver::help();
+    }
     const auto number = [](std::size_t value) { return std::to_string(value); };
     return std::string(
                "This is not the textbook red-black tree (tree textbook shows that one): its\n"
@@ -1145,19 +1362,19 @@ std::string help_text()
                "colours, runs the same pass from the node that took the place, then along the\n"
                "search path, and never repairs a lost black. So both can break the rules; the\n"
                "smallest examples: insert 1 2 3 6 7 5 4; insert 41 38 31 12 19 8, remove 12.\n"
-               "commands, one a line (# starts a comment):\n"
+               "commands, one a line (# starts a comment; quit, or the input's end, leaves):\n"
                "  insert K...     insert keys; K is a whole number or a range A..B\n"
                "  remove K...     remove keys, each the first met from the root\n"
                "  print           draw the whole tree sideways\n"
                "  report K        the node report of the node removal would reach for K\n"
                "  check           which red-black rules hold, with size and height\n"
                "  steps on|off    show every pass, case and rotation of insert and remove\n"
+               "  predict on|off  an insert or remove of one key asks what each step will be\n"
+               "  try insert K, try remove K  then repair the tree yourself, move by move\n"
                "  tree variant|textbook|both  show this tree, the textbook tree, or both\n"
                "  random N [SEED] insert N keys drawn from 0 to max(99, 10N-1)\n"
-               "  undo            take back the last command that changed the tree\n"
-               "  clear           empty the tree\n"
-               "  help            this text\n"
-               "  quit            leave (so does the end of the input)\n") +
+               "  undo, clear     take back the last command that changed the tree; empty it\n"
+               "  help [predict|try]  this text, or how a quiz or a try goes\n") +
            "limits: " + number(MAX_KEYS_PER_COMMAND) + " keys a command, " + number(MAX_TREE_SIZE) +
            " in the tree (keys from " + std::to_string(std::numeric_limits<std::int32_t>::min()) +
            " to\n" + std::to_string(std::numeric_limits<std::int32_t>::max()) +

@@ -34,6 +34,14 @@
 // Nothing here writes to standard output or standard error: what the tree
 // library writes (pictures, node reports, the absent-key line) is written
 // into the result, in order among the shell's own lines.
+//
+// Two ways of learning by doing take the lines that follow a command:
+// with `predict on`, an insert or remove of one key runs, then asks before
+// each of its steps what comes next (quiz_driver.h); `try insert K` and
+// `try remove K` hand the learner a tree to repair (try_driver.h). While
+// one of them waits, Result::waiting says for what, each line goes to it,
+// and a front end that cannot hand over another line (Ctrl-C, the input's
+// end) calls abandon().
 
 #ifndef RED_BLACK_SHELL_SESSION_H
 #define RED_BLACK_SHELL_SESSION_H
@@ -47,6 +55,7 @@
 
 #include "Red-Black.h"
 #include "Textbook.h"
+#include "awaiting.h"
 #include "command.h"
 #include "shape.h"
 #include "shell_limits.h"
@@ -96,6 +105,9 @@ struct Result {
     // `random` without a seed, the same command with the seed it used.
     std::string kept_line;
     Cost cost;
+    // What the session takes the next line for: a command, or the answer
+    // to the question shown, or a move of the try going on.
+    Waiting waiting;
 
     // Empties everything, keeping the storage.
     void clear()
@@ -109,6 +121,7 @@ struct Result {
         stopped = false;
         kept_line.clear();
         cost = {};
+        waiting = {};
     }
 };
 
@@ -175,23 +188,33 @@ public:
     // first, so one Result can serve every line.
     void run(std::string_view line, Result& result, const RunOptions& how = {});
     Result run(std::string_view line, const RunOptions& how = {});
+    // Breaks off the quiz or the try waiting for a line, when no line will
+    // come (Ctrl-C at its prompt, or the input's end): a quiz shows the rest
+    // of its steps and the score of what was answered, then what its
+    // command showed; a try is given up, and the tree stays as it was
+    // before it. Does nothing while a command is awaited.
+    void abandon(Result& result, Abandon why);
 
     // The trees, to read after a command through get_root() and the node
     // accessors: the variant, the textbook tree, or either one's root. They
     // belong to the session and are replaced by `clear` and `undo`, so take
     // them afresh after each command. A tree not chosen first runs the
     // commands it missed, to the end, however long they take; a caller that
-    // reads only the trees chosen (shown()) never waits for that.
+    // reads only the trees chosen (shown()) never waits for that. During a
+    // try the tree tried is the learner's, as print shows it.
     const RB& tree() const;
     const Textbook& textbook() const;
     const Node* root(TreeKind which) const;
-    // The keys each tree holds.
+    // The keys each tree holds (before a try going on).
     std::size_t size() const;
     bool steps_on() const;
     // Which trees the commands show.
     Shown shown() const;
     // How many commands `undo` can take back now; each will change the trees.
     std::size_t undo_depth() const;
+    // What the next line is taken for; and with it, as Result::waiting has it.
+    Awaiting awaiting() const;
+    Waiting waiting() const;
 
     // A tree as it stands, in plain form; a tree not chosen is brought up
     // to date first, as above.
@@ -202,8 +225,9 @@ private:
     std::unique_ptr<Impl> impl;
 };
 
-// The text of `help`: every command on one screen, with the limits.
-std::string help_text();
+// The text of `help`: every command on one screen, with the limits; or a
+// paragraph on how a quiz (`help predict`) or a try (`help try`) goes.
+std::string help_text(HelpTopic topic = HelpTopic::commands);
 
 } // namespace rbshell
 

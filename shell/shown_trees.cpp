@@ -5,6 +5,7 @@
 
 #include "Survey.h"
 #include "shape.h"
+#include "shell_limits.h"
 #include "side_by_side.h"
 
 namespace rbshell {
@@ -78,6 +79,14 @@ void write_pictures(std::ostream& out, const Trees& trees, Shown shown, const Dr
     } else {
         display(out, trees, tree);
     }
+}
+
+std::string picture_refusal(std::string_view whose, const Survey& found)
+{
+    return "print: " + std::string(whose) + " would take " + with_thousands(found.picture_bytes) +
+           " bytes, over the " + in_mebibytes(MAX_PICTURE_BYTES) + " print draws (" +
+           std::to_string(found.nodes) + " keys, height " + std::to_string(found.height) +
+           "); nothing drawn: check and report K work at any size";
 }
 
 std::string check_text(const Trees& trees, Shown shown)

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "Survey.h"
 #include "trees.h"
 #include "which_tree.h"
 
@@ -52,6 +53,10 @@ struct Drawing {
 // picture is the library's own bytes (painted, with colour); both are laid
 // out by side_by_side. The trees must not be empty.
 void write_pictures(std::ostream& out, const Trees& trees, Shown shown, const Drawing& drawing);
+
+// Why print draws nothing of a tree whose picture `found` says is over
+// MAX_PICTURE_BYTES; `whose` names the picture ("the picture").
+std::string picture_refusal(std::string_view whose, const Survey& found);
 
 // The report of `check` for the trees shown, each headed "variant:" or
 // "textbook:" when both are.

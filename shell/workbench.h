@@ -76,7 +76,14 @@ public:
     bool trying() const { return learner != nullptr && !over; }
     // The learner's tree, while the workbench holds it.
     const Tree& tree() const { return *learner; }
+    // The moves made and not taken back.
+    std::size_t moves_made() const { return moves.size(); }
+    // After `done`: whether it was `done keep`, so that finish() hands back
+    // the learner's tree.
+    bool keeps_learners() const { return over && keep_learners; }
     // After `done`: the tree to go on with; the workbench is then empty.
+    // Before it: the try is given up, and nothing is handed back that the
+    // caller should go on from.
     std::unique_ptr<Tree> finish();
 
     // The most moves one try keeps.

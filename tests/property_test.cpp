@@ -4,8 +4,10 @@
 // against the plain recursive form of the algorithm (the same shape, colours,
 // messages and picture bytes).
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <numeric>
 #include <random>
 #include <set>
 #include <sstream>
@@ -166,6 +168,42 @@ TEST_F(DeepSearch, PassesRunDeepestFirst)
     // The search for -1 passes every level, 129 nodes.
     ASSERT_EQ(height(tree), 128U);
     remove(-1);
+}
+
+// How soon the variant leaves the red-black rules, as the README tells it:
+// no order of six or fewer distinct keys breaks a rule after any insertion,
+// while inserting 1 2 3 6 7 5 4 puts 6(R) above 5(R), and removing 12 from
+// the demonstration's first tree leaves paths of one and of two blacks.
+TEST(Rules, NoOrderOfSixKeysBreaksOne)
+{
+    for (int count = 1; count <= 6; ++count) {
+        std::vector<int> keys(static_cast<std::size_t>(count));
+        std::iota(keys.begin(), keys.end(), 1);
+        do {
+            RB tree;
+            for (const int key : keys) {
+                insert_key(tree, key);
+                ASSERT_EQ(rule_fault(tree.get_root()), "")
+                    << ::testing::PrintToString(keys) << " at " << key;
+            }
+        } while (std::next_permutation(keys.begin(), keys.end()));
+    }
+}
+
+TEST(Rules, TheSmallestExamplesBreakOne)
+{
+    RB inserted;
+    insert_keys(inserted, {1, 2, 3, 6, 7, 5});
+    EXPECT_EQ(rule_fault(inserted.get_root()), "");
+    insert_key(inserted, 4);
+    EXPECT_EQ(rule_fault(inserted.get_root()), "red 6 has a red child");
+
+    RB demo;
+    insert_keys(demo, {41, 38, 31, 12, 19, 8});
+    EXPECT_EQ(rule_fault(demo.get_root()), "");
+    remove_key(demo, 12);
+    EXPECT_NE(rule_fault(demo.get_root()).find("black nodes"), std::string::npos)
+        << rule_fault(demo.get_root());
 }
 
 } // namespace

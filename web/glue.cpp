@@ -1,5 +1,9 @@
 // The page's way into the shell: one command line in, one JSON answer out.
 //
+// The session runs every command on two trees, the variant (this library's
+// tree) and the textbook tree; `tree variant|textbook|both` chooses which
+// the answers show, as it chooses what the shell shows.
+//
 // rb_run(text, length, number, brief) runs one line, the `length` bytes at
 // `text`, through the shell's session (naming line `number` in its errors,
 // unless 0) and returns (only the first five if `brief`):
@@ -9,19 +13,29 @@
 //   errors       the shell's error messages (any error: nothing changed)
 //   verb         the command's name as typed ("" for a blank line, a comment
 //                or a line with an error)
-//   changed      whether the tree is not what it was before the line
+//   changed      whether the trees are not what they were before the line
 //   quit         whether the line was quit
 //   output       what the shell printed for the line
-//   tree         the tree after the line (see snapshot.h), with its size and
-//                height, and `check`, what the drawing marks, after a check
-//   picture      the library's sideways picture of the tree, byte for byte,
-//                or null past a size, with pictureBytes, its size
-//   steps        each step of the line's insertions and removals: its text,
-//                the tree after it (or null) and the ids of the nodes it
-//                touched; stepsNote says what was left out
-// rb_state() answers the same for the tree as it stands, running nothing;
-// rb_reset() starts again from an empty tree with no undo history.
+//   shown        the trees shown: "variant", "textbook" or "both"
+//   steps        each step of the line's insertions and removals on the
+//                trees shown: its text, the tree that took it (`which`), the
+//                rules it broke (`broken`, their witnesses), the tree after
+//                it (or null) and the ids of the nodes it touched; stepsNote
+//                says what was left out
+//   difference   with both: where the trees first differ after this line's
+//                steps went apart, and why, as the shell says it; else ""
+//   trees        each tree shown, in the shell's order: its `name`, the
+//                tree after the line (see snapshot.h) with its size and
+//                height, `check`, what the drawing marks, after a check,
+//                and `picture`, the library's sideways picture, byte for
+//                byte, or null past a size, with pictureBytes, its size
+//   apart        with both: where the trees as they stand first differ
+//                (the first node, level by level, not in the same place
+//                with the same colour), or null when they are alike
+// rb_state() answers the same for the trees as they stand, running nothing;
+// rb_reset() starts again from empty trees with no undo history.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,17 +43,21 @@
 #include <string>
 #include <string_view>
 
-#include "Red-Black.h"
+#include "Printer.h"
 #include "Survey.h"
 #include "command.h"
+#include "departure.h"
 #include "json.h"
 #include "session.h"
+#include "shown_trees.h"
 #include "snapshot.h"
+#include "which_tree.h"
 
 namespace {
 
 // Steps are recorded for lines whose keys, times the height they work at,
-// stay under this; a bigger line would hold millions of steps.
+// added up over the trees shown, stay under this; a bigger line would hold
+// millions of steps.
 constexpr std::size_t STEP_WORK_LIMIT = 200'000;
 // The session records the whole tree at a step while it has at most this
 // many keys.
@@ -60,13 +78,21 @@ rbshell::Options page_options()
     return options;
 }
 
+// One of the two trees as the page last got it.
+struct Drawn {
+    rbshell::TreeShape shape;
+    NodeIds ids;
+    bool sent = false; // it was in the last full answer, numbered by `ids`
+};
+
 struct Page {
     rbshell::Session session{page_options()};
     rbshell::Result result;
-    rbshell::TreeShape shape;
-    NodeIds ids;
+    std::array<Drawn, 2> trees; // the variant, the textbook tree
     std::string answer;
 };
+
+std::size_t index_of(rbshell::TreeKind tree) { return tree == rbshell::TreeKind::variant ? 0 : 1; }
 
 std::unique_ptr<Page>& current_page()
 {
@@ -77,27 +103,32 @@ std::unique_ptr<Page>& current_page()
 Page& page() { return *current_page(); }
 
 // How much stepping a command will do, roughly: its keys, times the height
-// each works at (the tree may grow by the keys themselves).
-std::size_t step_work(const rbshell::Command& command, std::size_t height)
+// each works at (the tree may grow by the keys themselves), for each tree
+// shown. Counted in 64 bits: a million keys times a million levels.
+std::uint64_t step_work(const rbshell::Command& command, const rbshell::Session& session)
 {
-    std::size_t keys = 0;
+    std::uint64_t keys = 0;
     if (command.verb == rbshell::Verb::insert || command.verb == rbshell::Verb::remove) {
         keys = command.key_count;
     } else if (command.verb == rbshell::Verb::random) {
         keys = command.count;
     }
-    return keys * (height + keys + 1);
+    std::uint64_t work = 0;
+    for (const rbshell::TreeKind tree : rbshell::shown_trees(session.shown())) {
+        work += keys * (survey(session.root(tree)).height + keys + 1);
+    }
+    return work;
 }
 
-void write_picture(Json& json, const RB& tree)
+void write_picture(Json& json, const Node* root)
 {
-    const std::size_t bytes = survey(tree.get_root()).picture_bytes;
+    const std::size_t bytes = survey(root).picture_bytes;
     json.key("picture");
     if (bytes > PAGE_PICTURE_BYTES) {
         json.null();
     } else {
         std::ostringstream picture;
-        tree.display(picture, tree.get_root(), nullptr, false);
+        print_sideways(picture, root);
         json.string(picture.str());
     }
     json.key("pictureBytes").number(static_cast<long long>(bytes));
@@ -106,7 +137,8 @@ void write_picture(Json& json, const RB& tree)
 void write_refs(Json& json, const rbshell::TraceStep& step, const NodeIds& ids)
 {
     json.begin_array();
-    for (const rbshell::NodeRef* ref : {&step.node, &step.parent, &step.uncle, &step.grandparent}) {
+    for (const rbshell::NodeRef* ref :
+         {&step.node, &step.parent, &step.uncle, &step.grandparent, &step.sibling}) {
         if (ref->present && ref->position >= 0) {
             json.number(ids.at(ref->position));
         }
@@ -114,30 +146,46 @@ void write_refs(Json& json, const rbshell::TraceStep& step, const NodeIds& ids)
     json.end_array();
 }
 
-// The steps, each tree numbered from the tree before it. Returns whether
-// the last step's tree was sent, so the final tree's ids follow from it.
-bool write_steps(Json& json, Page& p)
+void write_broken(Json& json, const rbshell::TraceStep& step)
+{
+    json.key("broken").begin_array();
+    for (const std::string& witness : step.broken) {
+        json.string(witness);
+    }
+    json.end_array();
+}
+
+// Whether each tree's steps were all sent with their trees, so that its
+// final tree's ids follow from its last step's.
+using Followed = std::array<bool, 2>;
+
+// The steps, each tree numbered from that tree's tree before it.
+Followed write_steps(Json& json, Page& p)
 {
     std::size_t nodes_sent = 0;
-    bool followed = true;
+    Followed followed{true, true};
     json.key("steps").begin_array();
     for (const rbshell::TraceStep& step : p.result.steps) {
+        const std::size_t which = index_of(step.which);
         json.begin_object().key("text").string(step.text);
         json.key("depth").number(step.depth);
-        const bool send =
-            followed && step.has_tree && nodes_sent + step.tree.nodes.size() <= STEP_TREE_NODES;
+        json.key("which").string(rbshell::tree_name(step.which));
+        write_broken(json, step);
+        const bool send = followed.at(which) && step.has_tree &&
+                          nodes_sent + step.tree.nodes.size() <= STEP_TREE_NODES;
         json.key("tree");
         if (send) {
+            NodeIds& ids = p.trees.at(which).ids;
             const bool linked = step.kind == Step::Kind::linked && step.node.present;
-            p.ids.follow(step.tree, linked ? step.node.position : -1);
-            write_tree(json, step.tree, p.ids);
+            ids.follow(step.tree, linked ? step.node.position : -1);
+            write_tree(json, step.tree, ids);
             json.key("touched");
-            write_refs(json, step, p.ids);
+            write_refs(json, step, ids);
             nodes_sent += step.tree.nodes.size();
         } else {
             json.null().key("touched").begin_array().end_array();
             // A key's heading changes nothing; any other step may have.
-            followed = followed && step.depth == 0;
+            followed.at(which) = followed.at(which) && step.depth == 0;
         }
         json.end_object();
     }
@@ -171,32 +219,80 @@ void write_steps_note(Json& json, bool unrecorded, bool followed)
     }
 }
 
-// Numbers the nodes of the tree as it stands: the ones numbered last if the
-// line changed nothing, or if every step that changed the tree was
-// numbered; else (undo, clear, a big line) afresh.
-void number_tree(Page& p, bool followed)
+bool took_steps(const rbshell::Result& result, rbshell::TreeKind tree)
 {
-    p.shape = p.session.shape();
-    const bool numbered = p.result.steps.empty() ? !p.result.changed : followed;
-    if (numbered) {
-        p.ids.follow(p.shape);
+    for (const rbshell::TraceStep& step : result.steps) {
+        if (step.which == tree) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Numbers the nodes of a tree as it stands: the ones numbered last if it
+// was sent last and the line changed nothing, or if every step that changed
+// it was numbered; else (undo, clear, a big line, a tree not shown till
+// now) afresh.
+void number_tree(Page& p, rbshell::TreeKind tree, bool followed)
+{
+    Drawn& drawn = p.trees.at(index_of(tree));
+    drawn.shape = p.session.shape(tree);
+    const bool stepped = took_steps(p.result, tree);
+    if (drawn.sent && (stepped ? followed : !p.result.changed)) {
+        drawn.ids.follow(drawn.shape);
     } else {
-        p.ids.renew(p.shape);
+        drawn.ids.renew(drawn.shape);
     }
 }
 
-void write_tree_as_it_stands(Json& json, const Page& p, bool checked)
+void write_tree_as_it_stands(Json& json, const Page& p, rbshell::TreeKind tree, bool checked)
 {
-    const std::size_t height = survey(p.session.tree().get_root()).height;
-    json.key("size").number(static_cast<long long>(p.shape.nodes.size()));
-    json.key("height").number(static_cast<long long>(height));
+    const Drawn& drawn = p.trees.at(index_of(tree));
+    const Node* root = p.session.root(tree);
+    json.begin_object().key("name").string(rbshell::tree_name(tree));
+    json.key("size").number(static_cast<long long>(drawn.shape.nodes.size()));
+    json.key("height").number(static_cast<long long>(survey(root).height));
     json.key("tree");
-    write_tree(json, p.shape, p.ids);
+    write_tree(json, drawn.shape, drawn.ids);
     if (checked) {
         json.key("check");
-        write_check(json, p.shape, p.ids);
+        write_check(json, drawn.shape, drawn.ids);
     }
-    write_picture(json, p.session.tree());
+    write_picture(json, root);
+    json.end_object();
+}
+
+// Each tree shown, numbered; the others are not sent, and are numbered
+// afresh when they are shown again.
+void write_trees(Json& json, Page& p, const Followed& followed, bool checked)
+{
+    const rbshell::Shown shown = p.session.shown();
+    json.key("trees").begin_array();
+    for (const rbshell::TreeKind tree : {rbshell::TreeKind::variant, rbshell::TreeKind::textbook}) {
+        Drawn& drawn = p.trees.at(index_of(tree));
+        if (rbshell::shows(shown, tree)) {
+            number_tree(p, tree, followed.at(index_of(tree)));
+            write_tree_as_it_stands(json, p, tree, checked);
+        }
+        drawn.sent = rbshell::shows(shown, tree);
+    }
+    json.end_array();
+}
+
+// With both trees shown: where they first differ as they stand.
+void write_apart(Json& json, const Page& p)
+{
+    if (p.session.shown() != rbshell::Shown::both) {
+        return;
+    }
+    const rbshell::NodeDifference apart = rbshell::first_node_difference(
+        p.session.root(rbshell::TreeKind::variant), p.session.root(rbshell::TreeKind::textbook));
+    json.key("apart");
+    if (apart.found) {
+        json.string(rbshell::node_difference_text(apart));
+    } else {
+        json.null();
+    }
 }
 
 const char* keep(Page& p, const Json& json)
@@ -228,10 +324,12 @@ const char* answer(Page& p, const Extras& extras)
     Json json;
     write_head(json, p.result, extras.verb);
     json.key("output").string(p.result.output);
-    const bool followed = write_steps(json, p);
-    write_steps_note(json, extras.steps_unrecorded, followed);
-    number_tree(p, followed);
-    write_tree_as_it_stands(json, p, extras.check);
+    json.key("shown").string(rbshell::shown_name(p.session.shown()));
+    const Followed followed = write_steps(json, p);
+    write_steps_note(json, extras.steps_unrecorded, followed[0] && followed[1]);
+    json.key("difference").string(p.result.difference);
+    write_trees(json, p, followed, extras.check);
+    write_apart(json, p);
     json.end_object();
     return keep(p, json);
 }
@@ -244,23 +342,6 @@ const char* brief_answer(Page& p, std::string_view verb)
     write_head(json, p.result, verb);
     json.end_object();
     return keep(p, json);
-}
-
-// The page draws the variant alone for now: a line that would show the
-// textbook tree is refused, as a line with an error is, and changes nothing.
-bool shows_only_the_variant(const rbshell::Command& command)
-{
-    return command.verb != rbshell::Verb::tree || command.shown == rbshell::Shown::variant;
-}
-
-void refuse_tree(Page& p, std::string_view typed, std::size_t line_number)
-{
-    p.result.clear();
-    p.result.kept_line.assign(typed);
-    p.result.errors.push_back(
-        (line_number > 0 ? "line " + std::to_string(line_number) + ": " : std::string()) +
-        "the page shows this library's tree alone: tree textbook and tree both are for "
-        "red-black-shell");
 }
 
 bool steps_through_the_tree(rbshell::Verb verb)
@@ -284,14 +365,8 @@ const char* rb_run(const char* text, int length, int line_number, int brief)
     rbshell::RunOptions how;
     how.line_number = line_number > 0 ? static_cast<std::size_t>(line_number) : 0;
     // Steps are recorded for a line small enough.
-    how.record_steps =
-        brief == 0 && readable &&
-        step_work(command, survey(p.session.tree().get_root()).height) <= STEP_WORK_LIMIT;
-    if (readable && !shows_only_the_variant(command)) {
-        refuse_tree(p, typed, how.line_number);
-    } else {
-        p.session.run(typed, p.result, how);
-    }
+    how.record_steps = brief == 0 && readable && step_work(command, p.session) <= STEP_WORK_LIMIT;
+    p.session.run(typed, p.result, how);
     Extras extras;
     const bool ran = readable && p.result.errors.empty();
     extras.verb = ran ? rbshell::verb_name(command.verb) : std::string_view();
@@ -303,15 +378,17 @@ const char* rb_run(const char* text, int length, int line_number, int brief)
     return answer(p, extras);
 }
 
-// Starts again from an empty tree with no history, as a fresh page would.
+// Starts again from empty trees with no history, as a fresh page would.
 void rb_reset() { current_page() = std::make_unique<Page>(); }
 
+// The trees as they stand, every node numbered afresh.
 const char* rb_state()
 {
     Page& p = page();
     p.result.clear();
-    p.shape = p.session.shape();
-    p.ids.renew(p.shape);
+    for (Drawn& drawn : p.trees) {
+        drawn.sent = false;
+    }
     return answer(p, Extras{});
 }
 }

@@ -1,7 +1,11 @@
 // What the page works out without a document: the library's answer with
 // its nodes as objects, where each node goes on the drawing and on the way
 // there, the tree at each step, what the drawing marks and the legend that
-// says it, the commands an address holds, and the page's help. The page
+// says it, the commands an address holds, and the page's help.
+//
+// The library runs every command on two trees, the variant (this library's
+// tree) and the textbook tree, and answers with the ones `tree
+// variant|textbook|both` shows, each by its name. The page
 // loads this as a plain script (as `treeModel`); node's tests load it with
 // require().
 //
@@ -37,10 +41,17 @@
     return rows.map(nodeOf);
   }
 
-  // A full answer with every tree in it read into nodes.
+  // The trees, by name, as captions and the `tree` command call them.
+  const TREE_NAMES = ['variant', 'textbook'];
+  const TREE_TITLES = { variant: 'the variant', textbook: 'the textbook tree' };
+
+  // A full answer with every tree in it read into nodes: `trees` by name,
+  // `names` the names of the trees shown, in the order drawn.
   function readAnswer(answer) {
     const steps = answer.steps.map((step) => ({ ...step, tree: step.tree && treeOf(step.tree) }));
-    return { ...answer, tree: treeOf(answer.tree), steps };
+    const trees = {};
+    for (const one of answer.trees) trees[one.name] = { ...one, tree: treeOf(one.tree) };
+    return { ...answer, steps, trees, names: answer.trees.map((one) => one.name) };
   }
 
   function rootOf(tree) {
@@ -358,20 +369,54 @@
 
   // --- Steps -------------------------------------------------------------
 
-  // The tree to draw at each step: the step's own, or for a key's heading
-  // the one before it. A step that came without its tree leaves null from
-  // there on (the page then draws the final tree).
-  function treesOfSteps(before, steps) {
+  // The tree `which` to draw after each step: its own step's tree, or, for
+  // a key's heading and the other tree's steps, the one before. A step of
+  // its own that came without its tree leaves null from there on (the page
+  // then draws the final tree), as does a tree before the line not known.
+  function treesOfSteps(before, steps, which) {
     let last = before;
-    let lost = false;
+    let lost = !before;
     return steps.map((step) => {
-      if (step.tree && !lost) {
-        last = step.tree;
-        return step.tree;
+      if (step.which === which && !lost) {
+        if (step.tree) {
+          last = step.tree;
+        } else if (step.depth !== 0) {
+          lost = true;
+        }
       }
-      if (step.depth !== 0) lost = true;
       return lost ? null : last;
     });
+  }
+
+  // From which step on the tree `which` is as the line left it: the place
+  // (from 1) of its last step that is not a heading, or 0 for none.
+  function standsFrom(steps, which) {
+    for (let i = steps.length - 1; i >= 0; --i) {
+      if (steps[i].which === which && steps[i].depth !== 0) return i + 1;
+    }
+    return 0;
+  }
+
+  // What the player steps through while the trees `names` are shown, from
+  // `played`, the last line that changed the trees: {before, steps, ...},
+  // `before` the trees before it by name. One player steps through the
+  // steps of every tree shown in the order they were taken, each key's on
+  // the variant, then on the textbook tree; at each step each drawing shows
+  // its tree as it then was. Also the places (from 1) of the steps after
+  // which a rule broke.
+  function playOf(played, names) {
+    const steps = played.steps.filter((step) => names.includes(step.which));
+    const trees = {};
+    const stands = {};
+    for (const name of names) {
+      trees[name] = treesOfSteps(played.before[name] || null, steps, name);
+      stands[name] = standsFrom(steps, name);
+    }
+    const breaks = [];
+    steps.forEach((step, i) => {
+      if (step.broken && step.broken.length > 0) breaks.push(i + 1);
+    });
+    return { steps, trees, stands, breaks };
   }
 
   // The heading of the key the step at `at` belongs to.
@@ -385,12 +430,13 @@
   // --- Marks and their legend --------------------------------------------
 
   // Marks by node id: `nodes` marks nodes, `edges` the edge up from a node,
-  // `absent` lists absent children to draw; each mark is a name the page
+  // `absent` lists absent children to draw, `notes` words to write below a
+  // node on one side ({id, left, text}); each mark is a name the page
   // draws in a look of its own, so that marks that meet stay apart: rings
   // of their own sizes and dashes around a node, lines of their own beside
   // an edge.
   function noMarks() {
-    return { nodes: new Map(), edges: new Map(), absent: [] };
+    return { nodes: new Map(), edges: new Map(), absent: [], notes: [] };
   }
 
   function addMark(map, id, name) {
@@ -406,6 +452,7 @@
         for (const [id, names] of one[kind]) names.forEach((name) => addMark(marks[kind], id, name));
       }
       marks.absent.push(...one.absent);
+      marks.notes.push(...one.notes);
     }
     return marks;
   }
@@ -414,6 +461,58 @@
     const marks = noMarks();
     for (const id of ids) addMark(marks.nodes, id, 'touched');
     return marks;
+  }
+
+  // The nodes a witness of a rule broken names, in the tree as the step
+  // left it, as the shell words them: "the root 3(R) is red", "now 6(R) is
+  // above 5(R)", "black counts now differ below 19: 0 on the left, 1 on
+  // the right" (the black nodes on the path down from 19 through each child
+  // and then left to the end, 19 itself counted). Where equal keys make
+  // several nodes fit, the first in key order.
+  function witnessMarks(witness, tree) {
+    const marks = noMarks();
+    const links = linksOf(tree);
+    const black = (i) => (tree[i].red ? 0 : 1);
+    const down = (i, side) => {
+      let count = black(i);
+      for (let at = side[i]; at >= 0; at = links.left[at]) count += black(at);
+      return count;
+    };
+    const fits = (test) => tree.findIndex((node, i) => test(node, i));
+    let match = /^the root (-?\d+)\(R\) is red$/.exec(witness);
+    if (match) {
+      const at = fits((node, i) => links.parent[i] < 0 && node.red && node.key === Number(match[1]));
+      if (at >= 0) ['broke', 'red-root'].forEach((name) => addMark(marks.nodes, tree[at].id, name));
+      return { marks, found: at >= 0 };
+    }
+    match = /^now (-?\d+)\(R\) is above (-?\d+)\(R\)$/.exec(witness);
+    if (match) {
+      const at = fits((node, i) => node.red && node.key === Number(match[2]) && links.parent[i] >= 0 &&
+        tree[links.parent[i]].red && tree[links.parent[i]].key === Number(match[1]));
+      if (at >= 0) {
+        addMark(marks.nodes, tree[links.parent[at]].id, 'broke');
+        addMark(marks.nodes, tree[at].id, 'broke');
+        addMark(marks.edges, tree[at].id, 'red-red');
+      }
+      return { marks, found: at >= 0 };
+    }
+    match = /^black counts now differ below (-?\d+): (\d+) on the left, (\d+) on the right$/.exec(witness);
+    if (match) {
+      const at = fits((node, i) => node.key === Number(match[1]) &&
+        down(i, links.left) === Number(match[2]) && down(i, links.right) === Number(match[3]));
+      if (at >= 0) {
+        addMark(marks.nodes, tree[at].id, 'broke');
+        marks.notes.push({ id: tree[at].id, left: true, text: `${match[2]} black` },
+          { id: tree[at].id, left: false, text: `${match[3]} black` });
+      }
+      return { marks, found: at >= 0 };
+    }
+    return { marks, found: false };
+  }
+
+  // Every witness of a step's broken rules, as marks on the tree it left.
+  function breakMarks(witnesses, tree) {
+    return joinMarks(...witnesses.map((witness) => witnessMarks(witness, tree).marks));
   }
 
   function foundMarks(id) {
@@ -460,6 +559,9 @@
   // What each mark means, in the order the legend lists them; each entry
   // names its look in words as well as drawing it.
   const LEGEND = [
+    ['broke', 'Diamond: where a red-black rule breaks at the step shown (said in words above ' +
+      'the drawings); where black counts differ below a node, each side\'s count is written ' +
+      'below it.'],
     ['touched', 'Dashed ring: a node the step shown touched.'],
     ['found', 'Double ring: the key found.'],
     ['red-root', 'Square: the root is red.'],
@@ -565,6 +667,7 @@
       '  print           the library\'s sideways picture (also shown below the drawing)',
       '  report K        the node report of the node removal would reach for K',
       '  check           which red-black rules hold; the drawing marks what fails',
+      '  tree variant|textbook|both  draw this tree, the textbook tree, or both',
       '  random N [SEED] insert N keys drawn from 0 to max(99, 10N-1)',
       '  undo            take back the last command that changed the tree',
       '  clear           empty the tree',
@@ -572,19 +675,22 @@
       'keys run from -2147483648 to 2147483647; equal keys go to the right.',
       'limits: 1000000 keys a command, 2000000 in the tree; undo reaches back 1000',
       `commands. The drawing shows trees of up to ${DRAW_LIMIT} nodes, the picture up to 4 MiB.`,
+      'this tree is not the textbook red-black tree: tree both draws the two side',
+      'by side and says where they first differ, and why.',
       'on the page: the step player goes through every step of the last insert,',
       'remove or random (its buttons, or the left and right arrows, Home and End),',
-      'also after check, print or report; Find centres a key and rings it; + and -',
+      'on every tree drawn, and marks the step where a red-black rule first breaks;',
+      'also after check, print or report. Find centres a key and rings it; + and -',
       'zoom, Fit shows the whole tree. The address keeps every command, one a line',
-      'after #, so a link brings the same tree back; a quit in it stops it there.',
+      'after #, so a link brings the same trees back; a quit in it stops it there.',
     ].join('\n') + '\n';
   }
 
   Object.assign(model, {
-    LEVEL_HEIGHT, MARGIN, MAX_ADDRESS_CHARS, MAX_ADDRESS_LINES, DRAW_LIMIT,
+    LEVEL_HEIGHT, MARGIN, MAX_ADDRESS_CHARS, MAX_ADDRESS_LINES, DRAW_LIMIT, TREE_NAMES, TREE_TITLES,
     readAnswer, rootOf, measure, summaryOf, radius, layout, firstZoom, fitZoom, zoomBy, extent,
-    screenOf, absentAt, besideLine, findKey, readKey, ease, positionsAt, treesOfSteps, headingOf,
-    noMarks, joinMarks, touchedMarks, foundMarks, checkMarks, legendOf, addressOf, readAddress,
-    editableAddress, addressOfEdit, helpText,
+    screenOf, absentAt, besideLine, findKey, readKey, ease, positionsAt, treesOfSteps, standsFrom,
+    playOf, headingOf, noMarks, joinMarks, touchedMarks, witnessMarks, breakMarks, foundMarks,
+    checkMarks, legendOf, addressOf, readAddress, editableAddress, addressOfEdit, helpText,
   });
 })(typeof module === 'object' ? module.exports : (window.treeModel = {}));

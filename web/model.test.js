@@ -15,21 +15,28 @@ const THREE = [[1, 1, 1, 0, 1], [0, 2, 0, -1, 0], [2, 3, 1, 0, 1]];
 const LEFT_PATH = [[2, 1, 0, 1, 2], [1, 2, 0, 0, 1], [0, 3, 0, -1, 0]];
 
 function treeOf(rows) {
-  return model.readAnswer({ tree: rows, steps: [] }).tree;
+  return model.readAnswer({ trees: [{ name: 'variant', tree: rows }], steps: [] }).trees.variant.tree;
 }
 
-test('an answer is read into nodes with named fields, its steps\' trees too', () => {
+test('an answer is read into nodes with named fields, each tree by its name, its steps\' trees too', () => {
   const answer = model.readAnswer({
     line: 'insert 1',
-    tree: [[4, -7, 1, -1, 0]],
-    steps: [{ text: 'insert 1', depth: 0, tree: null }, { text: 'x', depth: 1, tree: [[4, -7, 0, -1, 0]] }],
+    shown: 'both',
+    trees: [{ name: 'variant', size: 1, tree: [[4, -7, 1, -1, 0]] }, { name: 'textbook', size: 1, tree: [[0, -7, 0, -1, 0]] }],
+    steps: [{ text: 'insert 1', depth: 0, which: 'variant', tree: null },
+      { text: 'x', depth: 1, which: 'variant', tree: [[4, -7, 0, -1, 0]] }],
   });
   assert.equal(answer.line, 'insert 1');
-  assert.deepEqual(answer.tree, [{ id: 4, key: -7, red: true, parent: -1, depth: 0 }]);
+  assert.deepEqual(answer.names, ['variant', 'textbook']);
+  assert.deepEqual(answer.trees.variant.tree, [{ id: 4, key: -7, red: true, parent: -1, depth: 0 }]);
+  assert.deepEqual(answer.trees.textbook.tree, [{ id: 0, key: -7, red: false, parent: -1, depth: 0 }]);
+  assert.equal(answer.trees.textbook.size, 1);
   assert.equal(answer.steps[0].tree, null);
   assert.deepEqual(answer.steps[1].tree, [{ id: 4, key: -7, red: false, parent: -1, depth: 0 }]);
   assert.equal(model.rootOf(treeOf(THREE)).key, 2);
   assert.equal(model.rootOf([]), undefined);
+  // One tree shown: only it.
+  assert.deepEqual(model.readAnswer({ trees: [{ name: 'textbook', tree: [] }], steps: [] }).names, ['textbook']);
 });
 
 // Trees to lay out, as the library sends them, built from a parent list:
@@ -219,19 +226,113 @@ test('each step shows its own tree, a heading the one before it, and none once o
   const before = treeOf([[0, 2, 0, -1, 0]]);
   const one = treeOf([[1, 1, 1, 0, 1], [0, 2, 0, -1, 0]]);
   const two = treeOf(THREE);
+  const step = (text, depth, tree) => ({ text, depth, which: 'variant', tree, broken: [] });
   const steps = [
-    { text: 'insert 1', depth: 0, tree: null },
-    { text: 'linked 1', depth: 1, tree: one },
-    { text: 'insert 3', depth: 0, tree: null },
-    { text: 'linked 3', depth: 1, tree: two },
-    { text: 'insert 4', depth: 0, tree: null },
-    { text: 'linked 4', depth: 1, tree: null }, // sent without its tree
-    { text: 'pass 1', depth: 1, tree: two }, // so this tree is not the one after it
-    { text: 'insert 5', depth: 0, tree: null },
+    step('insert 1', 0, null),
+    step('linked 1', 1, one),
+    step('insert 3', 0, null),
+    step('linked 3', 1, two),
+    step('insert 4', 0, null),
+    step('linked 4', 1, null), // sent without its tree
+    step('pass 1', 1, two), // so this tree is not the one after it
+    step('insert 5', 0, null),
   ];
-  assert.deepEqual(model.treesOfSteps(before, steps), [before, one, one, two, two, null, null, null]);
+  assert.deepEqual(model.treesOfSteps(before, steps, 'variant'), [before, one, one, two, two, null, null, null]);
+  // A tree before the line not known leaves none to draw.
+  assert.deepEqual(model.treesOfSteps(null, steps.slice(0, 2), 'variant'), [null, null]);
   assert.deepEqual(steps.map((_, i) => model.headingOf(steps, i)),
     ['insert 1', 'insert 1', 'insert 3', 'insert 3', 'insert 4', 'insert 4', 'insert 4', 'insert 5']);
+});
+
+// Two trees' steps as the library sends them with both shown: each key's on
+// the variant, then on the textbook tree. Inserting 1 then 2 into empty trees:
+//   variant:  1(B)        then   1(B)          textbook:  1(R) -> 1(B), then 1(B)
+//                                    \                                        \
+//                                    2(R)                                      2(R)
+test('one player steps through both trees\' steps, each drawing at its own tree as it then was', () => {
+  const v1 = treeOf([[0, 1, 0, -1, 0]]);
+  const v2 = treeOf([[0, 1, 0, -1, 0], [1, 2, 1, 0, 1]]);
+  const t1red = treeOf([[0, 1, 1, -1, 0]]);
+  const t1 = treeOf([[0, 1, 0, -1, 0]]);
+  const t2 = treeOf([[0, 1, 0, -1, 0], [1, 2, 1, 0, 1]]);
+  const step = (which, text, depth, tree, broken = []) => ({ which, text, depth, tree, broken });
+  const played = {
+    before: { variant: [], textbook: [] },
+    steps: [
+      step('variant', 'variant: insert 1', 0, null),
+      step('variant', 'linked 1 as the root, coloured black', 1, v1),
+      step('variant', 'pass 1 of 1 from 1: changes nothing', 1, v1),
+      step('textbook', 'textbook: insert 1', 0, null),
+      step('textbook', 'linked 1 as the root, coloured red', 1, t1red),
+      step('textbook', 'the root 1 made black', 2, t1),
+      step('variant', 'variant: insert 2', 0, null),
+      step('variant', 'linked 2 as the right child of 1, coloured red', 1, v2, ['a witness']),
+      step('textbook', 'textbook: insert 2', 0, null),
+      step('textbook', 'linked 2 as the right child of 1, coloured red', 1, t2),
+    ],
+  };
+  const both = model.playOf(played, ['variant', 'textbook']);
+  assert.equal(both.steps.length, 10);
+  assert.deepEqual(both.trees.variant, [[], v1, v1, v1, v1, v1, v1, v2, v2, v2]);
+  assert.deepEqual(both.trees.textbook, [[], [], [], [], t1red, t1, t1, t1, t1, t2]);
+  // From its last step on, each tree is as the line left it.
+  assert.deepEqual(both.stands, { variant: 8, textbook: 10 });
+  assert.deepEqual(both.breaks, [8]);
+  // Shown alone, a tree's own steps.
+  const textbook = model.playOf(played, ['textbook']);
+  assert.deepEqual(textbook.steps.map((one) => one.which), Array(5).fill('textbook'));
+  assert.deepEqual(textbook.trees.textbook, [[], t1red, t1, t1, t2]);
+  assert.deepEqual([textbook.stands, textbook.breaks], [{ textbook: 5 }, []]);
+  // A tree that took no steps stands as it is from the start.
+  assert.equal(model.standsFrom(played.steps.slice(0, 3), 'textbook'), 0);
+});
+
+// The witnesses the shell words, each on a tree after its step:
+//   the root 3(R) is red:       3(R)
+//   now 6(R) is above 5(R):     2(B) with 1(B) left, 6(R) right, 5(R) under 6 on the left, 7(B) right
+//   black counts now differ below 19: 0 on the left, 1 on the right:
+//                               38(R) with 19(B) left, 41(B) right; 8(R) left of 19, 31(B) right of 19
+//     (left of 19: 19 and then 8(R), 1 black; right: 19, 31, 2 black)
+test('a rule broken marks the nodes its witness names', () => {
+  const cases = {
+    'a red root': ['the root 3(R) is red', [[0, 3, 1, -1, 0]], { 0: ['broke', 'red-root'] }, {}, []],
+    'a red pair': ['now 6(R) is above 5(R)',
+      [[1, 1, 0, 0, 1], [0, 2, 0, -1, 0], [4, 5, 1, 2, 2], [2, 6, 1, 0, 1], [3, 7, 0, 2, 2]],
+      { 2: ['broke'], 4: ['broke'] }, { 4: ['red-red'] }, []],
+    'black counts': ['black counts now differ below 19: 1 on the left, 2 on the right',
+      [[3, 8, 1, 1, 2], [1, 19, 0, 0, 1], [4, 31, 0, 1, 2], [0, 38, 1, -1, 0], [2, 41, 0, 0, 1]],
+      { 1: ['broke'] }, {}, [[1, true, '1 black'], [1, false, '2 black']]],
+    // The path from the right child 6(R) goes on left, to 4(B), not right to 7(R):
+    // 2(B) with 1(R) left and 6(R) right, 4(B) and 7(R) under 6.
+    'black counts down a path that turns left': ['black counts now differ below 2: 1 on the left, 2 on the right',
+      [[1, 1, 1, 0, 1], [0, 2, 0, -1, 0], [3, 4, 0, 2, 2], [2, 6, 1, 0, 1], [4, 7, 1, 2, 2]],
+      { 0: ['broke'] }, {}, [[0, true, '1 black'], [0, false, '2 black']]],
+    // The counts must be the ones named: these are not 19's.
+    'black counts that do not fit': ['black counts now differ below 19: 0 on the left, 1 on the right',
+      [[3, 8, 1, 1, 2], [1, 19, 0, 0, 1], [4, 31, 0, 1, 2], [0, 38, 1, -1, 0], [2, 41, 0, 0, 1]], {}, {}, []],
+    // No such pair: 5 is under 6, but black.
+    'a pair that is not there': ['now 6(R) is above 5(R)',
+      [[1, 1, 0, 0, 1], [0, 2, 0, -1, 0], [4, 5, 0, 2, 2], [2, 6, 1, 0, 1], [3, 7, 0, 2, 2]], {}, {}, []],
+    // Equal keys: 5(R) under 5(R) twice over; the first in key order is marked.
+    'equal keys': ['now 5(R) is above 5(R)',
+      [[0, 5, 1, 1, 1], [1, 5, 0, -1, 0], [2, 5, 1, 1, 1], [3, 5, 1, 2, 2]],
+      { 2: ['broke'], 3: ['broke'] }, { 3: ['red-red'] }, []],
+    'words of no witness': ['something else', [[0, 3, 1, -1, 0]], {}, {}, []],
+  };
+  const byId = (map) => Object.fromEntries([...map].map(([id, names]) => [String(id), names]));
+  for (const [name, [witness, rows, nodes, edges, notes]] of Object.entries(cases)) {
+    const { marks, found } = model.witnessMarks(witness, treeOf(rows));
+    assert.deepEqual(byId(marks.nodes), nodes, `${name}: nodes`);
+    assert.deepEqual(byId(marks.edges), edges, `${name}: edges`);
+    assert.deepEqual(marks.notes.map((note) => [note.id, note.left, note.text]), notes, `${name}: notes`);
+    assert.equal(found, Object.keys(nodes).length > 0, `${name}: found`);
+  }
+  // A step's witnesses together; the legend says the diamond in words.
+  const marks = model.breakMarks(['now 6(R) is above 5(R)', 'black counts now differ below 6: 0 on the left, 1 on the right'],
+    treeOf([[1, 1, 0, 0, 1], [0, 2, 0, -1, 0], [4, 5, 1, 2, 2], [2, 6, 1, 0, 1], [3, 7, 0, 2, 2]]));
+  assert.deepEqual(byId(marks.nodes), { 2: ['broke'], 4: ['broke'] });
+  assert.deepEqual(marks.notes.map((note) => note.id), [2, 2]);
+  assert.match(new Map(model.legendOf(marks)).get('broke'), /^Diamond: where a red-black rule breaks/);
 });
 
 test('the nodes a step touched are ringed', () => {
@@ -380,7 +481,8 @@ test('an address refused is shown to be mended, and mended it means the same', (
 
 test('the page\'s help lists what the page does, not what only the shell does', () => {
   const help = model.helpText();
-  for (const word of ['insert', 'remove', 'print', 'report', 'check', 'random', 'undo', 'clear', 'Find', 'Fit', 'address']) {
+  for (const word of ['insert', 'remove', 'print', 'report', 'check', 'random', 'undo', 'clear', 'Find', 'Fit',
+    'address', 'tree variant|textbook|both', 'not the textbook red-black tree']) {
     assert.ok(help.includes(word), word);
   }
   assert.doesNotMatch(help, /^ {2}(quit|steps)\b|64 MiB/m);

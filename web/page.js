@@ -1,8 +1,9 @@
 // The page: runs each command line through the WebAssembly library, draws
-// the tree it answers with, plays back the steps of the last command that
-// changed the tree, and keeps the commands in the address. What needs no
-// document (layout, the view, the tree at each step, marks, the address,
-// help) is in model.js.
+// the trees it answers with (the variant, the textbook tree, or both, as
+// `tree` chooses), plays back the steps of the last command that changed
+// the trees, and keeps the commands in the address. What needs no document
+// (layout, the view, the tree at each step, marks, the address, help) is in
+// model.js.
 //
 // Everything that comes from the address or the input line reaches the page
 // as text (textContent, attribute values), never as markup.
@@ -10,6 +11,11 @@
 
 (function () {
   const model = window.treeModel;
+  if (!model) {
+    document.getElementById('errors').textContent = 'The page\'s model (model.js) did not load: ' +
+      'build the page with web/build.sh and open build-web/page/index.html.';
+    return;
+  }
   const SVG_NS = 'http://www.w3.org/2000/svg';
   // Rotations are animated in trees up to this size.
   const ANIMATE_LIMIT = 1500;
@@ -34,6 +40,28 @@
   const STEPPING = ['insert', 'remove', 'random'];
 
   const byId = (id) => document.getElementById(id);
+  // Each tree's drawing, summary, check, legend and picture, and how it is
+  // drawn now: its zoom (null: the first view of the next tree drawn), what
+  // is on it ({tree, place, screen, marks, nodeOf, edgeOf, ...}), its
+  // gliding, check's findings on the tree as it stands, if asked, and the
+  // node Find ringed ({tree, id}, in the tree it was found in).
+  const views = Object.fromEntries(model.TREE_NAMES.map((name) => [name, {
+    name,
+    title: model.TREE_TITLES[name],
+    figure: byId(`${name}-view`),
+    drawing: byId(`${name}-drawing`),
+    summary: byId(`${name}-summary`),
+    checkSaid: byId(`${name}-check`),
+    legend: byId(`${name}-legend`),
+    pictureFigure: byId(`${name}-picture-figure`),
+    picture: byId(`${name}-picture`),
+    pictureNote: byId(`${name}-picture-note`),
+    zoom: null,
+    drawn: null,
+    animation: 0,
+    checked: null,
+    found: null,
+  }]));
   const ui = {
     form: byId('command-form'),
     input: byId('command'),
@@ -45,12 +73,10 @@
     stop: byId('stop'),
     refused: byId('refused-form'),
     refusedText: byId('refused-text'),
-    drawing: byId('drawing'),
-    picture: byId('picture'),
-    pictureNote: byId('picture-note'),
-    summary: byId('tree-summary'),
-    legend: byId('legend'),
-    checkSaid: byId('check-said'),
+    choice: byId('tree-choice'),
+    views: byId('views'),
+    pictures: byId('pictures'),
+    difference: byId('difference'),
     status: byId('status'),
     findForm: byId('find-form'),
     findKey: byId('find-key'),
@@ -58,6 +84,10 @@
     pointed: byId('pointed'),
     stepCount: byId('step-count'),
     stepText: byId('step-text'),
+    stepBroken: byId('step-broken'),
+    breakSaid: byId('break-said'),
+    breakText: byId('break-text'),
+    breakGo: byId('break-go'),
     stepNote: byId('step-note'),
     stepList: byId('step-list'),
     stepListNote: byId('step-list-note'),
@@ -67,19 +97,19 @@
     last: byId('step-last'),
   };
 
-  const NO_STEPS = { before: [], steps: [], trees: [], note: '' };
+  // The last line that changed the trees: the trees before it by name, its
+  // steps, the trees shown when it ran, what the player leaves out, and
+  // where the trees first differ after it.
+  const NO_STEPS = { before: {}, steps: [], recorded: [], note: '', difference: '' };
 
   let library = null;
   let commands = []; // the lines that ran, as the address keeps them
+  let lastVerb = ''; // the verb of the last of them
   let recalled = -1; // where the arrow keys are in `commands`
-  let current = null; // the library's last full answer: the tree as it stands
-  let played = NO_STEPS; // the steps of the last line that changed the tree
-  let checked = null; // check's findings on the tree as it stands, if asked
-  let found = null; // {tree, id}: the node Find ringed, in the tree it was found in
+  let current = null; // the library's last full answer: the trees as they stand
+  let played = NO_STEPS;
+  let play = model.playOf(NO_STEPS, []); // what the player steps through, of the trees shown
   let stepAt = 0; // 0: before the line; k: after its k-th step
-  let zoom = null; // null: the first view of the next tree drawn
-  let drawn = null; // what is on the drawing: {tree, place, screen, marks, nodeOf, edgeOf}
-  let animation = 0;
   let addressWritten = null;
   let addressRuns = 0; // a run of the address stops once a newer one has begun
   let stopAsked = false;
@@ -116,11 +146,20 @@
 
   // Runs one line; the shell names `number`, when given, in its errors. A
   // line that ran is kept for the address, but for quit, which would stop
-  // the address there, and blank lines.
+  // the address there, and blank lines; a `tree` line right after another
+  // takes its place, as it undoes what that one chose.
   function runLine(line, number, brief) {
     const next = guarded(() => library.run(line, number, brief));
-    if (next.errors.length === 0 && !next.quit && next.line.trim() !== '') commands.push(next.line);
+    if (next.errors.length === 0 && !next.quit && next.line.trim() !== '') {
+      if (next.verb === 'tree' && lastVerb === 'tree') commands.pop();
+      commands.push(next.line);
+      lastVerb = next.verb;
+    }
     return next;
+  }
+
+  function shownViews() {
+    return current ? current.names.map((name) => views[name]) : [];
   }
 
   function guarded(call) {
@@ -142,21 +181,21 @@
     return element;
   }
 
-  // Draws `tree` with `marks`; if `animate`, nodes glide from where the
-  // drawing had them; if `toRoot`, the view goes to the root.
-  function draw(tree, marks, animate, toRoot) {
-    const from = animate && drawn ? drawn.screen : null;
-    stopGliding();
+  // Draws `tree` with `marks` on `view`; if `animate`, nodes glide from
+  // where the drawing had them; if `toRoot`, the view goes to the root.
+  function draw(view, tree, marks, animate, toRoot) {
+    const from = animate && view.drawn ? view.drawn.screen : null;
+    stopGliding(view);
     if (tree.length > model.DRAW_LIMIT) {
-      drawn = null;
-      ui.drawing.replaceChildren(tooBigNote(tree.length));
-      showLegend(model.noMarks());
+      view.drawn = null;
+      view.drawing.replaceChildren(tooBigNote(tree.length));
+      showLegend(view, model.noMarks());
       return;
     }
-    const place = drawn && drawn.tree === tree ? drawn.place : model.layout(tree);
-    if (!zoom) zoom = model.firstZoom(place, ui.drawing.clientWidth);
-    render(tree, place, marks, from, toRoot ? aimAtRoot : null);
-    showLegend(marks);
+    const place = view.drawn && view.drawn.tree === tree ? view.drawn.place : model.layout(tree);
+    if (!view.zoom) view.zoom = model.firstZoom(place, view.drawing.clientWidth);
+    render(view, tree, place, marks, from, toRoot ? aimAtRoot : null);
+    showLegend(view, marks);
   }
 
   function tooBigNote(nodes) {
@@ -167,20 +206,20 @@
     return note;
   }
 
-  // Builds the drawing at the current zoom: every node, or in a big tree
+  // Builds the drawing at the view's zoom: every node, or in a big tree
   // those near the view; marks are always built. `aim`, if given, says
-  // where to scroll the view to: aim(screen, size, tree) gives {left, top}.
-  function render(tree, place, marks, from, aim) {
-    const screen = model.screenOf(place, zoom);
-    const size = model.extent(place, zoom);
-    const box = ui.drawing;
-    const scroll = aim ? aim(screen, size, tree) : { left: box.scrollLeft, top: box.scrollTop };
-    const near = tree.length > BUILD_ALL_LIMIT ? nearView(size, scroll) : null;
+  // where to scroll the view to: aim(view, screen, size, tree) gives {left, top}.
+  function render(view, tree, place, marks, from, aim) {
+    const screen = model.screenOf(place, view.zoom);
+    const size = model.extent(place, view.zoom);
+    const box = view.drawing;
+    const scroll = aim ? aim(view, screen, size, tree) : { left: box.scrollLeft, top: box.scrollTop };
+    const near = tree.length > BUILD_ALL_LIMIT ? nearView(view, size, scroll) : null;
     const inside = (at) => !near || (at.x >= near.left && at.x <= near.right &&
       at.y >= near.top && at.y <= near.bottom);
     const element = svg('svg', {
       width: size.width, height: size.height, role: 'img',
-      'aria-label': `Tree of ${tree.length} nodes`,
+      'aria-label': `${capitalised(view.title)}, ${tree.length} nodes`,
     });
     const plain = svg('path', { class: 'edge' });
     const layers = ['edge-marks', 'nodes', 'labels'].map((name) => svg('g', { class: name }));
@@ -202,25 +241,30 @@
       nodes.append(drawnNode.element);
       nodeOf.set(node.id, drawnNode);
     }
-    for (const mark of marks.absent) drawAbsent(mark, screen, edgeMarks, labels);
-    drawn = { tree, place, screen, marks, nodeOf, edgeOf, plain, plainEdges, near };
+    for (const mark of marks.absent) drawAbsent(view, mark, screen, edgeMarks, labels);
+    for (const note of marks.notes) drawNote(note, screen, labels);
+    view.drawn = { tree, place, screen, marks, nodeOf, edgeOf, plain, plainEdges, near };
     if (from && tree.length <= ANIMATE_LIMIT && !reducedMotion()) {
-      glide(from);
+      glide(view, from);
     } else {
-      placeEdges(screen);
+      placeEdges(view, screen);
     }
     box.replaceChildren(element);
     if (aim) [box.scrollLeft, box.scrollTop] = [scroll.left, scroll.top];
   }
 
+  function capitalised(text) {
+    return text.charAt(0).toUpperCase() + text.slice(1);
+  }
+
   // The part of a drawing of `size` that is in view, scrolled to `scroll`,
   // and as much again on every side.
-  function nearView(size, scroll) {
-    const box = ui.drawing;
-    const along = (scroll, view, length) => {
-      if (length <= view) return [-Infinity, Infinity];
-      const start = Math.min(scroll, length - view);
-      return [start - view, start + 2 * view];
+  function nearView(view, size, scroll) {
+    const box = view.drawing;
+    const along = (scroll, seen, length) => {
+      if (length <= seen) return [-Infinity, Infinity];
+      const start = Math.min(scroll, length - seen);
+      return [start - seen, start + 2 * seen];
     };
     const [left, right] = along(scroll.left, box.clientWidth, size.width);
     const [top, bottom] = along(scroll.top, box.clientHeight, size.height);
@@ -229,14 +273,14 @@
 
   // Builds a big tree's drawing again once the view has come within half
   // its size of the edge of what was built.
-  function keepBuilt() {
-    if (!drawn || !drawn.near) return;
-    const box = ui.drawing;
-    const { near } = drawn;
+  function keepBuilt(view) {
+    if (!view.drawn || !view.drawn.near) return;
+    const box = view.drawing;
+    const { near } = view.drawn;
     const [width, height] = [box.clientWidth, box.clientHeight];
     if (box.scrollLeft - width / 2 < near.left || box.scrollLeft + width * 1.5 > near.right ||
         box.scrollTop - height / 2 < near.top || box.scrollTop + height * 1.5 > near.bottom) {
-      render(drawn.tree, drawn.place, drawn.marks, null);
+      render(view, view.drawn.tree, view.drawn.place, view.drawn.marks, null);
     }
   }
 
@@ -307,7 +351,8 @@
   }
 
   // Each mark's ring, the first closest: a dashed circle for a touched
-  // node, two circles for a found one, a square for a red root.
+  // node, two circles for a found one, a square for a red root, a diamond
+  // where a rule broke.
   function ringsOf(names, r) {
     const rings = [];
     let out = r + 4;
@@ -320,6 +365,11 @@
         out += 4;
       } else if (name === 'red-root') {
         rings.push(svg('rect', { class: 'ring red-root', x: -out, y: -out, width: 2 * out, height: 2 * out }));
+      } else if (name === 'broke') {
+        // Its corners reach further out than a circle's edge: as far again.
+        const reach = (out * 1.35).toFixed(1);
+        rings.push(svg('polygon', { class: 'ring broke', points: `0,-${reach} ${reach},0 0,${reach} -${reach},0` }));
+        out *= 1.3;
       } else {
         continue;
       }
@@ -330,10 +380,10 @@
 
   // An absent child that check names: a short line down to a small square,
   // labelled with its path's black count.
-  function drawAbsent(mark, screen, edgeMarks, labels) {
+  function drawAbsent(view, mark, screen, edgeMarks, labels) {
     const parent = screen.get(mark.id);
     if (!parent) return;
-    const { x, y } = model.absentAt(parent, mark.left, zoom);
+    const { x, y } = model.absentAt(parent, mark.left, view.zoom);
     edgeMarks.append(svg('line', {
       class: `edge-mark ${mark.name}`, x1: parent.x, y1: parent.y, x2: x, y2: y,
     }));
@@ -346,22 +396,35 @@
     labels.append(label);
   }
 
+  // Words below a node, on one side, clear of its marks and of the level
+  // below.
+  function drawNote(note, screen, labels) {
+    const at = screen.get(note.id);
+    if (!at) return;
+    const label = svg('text', {
+      class: 'mark-label', x: at.x + (note.left ? -1 : 1) * (at.r + 8), y: at.y + at.r + 16,
+      'text-anchor': note.left ? 'end' : 'start',
+    });
+    label.textContent = note.text;
+    labels.append(label);
+  }
+
   // The legend of the marks drawn: each one's look, drawn small, and what
   // it means in words.
-  function showLegend(marks) {
+  function showLegend(view, marks) {
     const items = model.legendOf(marks).map(([name, meaning]) => {
       const item = document.createElement('li');
       item.dataset.mark = name;
       item.append(sampleOf(name), document.createTextNode(' ' + meaning));
       return item;
     });
-    ui.legend.replaceChildren(...items);
+    view.legend.replaceChildren(...items);
   }
 
   function sampleOf(name) {
     const sample = svg('svg', { width: 44, height: 24, 'aria-hidden': 'true', class: 'sample' });
-    if (['touched', 'found', 'red-root'].includes(name)) {
-      sample.append(...ringsOf([name], 5).map((ring) => {
+    if (['touched', 'found', 'red-root', 'broke'].includes(name)) {
+      sample.append(...ringsOf([name], name === 'broke' ? 3 : 5).map((ring) => {
         ring.setAttribute('transform', 'translate(22,12)');
         return ring;
       }));
@@ -375,16 +438,16 @@
 
   // --- The view: zoom, fit, find ---------------------------------------
 
-  // Draws again at `next`, keeping the point at the centre of the view in
-  // the centre (or bringing `centre`, a node's id, there).
-  function setZoom(next, centre) {
-    if (!drawn) return;
-    const box = ui.drawing;
-    const old = model.extent(drawn.place, zoom);
+  // Draws `view` again at `next`, keeping the point at the centre of the
+  // view in the centre (or bringing `centre`, a node's id, there).
+  function setZoom(view, next, centre) {
+    if (!view.drawn) return;
+    const box = view.drawing;
+    const old = model.extent(view.drawn.place, view.zoom);
     const fx = (box.scrollLeft + box.clientWidth / 2) / old.width;
     const fy = (box.scrollTop + box.clientHeight / 2) / old.height;
-    zoom = next;
-    render(drawn.tree, drawn.place, drawn.marks, null, (screen, size) => {
+    view.zoom = next;
+    render(view, view.drawn.tree, view.drawn.place, view.drawn.marks, null, (_, screen, size) => {
       const at = centre !== undefined && screen.get(centre);
       return {
         left: Math.max(0, (at ? at.x : fx * size.width) - box.clientWidth / 2),
@@ -393,39 +456,69 @@
     });
   }
 
+  // Zoom and Fit work on every drawing shown.
+  function zoomAll(factor) {
+    for (const view of shownViews()) {
+      if (view.zoom) setZoom(view, model.zoomBy(view.zoom, factor));
+    }
+  }
+
   function fit() {
-    if (drawn) setZoom(model.fitZoom(drawn.place, ui.drawing.clientWidth, ui.drawing.clientHeight));
+    for (const view of shownViews()) {
+      if (view.drawn) {
+        setZoom(view, model.fitZoom(view.drawn.place, view.drawing.clientWidth, view.drawing.clientHeight));
+      }
+    }
   }
 
   // The root in view at the top: a wide tree's root is far from its left
   // edge.
-  function aimAtRoot(screen, size, tree) {
+  function aimAtRoot(view, screen, size, tree) {
     const root = model.rootOf(tree);
     const at = root && screen.get(root.id);
-    return { left: at ? Math.max(0, at.x - ui.drawing.clientWidth / 2) : 0, top: 0 };
+    return { left: at ? Math.max(0, at.x - view.drawing.clientWidth / 2) : 0, top: 0 };
   }
 
+  // Find looks in every drawing shown, and says what it found in each.
   function onFind(event) {
     event.preventDefault();
     const read = model.readKey(ui.findKey.value);
     if (read.error) return said(read.error);
-    if (!drawn) return said('There is no drawing to search: the tree is empty or too big to draw.');
-    const node = model.findKey(drawn.tree, read.key);
-    if (!node) return said(`${read.key} is not in the tree drawn.`);
-    found = { tree: drawn.tree, id: node.id };
-    showStep(stepAt, false);
+    const shown = shownViews();
+    const both = shown.length > 1;
+    const results = [];
+    const hits = [];
+    for (const view of shown) {
+      const where = both ? ` in ${view.title}` : '';
+      if (!view.drawn) {
+        results.push(`There is no drawing${where} to search: the tree is empty or too big to draw.`);
+        continue;
+      }
+      const node = model.findKey(view.drawn.tree, read.key);
+      if (!node) {
+        results.push(`${read.key} is not in the tree drawn${where}.`);
+        continue;
+      }
+      view.found = { tree: view.drawn.tree, id: node.id };
+      hits.push([view, node]);
+      results.push(`${node.key} (${node.red ? 'red' : 'black'}) found at depth ${node.depth}${where}; ` +
+        'it is centred and ringed twice.');
+    }
+    if (hits.length > 0) showStep(stepAt, false);
     // Full size, or larger if zoomed in, so that the key can be read.
-    setZoom({ x: Math.max(zoom.x, 1), y: Math.max(zoom.y, 1) }, node.id);
-    said(`${node.key} (${node.red ? 'red' : 'black'}) found at depth ${node.depth}; ` +
-      'it is centred and ringed twice.');
+    for (const [view, node] of hits) {
+      setZoom(view, { x: Math.max(view.zoom.x, 1), y: Math.max(view.zoom.y, 1) }, node.id);
+    }
+    return said(results.join(' '));
   }
 
   // What the pointer is on: a node too small for its key and tag still
   // tells them.
-  function onPointer(event) {
+  function onPointer(view, event) {
     const node = event.target.closest && event.target.closest('[data-key]');
+    const where = shownViews().length > 1 ? ` in ${view.title}` : '';
     ui.pointed.textContent = node
-      ? `Under the pointer: ${node.dataset.key} (${node.dataset.color})` : '';
+      ? `Under the pointer: ${node.dataset.key} (${node.dataset.color})${where}` : '';
   }
 
   function said(text) {
@@ -439,37 +532,38 @@
     return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
   }
 
-  function stopGliding() {
-    cancelAnimationFrame(animation);
-    ui.drawing.removeAttribute('data-moving');
+  function stopGliding(view) {
+    cancelAnimationFrame(view.animation);
+    view.drawing.removeAttribute('data-moving');
   }
 
   // Moves the nodes from the screen positions `from` to their places.
-  function glide(from) {
+  function glide(view, from) {
     const start = performance.now();
     const frame = (now) => {
       const t = Math.min(1, (now - start) / ANIMATE_MS);
-      placeAt(model.ease(t), from);
+      placeAt(view, model.ease(t), from);
       if (t < 1) {
-        animation = requestAnimationFrame(frame);
+        view.animation = requestAnimationFrame(frame);
       } else {
-        ui.drawing.removeAttribute('data-moving');
+        view.drawing.removeAttribute('data-moving');
       }
     };
-    placeAt(0, from);
-    ui.drawing.setAttribute('data-moving', 'true');
-    animation = requestAnimationFrame(frame);
+    placeAt(view, 0, from);
+    view.drawing.setAttribute('data-moving', 'true');
+    view.animation = requestAnimationFrame(frame);
   }
 
   // Puts every drawn node and edge a fraction `t` of the way from `from`.
-  function placeAt(t, from) {
-    const where = model.positionsAt(t, drawn.screen, from);
-    for (const [id, drawnNode] of drawn.nodeOf) placeNode(drawnNode, where.get(id));
-    placeEdges(where);
+  function placeAt(view, t, from) {
+    const where = model.positionsAt(t, view.drawn.screen, from);
+    for (const [id, drawnNode] of view.drawn.nodeOf) placeNode(drawnNode, where.get(id));
+    placeEdges(view, where);
   }
 
   // Draws the edges between the nodes' centres `where`.
-  function placeEdges(where) {
+  function placeEdges(view, where) {
+    const { drawn } = view;
     const plain = [];
     for (const node of drawn.plainEdges) {
       const [a, b] = [where.get(node.id), where.get(node.parent)];
@@ -497,6 +591,7 @@
 
   // --- The step player ---------------------------------------------------
 
+  // The steps listed, each rule a step broke said with it.
   function fillStepList(list) {
     const shown = Math.min(list.length, STEP_LIST_LIMIT);
     const items = [];
@@ -505,6 +600,13 @@
       item.textContent = list[i].text;
       item.dataset.step = String(i + 1);
       item.className = `depth-${Math.min(2, list[i].depth)}`;
+      if (list[i].broken.length > 0) {
+        const broke = document.createElement('span');
+        broke.className = 'broken';
+        broke.textContent = ` \u2014 a red-black rule breaks here: ${list[i].broken.join('; ')}`;
+        item.append(broke);
+        item.classList.add('breaks');
+      }
       items.push(item);
     }
     ui.stepList.replaceChildren(...items);
@@ -513,28 +615,89 @@
       : '';
   }
 
-  // Shows the tree at step `at` of the last line that changed the tree.
-  // The last step, or no step, is the tree as it stands, which carries
-  // check's findings and the key found, if any.
+  // Where a rule first broke among the steps, said above the player with a
+  // button that goes there.
+  function showFirstBreak() {
+    const at = play.breaks[0];
+    ui.breakSaid.hidden = at === undefined;
+    if (at === undefined) return;
+    const step = play.steps[at - 1];
+    const where = current.names.length > 1 ? `, on ${model.TREE_TITLES[step.which]}` : '';
+    ui.breakText.textContent = `A red-black rule first breaks at step ${at} of ${play.steps.length}` +
+      `${where}: ${step.broken.join('; ')}.`;
+    ui.breakGo.textContent = `Go to step ${at}`;
+  }
+
+  // Shows the trees at step `at` of the last line that changed them. A
+  // tree past its last step is as it stands, which carries check's
+  // findings and the key found, if any.
   function showStep(at, animate, toRoot) {
-    const list = played.steps;
+    const list = play.steps;
     stepAt = Math.max(0, Math.min(at, list.length));
     ui.first.disabled = ui.back.disabled = stepAt === 0;
     ui.forward.disabled = ui.last.disabled = stepAt === list.length;
     markListed(stepAt);
-    const shown = stepShown(list);
-    const standing = shown.tree === current.tree;
-    const marks = model.joinMarks(shown.marks, standing && checked ? checked.marks : model.noMarks(),
-      found && found.tree === shown.tree ? model.foundMarks(found.id) : model.noMarks());
-    draw(shown.tree, marks, animate, toRoot);
+    const step = stepAt > 0 ? list[stepAt - 1] : null;
+    const told = [];
+    for (const view of shownViews()) told.push(...showView(view, step, animate, toRoot));
     ui.stepCount.textContent = list.length === 0 ? 'No steps' : `Step ${stepAt} of ${list.length}`;
-    ui.stepText.textContent = shown.text;
-    const size = standing ? current : model.measure(shown.tree);
-    const when = standing ? 'as it stands' : `at step ${stepAt} of ${list.length}`;
-    ui.summary.textContent = `Drawn: the tree ${when}, ${model.summaryOf(size)} (edges from the root down)`;
-    ui.checkSaid.textContent = standing && checked ? `Check: ${checked.said}` : '';
-    ui.status.textContent = [ui.stepCount.textContent + ': ' + shown.text, ui.summary.textContent + '.',
-      ui.checkSaid.textContent].filter((text) => text !== '').join(' ');
+    ui.stepText.textContent = stepText(list, step);
+    ui.stepBroken.textContent = step && step.broken.length > 0
+      ? `A red-black rule breaks here: ${step.broken.join('; ')}.` : '';
+    ui.status.textContent = [ui.stepCount.textContent + ': ' + ui.stepText.textContent,
+      ui.stepBroken.textContent, ...told].filter((text) => text !== '').join(' ');
+  }
+
+  function stepText(list, step) {
+    if (list.length === 0) return 'Insert, remove and random show their steps here.';
+    if (!step) return 'Before the line.';
+    return step.depth === 0 ? step.text : `${model.headingOf(list, stepAt - 1)}: ${step.text}`;
+  }
+
+  // Draws one tree as it was after `step` (null: before the line), with
+  // the marks of the step if it is this tree's; returns what its summary
+  // and check say, for the live region.
+  function showView(view, step, animate, toRoot) {
+    const shown = viewAt(view, step);
+    const marks = model.joinMarks(shown.marks,
+      shown.standing && view.checked ? view.checked.marks : model.noMarks(),
+      view.found && view.found.tree === shown.tree ? model.foundMarks(view.found.id) : model.noMarks());
+    draw(view, shown.tree, marks, animate, toRoot);
+    const size = shown.standing ? current.trees[view.name] : model.measure(shown.tree);
+    view.summary.textContent = `Drawn: ${view.title} ${shown.when}, ${model.summaryOf(size)} ` +
+      '(edges from the root down)';
+    const checkSaid = shown.standing && view.checked ? view.checked.said : '';
+    view.checkSaid.textContent = checkSaid === '' ? '' : `Check: ${checkSaid}`;
+    const whose = shownViews().length > 1 ? ` of ${view.title}` : '';
+    return [view.summary.textContent + '.', checkSaid === '' ? '' : `Check${whose}: ${checkSaid}`];
+  }
+
+  // The tree of `view` after `step`: the tree as it stands from its own
+  // last step on, or when its steps were not recorded or not kept.
+  function viewAt(view, step) {
+    const { name } = view;
+    const total = play.steps.length;
+    const final = current.trees[name].tree;
+    const own = step && step.which === name && step.tree;
+    if (total > 0 && !played.recorded.includes(name)) {
+      return { tree: final, standing: true, marks: model.noMarks(),
+        when: 'as it stands (its steps were not recorded: it was not shown when the line ran)' };
+    }
+    if (stepAt >= play.stands[name]) {
+      return { tree: final, standing: true, marks: own ? ownMarks(step, final) : model.noMarks(), when: 'as it stands' };
+    }
+    const tree = stepAt === 0 ? played.before[name] : play.trees[name][stepAt - 1];
+    if (!tree) {
+      return { tree: final, standing: true, marks: model.noMarks(),
+        when: 'after the line (its tree at this step was not kept)' };
+    }
+    const when = stepAt === 0 ? 'before the line' : `at step ${stepAt} of ${total}`;
+    return { tree, standing: false, marks: own ? ownMarks(step, tree) : model.noMarks(), when };
+  }
+
+  // The nodes the step touched, and the nodes of every rule it broke.
+  function ownMarks(step, tree) {
+    return model.joinMarks(model.touchedMarks(step.touched), model.breakMarks(step.broken, tree));
   }
 
   function markListed(at) {
@@ -547,36 +710,36 @@
     }
   }
 
-  // The tree at the step shown, the marks of the step, and its text.
-  function stepShown(list) {
-    if (list.length === 0) {
-      return { tree: current.tree, marks: model.noMarks(), text: 'Insert, remove and random show their steps here.' };
-    }
-    if (stepAt === 0) return { tree: played.before, marks: model.noMarks(), text: 'Before the line.' };
-    const step = list[stepAt - 1];
-    const heading = model.headingOf(list, stepAt - 1);
-    const text = step.depth === 0 ? step.text : `${heading}: ${step.text}`;
-    // The last step leaves the tree as the line left it.
-    const tree = stepAt === list.length ? current.tree : played.trees[stepAt - 1];
-    if (!tree) return { tree: current.tree, marks: model.noMarks(), text: text + ' (drawn: the tree after the line)' };
-    return { tree, marks: step.tree ? model.touchedMarks(step.touched) : model.noMarks(), text };
-  }
-
   // --- Showing an answer -------------------------------------------------
 
-  // Takes in the full answer `next` to a line run on the tree `before`: a
-  // line that changed the tree brings its steps to the player, any other
-  // leaves the player on the last such line's steps.
+  // The trees of an answer, by name.
+  function treesOf(answer) {
+    const trees = {};
+    for (const name of answer ? answer.names : []) trees[name] = answer.trees[name].tree;
+    return trees;
+  }
+
+  // Takes in the full answer `next` to a line run on the trees `before`
+  // (by name): a line that changed the trees brings its steps to the
+  // player, any other leaves the player on the last such line's steps.
   function takeAnswer(next, before) {
     if (next.changed) {
       played = {
-        before, steps: next.steps, trees: model.treesOfSteps(before, next.steps), note: next.stepsNote || '',
+        before, steps: next.steps, recorded: next.names, note: next.stepsNote || '',
+        difference: next.difference,
       };
-      checked = null;
-      found = null;
-      zoom = null;
+      for (const view of Object.values(views)) {
+        view.checked = view.found = view.zoom = null;
+      }
     }
-    if (next.check) checked = model.checkMarks(next.check, next.tree);
+    for (const view of Object.values(views)) {
+      const one = next.trees[view.name];
+      if (!one) {
+        view.zoom = view.found = view.checked = null;
+      } else if (one.check) {
+        view.checked = model.checkMarks(one.check, one.tree);
+      }
+    }
     current = next;
   }
 
@@ -590,49 +753,98 @@
     ui.output.textContent = text;
   }
 
-  // The tree as it stands, on the player's last step with the root in
-  // view, and its picture. The picture comes last: set before, a long one
-  // would be laid out whole while the drawing is measured.
-  function showTree() {
+  // With both trees shown: where they first differ, and why, as the shell
+  // said it for the last line that changed them; else where they differ as
+  // they stand, or that they are alike.
+  function differenceText() {
+    if (current.names.length < 2) return '';
+    if (played.difference) return played.difference;
+    return current.apart === null
+      ? 'As they stand, the two trees are alike: every node in the same place with the same colour.'
+      : `As they stand, the trees first differ here: ${current.apart}.`;
+  }
+
+  // The trees as they stand, on the player's last step with the root in
+  // view, and their pictures. The pictures come last: set before, a long
+  // one would be laid out whole while the drawing is measured. `fresh`:
+  // the answer is new, so where the trees differ is said in the live
+  // region too.
+  function showTree(fresh) {
+    const names = current.names;
+    for (const view of Object.values(views)) {
+      const shown = names.includes(view.name);
+      view.figure.hidden = view.pictureFigure.hidden = !shown;
+      if (!shown) {
+        stopGliding(view);
+        view.drawn = null;
+        view.drawing.replaceChildren();
+      }
+    }
+    ui.views.classList.toggle('both', names.length > 1);
+    ui.pictures.classList.toggle('both', names.length > 1);
+    for (const radio of ui.choice.querySelectorAll('input')) radio.checked = radio.value === current.shown;
+    play = model.playOf(played, names);
     ui.stepNote.textContent = played.note;
-    fillStepList(played.steps);
-    showStep(played.steps.length, false, true);
-    if (current.picture === null) {
-      ui.picture.textContent = '';
-      ui.pictureNote.textContent = `The picture would take up to ${current.pictureBytes} bytes, ` +
+    fillStepList(play.steps);
+    showFirstBreak();
+    showStep(play.steps.length, false, true);
+    const difference = differenceText();
+    ui.difference.textContent = difference;
+    if (fresh && difference !== '') ui.status.textContent += ' ' + difference;
+    for (const view of shownViews()) showPicture(view, current.trees[view.name]);
+  }
+
+  function showPicture(view, tree) {
+    if (tree.picture === null) {
+      view.picture.textContent = '';
+      view.pictureNote.textContent = `The picture would take up to ${tree.pictureBytes} bytes, ` +
         'more than the page shows (4 MiB); the shell\'s print draws it.';
     } else {
-      ui.picture.textContent = current.picture;
-      ui.pictureNote.textContent = current.size === 0 ? 'The tree is empty.' : '';
+      view.picture.textContent = tree.picture;
+      view.pictureNote.textContent = tree.size === 0 ? 'The tree is empty.' : '';
     }
   }
 
-  function onSubmit(event) {
-    event.preventDefault();
-    if (!library) return;
+  // Runs a line as typed, into the input line or by the choice of trees;
+  // returns whether it ran.
+  function runTyped(line) {
+    if (!library) return false;
     if (document.body.dataset.busy) {
       ui.errors.textContent = 'The address is still running (its progress is shown above): ' +
         'wait for it, or press Stop, then run the line again.';
-      return;
+      return false;
     }
-    const line = ui.input.value;
-    if (line.trim() === '') return;
     let next;
     try {
       next = runLine(line, 0, false);
     } catch (error) {
       ui.errors.textContent = error.message;
-      return;
+      return false;
     }
     ui.errors.textContent = next.errors.join('\n');
     if (next.errors.length === 0) {
-      takeAnswer(next, current ? current.tree : []);
+      takeAnswer(next, treesOf(current));
       showOutput(next);
-      showTree();
-      ui.input.value = '';
+      showTree(true);
     }
     writeAddress();
     recalled = -1;
+    return next.errors.length === 0;
+  }
+
+  function onSubmit(event) {
+    event.preventDefault();
+    const line = ui.input.value;
+    if (line.trim() === '') return;
+    if (runTyped(line)) ui.input.value = '';
+  }
+
+  // The choice of trees runs the shell's own `tree` line; if it cannot
+  // run now, the choice goes back to what is shown.
+  function onChoice(event) {
+    if (!runTyped(`tree ${event.target.value}`) && current) {
+      for (const radio of ui.choice.querySelectorAll('input')) radio.checked = radio.value === current.shown;
+    }
   }
 
   // --- The address ---------------------------------------------------------
@@ -667,7 +879,7 @@
     ui.progressText.textContent = `Running the address: line ${done} of ${lines}`;
   }
 
-  // Runs the commands after '#', one a line, from an empty tree. A newer
+  // Runs the commands after '#', one a line, from empty trees. A newer
   // address, set while this one runs, takes over from it.
   async function runAddress() {
     const run = ++addressRuns;
@@ -676,9 +888,12 @@
     const { lines, error } = model.readAddress(hash);
     library.reset();
     commands = [];
+    lastVerb = '';
     current = null;
     played = NO_STEPS;
-    checked = found = zoom = null;
+    for (const view of Object.values(views)) {
+      view.checked = view.found = view.zoom = null;
+    }
     stopAsked = false;
     setBusy(lines.length);
     let ran;
@@ -689,7 +904,7 @@
       if (!current) current = library.state();
       ui.errors.textContent = (error ? [error] : ran.said).join('\n');
       showOutput(last);
-      showTree();
+      showTree(true);
       // A refused address stays in the address bar; else the address is
       // what ran, with the seeds that random used.
       if (!error) writeAddress();
@@ -702,7 +917,7 @@
 
   // Runs the lines briefly, in slices, till the end, a quit or Stop.
   // Returns what was said (errors, and why lines did not run), the last
-  // line that ran and its brief answer, and the last that changed the tree.
+  // line that ran and its brief answer, and the last that changed the trees.
   async function runAddressLines(lines, run) {
     const ran = { said: [], last: -1, lastAnswer: null, change: null };
     let slice = performance.now();
@@ -730,15 +945,16 @@
     return ran;
   }
 
-  // After the lines ran: the steps of the last line that changed the tree,
-  // which is taken back and run again in full to record them, and the last
-  // line's output, which runs again if it changed nothing. Returns the
-  // answer whose output to show (null for none).
+  // After the lines ran: the steps of the last line that changed the
+  // trees, which is taken back and run again in full to record them (on
+  // the trees shown at the end), and the last line's output, which runs
+  // again if it changed nothing. Returns the answer whose output to show
+  // (null for none).
   function settle(lines, ran) {
     let changing = null;
-    let before = [];
+    let before = {};
     if (ran.change && STEPPING.includes(ran.change.verb) && guarded(() => library.run('undo', 0, true)).changed) {
-      before = library.state().tree;
+      before = treesOf(library.state());
       changing = guarded(() => library.run(ran.change.line, ran.change.at + 1, false));
       takeAnswer(changing, before);
     }
@@ -747,7 +963,7 @@
     if (changing && ran.change.at === ran.last) return changing;
     if (last.changed) return null;
     const again = guarded(() => library.run(lines[ran.last], ran.last + 1, false));
-    takeAnswer(again, current ? current.tree : before);
+    takeAnswer(again, current ? treesOf(current) : before);
     return again;
   }
 
@@ -782,15 +998,15 @@
       ArrowLeft: () => showStep(stepAt - 1, true),
       ArrowRight: () => showStep(stepAt + 1, true),
       Home: () => showStep(0, false),
-      End: () => showStep(played.steps.length, false),
-      '+': () => setZoom(model.zoomBy(zoom, 1.25)),
-      '=': () => setZoom(model.zoomBy(zoom, 1.25)),
-      '-': () => setZoom(model.zoomBy(zoom, 1 / 1.25)),
+      End: () => showStep(play.steps.length, false),
+      '+': () => zoomAll(1.25),
+      '=': () => zoomAll(1.25),
+      '-': () => zoomAll(1 / 1.25),
       0: fit,
     };
-    // On the drawing, the arrows and Home and End scroll it.
+    // On a drawing, the arrows and Home and End scroll it.
     const scrolls = ['ArrowLeft', 'ArrowRight', 'Home', 'End'].includes(event.key);
-    if (scrolls && event.target === ui.drawing) return;
+    if (scrolls && event.target.classList.contains('drawing')) return;
     const action = actions[event.key];
     if (action && current) {
       event.preventDefault();
@@ -801,6 +1017,7 @@
   function wire() {
     ui.form.addEventListener('submit', onSubmit);
     ui.input.addEventListener('keydown', onInputKey);
+    ui.choice.addEventListener('change', onChoice);
     document.addEventListener('keydown', onPageKey);
     ui.stepList.addEventListener('click', (event) => {
       const item = event.target.closest('[data-step]');
@@ -809,17 +1026,20 @@
     ui.first.addEventListener('click', () => showStep(0, false));
     ui.back.addEventListener('click', () => showStep(stepAt - 1, true));
     ui.forward.addEventListener('click', () => showStep(stepAt + 1, true));
-    ui.last.addEventListener('click', () => showStep(played.steps.length, false));
-    byId('zoom-in').addEventListener('click', () => setZoom(model.zoomBy(zoom, 1.25)));
-    byId('zoom-out').addEventListener('click', () => setZoom(model.zoomBy(zoom, 1 / 1.25)));
+    ui.last.addEventListener('click', () => showStep(play.steps.length, false));
+    ui.breakGo.addEventListener('click', () => showStep(play.breaks[0], false));
+    byId('zoom-in').addEventListener('click', () => zoomAll(1.25));
+    byId('zoom-out').addEventListener('click', () => zoomAll(1 / 1.25));
     byId('zoom-fit').addEventListener('click', fit);
     ui.findForm.addEventListener('submit', onFind);
-    ui.drawing.addEventListener('mouseover', onPointer);
-    let building = 0;
-    ui.drawing.addEventListener('scroll', () => {
-      cancelAnimationFrame(building);
-      building = requestAnimationFrame(keepBuilt);
-    });
+    for (const view of Object.values(views)) {
+      view.drawing.addEventListener('mouseover', (event) => onPointer(view, event));
+      let building = 0;
+      view.drawing.addEventListener('scroll', () => {
+        cancelAnimationFrame(building);
+        building = requestAnimationFrame(() => keepBuilt(view));
+      });
+    }
     ui.stop.addEventListener('click', () => { stopAsked = true; });
     byId('refused-form').addEventListener('submit', openEdited);
     window.addEventListener('hashchange', () => {
@@ -828,7 +1048,7 @@
   }
 
   wire();
-  if (typeof createTreeModule !== 'function' || !model) {
+  if (typeof createTreeModule !== 'function') {
     ui.errors.textContent = 'The tree library (rbtree.js, model.js) did not load: build the ' +
       'page with web/build.sh and open build-web/page/index.html.';
     return;

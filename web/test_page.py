@@ -115,6 +115,27 @@ def picture_of(output):
     return ''.join(line + '\n' for line in reversed(picture))
 
 
+def native_tree_picture(lines, tree):
+    """The native shell's picture of one of its trees after the script."""
+    return picture_of(native(lines + [f'tree {tree}', 'print'])[0])
+
+
+def native_breaks(lines):
+    """The steps after which the native shell's trace, for the script's
+    last line, flags a rule broken: [(the step's text, [witnesses])]."""
+    trace = native_last_output(['steps on'] + lines)
+    flagged = []
+    for line in trace.split('\n'):
+        witness = re.match(r'^ *a red-black rule breaks here: (.*)$', line)
+        if witness is None:
+            step = line.strip()
+        elif flagged and flagged[-1][0] == step:
+            flagged[-1][1].append(witness.group(1))
+        else:
+            flagged.append((step, [witness.group(1)]))
+    return flagged
+
+
 def nodes_of_picture(picture):
     """(key, colour, depth) of every node, in key order, read from the picture."""
     nodes = []
@@ -146,24 +167,25 @@ class PageTest(unittest.TestCase):
         return self.browser.execute_script(
             'return document.getElementById(arguments[0]).textContent', element_id)
 
-    def drawing(self):
-        """(key, colour, depth) of every drawn node, in key order (the order
-        the page draws them in), once the nodes have come to rest."""
-        return [(key, color, depth) for key, color, depth, _ in self.drawn_nodes()]
+    def drawing(self, tree='variant'):
+        """(key, colour, depth) of every node drawn of `tree`, in key order
+        (the order the page draws them in), once the nodes have come to rest."""
+        return [(key, color, depth) for key, color, depth, _ in self.drawn_nodes(tree)]
 
-    def drawn_nodes(self):
-        """(key, colour, depth, x) of every drawn node, in key order."""
+    def drawn_nodes(self, tree='variant'):
+        """(key, colour, depth, x) of every node drawn of `tree`, in key order."""
         WebDriverWait(self.browser, 5).until_not(
             lambda b: b.execute_script(
-                "return document.getElementById('drawing').hasAttribute('data-moving')"),
+                "return document.getElementById(arguments[0]).hasAttribute('data-moving')",
+                f'{tree}-drawing'),
             'the drawing keeps moving')
         nodes = self.browser.execute_script("""
-            return [...document.querySelectorAll('#drawing [data-key]')].map((node) => {
+            return [...document.querySelectorAll('#' + arguments[0] + ' [data-key]')].map((node) => {
               const at = node.tagName === 'circle'
                 ? [node.getAttribute('cx'), node.getAttribute('cy')]
                 : node.getAttribute('transform').match(/translate\\(([-\\d.]+),([-\\d.]+)\\)/).slice(1);
               return [Number(node.dataset.key), node.dataset.color, Number(at[0]), Number(at[1])];
-            });""")
+            });""", f'{tree}-drawing')
         if not nodes:
             return []
         top = min(node[3] for node in nodes)
@@ -228,7 +250,7 @@ class PageTest(unittest.TestCase):
                 self.open(lines)
                 expected = native_picture(lines)
                 self.assertEqual(self.text('errors'), '')
-                self.assertEqual(self.text('picture'), expected)
+                self.assertEqual(self.text('variant-picture'), expected)
                 self.assertEqual(self.drawing(), nodes_of_picture(expected))
                 self.assert_levels_in_order(self.drawn_nodes())
                 if name == 'a path 150 levels deep':
@@ -238,7 +260,7 @@ class PageTest(unittest.TestCase):
 
     def test_a_bad_command_is_reported_and_changes_nothing(self):
         self.open(['insert 1..7'])
-        picture = self.text('picture')
+        picture = self.text('variant-picture')
         drawing = self.drawing()
         url = self.browser.current_url
         for line in ('insert 8 x', 'insert 1.5', 'remove 0x10', 'insert 1..', 'inssert 3',
@@ -249,7 +271,7 @@ class PageTest(unittest.TestCase):
                 # The shell names the script's line; the input line has no number.
                 expected = native([line])[1].strip().replace('line 1: ', '', 1)
                 self.assertEqual(self.text('errors'), expected)
-                self.assertEqual(self.text('picture'), picture)
+                self.assertEqual(self.text('variant-picture'), picture)
                 self.assertEqual(self.drawing(), drawing)
                 self.assertEqual(self.browser.current_url, url)
                 # The line stays in the input, to be mended.
@@ -258,14 +280,14 @@ class PageTest(unittest.TestCase):
         # And the page still runs what comes next.
         self.run_command('insert 8')
         self.assertEqual(self.text('errors'), '')
-        self.assertEqual(self.text('picture'), native_picture(['insert 1..7', 'insert 8']))
+        self.assertEqual(self.text('variant-picture'), native_picture(['insert 1..7', 'insert 8']))
 
     def test_markup_in_a_command_stays_text(self):
         self.open(['insert <img src=x onerror=alert(1)>'])
         self.assertIn('<img', self.text('errors'))
         self.assertEqual(self.browser.execute_script(
             "return document.querySelectorAll('img, script:not([src])').length"), 0)
-        self.assertEqual(self.text('picture'), '')
+        self.assertEqual(self.text('variant-picture'), '')
         self.no_alert()
         self.run_command('remove <b>1</b> <svg onload=alert(2)>')
         self.assertIn('<b>1</b>', self.text('errors'))
@@ -288,7 +310,7 @@ class PageTest(unittest.TestCase):
                 self.assertIn(said, self.text('errors'))
                 self.assertIn('nothing was run', self.text('errors'))
                 self.assertEqual(self.drawing(), [])
-                self.assertEqual(self.text('picture'), '')
+                self.assertEqual(self.text('variant-picture'), '')
                 # What was refused stays, in the address and in a box to mend it.
                 self.assertEqual(self.browser.current_url.split('#', 1)[1], fragment[1:])
                 self.assertTrue(self.browser.find_element(By.ID, 'refused-text').is_displayed())
@@ -301,7 +323,7 @@ class PageTest(unittest.TestCase):
         self.browser.find_element(By.CSS_SELECTOR, '#refused-form button').click()
         self.wait_idle()
         self.assertEqual(self.text('errors'), '')
-        self.assertEqual(self.text('picture'), native_picture(['insert 1..3', 'insert 45']))
+        self.assertEqual(self.text('variant-picture'), native_picture(['insert 1..3', 'insert 45']))
         self.assertFalse(box.is_displayed())
         # As many lines as may be, the last ended by a line feed, run.
         open_page(self.browser, address(fragment='#' + '%0A'.join(['insert 1'] * 10000) + '%0A'))
@@ -309,7 +331,7 @@ class PageTest(unittest.TestCase):
         # An address as long as may be runs.
         open_page(self.browser, address(fragment='#' + longest))
         self.assertEqual(self.text('errors'), '')
-        self.assertEqual(self.text('picture'), native_picture(['insert 1']))
+        self.assertEqual(self.text('variant-picture'), native_picture(['insert 1']))
 
     def test_a_bad_line_in_the_address(self):
         lines = ['insert 1..3', 'insert x', 'remove 2', 'frobnicate', 'insert é', 'insert 4\x005']
@@ -317,7 +339,7 @@ class PageTest(unittest.TestCase):
         output, errors = native(lines + ['print'])
         # The shell's own messages, naming the line, and the other lines run.
         self.assertEqual(self.text('errors'), errors.strip())
-        self.assertEqual(self.text('picture'), picture_of(output))
+        self.assertEqual(self.text('variant-picture'), picture_of(output))
         # The address keeps the lines that ran.
         kept = urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
         self.assertEqual(kept, ['insert 1..3', 'remove 2'])
@@ -335,7 +357,7 @@ class PageTest(unittest.TestCase):
         for _ in range(self.step_total()):
             self.browser.execute_script("document.getElementById('step-forward').click()")
             seen.append((self.text('step-text'), self.drawing(), self.browser.execute_script(
-                "return [...document.querySelectorAll('#drawing [data-marks~=touched]')]"
+                "return [...document.querySelectorAll('#variant-drawing [data-marks~=touched]')]"
                 ".map((node) => Number(node.dataset.key))")))
         texts = [text for text, _, _ in seen]
         second = next(i for i, text in enumerate(texts) if re.search(r'\bpass 2\b', text))
@@ -365,7 +387,7 @@ class PageTest(unittest.TestCase):
                 self.assertIn(note, self.text('step-note'))
                 self.assertEqual(self.text('step-count') != 'No steps', listed)
                 # The last step, or no step, shows the tree as the command left it.
-                self.assertEqual(self.drawing(), nodes_of_picture(self.text('picture')))
+                self.assertEqual(self.drawing(), nodes_of_picture(self.text('variant-picture')))
 
     def test_the_steps_setting_holds_across_lines(self):
         # Each script's last line prints what the shell prints for it: with
@@ -394,16 +416,16 @@ class PageTest(unittest.TestCase):
         while not self.browser.find_element(By.ID, 'step-forward').get_attribute('disabled'):
             moved = self.browser.execute_script("""
                 const where = () => Object.fromEntries([...document.querySelectorAll(
-                  '#drawing [data-key]')].map((n) => [n.dataset.key, n.getAttribute('transform')]));
+                  '#variant-drawing [data-key]')].map((n) => [n.dataset.key, n.getAttribute('transform')]));
                 document.getElementById('step-forward').click();
                 return where();""")
             texts.append(self.text('step-text'))
             if re.search(r'\brotate (left|right) at\b', texts[-1]):
                 self.assertTrue(self.browser.execute_script(
-                    "return document.getElementById('drawing').hasAttribute('data-moving')"))
+                    "return document.getElementById('variant-drawing').hasAttribute('data-moving')"))
                 self.drawing()  # waits for the nodes to come to rest
                 settled = self.browser.execute_script("""
-                    return Object.fromEntries([...document.querySelectorAll('#drawing [data-key]')]
+                    return Object.fromEntries([...document.querySelectorAll('#variant-drawing [data-key]')]
                       .map((n) => [n.dataset.key, n.getAttribute('transform')]));""")
                 # 2 rises to the root: it starts where it was and ends a level up.
                 self.assertNotEqual(moved['2'], settled['2'])
@@ -433,7 +455,7 @@ class PageTest(unittest.TestCase):
 
     def marked(self, mark):
         return sorted(self.browser.execute_script(
-            "return [...document.querySelectorAll('#drawing [data-marks~=' + arguments[0] + ']')]"
+            "return [...document.querySelectorAll('#variant-drawing [data-marks~=' + arguments[0] + ']')]"
             ".map((node) => Number(node.dataset.key))", mark))
 
     def test_check_is_marked_on_the_drawing(self):
@@ -450,7 +472,7 @@ class PageTest(unittest.TestCase):
                 expected = native(lines)[0]
                 self.assertEqual(self.text('output'), expected)
                 self.assertEqual(len(self.browser.find_elements(
-                    By.CSS_SELECTOR, '#drawing .edge.red-red')), pairs)
+                    By.CSS_SELECTOR, '#variant-drawing .edge.red-red')), pairs)
                 if pairs:
                     pair = re.search(r'(-?\d+)\(R\) above (-?\d+)\(R\)', expected)
                     self.assertEqual(self.marked('red-red'),
@@ -458,7 +480,7 @@ class PageTest(unittest.TestCase):
                 differ = re.search(r'no, (\d+) on the path that ends (left|right) of (-?\d+), '
                                    r'(\d+) on the one that ends (left|right) of (-?\d+)', expected)
                 labels = self.browser.execute_script(
-                    "return [...document.querySelectorAll('#drawing .mark-label')]"
+                    "return [...document.querySelectorAll('#variant-drawing .mark-label')]"
                     ".map((label) => label.textContent)")
                 if differ is None:
                     self.assertEqual(labels, [])
@@ -473,13 +495,13 @@ class PageTest(unittest.TestCase):
                     square, node = self.browser.execute_script("""
                         const box = (element) => { const r = element.getBoundingClientRect();
                           return [r.x + r.width / 2, r.y + r.height / 2]; };
-                        return [box(document.querySelector('#drawing rect.absent.' + arguments[0])),
-                                box(document.querySelector('#drawing [data-key="' + arguments[1] + '"]'))];
+                        return [box(document.querySelector('#variant-drawing rect.absent.' + arguments[0])),
+                                box(document.querySelector('#variant-drawing [data-key="' + arguments[1] + '"]'))];
                         """, name, key)
                     self.assertEqual(square[0] < node[0], side == 'left', name)
                     self.assertLess(abs(square[0] - node[0]), 60, name)
                     self.assertGreater(square[1], node[1], name)
-                self.assertNotEqual(self.text('check-said'), '')
+                self.assertNotEqual(self.text('variant-check'), '')
 
     def test_check_marks_stay_visible_where_they_meet(self):
         # 6(R) above 5(R), and the path with the fewest black nodes runs down
@@ -490,7 +512,7 @@ class PageTest(unittest.TestCase):
                 self.drawing()
                 found = self.browser.execute_script("""
                     const lines = [...document.querySelectorAll(
-                      '#drawing line.red-red, #drawing line.edge-mark')];
+                      '#variant-drawing line.red-red, #variant-drawing line.edge-mark')];
                     // Each mark's line, looked at along its middle: whether it is
                     // what is drawn on top somewhere there (dashes have gaps).
                     return lines.map((line) => {
@@ -516,7 +538,7 @@ class PageTest(unittest.TestCase):
                 # Lines on one edge stand apart by at least their half widths.
                 crowded = self.browser.execute_script("""
                     const lines = [...document.querySelectorAll(
-                      '#drawing line.red-red, #drawing line.edge-mark')].map((line) => {
+                      '#variant-drawing line.red-red, #variant-drawing line.edge-mark')].map((line) => {
                       const [x1, y1, x2, y2] = ['x1', 'y1', 'x2', 'y2'].map((a) => +line.getAttribute(a));
                       const length = Math.hypot(x2 - x1, y2 - y1);
                       return { x1, y1, dx: (x2 - x1) / length, dy: (y2 - y1) / length,
@@ -536,9 +558,9 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(crowded, [])
                 # The pair's edge is also on a path: both marks are drawn there.
                 self.assertTrue(self.browser.execute_script("""
-                    return [...document.querySelectorAll('#drawing line.red-red')].some((edge) =>
-                      [...document.querySelectorAll('#drawing line.edge-mark.path-fewest, '
-                        + '#drawing line.edge-mark.path-most')].some((path) => {
+                    return [...document.querySelectorAll('#variant-drawing line.red-red')].some((edge) =>
+                      [...document.querySelectorAll('#variant-drawing line.edge-mark.path-fewest, '
+                        + '#variant-drawing line.edge-mark.path-most')].some((path) => {
                         const mid = (l) => [(+l.getAttribute('x1') + +l.getAttribute('x2')) / 2,
                                             (+l.getAttribute('y1') + +l.getAttribute('y2')) / 2];
                         const [a, b] = [mid(edge), mid(path)];
@@ -546,7 +568,7 @@ class PageTest(unittest.TestCase):
                       }));"""))
                 # The legend names each mark, in words.
                 legend = self.browser.execute_script(
-                    "return [...document.querySelectorAll('#legend li')].map((li) => "
+                    "return [...document.querySelectorAll('#variant-legend li')].map((li) => "
                     "[li.dataset.mark, li.textContent.trim()])")
                 # (The last step's touched nodes are ringed too.)
                 self.assertEqual([mark for mark, _ in legend],
@@ -565,10 +587,10 @@ class PageTest(unittest.TestCase):
                 self.run_command(line)
                 self.assertEqual(self.text('step-count'), f'Step {total} of {total}')
                 # check's marks are on the tree as it stands, the last step.
-                self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, '#drawing .edge.red-red')), 1)
+                self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, '#variant-drawing .edge.red-red')), 1)
                 self.browser.execute_script("document.getElementById('step-first').click()")
                 self.assertEqual(self.drawing(), [])
-                self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, '#drawing .edge.red-red')), 0)
+                self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, '#variant-drawing .edge.red-red')), 0)
                 self.browser.execute_script("document.getElementById('step-last').click()")
         # A line that changes the tree brings its own steps; undo has none.
         self.run_command('undo')
@@ -579,7 +601,7 @@ class PageTest(unittest.TestCase):
         steps = self.step_total()
         self.assertGreater(steps, 0)
         self.assertTrue(self.text('step-list').startswith('insert 4'))
-        self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, '#drawing .edge.red-red')), 1)
+        self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, '#variant-drawing .edge.red-red')), 1)
         self.browser.execute_script("document.getElementById('step-first').click()")
         self.assertEqual(sorted(key for key, _, _ in self.drawing()), [1, 2, 3, 5, 6, 7])
 
@@ -593,7 +615,7 @@ class PageTest(unittest.TestCase):
                 nodes = self.drawing()
                 size, height = len(nodes), max(depth for _, _, depth in nodes)
                 heights.add(height)
-                summary = self.text('tree-summary')
+                summary = self.text('variant-summary')
                 self.assertIn(f'{size} keys, height {height}', summary)
                 status = self.text('status')
                 self.assertIn(self.text('step-text'), status)
@@ -610,9 +632,9 @@ class PageTest(unittest.TestCase):
         """Whether the node with `key` is drawn inside the visible part of the
         drawing, and whether its key is written in it."""
         return self.browser.execute_script("""
-            const node = document.querySelector('#drawing [data-key="' + arguments[0] + '"]');
+            const node = document.querySelector('#variant-drawing [data-key="' + arguments[0] + '"]');
             if (!node) return [false, false];
-            const box = document.getElementById('drawing').getBoundingClientRect();
+            const box = document.getElementById('variant-drawing').getBoundingClientRect();
             const at = node.getBoundingClientRect();
             return [at.left >= box.left && at.right <= box.right && at.top >= box.top &&
                     at.bottom <= box.bottom, node.querySelector('text.key') !== null];""", key)
@@ -629,7 +651,7 @@ class PageTest(unittest.TestCase):
         # Fit: the whole tree in view, without scrolling.
         self.browser.find_element(By.ID, 'zoom-fit').click()
         box = self.browser.execute_script(
-            "const d = document.getElementById('drawing');"
+            "const d = document.getElementById('variant-drawing');"
             "return [d.scrollWidth, d.clientWidth, d.scrollHeight, d.clientHeight]")
         self.assertLessEqual(box[0], box[1])
         self.assertLessEqual(box[2], box[3])
@@ -641,8 +663,8 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.in_view(deep[0]), [True, True])
         # Centred, as far as the drawing scrolls (its edges cannot come inward).
         centre = self.browser.execute_script("""
-            const node = document.querySelector('#drawing [data-marks~="found"]');
-            const drawing = document.getElementById('drawing');
+            const node = document.querySelector('#variant-drawing [data-marks~="found"]');
+            const drawing = document.getElementById('variant-drawing');
             const box = drawing.getBoundingClientRect();
             const at = node.getBoundingClientRect();
             const off = (low, high, scroll, most) => {
@@ -663,7 +685,7 @@ class PageTest(unittest.TestCase):
             field.send_keys(typed, Keys.ENTER)
             self.assertIn(said, self.text('find-said'))
             self.assertEqual(self.browser.execute_script(
-                "return document.querySelector('#drawing [data-marks~=found]').dataset.key"), str(deep[0]))
+                "return document.querySelector('#variant-drawing [data-marks~=found]').dataset.key"), str(deep[0]))
 
     def test_twenty_thousand_keys_are_ready_within_the_bound(self):
         # Opened afresh: from the address to the drawing painted, the library
@@ -701,7 +723,7 @@ class PageTest(unittest.TestCase):
             return self.browser.execute_script("""
                 const rgb = (text) => text.match(/\\d+/g).slice(0, 3).map(Number);
                 const style = getComputedStyle(document.body);
-                const drawing = getComputedStyle(document.getElementById('drawing'));
+                const drawing = getComputedStyle(document.getElementById('variant-drawing'));
                 return [rgb(getComputedStyle(document.documentElement).backgroundColor),
                         rgb(style.color), rgb(drawing.backgroundColor)];""")
         light = lambda rgb: sum(rgb) / 3 > 128
@@ -732,7 +754,7 @@ class PageTest(unittest.TestCase):
         WebDriverWait(self.browser, 60).until(
             lambda b: b.execute_script("return document.body.dataset.ready === 'true'"))
         self.wait_idle()
-        self.assertEqual(self.text('picture'), native_picture(['insert 5']))
+        self.assertEqual(self.text('variant-picture'), native_picture(['insert 5']))
         self.assertTrue(self.browser.current_url.endswith('#insert%205'))
         self.run_command('insert 6')
         kept = urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
@@ -753,7 +775,7 @@ class PageTest(unittest.TestCase):
         ran = int(stopped.group(1)) - 1
         kept = urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
         self.assertEqual(kept, self.slow_lines(ran))
-        self.assertIn(f'{1000000 if ran % 2 else 0} key', self.text('tree-summary'))
+        self.assertIn(f'{1000000 if ran % 2 else 0} key', self.text('variant-summary'))
         self.assertTrue(self.browser.find_element(By.ID, 'refused-text').is_displayed())
         # And what is typed now runs.
         field.send_keys(Keys.ENTER)
@@ -763,7 +785,7 @@ class PageTest(unittest.TestCase):
         lines = ['insert 1', 'quit', 'insert 2']
         self.open(lines)
         # As the shell stops a script at quit.
-        self.assertEqual(self.text('picture'), native_picture(['insert 1']))
+        self.assertEqual(self.text('variant-picture'), native_picture(['insert 1']))
         self.assertEqual(native(lines + ['print'])[0], native(['insert 1'])[0])
         self.assertIn('Line 2 is quit: lines 3 to 3 did not run.', self.text('errors'))
         self.assertTrue(self.browser.current_url.endswith('#insert%201'))
@@ -774,10 +796,10 @@ class PageTest(unittest.TestCase):
         kept = urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
         self.assertEqual(kept[0], 'insert 5')
         self.assertRegex(kept[1], r'^random 8 \d+$')
-        picture = self.text('picture')
+        picture = self.text('variant-picture')
         self.assertEqual(native_picture(kept), picture)
         open_page(self.browser, self.browser.current_url)
-        self.assertEqual(self.text('picture'), picture)
+        self.assertEqual(self.text('variant-picture'), picture)
 
     # --- The address ---------------------------------------------------------
 
@@ -786,21 +808,307 @@ class PageTest(unittest.TestCase):
         for line in ('insert 1..7', 'remove 4', 'insert 40 41', 'random 5', 'undo',
                      'random 6'):
             self.run_command(line)
-        picture = self.text('picture')
+        picture = self.text('variant-picture')
         drawing = self.drawing()
         url = self.browser.current_url
         self.assertIn('#', url)
         other = start_browser(self.addCleanup)
         open_page(other, url)
         self.assertEqual(other.execute_script(
-            "return document.getElementById('picture').textContent"), picture)
+            "return document.getElementById('variant-picture').textContent"), picture)
         lines = urllib.parse.unquote(url.split('#', 1)[1]).split('\n')
         self.assertEqual(native_picture(lines), picture)
         self.assertEqual(nodes_of_picture(picture), drawing)
 
     def test_the_documented_link(self):
         open_page(self.browser, address(fragment='#insert%201..7'))
-        self.assertEqual(self.text('picture'), native_picture(['insert 1..7']))
+        self.assertEqual(self.text('variant-picture'), native_picture(['insert 1..7']))
+
+    # --- The variant beside the textbook tree -------------------------------
+
+    INSERTION = ['insert 1 2 3 6 7 5 4']
+    REMOVAL = ['insert 41 38 31 12 19 8', 'remove 12']
+
+    def kept(self):
+        """The lines the address keeps."""
+        return urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
+
+    def choice(self):
+        return self.browser.execute_script(
+            "return document.querySelector('#tree-choice input:checked').value")
+
+    def shown_views(self):
+        return self.browser.execute_script(
+            "return [...document.querySelectorAll('#views .view')].filter((v) => !v.hidden)"
+            ".map((v) => v.id)")
+
+    def test_the_choice_of_trees_is_kept_in_the_address(self):
+        self.open(self.INSERTION)
+        self.assertEqual((self.choice(), self.shown_views()), ('variant', ['variant-view']))
+        for value, views in (('both', ['variant-view', 'textbook-view']),
+                             ('textbook', ['textbook-view'])):
+            with self.subTest(value):
+                self.browser.find_element(By.CSS_SELECTOR, f'#tree-choice input[value={value}]').click()
+                self.assertEqual(self.shown_views(), views)
+                self.assertEqual(self.text('errors'), '')
+                # One tree line after another takes its place.
+                self.assertEqual(self.kept(), self.INSERTION + [f'tree {value}'])
+                self.assertIn(f'tree {value}: the commands show', self.text('output'))
+        # Typed, the choice follows; a link brings it back.
+        self.run_command('tree both')
+        self.assertEqual(self.choice(), 'both')
+        self.run_command('insert 8')
+        self.assertEqual(self.kept(), self.INSERTION + ['tree both', 'insert 8'])
+        url = self.browser.current_url
+        other = start_browser(self.addCleanup)
+        open_page(other, url)
+        self.assertEqual(other.execute_script(
+            "return document.querySelector('#tree-choice input:checked').value"), 'both')
+        for tree in ('variant', 'textbook'):
+            self.assertEqual(other.execute_script(
+                'return document.getElementById(arguments[0]).textContent', f'{tree}-picture'),
+                native_tree_picture(self.INSERTION + ['insert 8'], tree))
+        # A bad tree line is the shell's error, and changes nothing.
+        self.run_command('tree neither')
+        self.assertEqual(self.text('errors'),
+                         native(['tree neither'])[1].strip().replace('line 1: ', '', 1))
+        self.assertEqual((self.choice(), self.browser.current_url), ('both', url))
+
+    def test_both_drawings_match_the_native_shell(self):
+        scripts = {
+            'the smallest insertion that breaks a rule': self.INSERTION,
+            'the demonstration\'s first removal': self.REMOVAL,
+            'equal keys': ['insert 5 5 5 5 5 5'],
+            'negative keys, removals': ['insert -5 -20..-17 3 9 1', 'remove -18 9'],
+            'an absent key': ['insert 10 20 30 40 50 60', 'remove 25'],
+            'a descending range, removals': ['insert 40..1', 'remove 3..30'],
+            'a path in the variant': path_script(20),
+            'random keys, then undo': ['random 60 7', 'remove 10..300', 'undo'],
+            'cleared and built again': ['insert 1..20', 'clear', 'insert 3 1 2'],
+        }
+        for name, lines in scripts.items():
+            for shown in ('both', 'textbook'):
+                with self.subTest(name, shown=shown):
+                    self.open([f'tree {shown}'] + lines)
+                    self.assertEqual(self.text('errors'), '')
+                    trees = ['variant', 'textbook'] if shown == 'both' else ['textbook']
+                    self.assertEqual(self.shown_views(), [f'{tree}-view' for tree in trees])
+                    for tree in trees:
+                        expected = native_tree_picture(lines, tree)
+                        self.assertEqual(self.text(f'{tree}-picture'), expected, tree)
+                        self.assertEqual(self.drawing(tree), nodes_of_picture(expected), tree)
+                        self.assert_levels_in_order(self.drawn_nodes(tree))
+                        nodes = nodes_of_picture(expected)
+                        height = max((depth for _, _, depth in nodes), default=0)
+                        self.assertIn(f'{len(nodes)} key{"" if len(nodes) == 1 else "s"}, height {height}',
+                                      self.text(f'{tree}-summary'), tree)
+
+    def test_the_step_where_a_rule_first_broke_is_marked(self):
+        # The examples open from the links at the top of the page.
+        for link, lines in (('example-insert', self.INSERTION), ('example-remove', self.REMOVAL)):
+            with self.subTest(link):
+                self.open([])
+                self.browser.find_element(By.ID, link).click()
+                WebDriverWait(self.browser, 30).until(lambda b: self.choice() == 'both')
+                self.wait_idle()
+                self.assertEqual(self.kept(), ['tree both'] + lines)
+                # The shell's trace flags one step of the variant, with its witnesses.
+                [(text, witnesses)] = native_breaks(['tree both'] + lines)
+                said = self.text('break-text')
+                at = int(re.match(r'A red-black rule first breaks at step (\d+) of \d+, on the variant: ', said).group(1))
+                self.assertTrue(said.endswith(': ' + '; '.join(witnesses) + '.'), said)
+                self.browser.find_element(By.ID, 'break-go').click()
+                self.assertRegex(self.text('step-count'), f'^Step {at} of ')
+                self.assertTrue(self.text('step-text').endswith(': ' + text), self.text('step-text'))
+                broken = 'A red-black rule breaks here: ' + '; '.join(witnesses) + '.'
+                self.assertEqual(self.text('step-broken'), broken)
+                self.assertIn(broken, self.text('status'))
+                # Marked in the list, in words.
+                item = self.browser.execute_script(
+                    "const item = document.querySelector('#step-list .breaks');"
+                    "return [item.dataset.step, item.textContent];")
+                self.assertEqual(item, [str(at), text + ' \u2014 a red-black rule breaks here: ' + '; '.join(witnesses)])
+                # On the variant's drawing: the witnesses' nodes, and the legend says so.
+                keys = set()
+                for witness in witnesses:
+                    keys.update(int(key) for key in re.findall(r'(?:below |^now |above )(-?\d+)', witness))
+                self.assertEqual(set(self.marked('broke')), keys)
+                self.assertEqual(self.browser.execute_script(
+                    "return document.querySelectorAll('#textbook-drawing [data-marks~=broke]').length"), 0)
+                self.assertIn('broke', self.browser.execute_script(
+                    "return [...document.querySelectorAll('#variant-legend li')].map((li) => li.dataset.mark)"))
+                if any(w.startswith('now ') for w in witnesses):
+                    self.assertEqual(len(self.browser.find_elements(
+                        By.CSS_SELECTOR, '#variant-drawing .edge.red-red')), 1)
+                counts = [w for w in witnesses if w.startswith('black counts')]
+                if counts:
+                    left, right = re.search(r'(\d+) on the left, (\d+) on the right', counts[0]).groups()
+                    # Each side's count below the node, on its side.
+                    notes = self.browser.execute_script(
+                        "return [...document.querySelectorAll('#variant-drawing .mark-label')]"
+                        ".map((label) => [label.textContent, label.getAttribute('text-anchor')])")
+                    self.assertEqual(notes, [[f'{left} black', 'end'], [f'{right} black', 'start']])
+                # The step before it, and the last, mark no break.
+                self.browser.find_element(By.ID, 'step-back').click()
+                self.assertEqual(self.marked('broke'), [])
+                self.assertEqual(self.text('step-broken'), '')
+        # The variant shown alone is flagged the same; the textbook alone never.
+        self.open(self.INSERTION)
+        self.assertIn('first breaks at step', self.text('break-text'))
+        self.assertNotIn(', on the variant', self.text('break-text'))
+        self.open(['tree textbook'] + self.INSERTION)
+        self.assertFalse(self.browser.find_element(By.ID, 'break-said').is_displayed())
+        self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#step-list .breaks'), [])
+
+    def test_the_first_difference_is_said(self):
+        for lines in (self.INSERTION, self.REMOVAL):
+            with self.subTest(lines[-1]):
+                self.open(['tree both'] + lines)
+                said = [line for line in native(['tree both'] + lines)[0].split('\n')
+                        if line.startswith('first difference, at ')]
+                self.assertEqual(len(said), 1)
+                self.assertEqual(self.text('difference'), said[0])
+                self.assertIn(said[0], self.text('status'))
+        # Later lines say where they differ as they stand, till they are alike.
+        self.run_command('insert 99')
+        self.assertRegex(self.text('difference'), r'^As they stand, the trees first differ here: '
+                         r'19\(B\) is the root in the variant; in the textbook tree 19\(R\) is the left child of 38\.$')
+        self.run_command('check')
+        self.assertTrue(self.text('difference').startswith('As they stand, the trees first differ'))
+        self.run_command('clear')
+        self.assertEqual(self.text('difference'),
+                         'As they stand, the two trees are alike: every node in the same place with the same colour.')
+        # One tree drawn: nothing to compare.
+        self.run_command('tree variant')
+        self.assertFalse(self.browser.find_element(By.ID, 'difference').is_displayed())
+
+    def test_check_find_fit_and_the_summary_for_each_drawing(self):
+        self.open(['tree both'] + self.INSERTION + ['check'])
+        self.assertEqual(self.text('output'), native_last_output(['tree both'] + self.INSERTION + ['check']))
+        # The variant keeps 6(R) above 5(R); the textbook tree every rule.
+        self.assertEqual(self.marked('red-red'), [5, 6])
+        self.assertEqual(self.browser.execute_script(
+            "return document.querySelectorAll('#textbook-drawing [data-marks~=red-red]').length"), 0)
+        self.assertIn('1 red node(s) with a red child', self.text('variant-check'))
+        self.assertIn('every red-black rule holding', self.text('textbook-check'))
+        status = self.text('status')
+        self.assertIn('Check of the variant: 1 red node(s)', status)
+        self.assertIn('Check of the textbook tree: Check found every red-black rule holding', status)
+        for tree in ('variant', 'textbook'):
+            self.assertRegex(self.text(f'{tree}-summary'), f'^Drawn: the {tree}( tree)? as it stands, 7 keys, height 3')
+        # Find rings the key in both, and says where it is in each.
+        field = self.browser.find_element(By.ID, 'find-key')
+        field.send_keys('5', Keys.ENTER)
+        for tree in ('variant', 'textbook'):
+            self.assertEqual(self.browser.execute_script(
+                "return [...document.querySelectorAll('#' + arguments[0] + ' [data-marks~=found]')]"
+                ".map((node) => node.dataset.key)", f'{tree}-drawing'), ['5'])
+        self.assertEqual(self.text('find-said'),
+                         '5 (red) found at depth 3 in the variant; it is centred and ringed twice. '
+                         '5 (red) found at depth 3 in the textbook tree; it is centred and ringed twice.')
+        field.clear()
+        field.send_keys('8', Keys.ENTER)
+        self.assertIn('8 is not in the tree drawn in the textbook tree.', self.text('find-said'))
+        # Zoom works on both, till they overflow; Fit puts each whole tree in its drawing.
+        def box(tree):
+            return self.browser.execute_script(
+                "const d = document.getElementById(arguments[0]);"
+                "return [d.scrollWidth, d.clientWidth, d.scrollHeight, d.clientHeight]", f'{tree}-drawing')
+        def drawn_width(tree):
+            return self.browser.execute_script(
+                "return +document.querySelector('#' + arguments[0] + ' svg').getAttribute('width')",
+                f'{tree}-drawing')
+        self.run_command('insert 8..40')
+        first = {tree: drawn_width(tree) for tree in ('variant', 'textbook')}
+        for _ in range(6):
+            self.browser.find_element(By.ID, 'zoom-in').click()
+        for tree in ('variant', 'textbook'):
+            self.assertGreater(drawn_width(tree), 2 * first[tree], tree)
+            self.assertGreater(box(tree)[0], box(tree)[1], tree)
+        self.browser.find_element(By.ID, 'zoom-fit').click()
+        for tree in ('variant', 'textbook'):
+            width, seen_width, height, seen_height = box(tree)
+            self.assertLessEqual(width, seen_width, tree)
+            self.assertLessEqual(height, seen_height, tree)
+
+    def test_one_player_steps_both_trees(self):
+        self.open(['tree both', 'insert 1 2 3 6 7 5'])
+        self.run_command('insert 4')
+        steps = [self.browser.execute_script(
+            "return [...document.querySelectorAll('#step-list li')].map((li) => li.textContent)")][0]
+        self.assertEqual([text for text in steps if text.endswith('insert 4')],
+                         ['variant: insert 4', 'textbook: insert 4'])
+        first_textbook = steps.index('textbook: insert 4') + 1
+        self.browser.find_element(By.ID, 'step-first').click()
+        before = sorted(key for key, _, _ in self.drawing('variant'))
+        self.assertEqual(before, [1, 2, 3, 5, 6, 7])
+        sizes = []
+        for step in range(self.step_total()):
+            self.browser.find_element(By.ID, 'step-forward').click()
+            sizes.append((len(self.drawing('variant')), len(self.drawing('textbook'))))
+            if step + 1 == first_textbook - 1:
+                # The variant's steps of the key done, the textbook has yet to take it.
+                self.assertRegex(self.text('variant-summary'), '^Drawn: the variant as it stands, 7 keys')
+                self.assertRegex(self.text('textbook-summary'),
+                                 f'^Drawn: the textbook tree at step {step + 1} of .*, 6 keys')
+        # The variant's heading, then its linking the key; the textbook's last step.
+        self.assertEqual(sizes[:2], [(6, 6), (7, 6)])
+        self.assertEqual(sizes[-1], (7, 7))
+        self.assertEqual(self.drawing('textbook'), nodes_of_picture(native_tree_picture(
+            ['insert 1 2 3 6 7 5 4'], 'textbook')))
+        # A tree line leaves the steps of the trees still drawn.
+        self.run_command('tree textbook')
+        listed = self.browser.execute_script(
+            "return [...document.querySelectorAll('#step-list li')].map((li) => li.textContent)")
+        self.assertEqual(listed, steps[first_textbook - 1:])
+        self.run_command('tree both')
+        self.assertEqual(self.browser.execute_script(
+            "return [...document.querySelectorAll('#step-list li')].map((li) => li.textContent)"), steps)
+        # A line run with one tree drawn has no steps of the other: that one
+        # is drawn as it stands at every step, and says why.
+        for line in ('tree variant', 'insert 8', 'tree both'):
+            self.run_command(line)
+        self.browser.find_element(By.ID, 'step-first').click()
+        self.assertEqual(len(self.drawing('variant')), 7)
+        self.assertEqual(len(self.drawing('textbook')), 8)
+        self.assertIn('as it stands (its steps were not recorded: it was not shown when the line ran)',
+                      self.text('textbook-summary'))
+
+    def test_the_trees_by_keyboard(self):
+        self.open(self.INSERTION)
+        radio = self.browser.find_element(By.CSS_SELECTOR, '#tree-choice input[value=variant]')
+        radio.send_keys(Keys.ARROW_RIGHT)  # the next choice: textbook
+        WebDriverWait(self.browser, 5).until(lambda b: self.shown_views() == ['textbook-view'])
+        self.browser.switch_to.active_element.send_keys(Keys.ARROW_RIGHT)  # both
+        WebDriverWait(self.browser, 5).until(lambda b: len(self.shown_views()) == 2)
+        self.assertEqual(self.kept(), self.INSERTION + ['tree both'])
+        # Elsewhere the step keys step both trees.
+        field = self.browser.find_element(By.ID, 'command')
+        field.send_keys('remove 6', Keys.ENTER)
+        total = self.step_total()
+        field.send_keys(Keys.TAB)
+        active = self.browser.switch_to.active_element
+        for key, step in ((Keys.HOME, 0), (Keys.ARROW_RIGHT, 1), (Keys.END, total)):
+            active.send_keys(key)
+            self.assertEqual(self.text('step-count'), f'Step {step} of {total}')
+
+    def test_both_trees_on_a_narrow_screen(self):
+        for width, stacked in ((360, True), (1200, False)):
+            with self.subTest(width=width):
+                browser = start_browser(self.addCleanup, width, 900)
+                open_page(browser, address(['tree both'] + self.INSERTION))
+                boxes = browser.execute_script(
+                    "return ['variant-view', 'textbook-view'].map((id) => {"
+                    "  const r = document.getElementById(id).getBoundingClientRect();"
+                    "  return [r.left, r.top, r.right, r.bottom]; })"
+                    ".concat([[document.documentElement.scrollWidth, window.innerWidth]])")
+                (variant, textbook, (page_width, window_width)) = boxes[0], boxes[1], boxes[2]
+                self.assertLessEqual(page_width, window_width)
+                if stacked:
+                    self.assertLessEqual(variant[3], textbook[1])
+                else:
+                    self.assertEqual(variant[1], textbook[1])
+                    self.assertLessEqual(variant[2], textbook[0])
 
     # --- A narrow screen ---------------------------------------------------
 
@@ -809,8 +1117,8 @@ class PageTest(unittest.TestCase):
         open_page(narrow, address(['insert 1..40']))
         widths = narrow.execute_script(
             'return [document.documentElement.scrollWidth, window.innerWidth,'
-            " document.getElementById('drawing').scrollWidth,"
-            " document.getElementById('drawing').clientWidth]")
+            " document.getElementById('variant-drawing').scrollWidth,"
+            " document.getElementById('variant-drawing').clientWidth]")
         # The page itself does not scroll sideways; the drawing scrolls within.
         self.assertLessEqual(widths[0], widths[1])
         self.assertGreater(widths[2], widths[3])

@@ -73,10 +73,10 @@ test('every answer stays JSON, whatever bytes a line or a message holds', async 
     } else {
       assert.deepEqual(answer.errors, [], name);
     }
-    assert.ok(Array.isArray(answer.tree), name);
+    assert.ok(Array.isArray(answer.trees[0].tree), name);
   }
   // The lines without an error ran.
-  assert.deepEqual(glue.run('print').tree.map((node) => node[1]), [5, 6, 7, 8, 9]);
+  assert.deepEqual(glue.run('print').trees[0].tree.map((node) => node[1]), [5, 6, 7, 8, 9]);
 });
 
 test('the user\'s steps setting holds across lines; the page gets the steps either way', async () => {
@@ -108,23 +108,119 @@ test('an address\'s lines run briefly, with their numbers in the errors', async 
   const bad = glue.run('insert 6 x', 2, true);
   assert.deepEqual(Object.keys(bad), ['line', 'errors', 'verb', 'changed', 'quit']);
   assert.match(bad.errors[0], /^line 2: .*found "x"/);
-  assert.equal(glue.run('print', 3).size, 5);
+  assert.equal(glue.run('print', 3).trees[0].size, 5);
 });
 
-test('the page shows the variant alone: tree textbook and tree both are refused', async () => {
+// The ids of a tree's nodes, in key order.
+const idsOf = (tree) => tree.map((node) => node[0]);
+
+test('tree variant, textbook or both choose the trees the answers show, and change nothing', async () => {
   const glue = await openGlue();
   glue.reset();
   glue.run('insert 1 2 3 6 7 5 4');
-  const picture = glue.run('print').picture;
-  for (const line of ['tree textbook', 'tree both']) {
-    const answer = glue.run(line, 4);
-    assert.deepEqual([answer.verb, answer.changed], ['', false], line);
-    assert.match(answer.errors[0], /^line 4: the page shows this library's tree alone/, line);
-    assert.equal(answer.picture, picture, line);
+  const variant = glue.run('print').trees;
+  assert.deepEqual(variant.map((one) => one.name), ['variant']);
+  // [line, the trees shown]
+  const lines = [['tree textbook', ['textbook']], ['tree both', ['variant', 'textbook']],
+    ['print', ['variant', 'textbook']], ['tree variant', ['variant']]];
+  const pictures = {};
+  for (const [line, names] of lines) {
+    const answer = glue.run(line);
+    assert.deepEqual([answer.errors, answer.changed], [[], false], line);
+    assert.equal(answer.shown, line === 'print' ? 'both' : line.split(' ')[1], line);
+    assert.deepEqual(answer.trees.map((one) => one.name), names, line);
+    for (const one of answer.trees) {
+      pictures[one.name] = pictures[one.name] || one.picture;
+      assert.equal(one.picture, pictures[one.name], `${line}: ${one.name}`);
+      assert.equal(one.size, 7, `${line}: ${one.name}`);
+    }
+    assert.equal('apart' in answer, names.length === 2, line);
   }
-  const chosen = glue.run('tree variant');
-  assert.deepEqual([chosen.verb, chosen.errors], ['tree', []]);
-  assert.equal(glue.run('print').picture, picture);
+  assert.equal(pictures.variant, variant[0].picture);
+  // The textbook's tree keeps every rule: 6(R) over 4(B) and 7(B), 4 over 3(R) and 5(R).
+  assert.equal(pictures.textbook, [
+    '        .\u2014\u2014\u2014 7(B)',
+    '    .\u2014\u2014\u2014 6(R)',
+    '   |   |    .\u2014\u2014\u2014 5(R)',
+    '   |    `\u2014\u2014\u2014 4(B)',
+    '   |        `\u2014\u2014\u2014 3(R)',
+    '\u2014\u2014\u2014 2(B)',
+    '    `\u2014\u2014\u2014 1(B)', ''].join('\n'));
+  // A tree line is not kept for undo: undo takes back the insertion.
+  assert.deepEqual(glue.run('undo').trees[0].tree, []);
+  assert.match(glue.run('tree none').errors[0], /tree/);
+});
+
+test('with both trees, each step names its tree, the variant\'s say the rules they broke, and the first difference is told', async () => {
+  const glue = await openGlue();
+  glue.reset();
+  glue.run('tree both');
+  const before = glue.run('insert 1 2 3 6 7 5');
+  // The trees are alike so far.
+  assert.deepEqual([before.difference, before.apart], ['', null]);
+  const answer = glue.run('insert 4');
+  assert.deepEqual([...new Set(answer.steps.map((step) => step.which))], ['variant', 'textbook']);
+  assert.deepEqual(answer.steps.filter((step) => step.depth === 0).map((step) => step.text),
+    ['variant: insert 4', 'textbook: insert 4']);
+  const broken = answer.steps.filter((step) => step.broken.length > 0);
+  assert.deepEqual(broken.map((step) => [step.which, step.text, step.broken]), [['variant',
+    'rotate right at 6, which goes down under its left child 4',
+    ['now 6(R) is above 5(R)', 'black counts now differ below 6: 0 on the left, 1 on the right']]]);
+  assert.match(answer.difference, /^first difference, at insert 4: 4\(B\) is the right child of 2 in the variant; in the textbook tree 4\(B\) is the left child of 6\. Why: /);
+  assert.ok(answer.output.includes(answer.difference + '\n'));
+  assert.equal(answer.apart, '4(B) is the right child of 2 in the variant; in the textbook tree 4(B) is the left child of 6');
+  // Each tree's nodes keep their ids from its tree before, through its own
+  // steps, to its tree after.
+  const [variant, textbook] = answer.trees;
+  for (const [one, was] of [[variant, before.trees[0]], [textbook, before.trees[1]]]) {
+    const own = answer.steps.filter((step) => step.which === one.name && step.tree);
+    assert.ok(own.length > 0, one.name);
+    assert.deepEqual(idsOf(own[own.length - 1].tree), idsOf(one.tree), one.name);
+    const linked = own[0].tree;
+    assert.deepEqual(idsOf(linked).filter((id) => idsOf(was.tree).includes(id)), idsOf(was.tree), one.name);
+  }
+  // Once the trees differ, a later line says nothing more; clear makes them alike.
+  const later = glue.run('insert 8');
+  assert.equal(later.difference, '');
+  assert.notEqual(later.apart, null);
+  assert.deepEqual([glue.run('clear').apart, glue.run('insert 8').apart], [null, null]);
+});
+
+test('the textbook tree shown alone takes its own steps, and check and report tell of it', async () => {
+  const glue = await openGlue();
+  glue.reset();
+  glue.run('insert 41 38 31 12 19 8');
+  glue.run('tree textbook');
+  const answer = glue.run('remove 12');
+  assert.deepEqual([...new Set(answer.steps.map((step) => step.which))], ['textbook']);
+  assert.ok(answer.steps.some((step) => /extra black/.test(step.text)));
+  assert.deepEqual(answer.steps.filter((step) => step.broken.length > 0), []);
+  assert.equal(answer.difference, '');
+  const checked = glue.run('check');
+  assert.match(checked.output, /every path down meets as many black nodes: yes, 2/);
+  const { check } = checked.trees[0];
+  assert.deepEqual([check.rootRed, check.redRed, check.blackMin.count, check.blackMax.count], [false, [], 2, 2]);
+  glue.run('tree both');
+  const both = glue.run('check');
+  assert.deepEqual(both.trees.map((one) => one.check.blackMin.count === one.check.blackMax.count), [false, true]);
+  assert.match(both.output, /^variant:\n[^]*\ntextbook:\n/);
+});
+
+test('a line of many keys has no steps recorded, however its work is counted', async () => {
+  const glue = await openGlue();
+  // [line, whether its steps are recorded]; 65,536 keys times 65,537 is
+  // 2^32 + 65,536, which 32 bits would count as 65,536.
+  const lines = [['insert 1..300', true], ['clear', false], ['insert 1..65536', false]];
+  for (const shown of ['variant', 'both']) {
+    glue.reset();
+    glue.run(`tree ${shown}`);
+    for (const [line, recorded] of lines) {
+      const answer = glue.run(line);
+      assert.equal(answer.steps.length > 0, recorded, `${shown}: ${line}`);
+      assert.equal(/were not recorded/.test(answer.stepsNote || ''), /insert/.test(line) && !recorded,
+        `${shown}: ${line}`);
+    }
+  }
 });
 
 test('each answer tells the line\'s verb, whether it changed the tree and whether it was quit', async () => {

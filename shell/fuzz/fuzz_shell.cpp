@@ -6,7 +6,11 @@
 // whose two trees must stay well linked, hold the same keys, as many as it
 // says, and the textbook tree keep every red-black rule; whose undo history
 // grows only by lines that changed the trees; and whose trace never flags a
-// broken rule on the textbook tree.
+// broken rule on the textbook tree. While a quiz or a try waits, every line
+// goes to it, and may get one message; a try's tree is the learner's, a key
+// more or less than the other, and once a learner's textbook tree is kept
+// (done keep) it need not keep the rules, nor the trees after it. The input's
+// end breaks off what still waits.
 
 #include <cstddef>
 #include <cstdint>
@@ -70,14 +74,43 @@ std::string pictures(const rbshell::Session& session)
     return picture(session.tree()) + picture(session.textbook());
 }
 
+// Whether the textbook tree is still the textbook's own: no learner's tree
+// has taken its place.
+bool textbook_rules = true;
+
 void check_trees(const rbshell::Session& session)
 {
     require(link_fault(session.tree()).empty());
     require(link_fault(session.textbook()).empty());
+    if (session.awaiting() == rbshell::Awaiting::move) {
+        return; // the tree tried is the learner's
+    }
     const std::vector<int> keys = in_order(session.tree());
     require(keys.size() == session.size());
     require(in_order(session.textbook()) == keys);
-    require(rule_fault(session.textbook().get_root()).empty());
+    require(!textbook_rules || rule_fault(session.textbook().get_root()).empty());
+}
+
+// A line while a quiz asks or a try goes on: an answer or a move, or
+// anything else, which gets at most one message.
+void run_waiting_line(rbshell::Session& session, std::string_view line)
+{
+    const std::size_t depth = session.undo_depth();
+    const rbshell::Waiting waiting = session.waiting();
+    const bool textbook_try =
+        waiting.what == rbshell::Awaiting::move && waiting.tree == rbshell::TreeKind::textbook;
+    const rbshell::Result result = session.run(line);
+    require(result.errors.size() <= 1);
+    for (const std::string& error : result.errors) {
+        require(printable_line(error));
+    }
+    if (!result.changed) {
+        require(session.undo_depth() == depth);
+    }
+    if (textbook_try && result.output.find("going on from your tree\n") != std::string::npos) {
+        textbook_rules = false;
+    }
+    check_trees(session);
 }
 
 void run_line(rbshell::Session& session, std::string_view line, bool ok)
@@ -96,7 +129,7 @@ void run_line(rbshell::Session& session, std::string_view line, bool ok)
         require(session.undo_depth() == depth);
     }
     for (const rbshell::TraceStep& step : result.steps) {
-        require(step.which == rbshell::TreeKind::variant || step.broken.empty());
+        require(!textbook_rules || step.which == rbshell::TreeKind::variant || step.broken.empty());
     }
     check_trees(session);
 }
@@ -108,6 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rbshell::Options options;
     options.quiet = true;
     rbshell::Session session(options);
+    textbook_rules = true;
     rbshell::Command command;
     std::string error;
     std::string_view rest(reinterpret_cast<const char*>(data), size);
@@ -115,6 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t end = rest.find('\n');
         const std::string_view line = rest.substr(0, end);
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        if (session.awaiting() != rbshell::Awaiting::command) {
+            run_waiting_line(session, line);
+            continue;
+        }
         error.clear();
         const bool ok = rbshell::read_command(line, command, error);
         check_read(line, command, ok, error);
@@ -124,5 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             run_line(session, line, false);
         }
     }
+    rbshell::Result result;
+    session.abandon(result, rbshell::Abandon::input_ended);
+    require(session.awaiting() == rbshell::Awaiting::command);
+    check_trees(session);
     return 0;
 }

@@ -386,6 +386,140 @@ class Program(unittest.TestCase):
         self.assertTrue(shown[at - 1].startswith("first difference, at insert 4: "), shown[at - 1])
         self.assertTrue(shown[at + 1].startswith("variant "), shown[at + 1])
 
+    def test_a_quiz_through_a_pipe_takes_the_lines_that_follow_as_answers(self):
+        script = b"insert 2 1 3\npredict on\nremove 1\nleaf\n2   # by number\nyes\nprint\n"
+        done = run("-q", stdin=script)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        menu = ("  1 yes: it recolours or rotates\n  2 no: it changes nothing\n"
+                "answer 1 to 2, or yes, no\n")
+        self.assertEqual(done.stdout.decode(), (
+            "predict on: an insert or remove of one key asks before each step what comes next\n"
+            "remove 1\n"
+            "remove 1: how is it taken out?\n"
+            "  1 a leaf: cut off its parent\n"
+            "  2 only a left child: the left child takes its place\n"
+            "  3 a right child: its successor takes its place\n"
+            "  4 no node holds 1\n"
+            "answer 1 to 4, or leaf, left, successor, absent\n"
+            "answer: leaf\nright\n"
+            "  the leaf 1 is cut off its parent 2\n"
+            "pass 1 of 2 from 2: does it change anything?\n" + menu +
+            "answer: 2\nright\n"
+            "  pass 1 of 2 from 2: changes nothing\n"
+            "pass 2 of 2 from 2: does it change anything?\n" + menu +
+            "answer: yes\nwrong: 2 is the root, and it is black, so the pass changes nothing\n"
+            "  pass 2 of 2 from 2: changes nothing\n"
+            "score: 2 of 3 right\n"
+            "    .——— 3(R)\n——— 2(B)\n"))
+
+    def test_quizzes_on_either_tree_and_both_score_right_wrong_and_mixed(self):
+        # (tree, the keys, the command, the right answers for each tree)
+        cases = (
+            (b"variant", b"1 2 3 6 7 5", b"insert 4",
+             [[b"yes", b"inner", b"outer", b"ends", b"yes", b"inner", b"ends", b"no"]]),
+            (b"textbook", b"1 2 3 4 5 6", b"remove 1", [[b"right", b"red", b"black", b"absorbed"]]),
+            (b"both", b"9 12 15 28 10", b"remove 12",
+             [[b"successor", b"15", b"no"], [b"successor", b"15", b"absorbed"]]),
+        )
+        # A wrong answer: another key, or another entry of the menu (the
+        # first entries of the menus are yes, uncle, leaf, right and red).
+        def wrong(answer):
+            if answer.isdigit():
+                return b"999"
+            return b"2" if answer in (b"yes", b"uncle", b"leaf", b"right", b"red") else b"1"
+
+        for tree, keys, command, answers in cases:
+            for mode in ("right", "wrong", "mixed"):
+                with self.subTest(tree=tree, mode=mode):
+                    given, expected = [], []
+                    for tree_answers in answers:
+                        right = 0
+                        for answer in tree_answers:
+                            keep = mode == "right" or (mode == "mixed" and len(given) % 2 == 0)
+                            given.append(answer if keep else wrong(answer))
+                            right += keep
+                        expected.append(f"{right} of {len(tree_answers)} right")
+                    script = (b"tree " + tree + b"\ninsert " + keys + b"\npredict on\n" + command +
+                              b"\n" + b"\n".join(given) + b"\ncheck\n")
+                    done = run("-q", stdin=script)
+                    self.assertEqual((done.returncode, done.stderr), (0, b""))
+                    shown = done.stdout.decode().split("\n")
+                    names = [" on the variant", " on the textbook tree"] if tree == b"both" else [""]
+                    scores = [line for line in shown if line.startswith("score")]
+                    self.assertEqual(scores, [f"score{name}: {score}"
+                                              for name, score in zip(names, expected)])
+                    verdicts = [line for line in shown if line.startswith(("right", "wrong"))]
+                    self.assertEqual(len(verdicts), len(given))
+                    # check runs once the quiz is over.
+                    self.assertGreater(shown.index("root is black: yes"), shown.index(scores[-1]))
+
+    def test_an_unreadable_answer_is_an_error_of_its_line(self):
+        done = run("-q", stdin=b"insert 2 1 3\npredict on\ninsert 4\nmaybe\nyes\nstop\n")
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr, b"line 4: expected 1 to 2, or yes, no, or stop; "
+                                      b'found "maybe"\n')
+        self.assertIn(b"\nanswer: yes\nright\n", done.stdout)
+        self.assertTrue(done.stdout.endswith(b"score: 1 of 1 right; 3 questions not answered\n"))
+
+    def test_the_input_ending_breaks_off_a_quiz_or_a_try(self):
+        quiz = run("-q", stdin=b"insert 2 1 3\npredict on\nremove 9\nabsent")
+        self.assertEqual((quiz.returncode, quiz.stderr), (0, b""))
+        self.assertTrue(quiz.stdout.decode().endswith(
+            "answer: absent\nright\n  no node holds 9; the search path's passes still run\n"
+            "pass 1 of 2 from 3: does it change anything?\n"
+            "  1 yes: it recolours or rotates\n  2 no: it changes nothing\n"
+            "answer 1 to 2, or yes, no\n"
+            "the input ended: the quiz stops; the rest of the steps, and the score of what was "
+            "answered\n"
+            "  pass 1 of 2 from 3: changes nothing\n  pass 2 of 2 from 2: changes nothing\n"
+            "score: 1 of 1 right; 2 questions not answered\n"
+            "Node does not exist in the tree\n"), quiz.stdout)
+        attempt = run("-q", stdin=b"insert 5 3\ntry insert 4\nrotate left 3\n")
+        self.assertEqual((attempt.returncode, attempt.stderr), (0, b""))
+        self.assertTrue(attempt.stdout.endswith(
+            b"the input ended: try insert 4 is given up; the tree is as it was before it\n"))
+
+    def test_a_try_through_a_pipe(self):
+        script = (b"insert 5 3\ntry insert 4\nrotate right 5\nback\ninsert 7\nrotate left 3\n"
+                  b"colour 4 black\ncolour 5 red\nrotate right 5\ndone\nundo\n")
+        done = run(stdin=script)
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr.decode(), (
+            "line 5: during try insert 4 the tree is yours to repair: rotate left K, rotate "
+            "right K, colour K red|black, back, done or done keep; print, check, report K and "
+            'help show it, quit gives the try up; found "insert"\n'))
+        shown = done.stdout.decode()
+        # Each move is told, and the learner's tree drawn after it under its line.
+        for told in ("rotated right at 5: 3 rises into its place\nline 3, rotate right 5:\n",
+                     "took back: rotate right at 5\nline 4, back:\n",
+                     "4 made black\nline 7, colour 4 black:\n",
+                     "right: the same shape and colours as the variant's tree\n"
+                     "going on from the variant's tree\nline 10, done:\n"
+                     "    .——— 5(R)\n——— 4(B)\n    `——— 3(R)\n",
+                     "undone; 1 more can be undone\nline 11, undo:\n——— 5(B)\n    `——— 3(R)\n"):
+            self.assertIn(told, shown)
+
+    def test_the_exercises_are_answered_right(self):
+        exercises = [name for name in sorted(os.listdir(EXAMPLES))
+                     if name.startswith(("predict-", "try-"))]
+        self.assertGreaterEqual(len(exercises), 3)
+        for name in exercises:
+            with self.subTest(name):
+                done = run(os.path.join(EXAMPLES, name))
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                shown = done.stdout.decode().split("\n")
+                if name.startswith("predict-"):
+                    scores = [line for line in shown if line.startswith("score")]
+                    self.assertTrue(scores)
+                    for score in scores:
+                        self.assertRegex(score, r"^score: (\d+) of \1 right$")
+                else:
+                    verdicts = [line for line in shown if line.startswith(("right", "not "))]
+                    self.assertTrue(verdicts)
+                    for verdict in verdicts:
+                        self.assertRegex(verdict, r"^right: the same shape and colours as ")
+                self.assertNotIn("wrong", done.stdout.decode())
+
     def test_the_examples_run_cleanly(self):
         names = sorted(os.listdir(EXAMPLES))
         self.assertGreaterEqual(len(names), 3)

@@ -666,8 +666,9 @@ TEST(Commands, HelpFitsOneScreen)
         EXPECT_LT(help.find(told), commands) << told;
     }
     for (const char* word :
-         {"insert", "remove", "print", "report", "check", "steps", "tree variant|textbook|both",
-          "random", "undo", "clear", "help", "quit"}) {
+         {"insert", "remove", "print", "report", "check", "steps", "predict on|off",
+          "try insert K, try remove K", "tree variant|textbook|both", "random", "undo", "clear",
+          "help [predict|try]", "quit"}) {
         EXPECT_NE(help.find(word, commands), std::string::npos) << word;
     }
     std::istringstream lines(help);

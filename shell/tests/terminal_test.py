@@ -27,6 +27,7 @@ SHELL = os.path.abspath(os.environ.get("RED_BLACK_SHELL", ""))
 EDITING = os.environ.get("RED_BLACK_SHELL_EDITING")
 ALL_SKIPPED = 77
 PROMPT = "rb> "
+ANSWER_PROMPT, TRY_PROMPT = "answer> ", "try> "
 RED = "\x1b[31m"
 UP, LEFT = "\x1b[A", "\x1b[D"
 CTRL_C, CTRL_D, CTRL_R, CTRL_U = "\x03", "\x04", "\x12", "\x15"
@@ -117,12 +118,12 @@ class Shell(Screen):
         self.expect("type help for the commands")
         self.expect(PROMPT)
 
-    def command(self, line, until):
+    def command(self, line, until, prompt=PROMPT):
         """Types a line and returns what the shell wrote up to `until` and
         the next prompt."""
         self.type(line + "\r")
         seen = self.expect(until)
-        return seen + self.expect(PROMPT)
+        return seen + self.expect(prompt)
 
     def leave(self, keys=CTRL_D):
         """Types `keys`, which should end the shell, and returns its exit
@@ -328,6 +329,59 @@ class Terminal(unittest.TestCase):
         self.assertIn("rotate left at 1", seen)
         seen = shell.command("remove 9 3", "1(R)")
         self.assertEqual(seen.count("remove 9"), 2, seen)
+        self.assertEqual(shell.leave(), 0)
+
+    def test_a_quiz_asks_at_a_prompt_of_its_own_and_ctrl_c_stops_it(self):
+        shell = Shell(self, "--color=never")
+        shell.command("insert 2 1 3", "1(R)")
+        shell.command("predict on", "predict on:")
+        seen = shell.command("insert 4", "answer 1 to 2, or yes, no", ANSWER_PROMPT)
+        self.assertIn("pass 1 of 2 from 4: does it change anything?", seen)
+        self.assertNotIn("4(R)\r\n", seen)  # the picture waits for the quiz's end
+        seen = shell.command("yes", "uncle, inner, outer, ends", ANSWER_PROMPT)
+        self.assertTrue(seen.startswith("yes\r\nright\r\n  pass 1 of 2 from 4\r\n"), seen)
+        self.assertNotIn("answer: yes", seen)  # the terminal shows the line as typed
+        seen = shell.command("stripes", "found", ANSWER_PROMPT)
+        self.assertIn('expected 1 to 4, or uncle, inner, outer, ends, or stop; found "stripes"',
+                      seen)
+        shell.type(CTRL_C)
+        seen = shell.expect("\r\n" + PROMPT)
+        self.assertIn("interrupted: the quiz stops; the rest of the steps, and the score of what "
+                      "was answered\r\n", seen)
+        self.assertIn("score: 1 of 1 right; 3 questions not answered\r\n", seen)
+        self.assertIn("    .——— 4(R)\r\n", seen)  # then the tree, as the command left it
+        self.assertIn("size 4,", shell.command("check", "size"))
+        self.assertEqual(shell.leave(), 0)
+
+    def test_ctrl_d_during_a_quiz_stops_it_and_leaves(self):
+        shell = Shell(self, "--color=never", "-q")
+        shell.command("insert 2 1 3", "insert 2 1 3")
+        shell.command("predict on", "predict on:")
+        shell.command("remove 2", "answer 1 to 4", ANSWER_PROMPT)
+        status, shown = shell.end(CTRL_D)
+        self.assertEqual(status, 0)
+        self.assertIn("the input ended: the quiz stops;", shown)
+        self.assertIn("score: 0 of 0 right; 4 questions not answered", shown)
+
+    def test_a_try_takes_moves_at_a_prompt_of_its_own_and_ctrl_c_gives_it_up(self):
+        shell = Shell(self, "--color=never")
+        shell.command("insert 5 3", "3(R)")
+        seen = shell.command("try insert 4", "4(R)", TRY_PROMPT)
+        self.assertIn("your turn: rotate left K", seen)
+        seen = shell.command("rotate left 3", "3(R)", TRY_PROMPT)
+        self.assertIn("rotated left at 3: 4 rises into its place\r\n——— 5(B)\r\n", seen)
+        seen = shell.command("undo", "found", TRY_PROMPT)
+        self.assertIn('the tree is yours to repair', seen)
+        shell.type(CTRL_C)
+        seen = shell.expect("\r\n" + PROMPT)
+        self.assertIn("interrupted: try insert 4 is given up; the tree is as it was before it",
+                      seen)
+        self.assertIn("size 2,", shell.command("check", "size"))
+        shell.command("try insert 4", "4(R)", TRY_PROMPT)
+        for move in ("rotate left 3", "colour 4 black", "colour 5 red", "rotate right 5"):
+            shell.command(move, "made" if move.startswith("colour") else "rises", TRY_PROMPT)
+        seen = shell.command("done", "going on from")
+        self.assertIn("right: the same shape and colours as the variant's tree", seen)
         self.assertEqual(shell.leave(), 0)
 
     def test_help_names_the_line_editing_built_in(self):

@@ -160,6 +160,29 @@ const std::vector<Script>& scripts()
         {"errors change nothing",
          {"insert 3 1 2", "tree textbook", "insert x", "tree sideways", "remove", "undo",
           "tree variant", "print"}},
+        // A try's done is an ordinary command; done keep puts the learner's
+        // tree in place of the chosen one, while the other takes the command.
+        {"predict and try",
+         {"insert 1 2 3 6 7 5",
+          "tree textbook",
+          "predict on",
+          "insert 4",
+          "2",
+          "3",
+          "stop",
+          "predict off",
+          "try remove 2",
+          "colour 3 black",
+          "done keep",
+          "tree both",
+          "undo",
+          "tree variant",
+          "try insert 9",
+          "done",
+          "undo",
+          "tree textbook",
+          "undo",
+          "tree both"}},
     };
     return table;
 }

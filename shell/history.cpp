@@ -36,7 +36,7 @@ std::size_t Op::work() const
     return 0;
 }
 
-History::History() { copies.push_back({0, Snapshot{}}); }
+History::History() { copies.push_back({0, TreeCopy{}}); }
 
 void History::record(const std::vector<Op>& command_ops)
 {
@@ -58,7 +58,7 @@ bool History::copy_due(std::size_t tree_size) const
     return work_since_copy >= std::max(COPY_SPACING * tree_size, MIN_COPY_WORK);
 }
 
-void History::keep_copy(Snapshot snapshot)
+void History::keep_copy(TreeCopy snapshot)
 {
     copies.push_back({now(), std::move(snapshot)});
     work_since_copy = 0;
@@ -150,7 +150,7 @@ bool History::replay_copy_due(Rebuild& rebuild, std::size_t tree, std::size_t tr
     return rebuild.work >= std::max(tree_size, MIN_COPY_WORK);
 }
 
-void History::keep_copy_at(Rebuild& rebuild, std::size_t tree, Snapshot snapshot)
+void History::keep_copy_at(Rebuild& rebuild, std::size_t tree, TreeCopy snapshot)
 {
     rebuild.kept.push_back({tree, std::move(snapshot)});
     rebuild.work = 0;

@@ -1,9 +1,9 @@
-// What `undo` needs: the commands that changed the trees, and copies of the
-// trees kept now and then, from which any earlier trees are rebuilt by
+// What `undo` needs for one tree: the commands that changed it, and copies
+// of it kept now and then, from which any earlier tree is rebuilt by
 // running the commands since the copy again. A tree's steps depend only on
 // its shape, colours and keys, so running the same commands on the same
-// copy gives the same tree, node for node. (Both trees run every command,
-// so "the tree" below is either of them; they hold the same keys.)
+// copy gives the same tree, node for node. Each of a session's trees keeps
+// a history of its own, of the commands it has run.
 //
 // The trees are numbered by the commands that made them: tree 0 is the
 // empty tree, tree i the tree after the i-th command recorded.
@@ -52,20 +52,21 @@ public:
     // How many commands undo can take back now.
     std::size_t undo_depth() const { return now() - floor; }
 
-    // Records a command that changed the tree. Its work is the keys its ops
-    // insert or remove. Past UNDO_COMMANDS commands, or UNDO_KEYS keys of
+    // Records a command that changed the session's trees (a removal of
+    // absent keys may change the variant alone). Its work is the keys its
+    // ops insert or remove. Past UNDO_COMMANDS commands, or UNDO_KEYS keys of
     // work, the oldest are forgotten.
     void record(const std::vector<Op>& ops);
     // Whether a copy of the tree as it is now (`tree_size` keys) should be
     // kept: the keys run since the last copy have reached four times the
     // tree's size, and at least MIN_COPY_WORK.
     bool copy_due(std::size_t tree_size) const;
-    void keep_copy(Snapshot snapshot);
+    void keep_copy(TreeCopy snapshot);
 
     // A copy of tree `tree`.
     struct Copy {
         std::size_t tree;
-        Snapshot snapshot;
+        TreeCopy snapshot;
     };
 
     // How to rebuild the tree before the last command: restore `start`,
@@ -77,7 +78,7 @@ public:
     // last command and keeps them. `start` stays valid until the history
     // next changes.
     struct Rebuild {
-        const Snapshot* start = nullptr;
+        const TreeCopy* start = nullptr;
         std::size_t from = 0;
         std::size_t to = 0;
         std::vector<Copy> kept; // copies kept on the way, oldest first
@@ -94,7 +95,7 @@ public:
     // often repeated, and each undo would otherwise run the same commands
     // again.
     bool replay_copy_due(Rebuild& rebuild, std::size_t tree, std::size_t tree_size) const;
-    static void keep_copy_at(Rebuild& rebuild, std::size_t tree, Snapshot snapshot);
+    static void keep_copy_at(Rebuild& rebuild, std::size_t tree, TreeCopy snapshot);
     void finish_undo(Rebuild rebuild);
 
     // A copy is not worth keeping for less work than this since the last: a

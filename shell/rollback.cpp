@@ -4,7 +4,7 @@
 
 namespace rbshell {
 
-void Rollback::keep(Snapshot copy, double seconds)
+void Rollback::keep(TreeCopy copy, double seconds)
 {
     snapshot = std::move(copy);
     since.clear();

@@ -1,6 +1,8 @@
-// What stopping a line half-way needs: the tree as it was before the line.
+// What stopping a line half-way needs: a tree as it was before the line.
 // A copy of the tree is kept now and then, with the changes made since it,
 // and the tree before the line is that copy with those changes run again.
+// A session keeps one for each tree, and copies only the trees a line runs
+// on.
 //
 // A new copy is taken before a line once running the changes since the
 // last copy has taken as long as making that copy did. So the copies cost
@@ -21,21 +23,21 @@ namespace rbshell {
 
 class Rollback {
 public:
-    // Whether to keep a copy of the tree before the next line.
+    // Whether to keep a copy of the tree before it next runs a command.
     bool copy_due() const { return !held || since_seconds >= copy_seconds; }
     // A copy of the tree, which took `seconds` to make.
-    void keep(Snapshot snapshot, double seconds);
-    // A line changed the tree by `ops`, running them in `seconds`.
+    void keep(TreeCopy snapshot, double seconds);
+    // The tree was changed by `ops`, run in `seconds`.
     void add(const std::vector<Op>& ops, double seconds);
     // The tree changed in a way the changes do not tell (undo): a copy is
     // due before the next line.
     void forget();
 
-    const Snapshot& copy() const { return snapshot; }
+    const TreeCopy& copy() const { return snapshot; }
     const std::vector<Op>& changes() const { return since; }
 
 private:
-    Snapshot snapshot;
+    TreeCopy snapshot;
     std::vector<Op> since; // the changes since the copy, in order
     double copy_seconds = 0;
     double since_seconds = 0;

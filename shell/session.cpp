@@ -1,9 +1,11 @@
 #include "session.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <utility>
@@ -12,6 +14,7 @@
 #include "command.h"
 #include "departure.h"
 #include "history.h"
+#include "missed.h"
 #include "quiz_driver.h"
 #include "removal_watch.h"
 #include "rollback.h"
@@ -140,6 +143,38 @@ std::string summary_line(std::size_t keys)
            ", about 4 bytes a key for each level of depth\n";
 }
 
+std::size_t index_of(TreeKind tree) { return tree == TreeKind::variant ? 0 : 1; }
+
+// The choice of one tree alone.
+Shown alone(TreeKind tree) { return tree == TreeKind::variant ? Shown::variant : Shown::textbook; }
+
+// Whether a node of the tree under `root` holds any of the keys.
+bool holds_any(const Node* root, const std::vector<KeyRange>& keys)
+{
+    for (const KeyRange& range : keys) {
+        const int step = range.first <= range.last ? 1 : -1;
+        for (std::int64_t key = range.first;; key += step) {
+            if (find_key(root, static_cast<std::int32_t>(key)) != nullptr) {
+                return true;
+            }
+            if (key == range.last) {
+                break;
+            }
+        }
+    }
+    return false;
+}
+
+// What the session keeps of each tree besides the tree itself. A tree not
+// chosen runs no command as it comes: the command waits in `missed` until
+// the tree is chosen again, read, or has too many waiting.
+struct Lane {
+    std::size_t size = 0; // the keys the tree holds
+    History history;      // the commands it has run, for undo
+    Missed missed;        // the commands it has yet to run, oldest first
+    Rollback rollback;    // the tree before the line, should the line be stopped
+};
+
 } // namespace
 
 class Session::Impl {
@@ -149,20 +184,31 @@ public:
     Impl& operator=(const Impl&) = delete;
 
     void run(std::string_view text, Result& result, const RunOptions& how);
+    // The keys the trees hold, as the tree chosen holds them.
+    std::size_t size() const { return lane(chosen()).size; }
+    std::size_t undo_depth() const;
+    // Runs the commands the tree missed, quietly and to the end.
+    void bring_up_to_date(TreeKind tree);
     void abandon(Result& result, Abandon why);
     Waiting waiting() const;
 
     Options options;
     Trees trees;
-    std::size_t size = 0;
     bool steps = false;
     bool predicting = false; // predict on
     Shown shown = Shown::variant;
-    History history;
     QuizDriver quizzes; // of the last command, while it asks
     TryDriver attempt;  // the try going on, if any
 
 private:
+    // A tree chosen, which has run every command.
+    TreeKind chosen() const
+    {
+        return shown == Shown::textbook ? TreeKind::textbook : TreeKind::variant;
+    }
+    Lane& lane(TreeKind tree) { return lanes.at(index_of(tree)); }
+    const Lane& lane(TreeKind tree) const { return lanes.at(index_of(tree)); }
+    Cost& spend(TreeKind tree) { return spent.at(index_of(tree)); }
     bool tracing() const { return !replaying && (steps || how.record_steps); }
     bool traced(TreeKind tree) const { return tracing() && shows(shown, tree); }
     void fail(std::string message);
@@ -174,12 +220,22 @@ private:
     void clear_tree();
     void choose_tree();
     void undo();
+    bool rebuild_for_undo(Trees& before, std::array<History::Rebuild, 2>& plans);
     void print();
     bool picture_fits(TreeKind tree);
 
+    Shown runs_on() const;
+    Shown removal_runs() const;
+    bool ready(Shown runs, std::size_t changes);
+    void catch_up(TreeKind tree);
+    void run_missed(TreeKind tree);
+    void say_choice_stopped(TreeKind tree);
+
     void listen();
+    void keep_rollback_copy(TreeKind tree);
     bool stop_asked();
     void put_back();
+    void put_back(TreeKind tree);
     void say_stopped(std::size_t keys_done);
     void start_command();
     void set_observers();
@@ -189,10 +245,12 @@ private:
     void insert_key(std::int32_t key);
     void remove_key(std::int32_t key);
     void end_key();
-    void new_tree();
     void finish_command(bool differs, bool drawn);
-    Snapshot copy_tree();
-    void rebuild(History::Rebuild& plan);
+    // `learners`: the tree is the learner's, kept with done keep.
+    void keep_command(TreeKind tree, const std::vector<Op>& done, Clock::time_point begun,
+                      bool learners = false);
+    TreeCopy copy_tree(TreeKind tree);
+    void rebuild(TreeKind tree, History::Rebuild& plan);
     void draw_after_change();
     void caption();
 
@@ -202,13 +260,16 @@ private:
     void start_try();
     void take_move();
     void finish_try();
-    bool put_learners_tree();
+    std::optional<TreeKind> put_learners_tree();
     TryDriver::Showing showing() const;
     std::string caption_text() const;
 
     void observe(TreeKind tree, const Step& step);
     bool within_trace_limit();
     void add_trace(TraceStep step, bool shown = true);
+
+    std::array<Lane, 2> lanes; // the variant's, then the textbook tree's
+    std::array<Cost, 2> spent; // the line's work on each tree
 
     Command command;
     std::string error;
@@ -217,14 +278,17 @@ private:
     std::string_view line;         // the line being run
     StringSink sink;               // appends to the result's output
     std::ostream out{&sink};       // what the library writes for the line
-    std::ostream discard{nullptr}; // the library's text while undo rebuilds a tree
-    Rollback rollback;             // the trees before the line, should it be stopped
+    std::ostream discard{nullptr}; // the library's text for a tree not shown, or run again
     Clock::time_point started;     // when the command's own keys began
-    bool replaying = false;        // undo is running commands again
+    bool replaying = false;        // commands run again, or late, on a tree
     bool listening = false;        // the line may be stopped now (RunOptions::stop)
     bool stopping = false;         // the line is being stopped
+    // The trees the keys go to now: those a command runs on, or the one
+    // catching up or being rebuilt.
+    Shown running = Shown::variant;
 
     std::vector<Op> ops;        // what the command did, for the history
+    std::vector<Op> rerun;      // a command a tree runs again, or late
     std::uint64_t seed = 0;     // of the random op that follows
     TracedKey key_now;          // the key being inserted or removed, for the observers
     std::size_t keys_begun = 0; // keys of the command begun so far
@@ -244,12 +308,6 @@ private:
     TryDriver::Outcome learners; // done keep: the learner's tree, put in as the command ends
 };
 
-namespace {
-
-std::size_t index_of(TreeKind tree) { return tree == TreeKind::variant ? 0 : 1; }
-
-} // namespace
-
 void Session::Impl::run(std::string_view text, Result& line_result, const RunOptions& line_how)
 {
     line_result.clear();
@@ -259,6 +317,7 @@ void Session::Impl::run(std::string_view text, Result& line_result, const RunOpt
     line = text;
     listening = false;
     stopping = false;
+    spent = {};
     line_result.kept_line.assign(line);
     if (line.size() > MAX_LINE_BYTES) {
         fail("the line is longer than " + in_mebibytes(MAX_LINE_BYTES) + "; nothing done");
@@ -282,6 +341,8 @@ void Session::Impl::run(std::string_view text, Result& line_result, const RunOpt
         return;
     }
     execute();
+    line_result.cost = {std::max(spent[0].keys, spent[1].keys),
+                        std::max(spent[0].copied, spent[1].copied)};
 }
 
 void Session::Impl::fail(std::string message)
@@ -350,18 +411,18 @@ void Session::Impl::execute()
 
 bool Session::Impl::room_for(std::size_t keys)
 {
-    if (size + keys <= MAX_TREE_SIZE) {
+    if (size() + keys <= MAX_TREE_SIZE) {
         return true;
     }
     fail(std::string(verb_name(command.verb)) + " would take the tree past " +
-         std::to_string(MAX_TREE_SIZE) + " keys (it holds " + std::to_string(size) +
+         std::to_string(MAX_TREE_SIZE) + " keys (it holds " + std::to_string(size()) +
          "); nothing done");
     return false;
 }
 
 void Session::Impl::insert()
 {
-    if (!room_for(command.key_count)) {
+    if (!room_for(command.key_count) || !ready(runs_on(), command.keys.size())) {
         return;
     }
     listen();
@@ -384,13 +445,16 @@ void Session::Impl::insert()
 // removal_watch.h). Once a node has gone that is needed no more.
 void Session::Impl::remove()
 {
+    if (!ready(removal_runs(), command.keys.size())) {
+        return;
+    }
     listen();
     start_command();
     removed = false;
     touched = false;
     absent = 0;
     watch.clear();
-    watching = command.key_count > 1;
+    watching = command.key_count > 1 && shows(running, TreeKind::variant);
     for (const KeyRange& range : command.keys) {
         ops.push_back({Op::Kind::remove, range.first, range.last});
         apply(ops.back());
@@ -423,6 +487,9 @@ void Session::Impl::insert_random()
     }
     result->output +=
         named + ": keys from 0 to " + std::to_string(KeyStream::span_for(command.count) - 1) + "\n";
+    if (!ready(runs_on(), 2)) {
+        return;
+    }
     listen();
     start_command();
     ops.push_back(Op::seed_of(seed_used));
@@ -440,7 +507,10 @@ void Session::Impl::insert_random()
 // Clearing an empty tree changes nothing, but it is drawn all the same.
 void Session::Impl::clear_tree()
 {
-    const std::size_t cleared = size;
+    if (!ready(runs_on(), 1)) {
+        return;
+    }
+    const std::size_t cleared = size();
     start_command();
     ops.push_back({Op::Kind::clear, static_cast<std::int32_t>(cleared), 0});
     apply(ops.back());
@@ -467,20 +537,23 @@ void Session::Impl::start_command()
 
 // An observer is set on a tree only while its steps are traced, compared
 // or logged for a quiz, so that the tree does no reporting work otherwise.
+// A command sets them on the trees it runs on; a tree catching up has its
+// own taken off first, and a tree rebuilt or put back starts without one.
 void Session::Impl::set_observers()
 {
-    const bool variant = traced(TreeKind::variant) || comparing || logging(TreeKind::variant);
-    const bool textbook = traced(TreeKind::textbook) || comparing || logging(TreeKind::textbook);
-    trees.variant->set_observer(variant
-                                    ? [this](const Step& step) { observe(TreeKind::variant, step); }
-                                    : std::function<void(const Step&)>());
-    trees.textbook->set_observer(
-        textbook ? [this](const Step& step) { observe(TreeKind::textbook, step); }
-                 : std::function<void(const Step&)>());
+    for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
+        if (shows(running, tree)) {
+            const bool observed = traced(tree) || comparing || logging(tree);
+            trees.set_observer(tree, observed
+                                         ? [this, tree](const Step& step) { observe(tree, step); }
+                                         : std::function<void(const Step&)>());
+        }
+    }
 }
 
-// Runs one change on the tree, key by key; the same code runs a command the
-// first time and again when undo rebuilds a tree.
+// Runs one change on the trees being run, key by key; the same code runs a
+// command the first time, late on a tree catching up, and again when undo
+// or a stop rebuilds a tree.
 void Session::Impl::apply(const Op& op)
 {
     switch (op.kind) {
@@ -513,8 +586,11 @@ void Session::Impl::apply(const Op& op)
         break;
     }
     case Op::Kind::clear:
-        result->cost.keys += size;
-        new_tree();
+        for (const TreeKind tree : shown_trees(running)) {
+            spend(tree).keys += lane(tree).size;
+            trees.empty(tree);
+            lane(tree).size = 0;
+        }
         break;
     }
 }
@@ -543,19 +619,19 @@ void Session::Impl::open_steps(TreeKind tree)
 void Session::Impl::insert_key(std::int32_t key)
 {
     begin_key(true, key);
-    open_steps(TreeKind::variant);
-    trees.variant->ins(trees.variant->get_root(), new Node(key));
-    open_steps(TreeKind::textbook);
-    trees.textbook->ins(trees.textbook->get_root(), new Node(key));
-    ++size;
-    ++result->cost.keys;
+    for (const TreeKind tree : shown_trees(running)) {
+        open_steps(tree);
+        trees.insert(tree, key);
+        ++lane(tree).size;
+        ++spend(tree).keys;
+    }
     end_key();
 }
 
 // Both trees hold the same keys, so a key is absent from both or neither.
-// The tree shown (the variant, when both are) writes the line for an absent
-// key, up to MAX_ABSENT_LINES of them. Only the variant's removal of an
-// absent key changes anything, and only it is watched for that.
+// The tree chosen (the variant, when both are) writes the line for an
+// absent key, up to MAX_ABSENT_LINES of them. Only the variant's removal of
+// an absent key changes anything, and only it is watched for that.
 void Session::Impl::remove_key(std::int32_t key)
 {
     begin_key(false, key);
@@ -563,18 +639,17 @@ void Session::Impl::remove_key(std::int32_t key)
         watch.note(*trees.variant, key);
     }
     const bool said = !replaying && absent < MAX_ABSENT_LINES;
-    const bool variant_says = shown != Shown::textbook;
-    open_steps(TreeKind::variant);
-    const Removal done =
-        trees.variant->del(trees.variant->get_root(), key, said && variant_says ? out : discard);
-    open_steps(TreeKind::textbook);
-    trees.textbook->del(trees.textbook->get_root(), key, said && !variant_says ? out : discard);
-    ++result->cost.keys;
-    if (done.removed) {
-        --size;
-    } else {
-        ++absent;
+    const TreeKind says = chosen();
+    Removal done;
+    for (const TreeKind tree : shown_trees(running)) {
+        open_steps(tree);
+        const Removal made = trees.remove(tree, key, said && tree == says ? out : discard);
+        lane(tree).size -= made.removed ? 1 : 0;
+        ++spend(tree).keys;
+        done.removed = made.removed;
+        done.changed = done.changed || made.changed;
     }
+    absent += done.removed ? 0 : 1;
     removed = removed || done.removed;
     touched = touched || done.changed;
     end_key();
@@ -603,12 +678,6 @@ void Session::Impl::end_key()
     }
 }
 
-void Session::Impl::new_tree()
-{
-    trees = Trees{};
-    size = 0;
-}
-
 // A command has run. If the tree is not what it was, undo can take it back;
 // if it did anything, the tree is drawn.
 void Session::Impl::finish_command(bool differs, bool drawn)
@@ -618,17 +687,15 @@ void Session::Impl::finish_command(bool differs, bool drawn)
     if (!result->difference.empty()) {
         result->output += result->difference + "\n";
     }
-    const bool kept = put_learners_tree();
+    const std::optional<TreeKind> kept = put_learners_tree();
     if (differs) {
         result->changed = true;
-        if (how.stop != nullptr && !kept) {
-            rollback.add(ops, seconds_since(started));
-        } else {
-            rollback.forget();
-        }
-        history.record(ops);
-        if (kept || history.copy_due(size)) {
-            history.keep_copy(copy_tree());
+        for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
+            if (shows(running, tree)) {
+                keep_command(tree, ops, started, kept == tree);
+            } else {
+                lane(tree).missed.push(ops);
+            }
         }
     }
     if (drawn && !options.quiet) {
@@ -636,30 +703,55 @@ void Session::Impl::finish_command(bool differs, bool drawn)
     }
 }
 
-Snapshot Session::Impl::copy_tree()
+// A command that changed the trees has run on `tree`, from `begun` until
+// now: undo can take it back, and a stop later puts the tree back with it.
+void Session::Impl::keep_command(TreeKind tree, const std::vector<Op>& done,
+                                 Clock::time_point begun, bool learners)
 {
-    result->cost.copied += size;
-    return take_snapshot(trees, size);
+    Lane& kept = lane(tree);
+    if (how.stop != nullptr && !learners) {
+        kept.rollback.add(done, seconds_since(begun));
+    } else {
+        kept.rollback.forget();
+    }
+    kept.history.record(done);
+    if (learners || kept.history.copy_due(kept.size)) {
+        kept.history.keep_copy(copy_tree(tree));
+    }
 }
 
-// Before a command that may be stopped: a copy of the tree, when one is
-// due (see rollback.h).
+TreeCopy Session::Impl::copy_tree(TreeKind tree)
+{
+    spend(tree).copied += lane(tree).size;
+    return trees.copy(tree, lane(tree).size);
+}
+
+// Before a command that may be stopped: a copy of each tree it runs on,
+// when one is due (see rollback.h).
 void Session::Impl::listen()
 {
     if (how.stop == nullptr) {
         return;
     }
-    if (rollback.copy_due()) {
-        const Clock::time_point begun = Clock::now();
-        Snapshot copy = take_snapshot(trees, size);
-        rollback.keep(std::move(copy), seconds_since(begun));
+    for (const TreeKind tree : shown_trees(running)) {
+        keep_rollback_copy(tree);
     }
     listening = true;
 }
 
+void Session::Impl::keep_rollback_copy(TreeKind tree)
+{
+    Lane& kept = lane(tree);
+    if (kept.rollback.copy_due()) {
+        const Clock::time_point begun = Clock::now();
+        TreeCopy copy = trees.copy(tree, kept.size);
+        kept.rollback.keep(std::move(copy), seconds_since(begun));
+    }
+}
+
 // Whether the line is being stopped. It is looked at after every key while
-// the line may be stopped: while a command's own keys run, and while undo
-// runs commands again.
+// the line may be stopped: while a command's own keys run, while undo runs
+// commands again, and while a tree catches up.
 bool Session::Impl::stop_asked()
 {
     if (!listening) {
@@ -671,28 +763,42 @@ bool Session::Impl::stop_asked()
     return stopping;
 }
 
-// A command was stopped half-way: the tree as it was before it, from the
-// last copy and the changes since, which run to the end.
+// A command was stopped half-way: the trees it ran on as they were before
+// it.
 void Session::Impl::put_back()
 {
     listening = false;
     const std::size_t done = keys_begun; // running the changes again counts on
     comparing = false;
-    trees = restore(rollback.copy());
-    size = rollback.copy().size();
+    for (const TreeKind tree : shown_trees(running)) {
+        put_back(tree);
+    }
+    say_stopped(done);
+}
+
+// One tree as it was before the line, or before the command it was
+// catching up with: its last copy, and the changes since, which run to the
+// end.
+void Session::Impl::put_back(TreeKind tree)
+{
+    const Shown runs = running;
+    const Rollback& kept = lane(tree).rollback;
+    trees.restore(tree, kept.copy());
+    lane(tree).size = kept.copy().size();
+    running = alone(tree);
     replaying = true;
-    for (const Op& op : rollback.changes()) {
+    for (const Op& op : kept.changes()) {
         apply(op);
     }
     replaying = false;
-    say_stopped(done);
+    running = runs;
 }
 
 // What a stopped line shows: one line, and no steps.
 void Session::Impl::say_stopped(std::size_t keys_done)
 {
     std::string done;
-    if (command.verb != Verb::undo) {
+    if (command.verb != Verb::undo && command.verb != Verb::clear) {
         done = " after " + with_thousands(keys_done) + " of its " +
                with_thousands(command.key_count) + " keys";
     }
@@ -704,52 +810,87 @@ void Session::Impl::say_stopped(std::size_t keys_done)
     result->stopped = true;
 }
 
-// Every command kept in the history changed the tree, so the tree before
-// the last one differs from the tree now: one step back is always a change.
-// The tree now is kept until the rebuild is done, should it be stopped.
+// Every command kept in the histories changed the trees, so the trees
+// before the last one differ from the trees now: one step back is always a
+// change. A tree behind drops the last command it missed, and runs nothing;
+// a tree up to date is rebuilt.
 void Session::Impl::undo()
 {
-    if (history.undo_depth() == 0) {
+    if (undo_depth() == 0) {
         result->output += "nothing to undo\n";
         return;
     }
-    Trees before = std::move(trees);
-    const std::size_t before_size = size;
-    History::Rebuild plan = history.plan_undo();
-    listening = how.stop != nullptr;
-    rebuild(plan);
-    listening = false;
-    if (stopping) {
-        trees = std::move(before);
-        size = before_size;
+    Trees before;
+    std::array<History::Rebuild, 2> plans;
+    if (!rebuild_for_undo(before, plans)) {
         say_stopped(0);
         return;
     }
     before = Trees{};
-    history.finish_undo(std::move(plan));
-    rollback.forget();
+    for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
+        Lane& back = lane(tree);
+        if (back.missed.empty()) {
+            back.history.finish_undo(std::move(plans.at(index_of(tree))));
+            back.rollback.forget();
+        } else {
+            back.missed.drop_newest();
+        }
+    }
     result->changed = true;
-    result->output += "undone; " + std::to_string(history.undo_depth()) + " more can be undone\n";
+    result->output += "undone; " + std::to_string(undo_depth()) + " more can be undone\n";
     if (!options.quiet) {
         draw_after_change();
     }
 }
 
+// Rebuilds each tree that has missed no command, as it was before the last
+// one; the tree now is kept in `before` until every rebuild is done. If the
+// line is stopped, every tree is put back from there, and the histories
+// are as they were.
+bool Session::Impl::rebuild_for_undo(Trees& before, std::array<History::Rebuild, 2>& plans)
+{
+    const std::array<std::size_t, 2> sizes{lanes[0].size, lanes[1].size};
+    std::array<bool, 2> rebuilt{};
+    listening = how.stop != nullptr;
+    for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
+        const std::size_t i = index_of(tree);
+        if (lane(tree).missed.empty() && !stopping) {
+            trees.exchange(tree, before);
+            rebuilt.at(i) = true;
+            plans.at(i) = lane(tree).history.plan_undo();
+            rebuild(tree, plans.at(i));
+        }
+    }
+    listening = false;
+    if (!stopping) {
+        return true;
+    }
+    for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
+        if (rebuilt.at(index_of(tree))) {
+            trees.exchange(tree, before);
+            lane(tree).size = sizes.at(index_of(tree));
+        }
+    }
+    return false;
+}
+
 // Rebuilds the tree the plan leads to, from the copy it starts from, by
 // running the commands since again; copies are kept on the way.
-void Session::Impl::rebuild(History::Rebuild& plan)
+void Session::Impl::rebuild(TreeKind tree, History::Rebuild& plan)
 {
-    trees = restore(*plan.start);
-    size = plan.start->size();
-    result->cost.copied += size;
+    Lane& built = lane(tree);
+    trees.restore(tree, *plan.start);
+    built.size = plan.start->size();
+    spend(tree).copied += built.size;
+    running = alone(tree);
     replaying = true;
     for (std::size_t made = plan.from + 1; made <= plan.to && !stopping; ++made) {
-        history.ops_of(made, ops);
-        for (const Op& op : ops) {
+        built.history.ops_of(made, rerun);
+        for (const Op& op : rerun) {
             apply(op);
         }
-        if (!stopping && history.replay_copy_due(plan, made, size)) {
-            History::keep_copy_at(plan, made, copy_tree());
+        if (!stopping && built.history.replay_copy_due(plan, made, built.size)) {
+            History::keep_copy_at(plan, made, copy_tree(tree));
         }
     }
     replaying = false;
@@ -758,9 +899,9 @@ void Session::Impl::rebuild(History::Rebuild& plan)
 // After a change: the picture, or the line that stands for it.
 void Session::Impl::draw_after_change()
 {
-    if (size > AUTO_PICTURE_LIMIT) {
+    if (size() > AUTO_PICTURE_LIMIT) {
         caption();
-        result->output += summary_line(size);
+        result->output += summary_line(size());
     } else {
         print();
     }
@@ -769,7 +910,7 @@ void Session::Impl::draw_after_change()
 // An empty tree's picture has no lines: unless quiet, the shell says so.
 void Session::Impl::print()
 {
-    if (size == 0) {
+    if (size() == 0) {
         if (!options.quiet) {
             caption();
             result->output +=
@@ -801,10 +942,18 @@ bool Session::Impl::picture_fits(TreeKind tree)
     return false;
 }
 
-// Nothing changes but what the commands show: both trees run every
-// command whichever are shown. The trees now shown are drawn.
+// The trees now chosen first run the commands they missed, then the
+// commands run on them and show them; the trees now shown are drawn. If
+// the line is stopped, the choice stays as it was.
 void Session::Impl::choose_tree()
 {
+    for (const TreeKind tree : shown_trees(command.shown)) {
+        catch_up(tree);
+        if (stopping) {
+            say_choice_stopped(tree);
+            return;
+        }
+    }
     shown = command.shown;
     switch (shown) {
     case Shown::variant:
@@ -822,6 +971,122 @@ void Session::Impl::choose_tree()
     if (!options.quiet) {
         draw_after_change();
     }
+}
+
+// A command runs on the trees shown (Options::every_tree: on both).
+Shown Session::Impl::runs_on() const { return options.every_tree ? Shown::both : shown; }
+
+// Only the variant's passes can tell whether a removal that finds none of
+// its keys changes anything, so when the textbook tree alone is run, such
+// a removal runs on the variant too.
+Shown Session::Impl::removal_runs() const
+{
+    const Shown runs = runs_on();
+    if (runs != Shown::textbook || holds_any(trees.textbook->get_root(), command.keys)) {
+        return runs;
+    }
+    return Shown::both;
+}
+
+// Before a command that changes the trees, run on `runs`: those trees run
+// the commands they missed, and each other tree has room for the
+// command's `changes`, or runs those it missed. The line may be stopped
+// there, before the command's first key; what ran stays run.
+bool Session::Impl::ready(Shown runs, std::size_t changes)
+{
+    for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
+        const Missed& waiting = lane(tree).missed;
+        if (!waiting.empty() &&
+            (shows(runs, tree) || waiting.ops() + changes > options.missed_limit)) {
+            catch_up(tree);
+        }
+    }
+    running = runs;
+    if (stopping) {
+        say_stopped(0);
+        return false;
+    }
+    return true;
+}
+
+// Runs on `tree` the commands it missed, oldest first and quietly, each
+// kept in its history as if it had run in its turn. A stop leaves the
+// commands run so far run and the rest waiting.
+void Session::Impl::catch_up(TreeKind tree)
+{
+    const Shown runs = running;
+    running = alone(tree);
+    trees.set_observer(tree, {});
+    listening = how.stop != nullptr;
+    while (!lane(tree).missed.empty() && !stopping) {
+        run_missed(tree);
+    }
+    listening = false;
+    running = runs;
+}
+
+// The oldest command `tree` missed runs on it. Stopped half-way, the tree
+// is put back as it was before it, and the command waits still.
+void Session::Impl::run_missed(TreeKind tree)
+{
+    Lane& behind = lane(tree);
+    if (how.stop != nullptr) {
+        keep_rollback_copy(tree);
+    }
+    const Clock::time_point begun = Clock::now();
+    behind.missed.oldest(rerun);
+    replaying = true;
+    for (const Op& op : rerun) {
+        apply(op);
+        if (stopping) {
+            break;
+        }
+    }
+    replaying = false;
+    if (stopping) {
+        listening = false;
+        put_back(tree);
+        return;
+    }
+    keep_command(tree, rerun, begun);
+    behind.missed.drop_oldest();
+}
+
+void Session::Impl::say_choice_stopped(TreeKind tree)
+{
+    const std::string whose =
+        tree == TreeKind::variant ? std::string("the variant") : std::string("the textbook tree");
+    result->output = "interrupted: tree stopped before " + whose +
+                     " had run the commands given while it was not chosen; still tree " +
+                     std::string(shown_name(shown)) +
+                     ", and choosing it again goes on from there\n";
+    result->stopped = true;
+}
+
+// A tree behind can take back each command it missed, then those in its
+// history. Each history forgets its oldest commands by the same rule as the
+// commands reach it, and every command reaches one of them as it comes, so
+// the fewest either tree can take back is what one history of every
+// command would allow.
+std::size_t Session::Impl::undo_depth() const
+{
+    std::size_t depth = std::numeric_limits<std::size_t>::max();
+    for (const Lane& each : lanes) {
+        depth = std::min(depth, each.history.undo_depth() + each.missed.commands());
+    }
+    return depth;
+}
+
+// Outside any line: nothing may stop it, and nothing of a line's result is
+// touched, as the catch-up is quiet.
+void Session::Impl::bring_up_to_date(TreeKind tree)
+{
+    if (lane(tree).missed.empty()) {
+        return;
+    }
+    how = {};
+    stopping = false;
+    catch_up(tree);
 }
 
 // With predict on, an insert or remove of one key is quizzed: the steps of
@@ -876,9 +1141,9 @@ void Session::Impl::start_try()
         return;
     }
     const TreeKind tree = shown == Shown::variant ? TreeKind::variant : TreeKind::textbook;
-    result->cost.copied += size;
-    const LineReply reply = attempt.start(tree, trees.root(tree), size, command.inserting,
-                                          command.keys.front().first, showing());
+    result->cost.copied += lane(tree).size;
+    const LineReply reply = attempt.start(tree, trees.root(tree), lane(tree).size,
+                                          command.inserting, command.keys.front().first, showing());
     if (!reply.error.empty()) {
         fail(reply.error);
         return;
@@ -923,17 +1188,17 @@ void Session::Impl::finish_try()
 // done keep: no command makes the learner's tree, so undo must not make it
 // again by running one; the caller keeps a copy of the trees as they now
 // stand, and Ctrl-C's copy is taken afresh before the next line.
-bool Session::Impl::put_learners_tree()
+std::optional<TreeKind> Session::Impl::put_learners_tree()
 {
     if (learners.variant != nullptr) {
         trees.variant = std::move(learners.variant);
-        return true;
+        return TreeKind::variant;
     }
     if (learners.textbook != nullptr) {
         trees.textbook = std::move(learners.textbook);
-        return true;
+        return TreeKind::textbook;
     }
-    return false;
+    return std::nullopt;
 }
 
 TryDriver::Showing Session::Impl::showing() const
@@ -985,7 +1250,8 @@ void Session::Impl::observe(TreeKind tree, const Step& step)
         records.at(index_of(tree)).push_back(record_step(step, key_now));
     }
     if (tracing) {
-        const bool with_tree = options.step_tree_limit > 0 && size <= options.step_tree_limit;
+        const bool with_tree =
+            options.step_tree_limit > 0 && lane(tree).size <= options.step_tree_limit;
         TraceStep record = traced_step(step, tree, root, key_now, with_tree);
         record.broken = std::move(broken);
         add_trace(std::move(record));
@@ -1038,27 +1304,39 @@ void Session::abandon(Result& result, Abandon why)
     result.waiting = impl->waiting();
 }
 
+// During a try, the tree tried is the learner's; a tree not chosen is
+// brought up to date first.
 const RB& Session::tree() const
 {
-    const bool tried = impl->attempt.trying() && impl->attempt.tree() == TreeKind::variant;
-    return tried ? impl->attempt.variant() : *impl->trees.variant;
+    if (impl->attempt.trying() && impl->attempt.tree() == TreeKind::variant) {
+        return impl->attempt.variant();
+    }
+    impl->bring_up_to_date(TreeKind::variant);
+    return *impl->trees.variant;
 }
 
 const Textbook& Session::textbook() const
 {
-    const bool tried = impl->attempt.trying() && impl->attempt.tree() == TreeKind::textbook;
-    return tried ? impl->attempt.textbook() : *impl->trees.textbook;
+    if (impl->attempt.trying() && impl->attempt.tree() == TreeKind::textbook) {
+        return impl->attempt.textbook();
+    }
+    impl->bring_up_to_date(TreeKind::textbook);
+    return *impl->trees.textbook;
 }
 
 const Node* Session::root(TreeKind which) const
 {
-    const bool tried = impl->attempt.trying() && impl->attempt.tree() == which;
-    return tried ? impl->attempt.root() : impl->trees.root(which);
+    if (impl->attempt.trying() && impl->attempt.tree() == which) {
+        return impl->attempt.root();
+    }
+    impl->bring_up_to_date(which);
+    return impl->trees.root(which);
 }
-std::size_t Session::size() const { return impl->size; }
+
+std::size_t Session::size() const { return impl->size(); }
 bool Session::steps_on() const { return impl->steps; }
 Shown Session::shown() const { return impl->shown; }
-std::size_t Session::undo_depth() const { return impl->history.undo_depth(); }
+std::size_t Session::undo_depth() const { return impl->undo_depth(); }
 Awaiting Session::awaiting() const
 {
     return impl->quizzes.asking()   ? Awaiting::answer

@@ -14,13 +14,19 @@
 //     // library's bytes; result.steps: every step the insertions took.
 //     const RB& tree = session.tree();    // read it through get_root()
 //
-// Every command runs on two trees, which take the same keys in the same
-// order: the variant (this library's RB) and the textbook tree (Textbook).
-// `tree variant|textbook|both` chooses only which of them the commands
-// show: pictures, steps, check and report. So switching rebuilds nothing
-// and loses nothing, undo takes both back alike, and every key costs the
-// variant's work plus the textbook's, whose height stays within
-// 2 log2(n + 1). The variant is shown until a `tree` line says otherwise.
+// The session holds two trees, which take the same keys in the same order:
+// the variant (this library's RB) and the textbook tree (Textbook).
+// `tree variant|textbook|both` chooses which of them the commands run on
+// and show: pictures, steps, check and report. The variant is chosen until
+// a `tree` line says otherwise. A tree not chosen keeps the commands it
+// misses and runs them, quietly and in order, once it is chosen again, or
+// read through the accessors below, or before a command that would leave
+// more than Options::missed_limit changes waiting. (With the textbook tree
+// alone chosen, a removal that finds none of its keys runs on the variant
+// too: only the variant's passes tell whether it changed anything.) So
+// switching loses nothing: each tree is always the one every command would
+// have made, and undo takes back the same command on both (on a tree
+// behind, by dropping the last command it missed).
 //
 // A line with an error changes nothing and leaves output empty; the
 // messages name the word at fault and what was expected, one line each.
@@ -58,8 +64,10 @@
 
 namespace rbshell {
 
-// The work a line made the trees do, counted rather than timed. Both trees
-// take every key and are copied alike, so each figure counts one tree's.
+// The work a line made the trees do, counted rather than timed. Each
+// figure counts the work of the tree that did the more of it: both trees
+// take the keys of a command run on both, and a tree catching up takes
+// the keys of the commands it missed.
 struct Cost {
     std::size_t keys = 0;   // keys inserted or removed, undo's running again included
     std::size_t copied = 0; // nodes copied into or out of the copies undo keeps
@@ -136,6 +144,14 @@ struct Options {
     // The columns two pictures side by side may take (`tree both`); wider
     // ones are drawn one above the other. RunOptions::width overrides it.
     std::size_t width = 80;
+    // The most changes a tree not chosen keeps waiting (one command's, if
+    // it has more); a command that would take them past this first has the
+    // tree run them. Tests lower it to see that happen.
+    std::size_t missed_limit = MAX_MISSED_OPS;
+    // Every command runs on both trees as it comes, whichever are chosen:
+    // the plain way, which costs both trees' work on every key, and which
+    // tests hold the session's own way against.
+    bool every_tree = false;
 };
 
 // How one line runs, chosen for each call.
@@ -148,9 +164,12 @@ struct RunOptions {
     // When set, the line may be stopped half-way: a signal handler (Ctrl-C)
     // makes *stop non-zero, and the session, which looks after every key
     // that insert, remove, random or undo runs, stops there. It puts the
-    // tree back as it was before the line; the undo history and everything
-    // else are as they were. Keeping what that needs costs at most as much
-    // time as the lines themselves (rollback.h).
+    // trees back as they were before the line; the undo history and
+    // everything else are as they were. Keeping what that needs costs at
+    // most as much time as the lines themselves (rollback.h). A tree
+    // running the commands it missed (before a `tree` line's choice, or
+    // before a command) stops there too: the commands it ran stay run, the
+    // rest wait, and the line is stopped before it does anything else.
     const volatile std::sig_atomic_t* stop = nullptr;
     // When not 0, the columns for this line's pictures side by side, in
     // place of Options::width: a terminal's width as it is now.
@@ -179,8 +198,10 @@ public:
     // The trees, to read after a command through get_root() and the node
     // accessors: the variant, the textbook tree, or either one's root. They
     // belong to the session and are replaced by `clear` and `undo`, so take
-    // them afresh after each command. During a try the tree tried is the
-    // learner's, as print shows it.
+    // them afresh after each command. A tree not chosen first runs the
+    // commands it missed, to the end, however long they take; a caller that
+    // reads only the trees chosen (shown()) never waits for that. During a
+    // try the tree tried is the learner's, as print shows it.
     const RB& tree() const;
     const Textbook& textbook() const;
     const Node* root(TreeKind which) const;
@@ -195,7 +216,8 @@ public:
     Awaiting awaiting() const;
     Waiting waiting() const;
 
-    // A tree as it stands, in plain form.
+    // A tree as it stands, in plain form; a tree not chosen is brought up
+    // to date first, as above.
     TreeShape shape(TreeKind which = TreeKind::variant) const;
 
 private:

@@ -39,17 +39,6 @@ std::string heading(Shown shown, TreeKind tree)
 
 } // namespace
 
-ShownList shown_trees(Shown shown)
-{
-    ShownList list;
-    for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
-        if (shows(shown, tree)) {
-            list.trees.at(list.count++) = tree;
-        }
-    }
-    return list;
-}
-
 std::string colored(std::string_view picture)
 {
     std::string text;

@@ -19,7 +19,8 @@
 
 namespace rbshell {
 
-// The trees `shown` shows, the variant first.
+// The trees `shown` shows, the variant first. The session runs each key
+// through this list, so it is defined here, where the compiler sees it.
 struct ShownList {
     std::array<TreeKind, 2> trees{};
     std::size_t count = 0;
@@ -27,7 +28,16 @@ struct ShownList {
     const TreeKind* begin() const { return trees.data(); }
     const TreeKind* end() const { return trees.data() + count; }
 };
-ShownList shown_trees(Shown shown);
+inline ShownList shown_trees(Shown shown)
+{
+    ShownList list;
+    for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
+        if (shows(shown, tree)) {
+            list.trees.at(list.count++) = tree;
+        }
+    }
+    return list;
+}
 
 // A picture with the keys and tags of red nodes painted red (ANSI codes).
 // Every picture line ends in " KEY(R)" or " KEY(B)".

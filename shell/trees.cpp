@@ -1,5 +1,7 @@
 #include "trees.h"
 
+#include <utility>
+
 namespace rbshell {
 
 // Level by level, from the left: the nodes waiting to be visited are known
@@ -76,17 +78,55 @@ template <typename Tree> std::unique_ptr<Tree> tree_of(const TreeCopy& copy)
 template std::unique_ptr<RB> tree_of<RB>(const TreeCopy& copy);
 template std::unique_ptr<Textbook> tree_of<Textbook>(const TreeCopy& copy);
 
-Snapshot take_snapshot(const Trees& trees, std::size_t size)
+void Trees::insert(TreeKind tree, std::int32_t key)
 {
-    return {copy_of(trees.variant->get_root(), size), copy_of(trees.textbook->get_root(), size)};
+    if (tree == TreeKind::variant) {
+        variant->ins(variant->get_root(), new Node(key));
+    } else {
+        textbook->ins(textbook->get_root(), new Node(key));
+    }
 }
 
-Trees restore(const Snapshot& snapshot)
+Removal Trees::remove(TreeKind tree, std::int32_t key, std::ostream& out)
 {
-    Trees trees;
-    trees.variant = tree_of<RB>(snapshot.variant);
-    trees.textbook = tree_of<Textbook>(snapshot.textbook);
-    return trees;
+    return tree == TreeKind::variant ? variant->del(variant->get_root(), key, out)
+                                     : textbook->del(textbook->get_root(), key, out);
+}
+
+void Trees::set_observer(TreeKind tree, std::function<void(const Step&)> observer)
+{
+    if (tree == TreeKind::variant) {
+        variant->set_observer(std::move(observer));
+    } else {
+        textbook->set_observer(std::move(observer));
+    }
+}
+
+void Trees::restore(TreeKind tree, const TreeCopy& copy)
+{
+    if (tree == TreeKind::variant) {
+        variant = tree_of<RB>(copy);
+    } else {
+        textbook = tree_of<Textbook>(copy);
+    }
+}
+
+void Trees::empty(TreeKind tree)
+{
+    if (tree == TreeKind::variant) {
+        variant = std::make_unique<RB>();
+    } else {
+        textbook = std::make_unique<Textbook>();
+    }
+}
+
+void Trees::exchange(TreeKind tree, Trees& other)
+{
+    if (tree == TreeKind::variant) {
+        variant.swap(other.variant);
+    } else {
+        textbook.swap(other.textbook);
+    }
 }
 
 } // namespace rbshell

@@ -1,5 +1,5 @@
-// The two trees a session runs every command on, and which of them its
-// commands show: the variant (this library's RB, the tree the demonstration
+// The two trees a session holds, and which of them its commands run on
+// and show: the variant (this library's RB, the tree the demonstration
 // shows) and the textbook tree (Textbook).
 
 #ifndef RED_BLACK_SHELL_WHICH_TREE_H

@@ -1,5 +1,6 @@
-// The session's two trees: `tree variant|textbook|both` chooses what the
-// commands show, while both trees take every command. Checked against the
+// The session's two trees: `tree variant|textbook|both` chooses which the
+// commands run on and show, while the other takes them once it is chosen
+// or read, so that each is what the same keys make. Checked against the
 // variant (RB) and the textbook tree (Textbook) driven straight through the
 // library with the same keys.
 

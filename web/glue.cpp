@@ -6,7 +6,8 @@
 //
 // rb_run(text, length, number, brief) runs one line, the `length` bytes at
 // `text`, through the shell's session (naming line `number` in its errors,
-// unless 0) and returns (only the first six if `brief`):
+// unless 0) and returns (only the first seven if `brief`, and the output of
+// an answer to a quiz):
 //   line         the line as the address should keep it (a `random` without
 //                a seed gets the seed it ran with, so a link repeats it),
 //                as the session keeps it
@@ -17,12 +18,13 @@
 //   quit         whether the line was quit
 //   awaiting     what the session takes the next line for: "command", an
 //                "answer" to a quiz's question or a "move" of a try
+//   waiting      null, or the question waiting, with its menu (`choices`,
+//                each its `word` and `text`) and `step`, how many of its
+//                tree's steps were shown before it; or the try going on: its
+//                `operation` and the `moves` made and not taken back; each
+//                with its `tree`
 //   output       what the shell printed for the line
 //   predicting   whether predict is on
-//   waiting      the question waiting, with its menu (`choices`, each its
-//                `word` and `text`) and `step`, how many of its tree's steps
-//                were shown before it; or the try going on: its `operation`
-//                and the `moves` made and not taken back; each with its `tree`
 //   shown        the trees shown: "variant", "textbook" or "both"
 //   steps        each step of the line's insertions and removals on the
 //                trees shown: its text, the tree that took it (`which`), the
@@ -335,18 +337,6 @@ std::string_view awaiting_name(rbshell::Awaiting what)
     return "command";
 }
 
-// What every answer starts with: the line, its errors, its verb, whether it
-// changed the tree, whether it was quit and what the next line is for.
-void write_head(Json& json, const rbshell::Result& result, std::string_view verb)
-{
-    json.begin_object().key("line").string(result.kept_line);
-    write_errors(json, result);
-    json.key("verb").string(verb);
-    json.key("changed").boolean(result.changed);
-    json.key("quit").boolean(result.quit);
-    json.key("awaiting").string(awaiting_name(result.waiting.what));
-}
-
 // The question or the try waiting, if any.
 void write_waiting(Json& json, const rbshell::Waiting& waiting)
 {
@@ -372,13 +362,26 @@ void write_waiting(Json& json, const rbshell::Waiting& waiting)
     json.end_object();
 }
 
+// What every answer starts with: the line, its errors, its verb, whether it
+// changed the tree, whether it was quit and what the next line is for, with
+// the question or the try waiting.
+void write_head(Json& json, const rbshell::Result& result, std::string_view verb)
+{
+    json.begin_object().key("line").string(result.kept_line);
+    write_errors(json, result);
+    json.key("verb").string(verb);
+    json.key("changed").boolean(result.changed);
+    json.key("quit").boolean(result.quit);
+    json.key("awaiting").string(awaiting_name(result.waiting.what));
+    write_waiting(json, result.waiting);
+}
+
 const char* answer(Page& p, const Extras& extras)
 {
     Json json;
     write_head(json, p.result, extras.verb);
     json.key("output").string(p.result.output);
     json.key("predicting").boolean(p.session.predicting());
-    write_waiting(json, p.result.waiting);
     json.key("shown").string(rbshell::shown_name(p.session.shown()));
     const Followed followed = write_steps(json, p);
     write_steps_note(json, extras.steps_unrecorded, followed[0] && followed[1]);
@@ -390,11 +393,15 @@ const char* answer(Page& p, const Extras& extras)
 }
 
 // The head alone, for lines whose tree no one will look at: an address's
-// lines.
-const char* brief_answer(Page& p, std::string_view verb)
+// lines; with the output of an answer to a quiz, which is short and holds
+// its verdict and any score.
+const char* brief_answer(Page& p, std::string_view verb, bool answered)
 {
     Json json;
     write_head(json, p.result, verb);
+    if (answered) {
+        json.key("output").string(p.result.output);
+    }
     json.end_object();
     return keep(p, json);
 }
@@ -430,7 +437,7 @@ const char* rb_run(const char* text, int length, int line_number, int brief)
     const bool ran = readable && p.result.errors.empty() && awaited == rbshell::Awaiting::command;
     extras.verb = ran ? rbshell::verb_name(command.verb) : std::string_view();
     if (brief != 0) {
-        return brief_answer(p, extras.verb);
+        return brief_answer(p, extras.verb, awaited == rbshell::Awaiting::answer);
     }
     extras.steps_unrecorded = ran && steps_through_the_tree(command.verb) && !how.record_steps;
     // check during a try marks the learner's tree; during a quiz it is no answer.

@@ -104,9 +104,10 @@ test('an address\'s lines run briefly, with their numbers in the errors', async 
   const glue = await openGlue();
   glue.reset();
   assert.deepEqual(glue.run('insert 1..5', 1, true),
-    { line: 'insert 1..5', errors: [], verb: 'insert', changed: true, quit: false, awaiting: 'command' });
+    { line: 'insert 1..5', errors: [], verb: 'insert', changed: true, quit: false, awaiting: 'command',
+      waiting: null });
   const bad = glue.run('insert 6 x', 2, true);
-  assert.deepEqual(Object.keys(bad), ['line', 'errors', 'verb', 'changed', 'quit', 'awaiting']);
+  assert.deepEqual(Object.keys(bad), ['line', 'errors', 'verb', 'changed', 'quit', 'awaiting', 'waiting']);
   assert.match(bad.errors[0], /^line 2: .*found "x"/);
   assert.equal(glue.run('print', 3).trees[0].size, 5);
 });

@@ -757,6 +757,7 @@
   }
 
   function stepText(list, step) {
+    if (attempt) return 'The moves of the try are yours; the algorithm\'s steps are shown after Done.';
     if (list.length === 0) return 'Insert, remove and random show their steps here.';
     if (!step) return 'Before the line.';
     return step.depth === 0 ? step.text : `${model.headingOf(list, stepAt - 1)}: ${step.text}`;
@@ -1044,7 +1045,8 @@
   // `from`, how many steps were shown before the line.
   function takeQuiz(next) {
     const reply = model.quizReplyOf(next.output);
-    const [scores, from] = asking() ? [quiz.scores, revealed()] : [[], 0];
+    const shown = played.steps.filter((step) => next.names.includes(step.which));
+    const [scores, from] = asking() ? [quiz.scores, model.revealedOf(shown, quiz.waiting)] : [[], 0];
     if (next.awaiting === 'answer') {
       quiz = { waiting: next.waiting, reply, scores: [...scores, ...reply.scores], from, over: false };
     } else {

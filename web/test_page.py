@@ -1142,6 +1142,15 @@ class PageTest(unittest.TestCase):
     def js(self, code, *args):
         return self.browser.execute_script(code, *args)
 
+    def less_motion(self):
+        """For this test the page is asked for less motion, as a learner may
+        ask: the trees are drawn at once, without gliding (which
+        test_a_rotation_glides tests), and the test waits for no glide."""
+        emulate = lambda value: self.browser.execute_cdp_cmd(
+            'Emulation.setEmulatedMedia', {'features': [{'name': 'prefers-reduced-motion', 'value': value}]})
+        emulate('reduce')
+        self.addCleanup(emulate, '')
+
     def choices(self):
         """The words of the choices the question waiting offers, in order."""
         return self.js("return [...document.querySelectorAll('#quiz-choices button')]"
@@ -1232,6 +1241,7 @@ class PageTest(unittest.TestCase):
             'both trees': (['tree both', 'insert 2 1 3'], 'insert 4',
                            ['yes', 'uncle', 'ends', 'no', 'uncle', 'ends'], ['variant', 'textbook']),
         }
+        self.less_motion()
         ways = {'the variant': (('right', 'click'), ('wrong', 'keys'), ('mixed', 'click')),
                 'both trees': (('right', 'keys'), ('wrong', 'click'), ('mixed', 'keys'))}
         for name, (setup, command, right, trees) in cases.items():
@@ -1346,6 +1356,7 @@ class PageTest(unittest.TestCase):
             'done keep': (self.REPEATED_PASS, 'try insert 4', missing_recolour, 'done keep'),
             'the textbook\'s extra black': (self.EXTRA_BLACK, 'try remove 1', self.EXTRA_BLACK_MOVES, 'done'),
         }
+        self.less_motion()
         for name, (setup, attempt, moves, done) in cases.items():
             with self.subTest(name):
                 self.repair(setup, attempt, moves, done)

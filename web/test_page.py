@@ -1225,6 +1225,24 @@ class PageTest(unittest.TestCase):
         return nodes_of_picture(picture_of('\n'.join(printed)))
 
     @staticmethod
+    def native_quiz_steps(lines):
+        """The steps the native shell's quiz has shown after the script: its
+        indented lines, but for each question's menu, from the question to
+        how it is answered."""
+        steps = []
+        in_menu = False
+        for line in native(lines)[0].split('\n'):
+            if line.startswith('the input ended: '):
+                break  # the rest of the steps, shown as the quiz is broken off
+            if re.search(r'\?$', line) and not line.startswith(' '):
+                in_menu = True
+            elif in_menu and line.startswith('answer '):
+                in_menu = False
+            elif not in_menu and line.startswith('  '):
+                steps.append(line.strip())
+        return steps
+
+    @staticmethod
     def native_verdicts(lines):
         """The quiz's verdicts and scores the native shell prints for the script."""
         printed = native(lines)[0].split('\n')
@@ -1259,7 +1277,13 @@ class PageTest(unittest.TestCase):
             if wrong:
                 word = next(other for other in self.choices() if other != word)
             through = self.shown_so_far()
-            self.assertEqual(len(self.listed()), through, f'answer {i}: only the steps shown are listed')
+            listed = [text.split(' \u2014 a red-black rule')[0] for text in self.listed()]
+            self.assertEqual(len(listed), through, f'answer {i}: only the steps shown are listed')
+            # The steps listed are the ones the shell's quiz has shown, each
+            # tree's after its heading.
+            headings = [text for text in listed if text.endswith(command)]
+            self.assertEqual([text for text in listed if text not in headings],
+                             self.native_quiz_steps(lines + given), f'answer {i}')
             self.assertEqual([self.text(f'{tree}-picture') for tree in trees], [''] * len(trees))
             seen.append((through, [self.drawing(tree) for tree in trees]))
             self.answer(word, by)

@@ -1369,6 +1369,18 @@ class PageTest(unittest.TestCase):
                          moves)
         self.assertEqual(self.drawing(), self.learner(self.REPEATED_PASS + ['try insert 4'] + moves))
 
+    def test_a_quiz_on_a_big_tree_draws_the_tree_before_till_it_is_over(self):
+        # Past 200 keys the page keeps no tree at each step: the quiz draws the
+        # tree before the line, never the one the line made.
+        self.open(['insert 1..250', 'predict on', 'insert 251'])
+        self.assertEqual(len(self.drawing()), 250)
+        self.assertIn('before the line (the page keeps the tree at each step only up to 200 keys',
+                      self.text('variant-summary'))
+        self.answer('no', 'click')
+        self.assertEqual(len(self.drawing()), 250)
+        self.browser.find_element(By.ID, 'quiz-stop').click()
+        self.assertEqual(len(self.drawing()), 251)
+
     def test_repairs_against_the_native_shell(self):
         wrong_rotation = ['rotate left 3'] + self.REPEATED_PASS_MOVES[1:]
         missing_recolour = [move for move in self.REPEATED_PASS_MOVES if move != 'colour 3 red']

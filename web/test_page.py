@@ -1291,6 +1291,9 @@ class PageTest(unittest.TestCase):
             verdicts, scores = self.native_verdicts(lines + given)
             self.assertEqual(self.text('quiz-verdict'), self.sentence(verdicts[-1]), f'answer {i}')
             self.assertEqual(verdicts[-1] == 'right', not wrong)
+            # Its look, a double or a dashed bar, says it too.
+            self.assertEqual(self.browser.find_element(By.ID, 'quiz-verdict').get_attribute('class'),
+                             f'verdict {"wrong" if wrong else "right"}')
             self.assertTrue(self.text('status').startswith(self.sentence(verdicts[-1])), f'answer {i}')
             if i + 1 < len(right):
                 self.assertIn(self.text('quiz-question'), self.text('status'))

@@ -1384,6 +1384,23 @@ class PageTest(unittest.TestCase):
         self.browser.find_element(By.ID, 'quiz-stop').click()
         self.assertEqual(len(self.drawing()), 251)
 
+    def test_help_and_the_page_link_the_same_exercises(self):
+        self.open([])
+        self.run_command('help')
+        hrefs = lambda selector: self.js(
+            "return [...document.querySelectorAll(arguments[0])].map((a) => a.getAttribute('href'))", selector)
+        linked = hrefs('#output a')
+        self.assertEqual(linked, hrefs('#exercises a'))
+        self.assertEqual(len(linked), 3)
+        titles = self.js("return [...document.querySelectorAll('#output a')].map((a) => a.textContent)")
+        self.assertTrue(all(title in self.text('output') for title in titles))
+        # Each opens on its question: a quiz waiting, or a try going on.
+        for href in linked:
+            with self.subTest(href):
+                open_page(self.browser, address(fragment=href))
+                waiting = self.js("return [document.getElementById('quiz').hidden, document.getElementById('try-going').hidden]")
+                self.assertEqual(waiting, [False, True] if 'predict' in href else [True, False])
+
     def test_repairs_against_the_native_shell(self):
         wrong_rotation = ['rotate left 3'] + self.REPEATED_PASS_MOVES[1:]
         missing_recolour = [move for move in self.REPEATED_PASS_MOVES if move != 'colour 3 red']

@@ -642,7 +642,8 @@
       valid: lines.find((line) => /^your tree is /.test(line)) || '',
       keep: lines.includes('going on from your tree'),
     };
-    const differs = /^not (.+?): the first node that differs, level by level from the root: (-?\d+), (.+?) in \1, is (.+) in yours$/.exec(lines[0]);
+    const differs = new RegExp('^not (.+?): the first node that differs, level by level from the ' +
+      'root: (-?\\d+), (.+?) in \\1, is (.+) in yours$').exec(lines[0]);
     if (differs) {
       verdict.differs = {
         tree: differs[1], key: Number(differs[2]), theirsSaid: differs[3], mineSaid: differs[4],

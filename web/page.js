@@ -815,7 +815,8 @@
     const own = step && step.which === name && step.tree;
     if (play.stands[name] > 0 && stepAt >= play.stands[name]) {
       const final = current.trees[name].tree;
-      return { tree: final, standing: true, marks: own ? ownMarks(step, final) : model.noMarks(), when: 'as it stands' };
+      return { tree: final, standing: true, marks: own ? ownMarks(step, final) : model.noMarks(),
+        when: 'as it stands' };
     }
     const tree = stepAt === 0 ? played.before[name] : play.trees[name] && play.trees[name][stepAt - 1];
     if (tree) {
@@ -1127,8 +1128,9 @@
     compareView.caption.textContent = comparison.yours ? 'Your tree, as you handed it in'
       : `The algorithm's tree: ${title} after the try's command`;
     const tree = comparison.other;
-    const found = compareView.found && compareView.found.tree === tree ? model.foundMarks(compareView.found.id) : model.noMarks();
-    const marks = model.joinMarks(comparedMarks(comparison.name, tree, true), found);
+    const { found } = compareView;
+    const foundMarks = found && found.tree === tree ? model.foundMarks(found.id) : model.noMarks();
+    const marks = model.joinMarks(comparedMarks(comparison.name, tree, true), foundMarks);
     draw(compareView, tree, marks, false, !compareView.drawn);
     compareView.summary.textContent = `Drawn: ${compareView.title}, ${model.summaryOf(model.measure(tree))} ` +
       '(edges from the root down)';

@@ -1175,7 +1175,8 @@ class PageTest(unittest.TestCase):
         drawing has come to rest."""
         self.drawing(tree)
         return self.js("""
-            const nodes = [...document.querySelectorAll('#' + arguments[1] + '-drawing [data-key="' + arguments[0] + '"]')];
+            const drawing = document.getElementById(arguments[1] + '-drawing');
+            const nodes = [...drawing.querySelectorAll('[data-key="' + arguments[0] + '"]')];
             const y = (node) => Number(node.tagName === 'circle' ? node.getAttribute('cy')
               : node.getAttribute('transform').match(/,([-\\d.]+)\\)/)[1]);
             const node = nodes.sort((a, b) => y(a) - y(b))[0];
@@ -1193,7 +1194,8 @@ class PageTest(unittest.TestCase):
             link.click()
         WebDriverWait(self.browser, 30).until(
             lambda b: '#' in b.current_url and self.kept() == lines and
-            b.execute_script("return !document.body.dataset.busy && document.getElementById('status').textContent !== ''"),
+            b.execute_script("return !document.body.dataset.busy && "
+                             "document.getElementById('status').textContent !== ''"),
             'the link\'s address did not run')
 
     @staticmethod
@@ -1398,7 +1400,7 @@ class PageTest(unittest.TestCase):
         for href in linked:
             with self.subTest(href):
                 open_page(self.browser, address(fragment=href))
-                waiting = self.js("return [document.getElementById('quiz').hidden, document.getElementById('try-going').hidden]")
+                waiting = self.js("return ['quiz', 'try-going'].map((id) => document.getElementById(id).hidden)")
                 self.assertEqual(waiting, [False, True] if 'predict' in href else [True, False])
 
     def test_repairs_against_the_native_shell(self):
@@ -1501,7 +1503,8 @@ class PageTest(unittest.TestCase):
         self.assertRegex(self.browser.switch_to.active_element.get_attribute('aria-label'), r'^2, black, the root$')
         # 1 is gone: down from 2 is its right child.
         self.browser.switch_to.active_element.send_keys(Keys.ARROW_DOWN)
-        self.assertEqual(self.browser.switch_to.active_element.get_attribute('aria-label'), '4, red, the right child of 2')
+        self.assertEqual(self.browser.switch_to.active_element.get_attribute('aria-label'),
+                         '4, red, the right child of 2')
         for i, move in enumerate(self.EXTRA_BLACK_MOVES):
             key = str(self.key_of(move))
             self.go_to_key(key).send_keys(Keys.ENTER)

@@ -267,8 +267,10 @@ test('a quiz\'s steps come with its command; each answer lets through the steps 
   const glue = await openGlue();
   // [the setup, the command, the right answers for each tree shown, the trees shown]
   const cases = [
-    [['insert 1 2 3 6 7 5'], 'insert 4', [['yes', 'inner', 'outer', 'ends', 'yes', 'inner', 'ends', 'no']], ['variant']],
-    [['tree both', 'insert 2 1 3'], 'insert 4', [['yes', 'uncle', 'ends', 'no'], ['uncle', 'ends']], ['variant', 'textbook']],
+    [['insert 1 2 3 6 7 5'], 'insert 4', [['yes', 'inner', 'outer', 'ends', 'yes', 'inner', 'ends', 'no']],
+      ['variant']],
+    [['tree both', 'insert 2 1 3'], 'insert 4', [['yes', 'uncle', 'ends', 'no'], ['uncle', 'ends']],
+      ['variant', 'textbook']],
     [['tree textbook', 'insert 1 2 3 4'], 'remove 2', [['successor', '3', 'absorbed']], ['textbook']],
   ];
   for (const [setup, command, perTree, names] of cases) {
@@ -314,7 +316,7 @@ const BEFORE_FOUR = ['insert 1 2 3 6 7 5'];
 // The variant's own repair of insert 4 there, move by move.
 const VARIANT_MOVES = ['rotate right 5', 'colour 4 black', 'colour 3 red', 'rotate left 3', 'rotate right 6'];
 
-test('a try hands over the learner\'s tree, takes moves and back, and its done comes with the algorithm\'s steps', async () => {
+test('a try hands over the learner\'s tree, takes moves and back; done brings the algorithm\'s steps', async () => {
   const glue = await openGlue();
   glue.reset();
   BEFORE_FOUR.forEach((line) => glue.run(line));
@@ -340,7 +342,8 @@ test('a try hands over the learner\'s tree, takes moves and back, and its done c
       assert.match(answer.errors[0], error);
       continue;
     }
-    assert.deepEqual([answer.verb, answer.changed, answer.awaiting, answer.waiting.moves], ['', false, 'move', moves], line);
+    assert.deepEqual([answer.verb, answer.changed, answer.awaiting, answer.waiting.moves],
+      ['', false, 'move', moves], line);
     assert.equal('check' in answer.trees[0], line === 'check', line);
   }
   let answer;
@@ -353,7 +356,7 @@ test('a try hands over the learner\'s tree, takes moves and back, and its done c
   assert.ok(answer.steps.every((step) => step.depth === 0 || step.tree), 'each step with its tree');
 });
 
-test('done keep goes on from the learner\'s tree, with the algorithm\'s steps; giving up leaves the tree as it was', async () => {
+test('done keep goes on from the learner\'s tree, with the algorithm\'s steps; giving up leaves the tree', async () => {
   const glue = await openGlue();
   glue.reset();
   BEFORE_FOUR.forEach((line) => glue.run(line));

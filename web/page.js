@@ -965,12 +965,7 @@
   // Runs a line as typed, into the input line or by the choice of trees;
   // returns whether it ran.
   function runTyped(line) {
-    if (!library) return false;
-    if (document.body.dataset.busy) {
-      ui.errors.textContent = 'The address is still running (its progress is shown above): ' +
-        'wait for it, or press Stop, then run the line again.';
-      return false;
-    }
+    if (!library || refusedWhileBusy()) return false;
     let next;
     try {
       next = runLine(line, 0, false);
@@ -989,6 +984,15 @@
     writeAddress();
     recalled = -1;
     return next.errors.length === 0;
+  }
+
+  // Whether the address is still running, which no line may break into:
+  // then it says so.
+  function refusedWhileBusy() {
+    if (!document.body.dataset.busy) return false;
+    ui.errors.textContent = 'The address is still running (its progress is shown above): ' +
+      'wait for it, or press Stop, then run the line again.';
+    return true;
   }
 
   function onSubmit(event) {
@@ -1039,8 +1043,6 @@
       note: next.stepsNote || '', difference: next.difference };
   }
 
-  // What a quiz said to a line; the scores of the quizzes over are kept
-  // while the quiz goes on (with both trees the variant's ends first).
   // What a quiz said to a line; the scores of the quizzes over are kept
   // while the quiz goes on (with both trees the variant's ends first), and
   // `from`, how many steps were shown before the line.
@@ -1351,7 +1353,7 @@
   // Gives the try up, as Ctrl-C at the shell's prompt does: the tree is as
   // it was before it, and the address no longer holds it.
   function giveUp() {
-    if (!attempt || !library) return;
+    if (!attempt || !library || refusedWhileBusy()) return;
     let next;
     try {
       next = guarded(() => library.abandon());

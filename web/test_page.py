@@ -1122,6 +1122,17 @@ class PageTest(unittest.TestCase):
         # The page itself does not scroll sideways; the drawing scrolls within.
         self.assertLessEqual(widths[0], widths[1])
         self.assertGreater(widths[2], widths[3])
+        # Nor with a question and its choices, or a node's moves, on it.
+        open_page(narrow, address(self.REPEATED_PASS + ['predict on', 'insert 4', 'yes']))
+        self.assertLessEqual(*narrow.execute_script(
+            'return [document.documentElement.scrollWidth, window.innerWidth]'))
+        open_page(narrow, address(self.REPEATED_PASS + ['try insert 4']))
+        narrow.execute_script(
+            "document.querySelector('#variant-drawing [data-key=\"5\"]').dispatchEvent("
+            "new MouseEvent('click', {bubbles: true}))")
+        self.assertTrue(narrow.find_element(By.ID, 'variant-moves').is_displayed())
+        self.assertLessEqual(*narrow.execute_script(
+            'return [document.documentElement.scrollWidth, window.innerWidth]'))
 
 
     # --- Learning by doing: predict and try ---------------------------------

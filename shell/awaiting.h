@@ -31,6 +31,9 @@ struct Waiting {
     // when the answer is the key of a node.
     std::string question;
     std::vector<Choice> choices;
+    // An answer: how many steps of the quiz's tree were shown before the
+    // question, so that a front end drawing each step knows how far to go.
+    std::size_t step = 0;
     // A move: the try's operation, "insert 5", and the moves made and not
     // taken back.
     std::string operation;

@@ -202,6 +202,7 @@ Waiting QuizDriver::waiting() const
     waiting.tree = quiz.tree;
     waiting.question = question.prompt;
     waiting.choices = question.choices;
+    waiting.step = question.step;
     return waiting;
 }
 

@@ -1335,6 +1335,7 @@ const Node* Session::root(TreeKind which) const
 
 std::size_t Session::size() const { return impl->size(); }
 bool Session::steps_on() const { return impl->steps; }
+bool Session::predicting() const { return impl->predicting; }
 Shown Session::shown() const { return impl->shown; }
 std::size_t Session::undo_depth() const { return impl->undo_depth(); }
 Awaiting Session::awaiting() const

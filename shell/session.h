@@ -208,6 +208,7 @@ public:
     // The keys each tree holds (before a try going on).
     std::size_t size() const;
     bool steps_on() const;
+    bool predicting() const; // predict on
     // Which trees the commands show.
     Shown shown() const;
     // How many commands `undo` can take back now; each will change the trees.

@@ -6,16 +6,25 @@
 //
 // rb_run(text, length, number, brief) runs one line, the `length` bytes at
 // `text`, through the shell's session (naming line `number` in its errors,
-// unless 0) and returns (only the first five if `brief`):
+// unless 0) and returns (only the first seven if `brief`, and the output of
+// an answer to a quiz):
 //   line         the line as the address should keep it (a `random` without
 //                a seed gets the seed it ran with, so a link repeats it),
 //                as the session keeps it
 //   errors       the shell's error messages (any error: nothing changed)
-//   verb         the command's name as typed ("" for a blank line, a comment
-//                or a line with an error)
+//   verb         the command's name as typed ("" for a blank line, a comment,
+//                a line with an error, or a line a quiz or a try took)
 //   changed      whether the trees are not what they were before the line
 //   quit         whether the line was quit
+//   awaiting     what the session takes the next line for: "command", an
+//                "answer" to a quiz's question or a "move" of a try
+//   waiting      null, or the question waiting, with its menu (`choices`,
+//                each its `word` and `text`) and `step`, how many of its
+//                tree's steps were shown before it; or the try going on: its
+//                `operation` and the `moves` made and not taken back; each
+//                with its `tree`
 //   output       what the shell printed for the line
+//   predicting   whether predict is on
 //   shown        the trees shown: "variant", "textbook" or "both"
 //   steps        each step of the line's insertions and removals on the
 //                trees shown: its text, the tree that took it (`which`), the
@@ -33,7 +42,14 @@
 //                (the first node, level by level, not in the same place
 //                with the same colour), or null when they are alike
 // rb_state() answers the same for the trees as they stand, running nothing;
-// rb_reset() starts again from empty trees with no undo history.
+// rb_abandon() breaks off the quiz or the try waiting, as Ctrl-C at the
+// shell's prompt does, and answers in full; rb_reset() starts again from
+// empty trees with no undo history.
+//
+// A quiz's steps come with the line that starts it, every one, for the page
+// to show as the answers let them through; the trees and pictures of that
+// and every later answer are the trees the command made. A try's trees are
+// the learner's, and `done` comes with the steps the algorithm took.
 
 #include <array>
 #include <cstddef>
@@ -308,8 +324,47 @@ struct Extras {
     std::string_view verb;         // the line's verb, "" if none or unreadable
 };
 
+std::string_view awaiting_name(rbshell::Awaiting what)
+{
+    switch (what) {
+    case rbshell::Awaiting::answer:
+        return "answer";
+    case rbshell::Awaiting::move:
+        return "move";
+    case rbshell::Awaiting::command:
+        break;
+    }
+    return "command";
+}
+
+// The question or the try waiting, if any.
+void write_waiting(Json& json, const rbshell::Waiting& waiting)
+{
+    json.key("waiting");
+    if (waiting.what == rbshell::Awaiting::command) {
+        json.null();
+        return;
+    }
+    json.begin_object().key("tree").string(rbshell::tree_name(waiting.tree));
+    if (waiting.what == rbshell::Awaiting::answer) {
+        json.key("question").string(waiting.question);
+        json.key("choices").begin_array();
+        for (const rbshell::Choice& choice : waiting.choices) {
+            json.begin_object().key("word").string(choice.word);
+            json.key("text").string(choice.text).end_object();
+        }
+        json.end_array();
+        json.key("step").number(static_cast<long long>(waiting.step));
+    } else {
+        json.key("operation").string(waiting.operation);
+        json.key("moves").number(static_cast<long long>(waiting.moves));
+    }
+    json.end_object();
+}
+
 // What every answer starts with: the line, its errors, its verb, whether it
-// changed the tree and whether it was quit.
+// changed the tree, whether it was quit and what the next line is for, with
+// the question or the try waiting.
 void write_head(Json& json, const rbshell::Result& result, std::string_view verb)
 {
     json.begin_object().key("line").string(result.kept_line);
@@ -317,6 +372,8 @@ void write_head(Json& json, const rbshell::Result& result, std::string_view verb
     json.key("verb").string(verb);
     json.key("changed").boolean(result.changed);
     json.key("quit").boolean(result.quit);
+    json.key("awaiting").string(awaiting_name(result.waiting.what));
+    write_waiting(json, result.waiting);
 }
 
 const char* answer(Page& p, const Extras& extras)
@@ -324,6 +381,7 @@ const char* answer(Page& p, const Extras& extras)
     Json json;
     write_head(json, p.result, extras.verb);
     json.key("output").string(p.result.output);
+    json.key("predicting").boolean(p.session.predicting());
     json.key("shown").string(rbshell::shown_name(p.session.shown()));
     const Followed followed = write_steps(json, p);
     write_steps_note(json, extras.steps_unrecorded, followed[0] && followed[1]);
@@ -335,11 +393,15 @@ const char* answer(Page& p, const Extras& extras)
 }
 
 // The head alone, for lines whose tree no one will look at: an address's
-// lines.
-const char* brief_answer(Page& p, std::string_view verb)
+// lines; with the output of an answer to a quiz, which is short and holds
+// its verdict and any score.
+const char* brief_answer(Page& p, std::string_view verb, bool answered)
 {
     Json json;
     write_head(json, p.result, verb);
+    if (answered) {
+        json.key("output").string(p.result.output);
+    }
     json.end_object();
     return keep(p, json);
 }
@@ -362,24 +424,38 @@ const char* rb_run(const char* text, int length, int line_number, int brief)
     rbshell::Command command;
     std::string error;
     const bool readable = rbshell::read_command(typed, command, error);
+    const rbshell::Awaiting awaited = p.session.awaiting();
     rbshell::RunOptions how;
     how.line_number = line_number > 0 ? static_cast<std::size_t>(line_number) : 0;
-    // Steps are recorded for a line small enough.
-    how.record_steps = brief == 0 && readable && step_work(command, p.session) <= STEP_WORK_LIMIT;
+    // Steps are recorded for a line small enough, and for a try's moves:
+    // done runs the try's one key as the algorithm does.
+    how.record_steps =
+        brief == 0 && (awaited == rbshell::Awaiting::move ||
+                       (readable && step_work(command, p.session) <= STEP_WORK_LIMIT));
     p.session.run(typed, p.result, how);
     Extras extras;
-    const bool ran = readable && p.result.errors.empty();
+    const bool ran = readable && p.result.errors.empty() && awaited == rbshell::Awaiting::command;
     extras.verb = ran ? rbshell::verb_name(command.verb) : std::string_view();
     if (brief != 0) {
-        return brief_answer(p, extras.verb);
+        return brief_answer(p, extras.verb, awaited == rbshell::Awaiting::answer);
     }
-    extras.steps_unrecorded = readable && steps_through_the_tree(command.verb) && !how.record_steps;
-    extras.check = readable && command.verb == rbshell::Verb::check;
+    extras.steps_unrecorded = ran && steps_through_the_tree(command.verb) && !how.record_steps;
+    // check during a try marks the learner's tree; during a quiz it is no answer.
+    extras.check = readable && command.verb == rbshell::Verb::check && p.result.errors.empty() &&
+                   awaited != rbshell::Awaiting::answer;
     return answer(p, extras);
 }
 
 // Starts again from empty trees with no history, as a fresh page would.
 void rb_reset() { current_page() = std::make_unique<Page>(); }
+
+// Breaks off the quiz or the try waiting; the trees as they then stand.
+const char* rb_abandon()
+{
+    Page& p = page();
+    p.session.abandon(p.result, rbshell::Abandon::interrupted);
+    return answer(p, Extras{});
+}
 
 // The trees as they stand, every node numbered afresh.
 const char* rb_state()

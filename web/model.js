@@ -569,6 +569,10 @@
     ['path-fewest', 'Dotted line beside the edges, to a small square "fewest": a path down ' +
       'to an absent child with the fewest black nodes.'],
     ['path-most', 'Dashed line beside the edges, to a small square "most": one with the most.'],
+    ['chosen', 'Thick ring: the node chosen for its moves, which stand above the drawing.'],
+    ['differs', 'Triangle, written "differs" below it: the first node, level by level from the ' +
+      'root, that is not in the same place with the same colour in your tree and the ' +
+      'algorithm\'s (said in words under Repair it yourself).'],
   ];
 
   // The legend's entries for the marks in `marks`: [name, meaning].
@@ -580,6 +584,200 @@
     marks.absent.forEach((mark) => present.add(mark.name));
     return LEGEND.filter(([name]) => present.has(name));
   }
+
+
+  // --- Learning by doing: predict and try --------------------------------
+
+  // How many of the player's `steps` a quiz has let through while the
+  // question `waiting` waits: every step before the heading of the tree it
+  // asks about (with both trees, the variant's quiz comes first), that
+  // heading, and the steps of that tree shown before the question. With no
+  // question waiting, every step.
+  function revealedOf(steps, waiting) {
+    if (!waiting || waiting.question === undefined) return steps.length;
+    const heading = steps.findIndex((step) => step.which === waiting.tree && step.depth === 0);
+    if (heading < 0) return 0;
+    return Math.min(steps.length, heading + 1 + waiting.step);
+  }
+
+  // What a quiz said to a line, from the shell's lines for it, where its
+  // verdicts and scores stand on lines of their own, unindented: the
+  // verdict on the answer ('right', 'wrong', or '' when none was judged:
+  // the quiz began, or was stopped) with the whole line and, when wrong,
+  // the reason; and the score of each quiz the line ended, with the tree it
+  // names when both trees were quizzed.
+  function quizReplyOf(output) {
+    const reply = { verdict: '', said: '', reason: '', scores: [] };
+    for (const line of output.split('\n')) {
+      const wrong = /^wrong(?:: |, as \d+ answers in a row could not be read: )(.*)$/.exec(line);
+      const score = /^score(?: on (the variant|the textbook tree))?: (.*)$/.exec(line);
+      if (reply.verdict === '' && (line === 'right' || wrong)) {
+        [reply.verdict, reply.said, reply.reason] = wrong ? ['wrong', line, wrong[1]] : ['right', line, ''];
+      } else if (score) {
+        reply.scores.push({ tree: score[1] || '', text: score[2] });
+      }
+    }
+    return reply;
+  }
+
+  // A node's place as the shell words it: "the root and red", "the left
+  // child of 8 and black".
+  function placeOf(text) {
+    const root = /^the root and (red|black)$/.exec(text);
+    if (root) return { root: true, red: root[1] === 'red' };
+    const child = /^the (left|right) child of (-?\d+) and (red|black)$/.exec(text);
+    return child && { root: false, left: child[1] === 'left', parent: Number(child[2]), red: child[3] === 'red' };
+  }
+
+  // What a try's done said: whether the learner's tree is the algorithm's
+  // (`right`), its first line (`said`); if not, the first node that
+  // differs, level by level from the root, by its key and its place in
+  // each tree (`theirs`, `mine`), and for the textbook tree whether the
+  // learner's tree still keeps the rules (`valid`, its line); and whether
+  // the session goes on from the learner's tree (`keep`).
+  function tryVerdictOf(output) {
+    const lines = output.split('\n');
+    const verdict = {
+      right: /^right: /.test(lines[0]), said: lines[0], differs: null,
+      valid: lines.find((line) => /^your tree is /.test(line)) || '',
+      keep: lines.includes('going on from your tree'),
+    };
+    const differs = new RegExp('^not (.+?): the first node that differs, level by level from the ' +
+      'root: (-?\\d+), (.+?) in \\1, is (.+) in yours$').exec(lines[0]);
+    if (differs) {
+      verdict.differs = {
+        tree: differs[1], key: Number(differs[2]), theirsSaid: differs[3], mineSaid: differs[4],
+        theirs: placeOf(differs[3]), mine: placeOf(differs[4]),
+      };
+    }
+    return verdict;
+  }
+
+  // The node of `tree` that holds `key` at `place` (placeOf), or
+  // undefined; where equal keys make several fit, the first in key order.
+  function nodeAtPlace(tree, key, place) {
+    if (!place) return undefined;
+    const byId = new Map(tree.map((node) => [node.id, node]));
+    return tree.find((node, i) => {
+      if (node.key !== key || node.red !== place.red) return false;
+      const parent = byId.get(node.parent);
+      if (place.root) return !parent;
+      if (!parent || parent.key !== place.parent) return false;
+      const at = tree.indexOf(parent);
+      return place.left ? i < at : i > at;
+    });
+  }
+
+  // The first difference as a mark on `tree`, at the place `place` gives
+  // it there: a triangle, and "differs" written below the node.
+  function differenceMarks(tree, key, place) {
+    const marks = noMarks();
+    const node = nodeAtPlace(tree, key, place);
+    if (node) {
+      addMark(marks.nodes, node.id, 'differs');
+      marks.notes.push({ id: node.id, left: false, text: 'differs' });
+    }
+    return { marks, found: Boolean(node) };
+  }
+
+  // The moves a try offers at the node `id` of `tree`: a rotation where
+  // the child that would rise is there, and the other colour, each as the
+  // line the shell takes and in words. A move names its node by key, which
+  // names the node holding it nearest the root (the first a search meets),
+  // so at a node below another of its key there is none: `named` is that
+  // other node.
+  function movesAt(tree, id) {
+    const at = tree.findIndex((node) => node.id === id);
+    if (at < 0) return { moves: [], named: undefined };
+    const node = tree[at];
+    const named = findKey(tree, node.key);
+    if (named.id !== id) return { moves: [], named };
+    const links = linksOf(tree);
+    const moves = [];
+    if (links.right[at] >= 0) {
+      moves.push({ line: `rotate left ${node.key}`,
+        text: `Rotate left at ${node.key}: its right child ${tree[links.right[at]].key} rises into its place` });
+    }
+    if (links.left[at] >= 0) {
+      moves.push({ line: `rotate right ${node.key}`,
+        text: `Rotate right at ${node.key}: its left child ${tree[links.left[at]].key} rises into its place` });
+    }
+    const other = node.red ? 'black' : 'red';
+    moves.push({ line: `colour ${node.key} ${other}`, text: `Make ${node.key} ${other}` });
+    return { moves, named };
+  }
+
+  // Where focus goes from the node `id` of `tree` for a key pressed: up to
+  // the parent, down to the left child (else the right), left and right to
+  // the node before and after it in key order, Home and End to the first
+  // and the last; undefined where there is none.
+  function nodeToward(tree, id, key) {
+    const at = tree.findIndex((node) => node.id === id);
+    if (at < 0) return undefined;
+    const links = linksOf(tree);
+    const place = {
+      ArrowUp: links.parent[at],
+      ArrowDown: links.left[at] >= 0 ? links.left[at] : links.right[at],
+      ArrowLeft: at - 1,
+      ArrowRight: at + 1,
+      Home: 0,
+      End: tree.length - 1,
+    }[key];
+    return place === undefined || place < 0 || place >= tree.length ? undefined : tree[place].id;
+  }
+
+  // How each node reads to a screen reader, by id: its key, colour and
+  // place ("5, red, the left child of 6").
+  function nodeWordsOf(tree) {
+    const links = linksOf(tree);
+    const words = new Map();
+    tree.forEach((node, i) => {
+      const colour = node.red ? 'red' : 'black';
+      const parent = links.parent[i];
+      const place = parent < 0 ? 'the root'
+        : `the ${i < parent ? 'left' : 'right'} child of ${tree[parent].key}`;
+      words.set(node.id, `${node.key}, ${colour}, ${place}`);
+    });
+    return words;
+  }
+
+  // The moves of a try after one of its lines: `moves`, the moves the
+  // session counts now, is one more when the line made a move (it is
+  // listed) and one fewer after back (the last comes off).
+  function followMoves(list, line, moves) {
+    if (moves === list.length + 1) return [...list, line.trim()];
+    if (moves === list.length - 1) return list.slice(0, -1);
+    return list;
+  }
+
+  // Among the answers to an address's lines, each saying what the session
+  // then awaited, the last run of lines a quiz or a try took: from the
+  // line that began it (after which an answer or a move was awaited) to
+  // the line that ended it, or to the last line while it `going` on. Null
+  // for none.
+  function learningRunOf(answers) {
+    let run = null;
+    answers.forEach((answer, i) => {
+      const learning = answer.awaiting !== 'command';
+      const before = i === 0 ? 'command' : answers[i - 1].awaiting;
+      if (learning && before === 'command') run = { start: i, end: i, going: true };
+      if (run && run.going && i > run.start) run.end = i;
+      if (run && !learning && i > run.start && run.going) run.going = false;
+    });
+    return run;
+  }
+
+  // Exercises a link opens: the lines that build the tree and the quiz or
+  // the try, for the learner to take over.
+  const EXERCISES = [
+    { title: 'Predict each step of inserting 4 into 1 2 3 6 7 5: the second pass rotates again',
+      lines: ['insert 1 2 3 6 7 5', 'predict on', 'insert 4'] },
+    { title: 'Repair the same insertion yourself: try insert 4',
+      lines: ['insert 1 2 3 6 7 5', 'try insert 4'] },
+    { title: 'Repair the textbook tree after removing 1 from 1 2 3 4 5 6: a red sibling, then ' +
+      'black children, work off the extra black',
+    lines: ['tree textbook', 'insert 1 2 3 4 5 6', 'try remove 1'] },
+  ];
 
   // --- The address -------------------------------------------------------
 
@@ -658,7 +856,7 @@
   // --- Help --------------------------------------------------------------
 
   // What `help` shows on the page: the commands as the page runs them, and
-  // what the page itself does.
+  // what the page itself does. The exercises follow it as links.
   function helpText() {
     return [
       'commands, one a line (# starts a comment):',
@@ -668,6 +866,8 @@
       '  report K        the node report of the node removal would reach for K',
       '  check           which red-black rules hold; the drawing marks what fails',
       '  tree variant|textbook|both  draw this tree, the textbook tree, or both',
+      '  predict on|off  an insert or remove of one key asks before each step',
+      '  try insert K, try remove K  link K in or take it out; the repair is yours',
       '  random N [SEED] insert N keys drawn from 0 to max(99, 10N-1)',
       '  undo            take back the last command that changed the tree',
       '  clear           empty the tree',
@@ -683,6 +883,16 @@
       'also after check, print or report. Find centres a key and rings it; + and -',
       'zoom, Fit shows the whole tree. The address keeps every command, one a line',
       'after #, so a link brings the same trees back; a quit in it stops it there.',
+      'predict (the switch in the player): each question waits above the steps,',
+      'its choices as buttons, or the keys 1 to 6; the verdict, and when wrong the',
+      'reason, come before the step is drawn, the score at the end. With both',
+      'trees the variant is asked first, then the textbook tree.',
+      'try (Repair it yourself): choose a node on the drawing (click it, or Tab to',
+      'it and move with the arrow keys, Enter to choose) for its moves; Take back',
+      'undoes the last; Done compares your tree with the algorithm\'s and marks the',
+      'first node that differs; Done, keep mine goes on from your tree. Give up',
+      'leaves the tree as it was. A try works on one tree: choose it first.',
+      'exercises to open (each runs its lines and hands over):',
     ].join('\n') + '\n';
   }
 
@@ -692,5 +902,7 @@
     screenOf, absentAt, besideLine, findKey, readKey, ease, positionsAt, treesOfSteps, standsFrom,
     playOf, headingOf, noMarks, joinMarks, touchedMarks, witnessMarks, breakMarks, foundMarks,
     checkMarks, legendOf, addressOf, readAddress, editableAddress, addressOfEdit, helpText,
+    revealedOf, quizReplyOf, placeOf, tryVerdictOf, nodeAtPlace, differenceMarks, movesAt,
+    nodeToward, nodeWordsOf, followMoves, learningRunOf, EXERCISES,
   });
 })(typeof module === 'object' ? module.exports : (window.treeModel = {}));

@@ -488,3 +488,198 @@ test('the page\'s help lists what the page does, not what only the shell does', 
   assert.doesNotMatch(help, /^ {2}(quit|steps)\b|64 MiB/m);
   assert.ok(help.includes(String(model.DRAW_LIMIT)));
 });
+
+// --- Learning by doing --------------------------------------------------
+
+// The steps of inserting one key with both trees shown: the variant's
+// heading and three steps, then the textbook's heading and two.
+test('a quiz lets through the steps before its question, the variant\'s quiz first', () => {
+  const step = (which, depth) => ({ which, depth, text: '', tree: null, broken: [] });
+  const steps = [step('variant', 0), step('variant', 1), step('variant', 1), step('variant', 2),
+    step('textbook', 0), step('textbook', 1), step('textbook', 2)];
+  // [the question's tree, the steps of it shown before it, the player's steps let through]
+  const cases = [['variant', 0, 1], ['variant', 1, 2], ['variant', 3, 4], ['textbook', 0, 5],
+    ['textbook', 2, 7], ['textbook', 9, 7]];
+  for (const [tree, shown, through] of cases) {
+    assert.equal(model.revealedOf(steps, { tree, step: shown, question: 'q', choices: [] }), through,
+      `${tree} ${shown}`);
+  }
+  // Shown alone, the textbook tree's heading comes first.
+  assert.equal(model.revealedOf(steps.slice(4), { tree: 'textbook', step: 1, question: 'q', choices: [] }), 2);
+  // No question waiting: every step.
+  assert.equal(model.revealedOf(steps, null), 7);
+  // A tree whose steps were not recorded lets none through.
+  assert.equal(model.revealedOf([], { tree: 'variant', step: 2, question: 'q', choices: [] }), 0);
+});
+
+// The shell's lines for a quiz's lines, as the page's session writes them
+// (each answer shown before its verdict).
+test('what a quiz said: the verdict, when wrong its reason, and the scores of the quizzes it ended', () => {
+  const menu = 'the pass goes on from 4(R): what does it do next?\n  1 red uncle: recolour\n' +
+    '  2 inner child: rotate at the parent\nanswer 1 to 4, or uncle, inner, outer, ends\n';
+  // [output, verdict, reason, scores]
+  const cases = {
+    'the first question': ['insert 4\n  linked 4 as the left child of 5, coloured red\n' + menu, '', '', []],
+    'right': ['answer: yes\nright\n  pass 1 of 4 from 4\n' + menu, 'right', '', []],
+    'wrong': ['answer: uncle\nwrong: the uncle is absent, so black, and 4(R) is the inner child ' +
+      'of 5(R), so the parent 5 rotates\n    rotate right at 5\n' + menu, 'wrong',
+    'the uncle is absent, so black, and 4(R) is the inner child of 5(R), so the parent 5 rotates', []],
+    'three answers unread': ['answer: x\nwrong, as 3 answers in a row could not be read: the parent ' +
+      '2(B) of 4 is black\n', 'wrong', 'the parent 2(B) of 4 is black', []],
+    'a menu entry is no verdict': ['insert 9\n  1 right: no left child: its right child takes its ' +
+      'place\nanswer 1 to 4, or right, left, successor, absent\n', '', '', []],
+    'the last answer': ['answer: no\nright\n  passes 3 to 4 of 4 from 4: change nothing\n' +
+      'score: 7 of 8 right\nNode does not exist in the tree\n', 'right', '', [{ tree: '', text: '7 of 8 right' }]],
+    'the variant\'s quiz ends, the textbook\'s begins': ['answer: 2\nwrong: the parent 3(B) of 4 is ' +
+      'black, so the pass ends\nscore on the variant: 3 of 4 right\ntextbook: insert 4\n' + menu,
+    'wrong', 'the parent 3(B) of 4 is black, so the pass ends', [{ tree: 'the variant', text: '3 of 4 right' }]],
+    'stopped': ['answer: stop\nstopped: the rest of the steps, and the score of what was answered\n' +
+      '  pass 2 of 2 from 4\nscore on the variant: 1 of 1 right\nscore on the textbook tree: 0 of 0 ' +
+      'right; 2 questions not answered\n', '', '', [{ tree: 'the variant', text: '1 of 1 right' },
+      { tree: 'the textbook tree', text: '0 of 0 right; 2 questions not answered' }]],
+  };
+  for (const [name, [output, verdict, reason, scores]] of Object.entries(cases)) {
+    const reply = model.quizReplyOf(output);
+    assert.deepEqual([reply.verdict, reply.reason, reply.scores], [verdict, reason, scores], name);
+    assert.equal(reply.said === '', verdict === '', name);
+  }
+});
+
+test('what a try\'s done said: right, or the first node that differs in each tree, and what goes on', () => {
+  const right = model.tryVerdictOf('right: the same shape and colours as the variant\'s tree\n' +
+    'going on from the variant\'s tree\n');
+  assert.deepEqual([right.right, right.differs, right.keep, right.valid], [true, null, false, '']);
+  const wrong = model.tryVerdictOf('not the variant\'s tree: the first node that differs, level by ' +
+    'level from the root: 4, the right child of 2 and black in the variant\'s tree, is the left ' +
+    'child of 6 and red in yours\nthe steps that make the variant\'s tree:\n  linked 4\n' +
+    'going on from your tree\n');
+  assert.equal(wrong.right, false);
+  assert.deepEqual(wrong.differs, {
+    tree: 'the variant\'s tree', key: 4, theirsSaid: 'the right child of 2 and black',
+    mineSaid: 'the left child of 6 and red',
+    theirs: { root: false, left: false, parent: 2, red: false },
+    mine: { root: false, left: true, parent: 6, red: true },
+  });
+  assert.equal(wrong.keep, true);
+  const textbook = model.tryVerdictOf('not the textbook tree: the first node that differs, level by ' +
+    'level from the root: -3, the root and black in the textbook tree, is the right child of -5 ' +
+    'and black in yours\nyour tree is not a valid red-black tree: the root 1(R) is red (holding ' +
+    'the same keys)\ngoing on from the textbook tree\n');
+  assert.deepEqual([textbook.differs.key, textbook.differs.theirs, textbook.differs.mine],
+    [-3, { root: true, red: false }, { root: false, left: false, parent: -5, red: false }]);
+  assert.match(textbook.valid, /^your tree is not a valid red-black tree: /);
+  assert.equal(textbook.keep, false);
+});
+
+// Equal keys: 2(B) at the root, another 2(R) as its right child (equal
+// keys go right), 1(B) left of the root.
+//        2(B)
+//       /    \
+//     1(B)   2(R)
+const EQUAL_TWOS = [[1, 1, 0, 0, 1], [0, 2, 0, -1, 0], [2, 2, 1, 0, 1]];
+
+test('the first difference is marked on the node its place names, even among equal keys', () => {
+  const tree = treeOf(EQUAL_TWOS);
+  // [key, place as the shell words it, the id marked or null]
+  const cases = [
+    [2, 'the root and black', 0],
+    [2, 'the right child of 2 and red', 2],
+    [2, 'the right child of 2 and black', null], // the colour does not fit
+    [2, 'the left child of 2 and red', null], // nor the side
+    [1, 'the left child of 2 and black', 1],
+    [7, 'the root and black', null],
+  ];
+  for (const [key, said, id] of cases) {
+    const { marks, found } = model.differenceMarks(tree, key, model.placeOf(said));
+    assert.equal(found, id !== null, said);
+    assert.deepEqual([...marks.nodes], id === null ? [] : [[id, ['differs']]], said);
+    assert.deepEqual(marks.notes, id === null ? [] : [{ id, left: false, text: 'differs' }], said);
+  }
+  assert.equal(model.placeOf('somewhere else'), null);
+  assert.ok(model.legendOf(model.differenceMarks(tree, 1, model.placeOf('the left child of 2 and black')).marks)
+    .some(([name]) => name === 'differs'));
+});
+
+test('a node offers a rotation where the child that would rise is there, and the other colour', () => {
+  const three = treeOf(THREE);
+  const lines = (tree, id) => model.movesAt(tree, id).moves.map((move) => move.line);
+  assert.deepEqual(lines(three, 0), ['rotate left 2', 'rotate right 2', 'colour 2 red']);
+  assert.deepEqual(lines(three, 1), ['colour 1 black']);
+  const path = treeOf(LEFT_PATH);
+  assert.deepEqual(lines(path, 0), ['rotate right 3', 'colour 3 red']);
+  assert.match(model.movesAt(path, 0).moves[0].text, /^Rotate right at 3: its left child 2 rises/);
+  // A key names the node nearest the root holding it: the lower 2 has no
+  // moves of its own, and names the root.
+  const twos = treeOf(EQUAL_TWOS);
+  assert.deepEqual(lines(twos, 2), []);
+  assert.equal(model.movesAt(twos, 2).named.id, 0);
+  assert.deepEqual(lines(twos, 0), ['rotate left 2', 'rotate right 2', 'colour 2 red']);
+  assert.deepEqual(model.movesAt(twos, 9).moves, []);
+});
+
+test('focus moves through the nodes: up, down, in key order, to the first and the last', () => {
+  const three = treeOf(THREE);
+  const path = treeOf(LEFT_PATH); // ids: 0 is 3 (root), 1 is 2, 2 is 1
+  // [tree, from id, key, to id or undefined]
+  const cases = [
+    [three, 0, 'ArrowUp', undefined], [three, 0, 'ArrowDown', 1], [three, 1, 'ArrowUp', 0],
+    [three, 1, 'ArrowRight', 0], [three, 0, 'ArrowRight', 2], [three, 2, 'ArrowRight', undefined],
+    [three, 1, 'ArrowLeft', undefined], [three, 2, 'Home', 1], [three, 1, 'End', 2],
+    [three, 1, 'ArrowDown', undefined], [three, 0, 'Enter', undefined],
+    // Down takes the right child where there is no left one.
+    [treeOf([[0, 1, 0, -1, 0], [1, 2, 1, 0, 1]]), 0, 'ArrowDown', 1],
+    [path, 0, 'ArrowDown', 1], [path, 0, 'ArrowLeft', 1], [path, 2, 'ArrowUp', 1], [path, 2, 'End', 0],
+  ];
+  for (const [tree, from, key, to] of cases) {
+    assert.equal(model.nodeToward(tree, from, key), to, `${from} ${key}`);
+  }
+  assert.deepEqual([...model.nodeWordsOf(three)], [[1, '1, red, the left child of 2'],
+    [0, '2, black, the root'], [2, '3, red, the right child of 2']]);
+});
+
+test('a try\'s moves are listed as made and come off as they are taken back', () => {
+  // [line, the moves the session counts after it, the list after it]
+  const lines = [
+    ['rotate left 3', 1, ['rotate left 3']],
+    [' colour 3 red ', 2, ['rotate left 3', 'colour 3 red']],
+    ['rotate left 9', 2, ['rotate left 3', 'colour 3 red']], // refused: the count stays
+    ['print', 2, ['rotate left 3', 'colour 3 red']],
+    ['back', 1, ['rotate left 3']],
+    ['back', 0, []],
+  ];
+  let list = [];
+  for (const [line, moves, after] of lines) {
+    list = model.followMoves(list, line, moves);
+    assert.deepEqual(list, after, line);
+  }
+});
+
+test('an address\'s last quiz or try: from the line that began it to the line that ended it', () => {
+  const answers = (...awaited) => awaited.map((awaiting) => ({ awaiting }));
+  // [what each line left awaited, the run]
+  const cases = {
+    'none': [answers('command', 'command'), null],
+    'a quiz answered through': [answers('command', 'answer', 'answer', 'command', 'command'),
+      { start: 1, end: 3, going: false }],
+    'a try going on': [answers('command', 'move', 'move'), { start: 1, end: 2, going: true }],
+    'a quiz just begun': [answers('command', 'command', 'answer'), { start: 2, end: 2, going: true }],
+    'from the first line': [answers('move', 'command'), { start: 0, end: 1, going: false }],
+    'the last of two': [answers('answer', 'command', 'move', 'move', 'command', 'command'),
+      { start: 2, end: 4, going: false }],
+  };
+  for (const [name, [lines, run]] of Object.entries(cases)) {
+    assert.deepEqual(model.learningRunOf(lines), run, name);
+  }
+});
+
+test('the help tells of predict and try; each exercise is an address of its lines', () => {
+  const help = model.helpText();
+  for (const word of ['predict on|off', 'try insert K', 'Done, keep mine', 'Give up', 'the keys 1 to 6']) {
+    assert.ok(help.includes(word), word);
+  }
+  assert.ok(model.EXERCISES.length >= 2);
+  for (const exercise of model.EXERCISES) {
+    assert.deepEqual(model.readAddress(model.addressOf(exercise.lines)).lines, exercise.lines);
+    assert.match(exercise.lines[exercise.lines.length - 1], /^(try (insert|remove) |insert |remove )-?\d+$/);
+  }
+});

@@ -56,12 +56,31 @@
     pictureFigure: byId(`${name}-picture-figure`),
     picture: byId(`${name}-picture`),
     pictureNote: byId(`${name}-picture-note`),
+    moves: byId(`${name}-moves`),
+    movesSaid: byId(`${name}-moves-said`),
+    movesChoices: byId(`${name}-moves-choices`),
     zoom: null,
     drawn: null,
     animation: 0,
     checked: null,
     found: null,
   }]));
+  // After a try's done, the tree it is compared with, drawn beside the tree
+  // tried: the learner's tree handed in, or after done keep the
+  // algorithm's. It is drawn as the others are, with its own zoom.
+  const compareView = {
+    name: 'compare',
+    title: 'the tree compared',
+    figure: byId('compare-view'),
+    caption: byId('compare-caption'),
+    drawing: byId('compare-drawing'),
+    summary: byId('compare-summary'),
+    legend: byId('compare-legend'),
+    zoom: null,
+    drawn: null,
+    animation: 0,
+    found: null,
+  };
   const ui = {
     form: byId('command-form'),
     input: byId('command'),
@@ -95,6 +114,31 @@
     back: byId('step-back'),
     forward: byId('step-forward'),
     last: byId('step-last'),
+    predict: byId('predict-switch'),
+    quiz: byId('quiz'),
+    quizVerdict: byId('quiz-verdict'),
+    quizQuestion: byId('quiz-question'),
+    quizChoices: byId('quiz-choices'),
+    quizKeyForm: byId('quiz-key-form'),
+    quizKey: byId('quiz-key'),
+    quizScore: byId('quiz-score'),
+    quizStop: byId('quiz-stop'),
+    tryForm: byId('try-form'),
+    tryVerb: byId('try-verb'),
+    tryKey: byId('try-key'),
+    tryGoing: byId('try-going'),
+    trySaid: byId('try-said'),
+    tryMovesSaid: byId('try-moves-said'),
+    tryMoves: byId('try-moves'),
+    tryBack: byId('try-back'),
+    tryDone: byId('try-done'),
+    tryKeep: byId('try-keep'),
+    tryGiveUp: byId('try-give-up'),
+    tryVerdict: byId('try-verdict'),
+    tryVerdictSaid: byId('try-verdict-said'),
+    tryVerdictDiffers: byId('try-verdict-differs'),
+    tryVerdictValid: byId('try-verdict-valid'),
+    tryVerdictNext: byId('try-verdict-next'),
   };
 
   // The last line that changed the trees: the trees before it by name, its
@@ -113,12 +157,23 @@
   let addressWritten = null;
   let addressRuns = 0; // a run of the address stops once a newer one has begun
   let stopAsked = false;
+  // Learning by doing. The quiz: while a question waits, {waiting, reply},
+  // the question and what the quiz said to the last line; once over, until
+  // the next line, {over: true, reply}. The try going on: {waiting, name,
+  // moves, before, at}, the moves made and not taken back, the trees
+  // before it, and where in `commands` it began. After its done, until the
+  // next change, the comparison: {name, verdict, other, otherTitle}.
+  let quiz = null;
+  let attempt = null;
+  let comparison = null;
+  let chosen = null; // the node chosen on a drawing for its moves: {view, id}
 
   // --- The library -------------------------------------------------------
 
   function openLibrary(module) {
     const run = module.cwrap('rb_run', 'number', ['number', 'number', 'number', 'number']);
     const state = module.cwrap('rb_state', 'number', []);
+    const abandon = module.cwrap('rb_abandon', 'number', []);
     const reset = module.cwrap('rb_reset', null, []);
     const decode = (pointer) => JSON.parse(module.UTF8ToString(pointer));
     const encoder = new TextEncoder();
@@ -139,6 +194,9 @@
       },
       state() {
         return model.readAnswer(decode(state()));
+      },
+      abandon() {
+        return model.readAnswer(decode(abandon()));
       },
       reset,
     };
@@ -217,8 +275,11 @@
     const near = tree.length > BUILD_ALL_LIMIT ? nearView(view, size, scroll) : null;
     const inside = (at) => !near || (at.x >= near.left && at.x <= near.right &&
       at.y >= near.top && at.y <= near.bottom);
+    const picks = picking(view);
+    // Its nodes are buttons while they are to be chosen; else the whole is
+    // one picture.
     const element = svg('svg', {
-      width: size.width, height: size.height, role: 'img',
+      width: size.width, height: size.height, role: picks ? 'group' : 'img',
       'aria-label': `${capitalised(view.title)}, ${tree.length} nodes`,
     });
     const plain = svg('path', { class: 'edge' });
@@ -243,6 +304,7 @@
     }
     for (const mark of marks.absent) drawAbsent(view, mark, screen, edgeMarks, labels);
     for (const note of marks.notes) drawNote(note, screen, labels);
+    if (picks) makePickable(view, tree, nodeOf);
     view.drawn = { tree, place, screen, marks, nodeOf, edgeOf, plain, plainEdges, near };
     if (from && tree.length <= ANIMATE_LIMIT && !reducedMotion()) {
       glide(view, from);
@@ -251,6 +313,19 @@
     }
     box.replaceChildren(element);
     if (aim) [box.scrollLeft, box.scrollTop] = [scroll.left, scroll.top];
+  }
+
+  // Every node drawn a button in words; the one chosen last (else the
+  // root) is reached with Tab, the others with the arrow keys from it.
+  function makePickable(view, tree, nodeOf) {
+    const root = model.rootOf(tree);
+    const reached = nodeOf.has(view.focusId) ? view.focusId : root && root.id;
+    const words = model.nodeWordsOf(tree);
+    for (const [id, { element }] of nodeOf) {
+      element.setAttribute('role', 'button');
+      element.setAttribute('tabindex', id === reached ? '0' : '-1');
+      element.setAttribute('aria-label', words.get(id));
+    }
   }
 
   function capitalised(text) {
@@ -352,7 +427,8 @@
 
   // Each mark's ring, the first closest: a dashed circle for a touched
   // node, two circles for a found one, a square for a red root, a diamond
-  // where a rule broke.
+  // where a rule broke, a triangle at the first difference from the
+  // algorithm's tree.
   function ringsOf(names, r) {
     const rings = [];
     let out = r + 4;
@@ -370,6 +446,15 @@
         const reach = (out * 1.35).toFixed(1);
         rings.push(svg('polygon', { class: 'ring broke', points: `0,-${reach} ${reach},0 0,${reach} -${reach},0` }));
         out *= 1.3;
+      } else if (name === 'chosen') {
+        rings.push(svg('circle', { class: 'ring chosen', r: out.toFixed(1) }));
+      } else if (name === 'differs') {
+        // An upright triangle whose sides just clear the node's circle.
+        const reach = 1.7 * out;
+        const [top, side, low] = [reach, reach * Math.sqrt(3) / 2, reach / 2];
+        rings.push(svg('polygon', { class: 'ring differs',
+          points: `0,-${top.toFixed(1)} ${side.toFixed(1)},${low.toFixed(1)} -${side.toFixed(1)},${low.toFixed(1)}` }));
+        out *= 1.5;
       } else {
         continue;
       }
@@ -423,8 +508,8 @@
 
   function sampleOf(name) {
     const sample = svg('svg', { width: 44, height: 24, 'aria-hidden': 'true', class: 'sample' });
-    if (['touched', 'found', 'red-root', 'broke'].includes(name)) {
-      sample.append(...ringsOf([name], name === 'broke' ? 3 : 5).map((ring) => {
+    if (['touched', 'found', 'red-root', 'broke', 'differs', 'chosen'].includes(name)) {
+      sample.append(...ringsOf([name], name === 'broke' || name === 'differs' ? 3 : 5).map((ring) => {
         ring.setAttribute('transform', 'translate(22,12)');
         return ring;
       }));
@@ -456,15 +541,21 @@
     });
   }
 
+  // Every drawing shown: the trees', and the tree compared with after a
+  // try's done.
+  function everyDrawing() {
+    return compareView.figure.hidden ? shownViews() : [...shownViews(), compareView];
+  }
+
   // Zoom and Fit work on every drawing shown.
   function zoomAll(factor) {
-    for (const view of shownViews()) {
+    for (const view of everyDrawing()) {
       if (view.zoom) setZoom(view, model.zoomBy(view.zoom, factor));
     }
   }
 
   function fit() {
-    for (const view of shownViews()) {
+    for (const view of everyDrawing()) {
       if (view.drawn) {
         setZoom(view, model.fitZoom(view.drawn.place, view.drawing.clientWidth, view.drawing.clientHeight));
       }
@@ -484,7 +575,7 @@
     event.preventDefault();
     const read = model.readKey(ui.findKey.value);
     if (read.error) return said(read.error);
-    const shown = shownViews();
+    const shown = everyDrawing();
     const both = shown.length > 1;
     const results = [];
     const hits = [];
@@ -504,7 +595,10 @@
       results.push(`${node.key} (${node.red ? 'red' : 'black'}) found at depth ${node.depth}${where}; ` +
         'it is centred and ringed twice.');
     }
-    if (hits.length > 0) showStep(stepAt, false);
+    if (hits.length > 0) {
+      showStep(stepAt, false);
+      showCompare();
+    }
     // Full size, or larger if zoomed in, so that the key can be read.
     for (const [view, node] of hits) {
       setZoom(view, { x: Math.max(view.zoom.x, 1), y: Math.max(view.zoom.y, 1) }, node.id);
@@ -516,7 +610,7 @@
   // tells them.
   function onPointer(view, event) {
     const node = event.target.closest && event.target.closest('[data-key]');
-    const where = shownViews().length > 1 ? ` in ${view.title}` : '';
+    const where = everyDrawing().length > 1 ? ` in ${view.title}` : '';
     ui.pointed.textContent = node
       ? `Under the pointer: ${node.dataset.key} (${node.dataset.color})${where}` : '';
   }
@@ -615,17 +709,29 @@
       : '';
   }
 
-  // Where a rule first broke among the steps, said above the player with a
-  // button that goes there.
+  // Where a rule first broke among the steps shown, said above the player
+  // with a button that goes there.
   function showFirstBreak() {
-    const at = play.breaks[0];
+    const at = play.breaks[0] <= revealed() ? play.breaks[0] : undefined;
     ui.breakSaid.hidden = at === undefined;
     if (at === undefined) return;
     const step = play.steps[at - 1];
     const where = current.names.length > 1 ? `, on ${model.TREE_TITLES[step.which]}` : '';
-    ui.breakText.textContent = `A red-black rule first breaks at step ${at} of ${play.steps.length}` +
+    ui.breakText.textContent = `A red-black rule first breaks at step ${at}${ofSteps()}` +
       `${where}: ${step.broken.join('; ')}.`;
     ui.breakGo.textContent = `Go to step ${at}`;
+  }
+
+  // How many of the steps the player may show: all, but while a question
+  // waits, the ones the quiz has let through.
+  function revealed() {
+    return asking() ? model.revealedOf(play.steps, quiz.waiting) : play.steps.length;
+  }
+
+  // " of 11" after a step's number; nothing while a question waits, as the
+  // count of steps would tell of those to come.
+  function ofSteps() {
+    return asking() ? '' : ` of ${play.steps.length}`;
   }
 
   // Shows the trees at step `at` of the last line that changed them. A
@@ -633,14 +739,16 @@
   // findings and the key found, if any.
   function showStep(at, animate, toRoot) {
     const list = play.steps;
-    stepAt = Math.max(0, Math.min(at, list.length));
+    const limit = revealed();
+    stepAt = Math.max(0, Math.min(at, limit));
     ui.first.disabled = ui.back.disabled = stepAt === 0;
-    ui.forward.disabled = ui.last.disabled = stepAt === list.length;
+    ui.forward.disabled = ui.last.disabled = stepAt >= limit;
     markListed(stepAt);
     const step = stepAt > 0 ? list[stepAt - 1] : null;
     const told = [];
     for (const view of shownViews()) told.push(...showView(view, step, animate, toRoot));
-    ui.stepCount.textContent = list.length === 0 ? 'No steps' : `Step ${stepAt} of ${list.length}`;
+    ui.stepCount.textContent = list.length === 0 ? 'No steps'
+      : asking() ? `Step ${stepAt} of the ${limit} shown so far` : `Step ${stepAt} of ${list.length}`;
     ui.stepText.textContent = stepText(list, step);
     ui.stepBroken.textContent = step && step.broken.length > 0
       ? `A red-black rule breaks here: ${step.broken.join('; ')}.` : '';
@@ -649,6 +757,7 @@
   }
 
   function stepText(list, step) {
+    if (attempt) return 'The moves of the try are yours; the algorithm\'s steps are shown after Done.';
     if (list.length === 0) return 'Insert, remove and random show their steps here.';
     if (!step) return 'Before the line.';
     return step.depth === 0 ? step.text : `${model.headingOf(list, stepAt - 1)}: ${step.text}`;
@@ -661,7 +770,9 @@
     const shown = viewAt(view, step);
     const marks = model.joinMarks(shown.marks,
       shown.standing && view.checked ? view.checked.marks : model.noMarks(),
-      view.found && view.found.tree === shown.tree ? model.foundMarks(view.found.id) : model.noMarks());
+      view.found && view.found.tree === shown.tree ? model.foundMarks(view.found.id) : model.noMarks(),
+      shown.standing ? comparedMarks(view.name, shown.tree, false) : model.noMarks(),
+      chosenMarks(view));
     draw(view, shown.tree, marks, animate, toRoot);
     const size = shown.standing ? current.trees[view.name] : model.measure(shown.tree);
     view.summary.textContent = `Drawn: ${view.title} ${shown.when}, ${model.summaryOf(size)} ` +
@@ -675,6 +786,7 @@
   // The tree of `view` after `step`: the tree as it stands from its own
   // last step on, or when its steps were not recorded or not kept.
   function viewAt(view, step) {
+    if (asking()) return askedViewAt(view, step);
     const { name } = view;
     const total = play.steps.length;
     const final = current.trees[name].tree;
@@ -693,6 +805,29 @@
     }
     const when = stepAt === 0 ? 'before the line' : `at step ${stepAt} of ${total}`;
     return { tree, standing: false, marks: own ? ownMarks(step, tree) : model.noMarks(), when };
+  }
+
+  // While a question waits: the tree as the steps shown so far left it;
+  // as the command left it only once its own last step is shown. Where the
+  // tree at a step was not kept, the tree before the line.
+  function askedViewAt(view, step) {
+    const { name } = view;
+    const own = step && step.which === name && step.tree;
+    if (play.stands[name] > 0 && stepAt >= play.stands[name]) {
+      const final = current.trees[name].tree;
+      return { tree: final, standing: true, marks: own ? ownMarks(step, final) : model.noMarks(),
+        when: 'as it stands' };
+    }
+    const tree = stepAt === 0 ? played.before[name] : play.trees[name] && play.trees[name][stepAt - 1];
+    if (tree) {
+      const when = stepAt === 0 ? 'before the line' : `at step ${stepAt}`;
+      return { tree, standing: false, marks: own ? ownMarks(step, tree) : model.noMarks(), when };
+    }
+    const before = played.before[name];
+    return { tree: before || [], standing: false, marks: model.noMarks(),
+      when: before ? 'before the line (the page keeps the tree at each step only up to 200 keys; ' +
+        'the tree after the line is drawn once the quiz is over)'
+        : '(not drawn until the quiz is over)' };
   }
 
   // The nodes the step touched, and the nodes of every rule it broke.
@@ -719,18 +854,24 @@
     return trees;
   }
 
-  // Takes in the full answer `next` to a line run on the trees `before`
-  // (by name): a line that changed the trees brings its steps to the
-  // player, any other leaves the player on the last such line's steps.
-  function takeAnswer(next, before) {
+  // Takes in the full answer `next` to `line` (null for none: a try given
+  // up), run on the trees `before` (by name): a line that changed the trees
+  // brings its steps to the player, any other leaves the player on the last
+  // such line's steps. A try's done brings the algorithm's steps from the
+  // trees before the try.
+  function takeAnswer(next, before, line) {
+    const previous = current;
+    const verdict = attempt && next.awaiting === 'command' && next.changed
+      ? model.tryVerdictOf(next.output) : null;
     if (next.changed) {
-      played = {
+      played = verdict ? playedOfDone(next, verdict) : {
         before, steps: next.steps, recorded: next.names, note: next.stepsNote || '',
         difference: next.difference,
       };
       for (const view of Object.values(views)) {
         view.checked = view.found = view.zoom = null;
       }
+      comparison = null;
     }
     for (const view of Object.values(views)) {
       const one = next.trees[view.name];
@@ -741,23 +882,34 @@
       }
     }
     current = next;
+    takeQuiz(next);
+    takeTry(next, before, line, previous, verdict);
   }
 
   function showOutput(state) {
-    let text = !state ? '' : state.verb === 'help' ? model.helpText() : state.output;
+    const help = Boolean(state) && state.verb === 'help';
+    let text = !state ? '' : help ? model.helpText() : state.output;
     if (text.length > MAX_OUTPUT_CHARS) {
       text = text.slice(0, MAX_OUTPUT_CHARS) +
         `\n[the page shows the first ${MAX_OUTPUT_CHARS} of ${text.length} characters]\n`;
     }
     if (state && state.quit) text += 'quit: the page has nothing to leave; the tree stays.\n';
     ui.output.textContent = text;
+    if (help) {
+      for (const exercise of model.EXERCISES) {
+        const link = document.createElement('a');
+        link.href = model.addressOf(exercise.lines);
+        link.textContent = exercise.title;
+        ui.output.append('  ', link, '\n');
+      }
+    }
   }
 
   // With both trees shown: where they first differ, and why, as the shell
   // said it for the last line that changed them; else where they differ as
   // they stand, or that they are alike.
   function differenceText() {
-    if (current.names.length < 2) return '';
+    if (current.names.length < 2 || asking()) return '';
     if (played.difference) return played.difference;
     return current.apart === null
       ? 'As they stand, the two trees are alike: every node in the same place with the same colour.'
@@ -769,7 +921,7 @@
   // one would be laid out whole while the drawing is measured. `fresh`:
   // the answer is new, so where the trees differ is said in the live
   // region too.
-  function showTree(fresh) {
+  function showTree(fresh, animate) {
     const names = current.names;
     for (const view of Object.values(views)) {
       const shown = names.includes(view.name);
@@ -780,14 +932,15 @@
         view.drawing.replaceChildren();
       }
     }
-    ui.views.classList.toggle('both', names.length > 1);
+    ui.views.classList.toggle('both', names.length > 1 || comparison !== null);
     ui.pictures.classList.toggle('both', names.length > 1);
     for (const radio of ui.choice.querySelectorAll('input')) radio.checked = radio.value === current.shown;
     play = model.playOf(played, names);
     ui.stepNote.textContent = played.note;
-    fillStepList(play.steps);
+    fillStepList(play.steps.slice(0, revealed()));
     showFirstBreak();
-    showStep(play.steps.length, false, true);
+    showStep(play.steps.length, Boolean(animate), !animate);
+    showCompare();
     const difference = differenceText();
     ui.difference.textContent = difference;
     if (fresh && difference !== '') ui.status.textContent += ' ' + difference;
@@ -795,7 +948,11 @@
   }
 
   function showPicture(view, tree) {
-    if (tree.picture === null) {
+    if (asking()) {
+      view.picture.textContent = '';
+      view.pictureNote.textContent = 'The picture of the tree the command made is shown once the ' +
+        'quiz is over.';
+    } else if (tree.picture === null) {
       view.picture.textContent = '';
       view.pictureNote.textContent = `The picture would take up to ${tree.pictureBytes} bytes, ` +
         'more than the page shows (4 MiB); the shell\'s print draws it.';
@@ -808,12 +965,7 @@
   // Runs a line as typed, into the input line or by the choice of trees;
   // returns whether it ran.
   function runTyped(line) {
-    if (!library) return false;
-    if (document.body.dataset.busy) {
-      ui.errors.textContent = 'The address is still running (its progress is shown above): ' +
-        'wait for it, or press Stop, then run the line again.';
-      return false;
-    }
+    if (!library || refusedWhileBusy()) return false;
     let next;
     try {
       next = runLine(line, 0, false);
@@ -823,13 +975,24 @@
     }
     ui.errors.textContent = next.errors.join('\n');
     if (next.errors.length === 0) {
-      takeAnswer(next, treesOf(current));
+      const moving = attempt !== null || asking();
+      takeAnswer(next, treesOf(current), line);
       showOutput(next);
-      showTree(true);
+      showTree(true, moving);
+      showLearning();
     }
     writeAddress();
     recalled = -1;
     return next.errors.length === 0;
+  }
+
+  // Whether the address is still running, which no line may break into:
+  // then it says so.
+  function refusedWhileBusy() {
+    if (!document.body.dataset.busy) return false;
+    ui.errors.textContent = 'The address is still running (its progress is shown above): ' +
+      'wait for it, or press Stop, then run the line again.';
+    return true;
   }
 
   function onSubmit(event) {
@@ -845,6 +1008,382 @@
     if (!runTyped(`tree ${event.target.value}`) && current) {
       for (const radio of ui.choice.querySelectorAll('input')) radio.checked = radio.value === current.shown;
     }
+  }
+
+  // --- Learning by doing: predict and try -------------------------------
+
+  // A question waits for its answer.
+  function asking() {
+    return quiz !== null && !quiz.over;
+  }
+
+  // A quiz or a try takes the next line, so that the lines the choice of
+  // trees, the predict switch and a new try would run are not commands now.
+  function learning() {
+    return asking() || attempt !== null;
+  }
+
+  // Whether the nodes of `view` are to be chosen now: the tree a try
+  // repairs, or the tree a question asks the key of a node of.
+  function picking(view) {
+    if (attempt) return view.name === attempt.name;
+    return asking() && quiz.waiting.choices.length === 0 && view.name === quiz.waiting.tree;
+  }
+
+  // After a try's done, the player steps from the trees before the try
+  // through the algorithm's steps; after done keep the tree tried is the
+  // learner's, where those steps do not lead, so it has none.
+  function playedOfDone(next, verdict) {
+    if (verdict.keep) {
+      return { before: attempt.before, steps: [], recorded: next.names, difference: '',
+        note: 'You kept your tree: the algorithm\'s steps are in the output above, and its tree ' +
+          'is drawn beside yours.' };
+    }
+    return { before: attempt.before, steps: next.steps, recorded: next.names,
+      note: next.stepsNote || '', difference: next.difference };
+  }
+
+  // What a quiz said to a line; the scores of the quizzes over are kept
+  // while the quiz goes on (with both trees the variant's ends first), and
+  // `from`, how many steps were shown before the line.
+  function takeQuiz(next) {
+    const reply = model.quizReplyOf(next.output);
+    const shown = played.steps.filter((step) => next.names.includes(step.which));
+    const [scores, from] = asking() ? [quiz.scores, model.revealedOf(shown, quiz.waiting)] : [[], 0];
+    if (next.awaiting === 'answer') {
+      quiz = { waiting: next.waiting, reply, scores: [...scores, ...reply.scores], from, over: false };
+    } else {
+      quiz = asking() ? { waiting: null, reply, scores: [...scores, ...reply.scores], from, over: true } : null;
+    }
+  }
+
+  // A try begins, takes a move or ends: with done (`verdict`), when the
+  // tree it is compared with is kept, or given up, when it leaves the
+  // address with its moves.
+  function takeTry(next, before, line, previous, verdict) {
+    if (next.awaiting === 'move') {
+      if (!attempt) {
+        attempt = { name: next.waiting.tree, waiting: next.waiting, moves: [], before,
+          at: commands.lastIndexOf(next.line) };
+        played = NO_STEPS;
+        comparison = chosen = null;
+      } else {
+        attempt.moves = model.followMoves(attempt.moves, line || '', next.waiting.moves);
+      }
+      attempt.waiting = next.waiting;
+      return;
+    }
+    if (!attempt) return;
+    if (verdict) {
+      const { name } = attempt;
+      const steps = model.treesOfSteps(attempt.before[name] || null, next.steps, name);
+      comparison = { name, verdict, yours: !verdict.keep,
+        other: verdict.keep ? steps[steps.length - 1] || null : previous.trees[name].tree };
+    } else if (attempt.at >= 0) {
+      commands.length = attempt.at;
+    }
+    attempt = chosen = null;
+  }
+
+  // A line of a quiz or a try run briefly (an address run again): what it
+  // leaves waiting.
+  function takeBrief(next, line) {
+    if (attempt && next.awaiting === 'move') {
+      attempt.moves = model.followMoves(attempt.moves, line, next.waiting.moves);
+      attempt.waiting = next.waiting;
+    } else if (asking() && next.awaiting === 'answer') {
+      quiz.waiting = next.waiting;
+      quiz.scores.push(...model.quizReplyOf(next.output || '').scores);
+    }
+  }
+
+  // The first difference after a try's done, marked on `tree`: the tree
+  // tried as it stands (`other` false) or the tree compared with it.
+  function comparedMarks(name, tree, other) {
+    if (!comparison || comparison.name !== name || !comparison.verdict.differs) return model.noMarks();
+    const { differs } = comparison.verdict;
+    // Whose tree it is: the learner's is the one compared after done, the
+    // one that stands after done keep.
+    const mine = other === comparison.yours;
+    return model.differenceMarks(tree, differs.key, mine ? differs.mine : differs.theirs).marks;
+  }
+
+  // The node chosen for its moves, on the tree tried.
+  function chosenMarks(view) {
+    const marks = model.noMarks();
+    if (attempt && chosen && attempt.name === view.name) marks.nodes.set(chosen.id, ['chosen']);
+    return marks;
+  }
+
+  // After a try's done, the tree compared with the tree tried, beside it.
+  function showCompare() {
+    const shown = comparison !== null && comparison.other !== null;
+    compareView.figure.hidden = !shown;
+    if (!shown) {
+      stopGliding(compareView);
+      compareView.drawn = compareView.found = compareView.zoom = null;
+      compareView.drawing.replaceChildren();
+      return;
+    }
+    const title = model.TREE_TITLES[comparison.name];
+    compareView.title = comparison.yours ? 'your tree' : `the algorithm's tree (${title})`;
+    compareView.caption.textContent = comparison.yours ? 'Your tree, as you handed it in'
+      : `The algorithm's tree: ${title} after the try's command`;
+    const tree = comparison.other;
+    const { found } = compareView;
+    const foundMarks = found && found.tree === tree ? model.foundMarks(found.id) : model.noMarks();
+    const marks = model.joinMarks(comparedMarks(comparison.name, tree, true), foundMarks);
+    draw(compareView, tree, marks, false, !compareView.drawn);
+    compareView.summary.textContent = `Drawn: ${compareView.title}, ${model.summaryOf(model.measure(tree))} ` +
+      '(edges from the root down)';
+  }
+
+  // The panels of the quiz and the try, and the controls whose lines would
+  // not be commands while either goes on. What they say goes to the live
+  // region too: a verdict first, then the steps it let through (the last
+  // as the player says it), then the next question.
+  function showLearning() {
+    const busy = learning();
+    ui.predict.checked = Boolean(current && current.predicting);
+    ui.predict.disabled = busy;
+    for (const radio of ui.choice.querySelectorAll('input')) radio.disabled = busy;
+    for (const control of ui.tryForm.elements) control.disabled = busy;
+    const quizSaid = showQuiz();
+    const trySaid = showTry();
+    const said = [...quizSaid.first, ...trySaid, ui.status.textContent, ...quizSaid.after];
+    ui.status.textContent = said.filter((text) => text !== '').join(' ');
+  }
+
+  // The steps a quiz's answer let through, but for the last, which the
+  // player tells: "Step 5: ...".
+  function newlyShown() {
+    const until = Math.min(stepAt, revealed()) - 1;
+    const texts = [];
+    for (let i = quiz.from; i < until; ++i) texts.push(`Step ${i + 1}: ${play.steps[i].text}.`);
+    return texts;
+  }
+
+  // The question, its choices and what the quiz said; returns it in words:
+  // what goes before the step shown, and after it.
+  function showQuiz() {
+    ui.quiz.hidden = quiz === null;
+    if (!quiz) return { first: [], after: [] };
+    const { reply } = quiz;
+    ui.quizVerdict.textContent = reply.said === '' ? '' : sentence(reply.said);
+    ui.quizVerdict.className = `verdict ${reply.verdict}`;
+    const scores = quiz.scores.map((score) =>
+      `Score${score.tree ? ` on ${score.tree}` : ''}: ${score.text}.`).join(' ');
+    ui.quizScore.textContent = scores;
+    ui.quizStop.hidden = quiz.over;
+    const waiting = quiz.over ? null : quiz.waiting;
+    const choices = waiting ? waiting.choices : [];
+    ui.quizQuestion.textContent = !waiting ? 'The quiz is over; the trees are drawn as the command ' +
+      'left them.' : `${current.names.length > 1 ? `On ${model.TREE_TITLES[waiting.tree]}: ` : ''}` +
+      `${waiting.question}`;
+    ui.quizChoices.replaceChildren(...choices.map((choice, i) => {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = `${i + 1} ${choice.text}`;
+      button.dataset.word = choice.word;
+      button.setAttribute('aria-keyshortcuts', String(i + 1));
+      button.addEventListener('click', () => answerQuiz(choice.word));
+      return button;
+    }));
+    ui.quizKeyForm.hidden = !waiting || choices.length > 0;
+    const menu = choices.map((choice, i) => `${i + 1}: ${choice.text}.`).join(' ');
+    const asked = !waiting ? ui.quizQuestion.textContent
+      : `${ui.quizQuestion.textContent} ${choices.length > 0 ? `Choices: ${menu}` : 'Answer with the key of a node.'}`;
+    return { first: [ui.quizVerdict.textContent, ...newlyShown()], after: [scores, asked] };
+  }
+
+  // A line as a sentence: capitalised, with its full stop.
+  function sentence(text) {
+    return capitalised(text) + (/[.!?]$/.test(text) ? '' : '.');
+  }
+
+  // The try going on, its moves and the node chosen; or what its done
+  // said. Returns what it says in words.
+  function showTry() {
+    ui.tryGoing.hidden = attempt === null;
+    ui.tryVerdict.hidden = comparison === null;
+    const said = [];
+    if (attempt) {
+      const { operation, moves } = attempt.waiting;
+      const told = current.output.split('\n')[0];
+      if (told !== '') said.push(sentence(told));
+      ui.trySaid.textContent = `Repairing ${operation} on ${model.TREE_TITLES[attempt.name]}: ` +
+        'choose a node on its drawing for its moves (click it, or Tab to it, move with the arrow ' +
+        'keys and press Enter), then Done to compare your tree with the algorithm\'s.';
+      ui.tryMovesSaid.textContent = moves === 0 ? 'No moves yet.'
+        : `Your moves so far (${moves}); Take back undoes the last:`;
+      ui.tryMoves.replaceChildren(...attempt.moves.map((move) => {
+        const item = document.createElement('li');
+        item.textContent = move;
+        return item;
+      }));
+      ui.tryBack.disabled = moves === 0;
+    }
+    showChosen(false);
+    if (comparison) said.push(...showVerdict(comparison));
+    return said;
+  }
+
+  function showVerdict({ verdict, name, other }) {
+    const { differs } = verdict;
+    ui.tryVerdictSaid.textContent = sentence(verdict.said);
+    ui.tryVerdictSaid.className = `verdict ${verdict.right ? 'right' : 'wrong'}`;
+    ui.tryVerdictDiffers.textContent = !differs ? '' : `${differs.key} is marked on both ` +
+      'drawings with a triangle, written "differs" below it: where the algorithm put it in its ' +
+      'tree, and where you did in yours.';
+    ui.tryVerdictValid.textContent = verdict.valid === '' ? '' : sentence(verdict.valid);
+    const title = model.TREE_TITLES[name];
+    ui.tryVerdictNext.textContent = verdict.keep
+      ? `Going on from your tree, drawn as ${title} as it stands` +
+        (other ? '; beside it, the algorithm\'s tree.' : '; the algorithm\'s tree is not drawn, as ' +
+          'the page keeps the tree at each step only up to 200 keys.')
+      : `Going on from the algorithm's tree, drawn as ${title} as it stands, its steps in the ` +
+        'player; beside it, your tree as you handed it in.';
+    return [ui.tryVerdictSaid.textContent, ui.tryVerdictDiffers.textContent,
+      ui.tryVerdictValid.textContent];
+  }
+
+  // The moves a try offers at the node chosen, just above its drawing;
+  // with `focus`, focus moves to the first. Returns what it says.
+  function showChosen(focus) {
+    const tried = attempt && views[attempt.name];
+    for (const view of Object.values(views)) {
+      if (view !== tried) view.moves.hidden = true;
+    }
+    const tree = tried && tried.drawn && tried.drawn.tree;
+    const node = chosen && tree && tree.find((one) => one.id === chosen.id);
+    if (tried) tried.moves.hidden = !node;
+    if (!node) return '';
+    const words = model.nodeWordsOf(tree);
+    const { moves, named } = model.movesAt(tree, node.id);
+    tried.movesSaid.textContent = moves.length > 0 ? `Moves at ${words.get(node.id)}:`
+      : `${words.get(node.id)}: a move names its node by key, and ${node.key} names the node ` +
+        `holding it nearest the root, ${words.get(named.id)}; choose that one.`;
+    tried.movesChoices.replaceChildren(...moves.map((move) => {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = move.text;
+      button.dataset.line = move.line;
+      button.addEventListener('click', () => makeMove(move.line));
+      return button;
+    }));
+    if (focus) (tried.movesChoices.querySelector('button') || tried.movesSaid).focus();
+    return tried.movesSaid.textContent;
+  }
+
+  function answerQuiz(word) {
+    if (!asking() || !runTyped(word)) return;
+    const next = asking() ? ui.quizChoices.querySelector('button') || (ui.quizKeyForm.hidden ? null : ui.quizKey)
+      : null;
+    (next || ui.quizQuestion).focus();
+  }
+
+  // A node chosen on a drawing, by a click or Enter: the key it answers a
+  // question with, or the node whose moves a try offers.
+  function onNodeChosen(view, id) {
+    if (!picking(view) || !view.drawn) return;
+    const node = view.drawn.tree.find((one) => one.id === id);
+    if (!node) return;
+    view.focusId = id;
+    if (attempt) {
+      chosen = { id };
+      showView(view, play.steps[stepAt - 1] || null, false, false);
+      ui.status.textContent = showChosen(true);
+    } else {
+      answerQuiz(String(node.key));
+    }
+  }
+
+  // Moves focus to the node `id` of a drawing whose nodes are to be
+  // chosen, building it first in a big tree where it is not built yet.
+  function focusNode(view, id) {
+    const { drawn } = view;
+    if (!drawn.nodeOf.has(id)) {
+      const at = drawn.screen.get(id);
+      view.drawing.scrollLeft = at.x - view.drawing.clientWidth / 2;
+      view.drawing.scrollTop = at.y - view.drawing.clientHeight / 2;
+      view.focusId = id;
+      render(view, drawn.tree, drawn.place, drawn.marks, null);
+    }
+    for (const [other, { element }] of view.drawn.nodeOf) {
+      element.setAttribute('tabindex', other === id ? '0' : '-1');
+    }
+    view.focusId = id;
+    const target = view.drawn.nodeOf.get(id);
+    if (target) target.element.focus();
+  }
+
+  // On a drawing whose nodes are to be chosen, the arrow keys, Home and
+  // End move among them and Enter or Space chooses one; elsewhere the keys
+  // are the page's.
+  function onDrawingKey(view, event) {
+    const node = event.target.closest && event.target.closest('[data-id]');
+    if (!node || !picking(view) || !view.drawn || event.altKey || event.ctrlKey || event.metaKey) return;
+    const id = Number(node.dataset.id);
+    const moves = ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End'];
+    if (event.key !== 'Enter' && event.key !== ' ' && !moves.includes(event.key)) return;
+    event.preventDefault();
+    event.stopPropagation();
+    if (!moves.includes(event.key)) {
+      onNodeChosen(view, id);
+      return;
+    }
+    const next = model.nodeToward(view.drawn.tree, id, event.key);
+    if (next !== undefined) focusNode(view, next);
+  }
+
+  // A move of the try; focus goes back to the node it was made at, or
+  // after done to the verdict.
+  function makeMove(line) {
+    if (!attempt || !runTyped(line)) return;
+    const view = attempt ? views[attempt.name] : null;
+    if (!attempt) {
+      (comparison ? ui.tryVerdictSaid : ui.tryKey).focus();
+    } else if (view.drawn && chosen && view.drawn.screen.has(chosen.id)) {
+      focusNode(view, chosen.id);
+    } else {
+      ui.trySaid.focus();
+    }
+  }
+
+  // Gives the try up, as Ctrl-C at the shell's prompt does: the tree is as
+  // it was before it, and the address no longer holds it.
+  function giveUp() {
+    if (!attempt || !library || refusedWhileBusy()) return;
+    let next;
+    try {
+      next = guarded(() => library.abandon());
+    } catch (error) {
+      ui.errors.textContent = error.message;
+      return;
+    }
+    ui.errors.textContent = '';
+    takeAnswer(next, treesOf(current), null);
+    showOutput(next);
+    showTree(true);
+    showLearning();
+    writeAddress();
+    ui.tryKey.focus();
+  }
+
+  function onPredict() {
+    if (!runTyped(`predict ${ui.predict.checked ? 'on' : 'off'}`)) {
+      ui.predict.checked = Boolean(current && current.predicting);
+    }
+  }
+
+  function onTryStart(event) {
+    event.preventDefault();
+    const key = ui.tryKey.value.trim();
+    if (key === '') {
+      ui.errors.textContent = 'Try needs a key: the one to insert or remove, such as 4.';
+      return;
+    }
+    if (runTyped(`try ${ui.tryVerb.value} ${key}`) && attempt) ui.trySaid.focus();
   }
 
   // --- The address ---------------------------------------------------------
@@ -891,6 +1430,7 @@
     lastVerb = '';
     current = null;
     played = NO_STEPS;
+    quiz = attempt = comparison = chosen = null;
     for (const view of Object.values(views)) {
       view.checked = view.found = view.zoom = null;
     }
@@ -905,6 +1445,7 @@
       ui.errors.textContent = (error ? [error] : ran.said).join('\n');
       showOutput(last);
       showTree(true);
+      showLearning();
       // A refused address stays in the address bar; else the address is
       // what ran, with the seeds that random used.
       if (!error) writeAddress();
@@ -919,7 +1460,7 @@
   // Returns what was said (errors, and why lines did not run), the last
   // line that ran and its brief answer, and the last that changed the trees.
   async function runAddressLines(lines, run) {
-    const ran = { said: [], last: -1, lastAnswer: null, change: null };
+    const ran = { said: [], last: -1, lastAnswer: null, change: null, answers: [] };
     let slice = performance.now();
     for (let i = 0; i < lines.length; ++i) {
       if (stopAsked) {
@@ -928,6 +1469,7 @@
         break;
       }
       const answer = runLine(lines[i], i + 1, true);
+      ran.answers.push(answer);
       ran.said.push(...answer.errors);
       [ran.last, ran.lastAnswer] = [i, answer];
       if (answer.changed) ran.change = { at: i, line: answer.line, verb: answer.verb };
@@ -948,23 +1490,65 @@
   // After the lines ran: the steps of the last line that changed the
   // trees, which is taken back and run again in full to record them (on
   // the trees shown at the end), and the last line's output, which runs
-  // again if it changed nothing. Returns the answer whose output to show
-  // (null for none).
+  // again if it changed nothing. A quiz or a try the lines took last runs
+  // again in full if it goes on or made that change. Returns the answer
+  // whose output to show (null for none).
   function settle(lines, ran) {
+    const learned = model.learningRunOf(ran.answers);
+    const made = (run) => ran.change && ran.change.at >= run.start && ran.change.at <= run.end;
+    if (learned && (learned.going || made(learned))) {
+      const answer = replayLearning(lines, ran, learned);
+      return ran.last > learned.end ? again(lines, ran) : answer;
+    }
     let changing = null;
     let before = {};
     if (ran.change && STEPPING.includes(ran.change.verb) && guarded(() => library.run('undo', 0, true)).changed) {
       before = treesOf(library.state());
       changing = guarded(() => library.run(ran.change.line, ran.change.at + 1, false));
-      takeAnswer(changing, before);
+      takeAnswer(changing, before, ran.change.line);
     }
     const last = ran.lastAnswer;
     if (!last || last.errors.length > 0 || last.quit) return null;
     if (changing && ran.change.at === ran.last) return changing;
     if (last.changed) return null;
-    const again = guarded(() => library.run(lines[ran.last], ran.last + 1, false));
-    takeAnswer(again, current ? treesOf(current) : before);
-    return again;
+    return again(lines, ran, before);
+  }
+
+  // The last line run again in full, for its output, if it ran and changed
+  // nothing; `before`, the trees before it if no answer has told them.
+  function again(lines, ran, before = {}) {
+    const last = ran.lastAnswer;
+    if (last.errors.length > 0 || last.quit || last.changed) return null;
+    const next = guarded(() => library.run(lines[ran.last], ran.last + 1, false));
+    takeAnswer(next, current ? treesOf(current) : before, lines[ran.last]);
+    return next;
+  }
+
+  // The quiz or the try the lines took last, from its first line to its
+  // last (`run`), taken back and run again as typed lines would have run:
+  // from the trees before it, its first line in full (a quiz's steps are
+  // recorded so), the lines between briefly, its last line in full after
+  // the trees as they then stand (a try's done is compared with the
+  // learner's tree). One still going is broken off first. Returns the last
+  // answer.
+  function replayLearning(lines, ran, run) {
+    if (run.going) guarded(() => library.abandon());
+    if (ran.answers.slice(run.start, run.end + 1).some((answer) => answer.changed)) {
+      guarded(() => library.run('undo', 0, true));
+    }
+    current = library.state();
+    let answer = guarded(() => library.run(lines[run.start], run.start + 1, false));
+    takeAnswer(answer, treesOf(current), lines[run.start]);
+    for (let i = run.start + 1; i <= run.end; ++i) {
+      if (i < run.end) {
+        takeBrief(guarded(() => library.run(lines[i], i + 1, true)), lines[i]);
+        continue;
+      }
+      current = library.state();
+      answer = guarded(() => library.run(lines[i], i + 1, false));
+      takeAnswer(answer, treesOf(current), lines[i]);
+    }
+    return answer;
   }
 
   function openEdited(event) {
@@ -992,8 +1576,15 @@
   }
 
   function onPageKey(event) {
-    const typing = ['INPUT', 'TEXTAREA'].includes(event.target.tagName);
+    const typing = ['INPUT', 'TEXTAREA', 'SELECT'].includes(event.target.tagName);
     if (typing || event.altKey || event.ctrlKey || event.metaKey) return;
+    // While a question waits, its choices by their numbers.
+    const choice = asking() && /^[1-9]$/.test(event.key) ? quiz.waiting.choices[Number(event.key) - 1] : null;
+    if (choice) {
+      event.preventDefault();
+      answerQuiz(choice.word);
+      return;
+    }
     const actions = {
       ArrowLeft: () => showStep(stepAt - 1, true),
       ArrowRight: () => showStep(stepAt + 1, true),
@@ -1032,7 +1623,30 @@
     byId('zoom-out').addEventListener('click', () => zoomAll(1 / 1.25));
     byId('zoom-fit').addEventListener('click', fit);
     ui.findForm.addEventListener('submit', onFind);
+    ui.predict.addEventListener('change', onPredict);
+    ui.quizKeyForm.addEventListener('submit', (event) => {
+      event.preventDefault();
+      const key = ui.quizKey.value.trim();
+      if (key === '') {
+        ui.errors.textContent = 'Type the key of a node, such as 7, or choose the node on the drawing.';
+        return;
+      }
+      ui.quizKey.value = '';
+      answerQuiz(key);
+    });
+    ui.quizStop.addEventListener('click', () => answerQuiz('stop'));
+    ui.tryForm.addEventListener('submit', onTryStart);
+    ui.tryBack.addEventListener('click', () => makeMove('back'));
+    ui.tryDone.addEventListener('click', () => makeMove('done'));
+    ui.tryKeep.addEventListener('click', () => makeMove('done keep'));
+    ui.tryGiveUp.addEventListener('click', giveUp);
+    compareView.drawing.addEventListener('mouseover', (event) => onPointer(compareView, event));
     for (const view of Object.values(views)) {
+      view.drawing.addEventListener('click', (event) => {
+        const node = event.target.closest && event.target.closest('[data-id]');
+        if (node) onNodeChosen(view, Number(node.dataset.id));
+      });
+      view.drawing.addEventListener('keydown', (event) => onDrawingKey(view, event));
       view.drawing.addEventListener('mouseover', (event) => onPointer(view, event));
       let building = 0;
       view.drawing.addEventListener('scroll', () => {

@@ -1122,6 +1122,451 @@ class PageTest(unittest.TestCase):
         # The page itself does not scroll sideways; the drawing scrolls within.
         self.assertLessEqual(widths[0], widths[1])
         self.assertGreater(widths[2], widths[3])
+        # Nor with a question and its choices, or a node's moves, on it.
+        open_page(narrow, address(self.REPEATED_PASS + ['predict on', 'insert 4', 'yes']))
+        self.assertLessEqual(*narrow.execute_script(
+            'return [document.documentElement.scrollWidth, window.innerWidth]'))
+        open_page(narrow, address(self.REPEATED_PASS + ['try insert 4']))
+        narrow.execute_script(
+            "document.querySelector('#variant-drawing [data-key=\"5\"]').dispatchEvent("
+            "new MouseEvent('click', {bubbles: true}))")
+        self.assertTrue(narrow.find_element(By.ID, 'variant-moves').is_displayed())
+        self.assertLessEqual(*narrow.execute_script(
+            'return [document.documentElement.scrollWidth, window.innerWidth]'))
+
+
+    # --- Learning by doing: predict and try ---------------------------------
+
+    # 2(B): 1(B); 6(R) with 3(B) (5(R) right of it) and 7(B). Inserting 4
+    # links it left of 5; the second pass rotates again.
+    REPEATED_PASS = ['insert 1 2 3 6 7 5']
+    # The right answers to its quiz, and the variant's own repair, move by move.
+    REPEATED_PASS_ANSWERS = ['yes', 'inner', 'outer', 'ends', 'yes', 'inner', 'ends', 'no']
+    REPEATED_PASS_MOVES = ['rotate right 5', 'colour 4 black', 'colour 3 red', 'rotate left 3',
+                           'rotate right 6']
+    # The textbook tree 2(B): 1(B); 4(R) with 3(B) and 5(B) (6(R) right of
+    # 5). Removing the leaf 1: a red sibling, then black children.
+    EXTRA_BLACK = ['tree textbook', 'insert 1 2 3 4 5 6']
+    EXTRA_BLACK_MOVES = ['colour 4 black', 'colour 2 red', 'rotate left 2', 'colour 3 red',
+                         'colour 2 black']
+
+    def js(self, code, *args):
+        return self.browser.execute_script(code, *args)
+
+    def less_motion(self):
+        """For this test the page is asked for less motion, as a learner may
+        ask: the trees are drawn at once, without gliding (which
+        test_a_rotation_glides tests), and the test waits for no glide."""
+        emulate = lambda value: self.browser.execute_cdp_cmd(
+            'Emulation.setEmulatedMedia', {'features': [{'name': 'prefers-reduced-motion', 'value': value}]})
+        emulate('reduce')
+        self.addCleanup(emulate, '')
+
+    def choices(self):
+        """The words of the choices the question waiting offers, in order."""
+        return self.js("return [...document.querySelectorAll('#quiz-choices button')]"
+                       ".map((button) => button.dataset.word)")
+
+    def listed(self):
+        return self.js("return [...document.querySelectorAll('#step-list li')].map((li) => li.textContent)")
+
+    def shown_so_far(self):
+        """The steps the player may show now, from its count."""
+        return int(re.search(r'of the (\d+) shown so far', self.text('step-count')).group(1))
+
+    def answer(self, word, by):
+        """Answers with `word`: its button clicked, or its number pressed where the focus is."""
+        if by == 'click':
+            self.browser.find_element(By.CSS_SELECTOR, f'#quiz-choices [data-word="{word}"]').click()
+        else:
+            self.browser.switch_to.active_element.send_keys(str(self.choices().index(word) + 1))
+
+    def node(self, key, tree='variant'):
+        """The element of the node holding `key` nearest the root, once the
+        drawing has come to rest."""
+        self.drawing(tree)
+        return self.js("""
+            const drawing = document.getElementById(arguments[1] + '-drawing');
+            const nodes = [...drawing.querySelectorAll('[data-key="' + arguments[0] + '"]')];
+            const y = (node) => Number(node.tagName === 'circle' ? node.getAttribute('cy')
+              : node.getAttribute('transform').match(/,([-\\d.]+)\\)/)[1]);
+            const node = nodes.sort((a, b) => y(a) - y(b))[0];
+            // What the pointer lands on at its centre: its key, or its bare circle.
+            return node && (node.tagName === 'circle' ? node : node.querySelector('text.key'));""", key, tree)
+
+    def follow_link(self, link_id, lines, by_key=False):
+        """Follows a link of the page (by a click, or Enter on it) to the
+        address of `lines`, and waits until the page has run it."""
+        self.js("document.getElementById('status').textContent = ''")
+        link = self.browser.find_element(By.ID, link_id)
+        if by_key:
+            link.send_keys(Keys.ENTER)
+        else:
+            link.click()
+        WebDriverWait(self.browser, 30).until(
+            lambda b: '#' in b.current_url and self.kept() == lines and
+            b.execute_script("return !document.body.dataset.busy && "
+                             "document.getElementById('status').textContent !== ''"),
+            'the link\'s address did not run')
+
+    @staticmethod
+    def key_of(move):
+        """The key a move names: rotate left K, rotate right K, colour K red|black."""
+        return int(move.split()[2 if move.startswith('rotate') else 1])
+
+    def make_move(self, line, tree='variant'):
+        """A move by the mouse: the node its key names clicked, then the move."""
+        self.node(self.key_of(line), tree).click()
+        self.browser.find_element(By.CSS_SELECTOR, f'#{tree}-moves-choices [data-line="{line}"]').click()
+
+    def marked_keys(self, mark, tree='variant'):
+        return sorted(self.js(
+            "return [...document.querySelectorAll('#' + arguments[1] + '-drawing [data-marks~=' + arguments[0] + ']')]"
+            ".map((node) => Number(node.dataset.key))", mark, tree))
+
+    @staticmethod
+    def sentence(line):
+        return line[0].upper() + line[1:] + ('' if line.endswith('.') else '.')
+
+    @staticmethod
+    def learner(lines):
+        """The learner's tree in the native shell after the lines of a try,
+        as print draws it while the try goes on."""
+        printed = native(lines + ['print'])[0].split('\n')
+        if printed[-2].startswith('the input ended: '):
+            del printed[-2]
+        return nodes_of_picture(picture_of('\n'.join(printed)))
+
+    @staticmethod
+    def native_quiz_steps(lines):
+        """The steps the native shell's quiz has shown after the script: its
+        indented lines, but for each question's menu, from the question to
+        how it is answered."""
+        steps = []
+        in_menu = False
+        for line in native(lines)[0].split('\n'):
+            if line.startswith('the input ended: '):
+                break  # the rest of the steps, shown as the quiz is broken off
+            if re.search(r'\?$', line) and not line.startswith(' '):
+                in_menu = True
+            elif in_menu and line.startswith('answer '):
+                in_menu = False
+            elif not in_menu and line.startswith('  '):
+                steps.append(line.strip())
+        return steps
+
+    @staticmethod
+    def native_verdicts(lines):
+        """The quiz's verdicts and scores the native shell prints for the script."""
+        printed = native(lines)[0].split('\n')
+        verdicts = [line for line in printed if line == 'right' or line.startswith('wrong')]
+        scores = [line for line in printed if line.startswith('score')]
+        return verdicts, scores
+
+    def test_predictions_right_wrong_and_mixed_on_either_tree(self):
+        cases = {
+            # [the lines before, the command, the right answers, the trees drawn]
+            'the variant': (self.REPEATED_PASS, 'insert 4', self.REPEATED_PASS_ANSWERS, ['variant']),
+            # 2(B) with red children 1 and 3; 4 under 3: the variant's quiz,
+            # then the textbook's.
+            'both trees': (['tree both', 'insert 2 1 3'], 'insert 4',
+                           ['yes', 'uncle', 'ends', 'no', 'uncle', 'ends'], ['variant', 'textbook']),
+        }
+        self.less_motion()
+        ways = {'the variant': (('right', 'click'), ('wrong', 'keys'), ('mixed', 'click')),
+                'both trees': (('right', 'keys'), ('wrong', 'click'), ('mixed', 'keys'))}
+        for name, (setup, command, right, trees) in cases.items():
+            for mode, by in ways[name]:
+                with self.subTest(name, mode=mode, by=by):
+                    self.run_quiz(setup, command, right, trees, mode, by)
+
+    def run_quiz(self, setup, command, right, trees, mode, by):
+        lines = setup + ['predict on', command]
+        self.open(lines)
+        seen = []  # (the steps shown, the drawing of each tree) at each question
+        given = []
+        for i, word in enumerate(right):
+            wrong = mode == 'wrong' or (mode == 'mixed' and i % 2 == 1)
+            if wrong:
+                word = next(other for other in self.choices() if other != word)
+            through = self.shown_so_far()
+            listed = [text.split(' \u2014 a red-black rule')[0] for text in self.listed()]
+            self.assertEqual(len(listed), through, f'answer {i}: only the steps shown are listed')
+            # The steps listed are the ones the shell's quiz has shown, each
+            # tree's after its heading.
+            headings = [text for text in listed if text.endswith(command)]
+            self.assertEqual([text for text in listed if text not in headings],
+                             self.native_quiz_steps(lines + given), f'answer {i}')
+            self.assertEqual([self.text(f'{tree}-picture') for tree in trees], [''] * len(trees))
+            seen.append((through, [self.drawing(tree) for tree in trees]))
+            self.answer(word, by)
+            given.append(word)
+            verdicts, scores = self.native_verdicts(lines + given)
+            self.assertEqual(self.text('quiz-verdict'), self.sentence(verdicts[-1]), f'answer {i}')
+            self.assertEqual(verdicts[-1] == 'right', not wrong)
+            # Its look, a double or a dashed bar, says it too.
+            self.assertEqual(self.browser.find_element(By.ID, 'quiz-verdict').get_attribute('class'),
+                             f'verdict {"wrong" if wrong else "right"}')
+            self.assertTrue(self.text('status').startswith(self.sentence(verdicts[-1])), f'answer {i}')
+            if i + 1 < len(right):
+                self.assertIn(self.text('quiz-question'), self.text('status'))
+                self.assertIn(f'Choices: 1: ', self.text('status'))
+        self.assertEqual(self.text('quiz-score'), ' '.join(self.sentence(score) for score in scores))
+        self.assertRegex(self.text('quiz-question'), '^The quiz is over')
+        for tree in trees:
+            self.assertEqual(self.text(f'{tree}-picture'), native_tree_picture(setup + [command], tree))
+        self.assertEqual(self.kept(), lines + given)
+        # Each drawing during the quiz was the tree at the last step shown.
+        for through, drawings in seen:
+            self.js("document.querySelector('#step-list [data-step=\"' + arguments[0] + '\"]').click()", through)
+            self.assertEqual([self.drawing(tree) for tree in trees], drawings, f'step {through}')
+
+    def test_a_quiz_asks_for_a_key_by_the_node_or_typed(self):
+        # The textbook tree 2(B): 1(B); 3(B) with 4(R) right of it. Removing 2:
+        # its successor 3 takes its place and colour, and the red 4 takes the
+        # extra black.
+        lines = ['tree textbook', 'insert 1 2 3 4', 'predict on', 'remove 2']
+        for typed in (False, True):
+            with self.subTest(typed=typed):
+                self.open(lines)
+                self.answer('successor', 'click')
+                self.assertEqual(self.choices(), [])
+                self.assertTrue(self.browser.find_element(By.ID, 'quiz-key-form').is_displayed())
+                self.assertIn('Answer with the key of a node.', self.text('status'))
+                if typed:
+                    field = self.browser.find_element(By.ID, 'quiz-key')
+                    field.send_keys('x', Keys.ENTER)  # no key: the shell's message, the question waits
+                    self.assertRegex(self.text('errors'), '^expected the key of a node')
+                    field.send_keys('4', Keys.ENTER)
+                else:
+                    self.node(3, 'textbook').click()
+                answers = ['successor', '4' if typed else '3']
+                verdicts, _ = self.native_verdicts(lines + answers)
+                self.assertEqual(self.text('quiz-verdict'), self.sentence(verdicts[-1]))
+                self.assertEqual(self.choices(), ['red', 'black', 'near', 'far', 'absorbed', 'root'])
+                self.answer('absorbed', 'click')
+                self.assertEqual(self.kept(), lines + answers + ['absorbed'])
+
+    def test_an_exercise_link_holds_the_answer_back(self):
+        # Steps the quiz has not reached, and the tree the command makes.
+        later = 'rotate right at 6, which goes down under its left child 4'
+        made = nodes_of_picture(native_picture(self.REPEATED_PASS + ['insert 4']))
+        linked = self.learner(self.REPEATED_PASS + ['try insert 4'])
+        self.open([])
+        self.follow_link('exercise-predict', self.REPEATED_PASS + ['predict on', 'insert 4'])
+        self.assertEqual(len(self.listed()), 2)  # the heading, and 4 linked in
+        self.assertEqual(self.text('step-count'), 'Step 2 of the 2 shown so far')
+        self.assertTrue(self.browser.find_element(By.ID, 'step-forward').get_attribute('disabled'))
+        self.assertEqual(self.drawing(), linked)
+        self.assertEqual(self.text('variant-picture'), '')
+        self.assertIn('shown once the quiz is over', self.text('variant-picture-note'))
+        self.assertFalse(self.browser.find_element(By.ID, 'break-said').is_displayed())
+        self.assertNotIn(later, self.js('return document.body.textContent'))
+        self.assertEqual(self.choices(), ['yes', 'no'])
+        # The repair: the tree after the link, no step of the algorithm's.
+        self.follow_link('exercise-try', self.REPEATED_PASS + ['try insert 4'])
+        self.assertEqual(self.drawing(), linked)
+        self.assertNotEqual(self.drawing(), made)
+        self.assertEqual(self.text('step-count'), 'No steps')
+        self.assertNotIn(later, self.js('return document.body.textContent'))
+        self.assertIn('Repairing insert 4 on the variant', self.text('try-said'))
+        self.browser.find_element(By.ID, 'try-done').click()
+        self.assertIn(later, self.text('output'))  # the verdict lists the algorithm's steps
+        self.assertEqual(self.drawing(), made)
+        # An address part-way through a quiz, or a try, takes up where it was.
+        self.open(self.REPEATED_PASS + ['predict on', 'insert 4', 'yes', 'inner'])
+        self.assertEqual((self.text('quiz-verdict'), self.choices()), ('Right.', ['uncle', 'inner', 'outer', 'ends']))
+        self.assertEqual(len(self.listed()), self.shown_so_far())
+        self.answer('outer', 'click')
+        self.assertEqual(self.kept(), self.REPEATED_PASS + ['predict on', 'insert 4', 'yes', 'inner', 'outer'])
+        moves = self.REPEATED_PASS_MOVES[:2]
+        self.open(self.REPEATED_PASS + ['try insert 4'] + moves)
+        self.assertEqual(self.js("return [...document.querySelectorAll('#try-moves li')].map((li) => li.textContent)"),
+                         moves)
+        self.assertEqual(self.drawing(), self.learner(self.REPEATED_PASS + ['try insert 4'] + moves))
+
+    def test_a_quiz_on_a_big_tree_draws_the_tree_before_till_it_is_over(self):
+        # Past 200 keys the page keeps no tree at each step: the quiz draws the
+        # tree before the line, never the one the line made.
+        self.open(['insert 1..250', 'predict on', 'insert 251'])
+        self.assertEqual(len(self.drawing()), 250)
+        self.assertIn('before the line (the page keeps the tree at each step only up to 200 keys',
+                      self.text('variant-summary'))
+        self.answer('no', 'click')
+        self.assertEqual(len(self.drawing()), 250)
+        self.browser.find_element(By.ID, 'quiz-stop').click()
+        self.assertEqual(len(self.drawing()), 251)
+
+    def test_help_and_the_page_link_the_same_exercises(self):
+        self.open([])
+        self.run_command('help')
+        hrefs = lambda selector: self.js(
+            "return [...document.querySelectorAll(arguments[0])].map((a) => a.getAttribute('href'))", selector)
+        linked = hrefs('#output a')
+        self.assertEqual(linked, hrefs('#exercises a'))
+        self.assertEqual(len(linked), 3)
+        titles = self.js("return [...document.querySelectorAll('#output a')].map((a) => a.textContent)")
+        self.assertTrue(all(title in self.text('output') for title in titles))
+        # Each opens on its question: a quiz waiting, or a try going on.
+        for href in linked:
+            with self.subTest(href):
+                open_page(self.browser, address(fragment=href))
+                waiting = self.js("return ['quiz', 'try-going'].map((id) => document.getElementById(id).hidden)")
+                self.assertEqual(waiting, [False, True] if 'predict' in href else [True, False])
+
+    def test_repairs_against_the_native_shell(self):
+        wrong_rotation = ['rotate left 3'] + self.REPEATED_PASS_MOVES[1:]
+        missing_recolour = [move for move in self.REPEATED_PASS_MOVES if move != 'colour 3 red']
+        cases = {
+            # [the lines before, the try, its moves, done or done keep]
+            'the algorithm\'s own moves': (self.REPEATED_PASS, 'try insert 4', self.REPEATED_PASS_MOVES, 'done'),
+            'a wrong rotation': (self.REPEATED_PASS, 'try insert 4', wrong_rotation, 'done'),
+            'a missing recolour': (self.REPEATED_PASS, 'try insert 4', missing_recolour, 'done'),
+            'done keep': (self.REPEATED_PASS, 'try insert 4', missing_recolour, 'done keep'),
+            'the textbook\'s extra black': (self.EXTRA_BLACK, 'try remove 1', self.EXTRA_BLACK_MOVES, 'done'),
+        }
+        self.less_motion()
+        for name, (setup, attempt, moves, done) in cases.items():
+            with self.subTest(name):
+                self.repair(setup, attempt, moves, done)
+
+    def repair(self, setup, attempt, moves, done):
+        tree = 'textbook' if 'tree textbook' in setup else 'variant'
+        learner = lambda made: self.learner(setup + [attempt] + made)
+        self.open(setup)
+        verb, key = attempt.split()[1:]
+        self.browser.find_element(By.CSS_SELECTOR, f'#try-verb option[value={verb}]').click()
+        self.browser.find_element(By.ID, 'try-key').send_keys(key, Keys.ENTER)
+        self.assertEqual(self.drawing(tree), learner([]))
+        for i, move in enumerate(moves):
+            self.make_move(move, tree)
+            self.assertEqual(self.drawing(tree), learner(moves[:i + 1]), move)
+            self.assertEqual(self.js("return [...document.querySelectorAll('#try-moves li')]"
+                                     ".map((li) => li.textContent)"), moves[:i + 1])
+        yours = self.drawing(tree)
+        self.browser.find_element(By.ID, 'try-keep' if done == 'done keep' else 'try-done').click()
+        lines = setup + [attempt] + moves + [done]
+        printed = native(lines)[0].split('\n')
+        verdict = next(line for line in printed if line.startswith(('right: ', 'not ')))
+        self.assertEqual(self.text('try-verdict-said'), self.sentence(verdict))
+        self.assertTrue(self.text('status').startswith(self.sentence(verdict)))
+        self.assertEqual(self.kept(), lines)
+        self.assertEqual(self.drawing(tree), nodes_of_picture(native_picture(lines)))
+        algorithm = nodes_of_picture(native_picture(setup + [attempt.replace('try ', '')]))
+        self.assertEqual(self.drawing('compare'), algorithm if done == 'done keep' else yours)
+        differs = re.search(r'level by level from the root: (-?\d+),', verdict)
+        for drawn in (tree, 'compare'):
+            self.assertEqual(self.marked_keys('differs', drawn), [int(differs.group(1))] if differs else [])
+        if done == 'done':
+            # The player steps from the tree before the try through the algorithm's steps.
+            self.browser.find_element(By.ID, 'step-first').click()
+            self.assertEqual(self.drawing(tree), nodes_of_picture(native_picture(setup)))
+        else:
+            self.assertEqual(self.text('step-count'), 'No steps')
+
+    def test_moves_refused_taken_back_and_given_up(self):
+        lines = self.REPEATED_PASS + ['try insert 4']
+        self.open(lines)
+        start = self.drawing()
+        # A leaf: no rotation is offered, only the other colour.
+        self.node(1).click()
+        self.assertEqual(self.js("return [...document.querySelectorAll('#variant-moves-choices button')]"
+                                 ".map((button) => button.dataset.line)"), ['colour 1 red'])
+        self.assertEqual(self.marked_keys('chosen'), [1])
+        # Typed, a rotation without the child it needs is the shell's message, and changes nothing.
+        self.run_command('rotate left 1')
+        self.assertEqual(self.text('errors'), native(lines + ['rotate left 1'])[1].strip().replace('line 3: ', '', 1))
+        self.assertEqual((self.drawing(), self.kept()), (start, lines))
+        self.make_move('rotate right 5')
+        self.assertNotEqual(self.drawing(), start)
+        self.assertTrue(self.text('status').startswith('Rotated right at 5: 4 rises into its place.'))
+        back = self.browser.find_element(By.ID, 'try-back')
+        back.click()
+        self.assertEqual(self.drawing(), start)
+        self.assertEqual(self.js("return document.querySelectorAll('#try-moves li').length"), 0)
+        self.assertTrue(back.get_attribute('disabled'))
+        self.assertEqual(self.kept(), lines + ['rotate right 5', 'back'])
+        # The choice of trees, predict and a new try wait till the try is over.
+        for control in ('#tree-choice input[value=both]', '#predict-switch', '#try-form button'):
+            self.assertTrue(self.browser.find_element(By.CSS_SELECTOR, control).get_attribute('disabled'), control)
+        self.browser.find_element(By.ID, 'try-give-up').click()
+        self.assertRegex(self.text('output'), '^interrupted: try insert 4 is given up')
+        self.assertEqual(self.drawing(), nodes_of_picture(native_picture(self.REPEATED_PASS)))
+        self.assertEqual(self.kept(), self.REPEATED_PASS)
+        self.assertFalse(self.browser.find_element(By.ID, 'try-going').is_displayed())
+
+    def go_to_key(self, key):
+        """Moves the focus among the nodes of a drawing, by the arrow keys, to `key`."""
+        self.browser.switch_to.active_element.send_keys(Keys.HOME)
+        for _ in range(100):
+            active = self.browser.switch_to.active_element
+            if active.get_attribute('data-key') == str(key):
+                return active
+            active.send_keys(Keys.ARROW_RIGHT)
+        self.fail(f'the arrow keys do not reach {key}')
+
+    def test_a_repair_by_keyboard_alone(self):
+        self.open([])
+        self.follow_link('exercise-extra-black', self.EXTRA_BLACK + ['try remove 1'], by_key=True)
+        drawing = self.browser.find_element(By.ID, 'textbook-drawing')
+        drawing.send_keys(Keys.TAB)  # from the drawing to its nodes
+        self.assertEqual(self.browser.switch_to.active_element.get_attribute('role'), 'button')
+        self.assertRegex(self.browser.switch_to.active_element.get_attribute('aria-label'), r'^2, black, the root$')
+        # 1 is gone: down from 2 is its right child.
+        self.browser.switch_to.active_element.send_keys(Keys.ARROW_DOWN)
+        self.assertEqual(self.browser.switch_to.active_element.get_attribute('aria-label'),
+                         '4, red, the right child of 2')
+        for i, move in enumerate(self.EXTRA_BLACK_MOVES):
+            key = str(self.key_of(move))
+            self.go_to_key(key).send_keys(Keys.ENTER)
+            for _ in range(4):
+                active = self.browser.switch_to.active_element
+                if active.get_attribute('data-line') == move:
+                    break
+                active.send_keys(Keys.TAB)
+            self.assertEqual(active.get_attribute('data-line'), move)
+            active.send_keys(Keys.ENTER)
+            printed = native(self.EXTRA_BLACK + ['try remove 1'] + self.EXTRA_BLACK_MOVES[:i + 1])[0]
+            reply = [line for line in printed.split('\n') if line and not line.startswith('the input ended')][-1]
+            self.assertTrue(self.text('status').startswith(self.sentence(reply)), move)
+            # Focus is back on the node the move was made at.
+            self.assertEqual(self.browser.switch_to.active_element.get_attribute('data-key'), key)
+        self.browser.find_element(By.ID, 'try-done').send_keys(Keys.ENTER)
+        self.assertEqual(self.text('try-verdict-said'), 'Right: the same shape and colours as the textbook tree.')
+        self.assertEqual(self.browser.switch_to.active_element.get_attribute('id'), 'try-verdict-said')
+
+    def test_the_predict_switch_and_a_quiz_stopped(self):
+        self.open(self.REPEATED_PASS)
+        switch = self.browser.find_element(By.ID, 'predict-switch')
+        switch.send_keys(Keys.SPACE)
+        self.assertEqual(self.kept(), self.REPEATED_PASS + ['predict on'])
+        self.assertRegex(self.text('output'), '^predict on: ')
+        self.run_command('insert 4')
+        self.assertTrue(switch.get_attribute('disabled'))
+        self.browser.find_element(By.ID, 'quiz-stop').click()
+        _, scores = self.native_verdicts(self.REPEATED_PASS + ['predict on', 'insert 4', 'stop'])
+        self.assertEqual(self.text('quiz-score'), ' '.join(self.sentence(score) for score in scores))
+        self.assertEqual(self.text('variant-picture'), native_picture(self.REPEATED_PASS + ['insert 4']))
+        self.assertFalse(switch.get_attribute('disabled'))
+        self.assertEqual(self.text('step-count'), f'Step {self.step_total()} of {self.step_total()}')
+        switch.send_keys(Keys.SPACE)
+        self.assertEqual(self.kept(), self.REPEATED_PASS + ['predict on', 'insert 4', 'stop', 'predict off'])
+        self.run_command('remove 4')
+        self.assertFalse(self.browser.find_element(By.ID, 'quiz').is_displayed())
+
+    def test_the_live_region_tells_a_wrong_answer_and_the_step_it_let_through(self):
+        self.open(self.REPEATED_PASS + ['predict on', 'insert 4', 'yes'])
+        self.answer('uncle', 'click')
+        verdicts, _ = self.native_verdicts(self.REPEATED_PASS + ['predict on', 'insert 4', 'yes', 'uncle'])
+        status = self.text('status')
+        # The verdict with its reason, the steps it let through, then the next question.
+        parts = [self.sentence(verdicts[-1]),
+                 'Step 4: 4(R) is an inner child of 5(R)',
+                 'rotate right at 5, which goes down under its left child 4',
+                 'the pass goes on from 5(R): what does it do next? Choices: 1: red uncle: recolour.']
+        at = [status.find(part) for part in parts]
+        self.assertNotIn(-1, at, status)
+        self.assertEqual(at, sorted(at), status)
 
 
 if __name__ == '__main__':

@@ -42,6 +42,7 @@ async function openGlue() {
         module._free(pointer);
       }
     },
+    abandon: () => answerAt(module.cwrap('rb_abandon', 'number', [])()),
     reset: module.cwrap('rb_reset', null, []),
   };
 }
@@ -104,9 +105,10 @@ test('an address\'s lines run briefly, with their numbers in the errors', async 
   const glue = await openGlue();
   glue.reset();
   assert.deepEqual(glue.run('insert 1..5', 1, true),
-    { line: 'insert 1..5', errors: [], verb: 'insert', changed: true, quit: false });
+    { line: 'insert 1..5', errors: [], verb: 'insert', changed: true, quit: false, awaiting: 'command',
+      waiting: null });
   const bad = glue.run('insert 6 x', 2, true);
-  assert.deepEqual(Object.keys(bad), ['line', 'errors', 'verb', 'changed', 'quit']);
+  assert.deepEqual(Object.keys(bad), ['line', 'errors', 'verb', 'changed', 'quit', 'awaiting', 'waiting']);
   assert.match(bad.errors[0], /^line 2: .*found "x"/);
   assert.equal(glue.run('print', 3).trees[0].size, 5);
 });
@@ -248,4 +250,160 @@ test('each answer tells the line\'s verb, whether it changed the tree and whethe
         `${line}${brief ? ', brief' : ''}`);
     }
   }
+});
+
+// --- Learning by doing ------------------------------------------------------
+
+const model = require('./model.js');
+
+// The step lines of a quiz's reply: its indented lines but for the menu's.
+function stepLines(output, waiting) {
+  const lines = output.split('\n').filter((line) => /^ {2}/.test(line));
+  return lines.slice(0, lines.length - (waiting && waiting.choices ? waiting.choices.length : 0))
+    .map((line) => line.trim());
+}
+
+test('a quiz\'s steps come with its command; each answer lets through the steps its reply shows', async () => {
+  const glue = await openGlue();
+  // [the setup, the command, the right answers for each tree shown, the trees shown]
+  const cases = [
+    [['insert 1 2 3 6 7 5'], 'insert 4', [['yes', 'inner', 'outer', 'ends', 'yes', 'inner', 'ends', 'no']],
+      ['variant']],
+    [['tree both', 'insert 2 1 3'], 'insert 4', [['yes', 'uncle', 'ends', 'no'], ['uncle', 'ends']],
+      ['variant', 'textbook']],
+    [['tree textbook', 'insert 1 2 3 4'], 'remove 2', [['successor', '3', 'absorbed']], ['textbook']],
+  ];
+  for (const [setup, command, perTree, names] of cases) {
+    glue.reset();
+    setup.forEach((line) => glue.run(line));
+    assert.equal(glue.run('predict on').predicting, true);
+    let answer = model.readAnswer(glue.run(command));
+    assert.equal(answer.awaiting, 'answer', command);
+    assert.ok(answer.changed);
+    assert.deepEqual([...new Set(answer.steps.map((step) => step.which))], names);
+    const { steps } = answer;
+    const texts = (from, until) => steps.slice(from, until).filter((step) => step.depth > 0)
+      .map((step) => step.text);
+    const answers = perTree.flat();
+    const scores = [];
+    let shown = 0;
+    for (let i = 0; ; ++i) {
+      const through = model.revealedOf(steps, answer.waiting);
+      assert.deepEqual(texts(shown, through), stepLines(answer.output, answer.waiting), `${command}, answer ${i}`);
+      scores.push(...model.quizReplyOf(answer.output).scores);
+      shown = through;
+      if (i === answers.length) break;
+      assert.equal(answer.waiting.tree, steps[through - 1].which, `${command}, answer ${i}`);
+      answer = model.readAnswer(glue.run(answers[i]));
+      assert.deepEqual([answer.errors, answer.verb, answer.changed, answer.steps], [[], '', false, []], answers[i]);
+      assert.equal(model.quizReplyOf(answer.output).verdict, 'right', answers[i]);
+    }
+    assert.deepEqual([answer.awaiting, answer.waiting, shown], ['command', null, steps.length], command);
+    assert.deepEqual(scores, perTree.map((own, tree) => ({
+      tree: names.length > 1 ? model.TREE_TITLES[names[tree]] : '', text: `${own.length} of ${own.length} right`,
+    })), command);
+  }
+});
+
+// The keys, colours and parents' keys of a tree as sent, in key order.
+function shapeOf(rows) {
+  const keyOf = new Map(rows.map(([id, key]) => [id, key]));
+  return rows.map(([, key, red, parent]) => [key, red, parent < 0 ? null : keyOf.get(parent)]);
+}
+
+// 2(B): 1(B); 6(R) with 3(B) (5(R) right of it) and 7(B). 4 goes left of 5.
+const BEFORE_FOUR = ['insert 1 2 3 6 7 5'];
+// The variant's own repair of insert 4 there, move by move.
+const VARIANT_MOVES = ['rotate right 5', 'colour 4 black', 'colour 3 red', 'rotate left 3', 'rotate right 6'];
+
+test('a try hands over the learner\'s tree, takes moves and back; done brings the algorithm\'s steps', async () => {
+  const glue = await openGlue();
+  glue.reset();
+  BEFORE_FOUR.forEach((line) => glue.run(line));
+  const plain = glue.run('insert 4');
+  glue.run('undo');
+  const started = glue.run('try insert 4');
+  assert.deepEqual([started.verb, started.changed, started.awaiting, started.waiting],
+    ['try', false, 'move', { tree: 'variant', operation: 'insert 4', moves: 0 }]);
+  assert.deepEqual(shapeOf(started.trees[0].tree),
+    [[1, 0, 2], [2, 0, null], [3, 0, 6], [4, 1, 5], [5, 1, 3], [6, 1, 2], [7, 0, 6]]);
+  assert.deepEqual(started.steps, []);
+  // [line, moves after it, an error expected]
+  const lines = [
+    ['rotate right 5', 1, null],
+    ['rotate left 1', 1, /1 has no right child/],
+    ['check', 1, null],
+    ['back', 0, null],
+  ];
+  for (const [line, moves, error] of lines) {
+    const answer = glue.run(line);
+    assert.equal(answer.errors.length > 0, Boolean(error), line);
+    if (error) {
+      assert.match(answer.errors[0], error);
+      continue;
+    }
+    assert.deepEqual([answer.verb, answer.changed, answer.awaiting, answer.waiting.moves],
+      ['', false, 'move', moves], line);
+    assert.equal('check' in answer.trees[0], line === 'check', line);
+  }
+  let answer;
+  for (const line of [...VARIANT_MOVES, 'done']) answer = glue.run(line);
+  assert.deepEqual([answer.verb, answer.changed, answer.awaiting, answer.waiting], ['', true, 'command', null]);
+  assert.equal(model.tryVerdictOf(answer.output).right, true);
+  assert.deepEqual(shapeOf(answer.trees[0].tree), shapeOf(plain.trees[0].tree));
+  // The algorithm's steps, as a plain insert 4 takes them.
+  assert.deepEqual(answer.steps.map((step) => step.text), plain.steps.map((step) => step.text));
+  assert.ok(answer.steps.every((step) => step.depth === 0 || step.tree), 'each step with its tree');
+});
+
+test('done keep goes on from the learner\'s tree, with the algorithm\'s steps; giving up leaves the tree', async () => {
+  const glue = await openGlue();
+  glue.reset();
+  BEFORE_FOUR.forEach((line) => glue.run(line));
+  const before = glue.run('print').trees[0].tree;
+  glue.run('try insert 4');
+  const mine = glue.run('colour 4 black').trees[0].tree;
+  const kept = glue.run('done keep');
+  const verdict = model.tryVerdictOf(kept.output);
+  assert.deepEqual([verdict.right, verdict.keep, kept.changed], [false, true, true]);
+  assert.deepEqual(shapeOf(kept.trees[0].tree), shapeOf(mine));
+  const last = kept.steps[kept.steps.length - 1].tree;
+  assert.notDeepEqual(shapeOf(last), shapeOf(mine), 'the steps lead to the algorithm\'s tree');
+  // The first difference the verdict names is a node of each tree, where it says.
+  const rows = (tree) => model.readAnswer({ trees: [{ name: 'variant', tree }], steps: [] }).trees.variant.tree;
+  assert.ok(model.differenceMarks(rows(mine), verdict.differs.key, verdict.differs.mine).found);
+  assert.ok(model.differenceMarks(rows(last), verdict.differs.key, verdict.differs.theirs).found);
+  glue.run('undo');
+  glue.run('try remove 6');
+  glue.run('rotate left 3');
+  const given = glue.abandon();
+  assert.deepEqual([given.changed, given.awaiting, given.waiting], [false, 'command', null]);
+  assert.match(given.output, /^interrupted: try remove 6 is given up; the tree is as it was before it\n$/);
+  assert.deepEqual(shapeOf(given.trees[0].tree), shapeOf(before));
+  // Nothing waits: breaking off does nothing.
+  assert.deepEqual([glue.abandon().output, glue.run('print').trees[0].size], ['', 6]);
+});
+
+test('an address\'s answers and moves run briefly, saying what waits; a quiz\'s with its output', async () => {
+  const glue = await openGlue();
+  glue.reset();
+  BEFORE_FOUR.forEach((line) => glue.run(line, 1, true));
+  glue.run('predict on', 2, true);
+  const asked = glue.run('insert 4', 3, true);
+  assert.deepEqual([asked.awaiting, asked.waiting.step, asked.waiting.choices.map((one) => one.word)],
+    ['answer', 1, ['yes', 'no']]);
+  assert.equal('output' in asked, false);
+  const answered = glue.run('no', 4, true);
+  assert.deepEqual([answered.verb, model.quizReplyOf(answered.output).verdict], ['', 'wrong']);
+  // help and check, to a quiz, are no commands: help tells how a quiz goes, check is no answer.
+  const help = glue.run('help', 5);
+  assert.deepEqual([help.verb, help.awaiting], ['', 'answer']);
+  assert.match(help.output, /^predict on: /);
+  assert.match(glue.run('check', 6).errors[0], /^line 6: expected 1 to 4/);
+  const broken = glue.abandon();
+  assert.match(broken.output, /^interrupted: the quiz stops; /);
+  assert.deepEqual([broken.awaiting, glue.run('predict off').predicting], ['command', false]);
+  glue.run('try insert 8', 7, true);
+  const moved = glue.run('rotate left 7', 8, true);
+  assert.deepEqual([moved.awaiting, moved.waiting.moves, 'output' in moved], ['move', 1, false]);
 });

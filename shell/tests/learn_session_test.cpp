@@ -365,6 +365,43 @@ TEST_P(QuizPredictions, EachQuestionWaitsOnItsTree)
     }
 }
 
+// Each question says how many steps of its tree were shown before it: the
+// step lines (indented) of that tree's quiz so far, counted from its
+// heading when both trees are quizzed.
+TEST_P(QuizPredictions, EachQuestionCountsTheStepsShownBeforeIt)
+{
+    const PredictCase& c = GetParam();
+    const std::vector<std::string> answers = all_answers(c);
+    Session session(typed_options());
+    run_lines(session, c.setup);
+    session.run("predict on");
+    Result result = session.run(c.command);
+    std::size_t shown = 0;
+    for (std::size_t i = 0; result.waiting.what == Awaiting::answer && i < answers.size(); ++i) {
+        std::vector<std::string> lines = lines_of(result.output);
+        lines.resize(lines.size() - result.waiting.choices.size() - 2); // the question block
+        for (const std::string& line : lines) {
+            shown = starts_with(line, "textbook: ") ? 0 : shown + (starts_with(line, "  ") ? 1 : 0);
+        }
+        EXPECT_EQ(result.waiting.step, shown) << i << ": " << result.waiting.question;
+        result = session.run(answers[i]);
+    }
+    EXPECT_EQ(result.waiting.what, Awaiting::command);
+}
+
+TEST(Predict, TheSessionSaysWhetherItPredicts)
+{
+    Session session(typed_options());
+    EXPECT_FALSE(session.predicting());
+    session.run("predict on");
+    EXPECT_TRUE(session.predicting());
+    session.run("insert 1 2"); // of two keys: no quiz
+    session.run("undo");
+    EXPECT_TRUE(session.predicting());
+    session.run("predict off");
+    EXPECT_FALSE(session.predicting());
+}
+
 INSTANTIATE_TEST_SUITE_P(Session, QuizPredictions, testing::ValuesIn(PREDICTIONS),
                          [](const testing::TestParamInfo<PredictCase>& info) {
                              return std::string(info.param.name);

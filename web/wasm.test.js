@@ -282,8 +282,9 @@ test('a quiz\'s steps come with its command; each answer lets through the steps 
     assert.ok(answer.changed);
     assert.deepEqual([...new Set(answer.steps.map((step) => step.which))], names);
     const { steps } = answer;
+    // Each step's line, and a line for each rule it broke.
     const texts = (from, until) => steps.slice(from, until).filter((step) => step.depth > 0)
-      .map((step) => step.text);
+      .flatMap((step) => [step.text, ...(step.broken || []).map((w) => `a red-black rule breaks here: ${w}`)]);
     const answers = perTree.flat();
     const scores = [];
     let shown = 0;

@@ -381,7 +381,9 @@ TEST_P(QuizPredictions, EachQuestionCountsTheStepsShownBeforeIt)
         std::vector<std::string> lines = lines_of(result.output);
         lines.resize(lines.size() - result.waiting.choices.size() - 2); // the question block
         for (const std::string& line : lines) {
-            shown = starts_with(line, "textbook: ") ? 0 : shown + (starts_with(line, "  ") ? 1 : 0);
+            const bool step = starts_with(line, "  ") &&
+                              line.find("a red-black rule breaks here: ") == std::string::npos;
+            shown = starts_with(line, "textbook: ") ? 0 : shown + (step ? 1 : 0);
         }
         EXPECT_EQ(result.waiting.step, shown) << i << ": " << result.waiting.question;
         result = session.run(answers[i]);

@@ -101,17 +101,6 @@ constexpr std::array<VerbName, 33> OTHER_NAMES{{
     {Verb::quit, "q"},        {Verb::quit, "bye"},       {Verb::tree, "compare"},
 }};
 
-std::string lower_case(std::string_view word)
-{
-    std::string lower(word);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lower;
-}
-
 // Edit distance between two short words, counting a letter changed, added
 // or left out, or two neighbours swapped, as one edit each. Three rows are
 // kept: a swap looks two rows back.
@@ -302,13 +291,9 @@ bool no_more_words(Words& words, const Command& command, std::string& error)
     return false;
 }
 
-bool read_report(Words& words, Command& command, std::string& error)
+// `word` as the command's one key, for report and try.
+bool read_one_key(std::string_view word, Command& command, std::string& error)
 {
-    const std::string_view word = words.next();
-    if (word.empty()) {
-        error = "report needs one key, such as report 5";
-        return false;
-    }
     KeyRange key;
     const Number read = read_number(word, key.first);
     if (read != Number::ok) {
@@ -318,7 +303,17 @@ bool read_report(Words& words, Command& command, std::string& error)
     key.last = key.first;
     command.keys.push_back(key);
     command.key_count = 1;
-    return no_more_words(words, command, error);
+    return true;
+}
+
+bool read_report(Words& words, Command& command, std::string& error)
+{
+    const std::string_view word = words.next();
+    if (word.empty()) {
+        error = "report needs one key, such as report 5";
+        return false;
+    }
+    return read_one_key(word, command, error) && no_more_words(words, command, error);
 }
 
 // `on` or `off`, for steps and predict.
@@ -352,15 +347,9 @@ bool read_try(Words& words, Command& command, std::string& error)
                 std::string(operation) + " 5";
         return false;
     }
-    KeyRange key;
-    const Number read = read_number(word, key.first);
-    if (read != Number::ok) {
-        error = number_problem(read, word);
+    if (!read_one_key(word, command, error)) {
         return false;
     }
-    key.last = key.first;
-    command.keys.push_back(key);
-    command.key_count = 1;
     const std::string_view extra = words.next();
     if (!extra.empty()) {
         error = "try takes one key, found a second: " + quoted(extra);
@@ -532,6 +521,29 @@ bool read_command(std::string_view line, Command& command, std::string& error)
     default:
         return no_more_words(words, command, error);
     }
+}
+
+std::string lower_case(std::string_view word)
+{
+    std::string lower(word);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lower;
+}
+
+std::string_view trimmed(std::string_view line)
+{
+    const auto blank = [](char c) { return is_blank(c) || c == '\r'; };
+    while (!line.empty() && blank(line.front())) {
+        line.remove_prefix(1);
+    }
+    while (!line.empty() && blank(line.back())) {
+        line.remove_suffix(1);
+    }
+    return line;
 }
 
 } // namespace rbshell

@@ -76,6 +76,13 @@ std::string_view verb_name(Verb verb);
 // past 40 bytes.
 std::string shown_line(std::string_view line);
 
+// A word with its ASCII capitals made small, as commands and answers are
+// read whatever their case.
+std::string lower_case(std::string_view word);
+
+// The line without the blanks and tabs around it and a CR at its end.
+std::string_view trimmed(std::string_view line);
+
 // A word as an error message quotes it: in double quotes, bytes other than
 // printable ASCII written as \xNN, cut short with "..." past 40 bytes.
 std::string quoted(std::string_view word);

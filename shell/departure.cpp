@@ -9,24 +9,6 @@ namespace {
 
 using Kind = Step::Kind;
 
-bool is_case(Kind kind)
-{
-    switch (kind) {
-    case Kind::removed_leaf:
-    case Kind::removed_left:
-    case Kind::removed_successor:
-    case Kind::replaced_by_right:
-    case Kind::replaced_by_left:
-    case Kind::replaced_by_successor:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The first step of a key's insertion or removal.
-bool opens(Kind kind) { return kind == Kind::linked || kind == Kind::absent || is_case(kind); }
-
 bool same_node(const NamedNode& a, const NamedNode& b)
 {
     return a.present == b.present && (!a.present || a.key == b.key);
@@ -39,8 +21,8 @@ bool alike(const StepRecord& a, const StepRecord& b)
     if (a.key_index != b.key_index) {
         return false;
     }
-    if (is_case(a.kind) || is_case(b.kind)) {
-        return is_case(a.kind) && is_case(b.kind) && same_node(a.node, b.node) &&
+    if (takes_out(a.kind) || takes_out(b.kind)) {
+        return takes_out(a.kind) && takes_out(b.kind) && same_node(a.node, b.node) &&
                a.node.red == b.node.red && same_node(a.parent, b.parent);
     }
     return a.kind == b.kind && same_node(a.node, b.node) && same_node(a.parent, b.parent) &&
@@ -119,7 +101,7 @@ Departure departure_of(const Facts& facts)
     const StepRecord* v = facts.variant;
     const StepRecord* t = facts.textbook;
     if ((v != nullptr && opens(v->kind)) || (t != nullptr && opens(t->kind))) {
-        if (v != nullptr && t != nullptr && is_case(v->kind) && is_case(t->kind) &&
+        if (v != nullptr && t != nullptr && takes_out(v->kind) && takes_out(t->kind) &&
             same_node(v->parent, t->parent)) {
             if (same_node(v->node, t->node)) {
                 return Departure::successor_keeps_colour;

@@ -226,22 +226,6 @@ std::string place_reason(const SeenStep& step)
 
 // --- Which questions, where ---
 
-bool is_removal_case(Kind kind)
-{
-    switch (kind) {
-    case Kind::absent:
-    case Kind::removed_leaf:
-    case Kind::removed_left:
-    case Kind::removed_successor:
-    case Kind::replaced_by_right:
-    case Kind::replaced_by_left:
-    case Kind::replaced_by_successor:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The menu entry of a round that takes `kind`, counting from 0; for an
 // insertion's round, any kind that is no case is the end of the pass.
 std::size_t round_truth(Kind kind)
@@ -310,7 +294,7 @@ private:
         const Kind kind = steps[i].kind;
         if (kind == Kind::pass || kind == Kind::settled) {
             ask_pass(i);
-        } else if (is_removal_case(kind)) {
+        } else if (kind == Kind::absent || takes_out(kind)) {
             ask_removal(i);
         }
         switch (kind) {
@@ -424,30 +408,6 @@ private:
     std::vector<Question> questions;
     bool round_due = false;
 };
-
-std::string lower_case(std::string_view word)
-{
-    std::string lower(word);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lower;
-}
-
-// The line without the blanks around it and a CR at its end.
-std::string_view trimmed(std::string_view line)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!line.empty() && blank(line.front())) {
-        line.remove_prefix(1);
-    }
-    while (!line.empty() && blank(line.back())) {
-        line.remove_suffix(1);
-    }
-    return line;
-}
 
 // A whole decimal number that fits `value`, and nothing else.
 bool whole_number(std::string_view word, std::int64_t& value)

@@ -11,15 +11,7 @@ namespace {
 // An answer as typed: without a comment, the blanks around it and a CR.
 std::string_view answer_of(std::string_view line)
 {
-    line = line.substr(0, line.find('#'));
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!line.empty() && blank(line.front())) {
-        line.remove_prefix(1);
-    }
-    while (!line.empty() && blank(line.back())) {
-        line.remove_suffix(1);
-    }
-    return line;
+    return trimmed(line.substr(0, line.find('#')));
 }
 
 bool is_word(std::string_view typed, std::string_view word)

@@ -33,4 +33,24 @@ StepRecord record_step(const Step& step, const TracedKey& traced)
     return record;
 }
 
+bool takes_out(Step::Kind kind)
+{
+    switch (kind) {
+    case Step::Kind::removed_leaf:
+    case Step::Kind::removed_left:
+    case Step::Kind::removed_successor:
+    case Step::Kind::replaced_by_right:
+    case Step::Kind::replaced_by_left:
+    case Step::Kind::replaced_by_successor:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool opens(Step::Kind kind)
+{
+    return kind == Step::Kind::linked || kind == Step::Kind::absent || takes_out(kind);
+}
+
 } // namespace rbshell

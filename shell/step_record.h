@@ -34,6 +34,13 @@ struct StepRecord {
 // is as the step left it.
 StepRecord record_step(const Step& step, const TracedKey& traced);
 
+// A removal's step that takes the node holding the key out of either tree,
+// before any fix-up.
+bool takes_out(Step::Kind kind);
+// The first step of a key's insertion or removal: the node linked in or
+// taken out, or the key found absent.
+bool opens(Step::Kind kind);
+
 } // namespace rbshell
 
 #endif

@@ -9,6 +9,7 @@
 #include "command.h"
 #include "shape.h"
 #include "shell_limits.h"
+#include "step_record.h"
 #include "trees.h"
 
 namespace rbshell {
@@ -20,23 +21,6 @@ using Kind = Step::Kind;
 // Thrown by the observer that stops an operation once the node is linked
 // in or taken out; the tree then stops there, its links consistent.
 struct Stopped {};
-
-bool stops_here(Kind kind)
-{
-    switch (kind) {
-    case Kind::linked:
-    case Kind::absent:
-    case Kind::removed_leaf:
-    case Kind::removed_left:
-    case Kind::removed_successor:
-    case Kind::replaced_by_right:
-    case Kind::replaced_by_left:
-    case Kind::replaced_by_successor:
-        return true;
-    default:
-        return false;
-    }
-}
 
 template <typename Tree> void run(Tree& tree, bool inserting, std::int32_t key)
 {
@@ -321,7 +305,7 @@ Workbench<Tree>::start(std::unique_ptr<Tree>& tree, bool inserting, std::int32_t
     std::string stopped_at;
     bool absent = false;
     tree->set_observer([&](const Step& step) {
-        if (stops_here(step.kind)) {
+        if (opens(step.kind)) {
             absent = step.kind == Kind::absent;
             stopped_at = text(step);
             throw Stopped{};

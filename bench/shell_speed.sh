@@ -15,7 +15,7 @@ rounds=${2:-9}
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DRB_BUILD_TESTS=OFF >/dev/null
 cmake --build build-release --parallel --target red-black-shell shell_bench >/dev/null
 shell=build-release/shell/red-black-shell
-bench=build-release/shell/shell_bench
+bench=build-release/bench/shell_bench
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

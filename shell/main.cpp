@@ -22,7 +22,7 @@
 #include <readline.h>
 #endif
 
-#include "session.h"
+#include "session/session.h"
 
 namespace {
 

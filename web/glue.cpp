@@ -61,13 +61,13 @@
 
 #include "Printer.h"
 #include "Survey.h"
-#include "command.h"
-#include "departure.h"
+#include "commands/command.h"
+#include "show/departure.h"
 #include "json.h"
-#include "session.h"
-#include "shown_trees.h"
+#include "session/session.h"
+#include "show/shown_trees.h"
 #include "snapshot.h"
-#include "which_tree.h"
+#include "core/which_tree.h"
 
 namespace {
 

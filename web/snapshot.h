@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "json.h"
-#include "session.h"
+#include "session/session.h"
 
 // What the page draws of a tree: every node in key order, each as
 // [id, key, colour (0 black, 1 red), parent's id or -1, depth].

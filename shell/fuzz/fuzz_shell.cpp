@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "command.h"
-#include "session.h"
+#include "commands/command.h"
+#include "session/session.h"
 #include "tree_check.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "Textbook.h"
-#include "departure.h"
+#include "show/departure.h"
 #include "session_support.h"
-#include "shape.h"
-#include "side_by_side.h"
-#include "textbook_trace.h"
+#include "show/shape.h"
+#include "show/side_by_side.h"
+#include "show/textbook_trace.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "Red-Black.h"
 #include "Textbook.h"
-#include "rule_watch.h"
-#include "step_record.h"
+#include "learn/rule_watch.h"
+#include "show/step_record.h"
 #include "tree_check.h"
 
 namespace compare_test {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "compare_support.h"
-#include "departure.h"
+#include "show/departure.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "Textbook.h"
 #include "session_support.h"
-#include "shape.h"
+#include "show/shape.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "Red-Black.h"
 #include "Textbook.h"
-#include "step_log.h"
+#include "learn/step_log.h"
 #include "tree_check.h"
 
 namespace learn_test {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "learn_support.h"
-#include "predict.h"
+#include "learn/predict.h"
 
 namespace {
 

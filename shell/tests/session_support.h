@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "reference_tree.h"
-#include "session.h"
+#include "session/session.h"
 #include "tree_check.h"
 
 namespace shell_test {

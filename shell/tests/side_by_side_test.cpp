@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "compare_support.h"
-#include "side_by_side.h"
+#include "show/side_by_side.h"
 
 namespace {
 

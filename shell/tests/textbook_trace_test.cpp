@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "compare_support.h"
-#include "textbook_trace.h"
+#include "show/textbook_trace.h"
 
 namespace {
 

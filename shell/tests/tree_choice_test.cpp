@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "session_support.h"
-#include "trace.h"
+#include "show/trace.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "learn_support.h"
-#include "shape.h"
-#include "trees.h"
-#include "workbench.h"
+#include "show/shape.h"
+#include "session/trees.h"
+#include "learn/workbench.h"
 
 namespace {
 

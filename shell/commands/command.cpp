@@ -1,0 +1,549 @@
+#include "commands/command.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace rbshell {
+
+namespace {
+
+struct VerbName {
+    Verb verb;
+    std::string_view name;
+};
+
+constexpr std::array<VerbName, 14> VERBS{{
+    {Verb::insert, "insert"},
+    {Verb::remove, "remove"},
+    {Verb::print, "print"},
+    {Verb::report, "report"},
+    {Verb::check, "check"},
+    {Verb::steps, "steps"},
+    {Verb::predict, "predict"},
+    {Verb::attempt, "try"},
+    {Verb::tree, "tree"},
+    {Verb::random, "random"},
+    {Verb::undo, "undo"},
+    {Verb::clear, "clear"},
+    {Verb::help, "help"},
+    {Verb::quit, "quit"},
+}};
+
+// Longest word the nearest-command search looks at; anything longer is too
+// far from every name to be a slip of the fingers.
+constexpr std::size_t MAX_SUGGESTED_LENGTH = 12;
+constexpr std::size_t QUOTE_LIMIT = 40;
+// A word this long that is two edits from a command is taken for a slip.
+constexpr std::size_t LONG_WORD = 6;
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The words of a line, each a view into it: separated by blanks, ended by
+// a `#` (the rest of the line is a comment), a CR at the end of the line
+// left out.
+class Words {
+public:
+    explicit Words(std::string_view line) : rest(line)
+    {
+        if (!rest.empty() && rest.back() == '\r') {
+            rest.remove_suffix(1);
+        }
+    }
+
+    // The next word, or an empty view when there is none.
+    std::string_view next()
+    {
+        std::size_t start = 0;
+        while (start < rest.size() && is_blank(rest[start])) {
+            ++start;
+        }
+        if (start == rest.size() || rest[start] == '#') {
+            rest = {};
+            return {};
+        }
+        std::size_t end = start;
+        while (end < rest.size() && !is_blank(rest[end]) && rest[end] != '#') {
+            ++end;
+        }
+        const std::string_view word = rest.substr(start, end - start);
+        rest.remove_prefix(end);
+        return word;
+    }
+
+private:
+    std::string_view rest;
+};
+
+const VerbName* find_verb(std::string_view name)
+{
+    return std::find_if(VERBS.begin(), VERBS.end(),
+                        [&](const VerbName& verb) { return verb.name == name; });
+}
+
+// Words a learner may try for a command, from other tools, and the command
+// that does what they mean.
+constexpr std::array<VerbName, 33> OTHER_NAMES{{
+    {Verb::insert, "add"},    {Verb::insert, "ins"},     {Verb::insert, "put"},
+    {Verb::insert, "push"},   {Verb::remove, "del"},     {Verb::remove, "delete"},
+    {Verb::remove, "rm"},     {Verb::remove, "erase"},   {Verb::remove, "pop"},
+    {Verb::print, "show"},    {Verb::print, "display"},  {Verb::print, "draw"},
+    {Verb::print, "ls"},      {Verb::print, "list"},     {Verb::report, "find"},
+    {Verb::report, "search"}, {Verb::report, "lookup"},  {Verb::report, "node"},
+    {Verb::check, "verify"},  {Verb::check, "validate"}, {Verb::check, "stats"},
+    {Verb::steps, "trace"},   {Verb::steps, "step"},     {Verb::random, "rand"},
+    {Verb::undo, "back"},     {Verb::undo, "revert"},    {Verb::clear, "reset"},
+    {Verb::help, "?"},        {Verb::help, "man"},       {Verb::quit, "exit"},
+    {Verb::quit, "q"},        {Verb::quit, "bye"},       {Verb::tree, "compare"},
+}};
+
+// Edit distance between two short words, counting a letter changed, added
+// or left out, or two neighbours swapped, as one edit each. Three rows are
+// kept: a swap looks two rows back.
+std::size_t distance(std::string_view a, std::string_view b)
+{
+    using Row = std::array<std::size_t, MAX_SUGGESTED_LENGTH + 1>;
+    Row before{};
+    Row above{};
+    Row row{};
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        above[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t changed = above[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            row[j] = std::min({above[j] + 1, row[j - 1] + 1, changed});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+                row[j] = std::min(row[j], before[j - 2] + 1);
+            }
+        }
+        before = above;
+        above = row;
+    }
+    return above[b.size()];
+}
+
+// The commands `word` is `edits` edits away from, as a list to read:
+// "undo", or "print" and "report".
+std::string names_at(std::string_view word, std::size_t edits)
+{
+    std::vector<std::string_view> names;
+    for (const VerbName& verb : VERBS) {
+        if (distance(word, verb.name) == edits) {
+            names.push_back(verb.name);
+        }
+    }
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        list += i == 0 ? "" : i + 1 == names.size() ? " or " : ", ";
+        list += "\"" + std::string(names[i]) + "\"";
+    }
+    return list;
+}
+
+// The words of a try's moves, which are no commands of their own.
+constexpr std::array<std::string_view, 5> MOVES{"rotate", "colour", "color", "back", "done"};
+
+// What a mistyped command most likely meant: the same word in lower case,
+// a move that only a try takes, a command of another tool, a slip of one
+// letter (or two in a long word), or failing those the commands two edits
+// away.
+std::string unknown_command(std::string_view word)
+{
+    const std::string message = "unknown command " + quoted(word);
+    const std::string help = "; type help for the commands";
+    if (word.size() > MAX_SUGGESTED_LENGTH) {
+        return message + help;
+    }
+    const std::string lower = lower_case(word);
+    if (std::find(MOVES.begin(), MOVES.end(), lower) != MOVES.end()) {
+        return message + ": rotate, colour, back and done are the moves of a try, which try "
+                         "insert K or try remove K starts (to take back a command: undo)";
+    }
+    if (find_verb(lower) != VERBS.end()) {
+        return message + "; commands are lower case: did you mean \"" + lower + "\"?";
+    }
+    for (const VerbName& other : OTHER_NAMES) {
+        if (other.name == lower) {
+            return message + "; did you mean \"" + std::string(verb_name(other.verb)) + "\"?";
+        }
+    }
+    const std::string slip = names_at(lower, 1);
+    if (!slip.empty()) {
+        return message + "; did you mean " + slip + "?";
+    }
+    const std::string near = names_at(lower, 2);
+    if (!near.empty() && lower.size() >= LONG_WORD) {
+        return message + "; did you mean " + near + "?";
+    }
+    if (!near.empty()) {
+        return message + " (the nearest: " + near + ")" + help;
+    }
+    return message + help;
+}
+
+enum class Number { ok, not_whole, out_of_range };
+
+// A whole decimal number of the type of `value`: digits, with a leading
+// minus for a negative one where the type has them; no plus sign, no
+// blanks. Too many digits, or too large a value, is out of range.
+template <typename Whole> Number read_number(std::string_view text, Whole& value)
+{
+    const char* const end = text.data() + text.size();
+    const auto [past, problem] = std::from_chars(text.data(), end, value);
+    if (text.empty() || past != end || problem == std::errc::invalid_argument) {
+        return Number::not_whole;
+    }
+    return problem == std::errc() ? Number::ok : Number::out_of_range;
+}
+
+template <typename Whole> std::string range_of()
+{
+    return std::to_string(std::numeric_limits<Whole>::min()) + " to " +
+           std::to_string(std::numeric_limits<Whole>::max());
+}
+
+std::string number_problem(Number problem, std::string_view word)
+{
+    if (problem == Number::out_of_range) {
+        return quoted(word) + " is outside the keys' range, " + range_of<std::int32_t>();
+    }
+    return "expected a key (a whole decimal number such as 42 or -7), found " + quoted(word);
+}
+
+std::string range_problem(Number first, Number last, std::string_view word)
+{
+    if (first == Number::not_whole || last == Number::not_whole) {
+        return "expected a range A..B of two whole numbers, such as 1..10, found " + quoted(word);
+    }
+    return "the range " + quoted(word) + " goes outside the keys' range, " +
+           range_of<std::int32_t>();
+}
+
+// A key, or a range A..B of keys.
+bool read_keys(std::string_view word, KeyRange& range, std::string& error)
+{
+    const Number read = read_number(word, range.first);
+    range.last = range.first;
+    const std::size_t dots = read == Number::ok ? std::string_view::npos : word.find("..");
+    if (read == Number::ok || dots == std::string_view::npos) {
+        if (read != Number::ok) {
+            error = number_problem(read, word);
+        }
+        return read == Number::ok;
+    }
+    const Number first = read_number(word.substr(0, dots), range.first);
+    const Number last = read_number(word.substr(dots + 2), range.last);
+    if (first != Number::ok || last != Number::ok) {
+        error = range_problem(first, last, word);
+        return false;
+    }
+    return true;
+}
+
+std::string too_many_keys(std::string_view verb)
+{
+    const std::string most = with_thousands(MAX_KEYS_PER_COMMAND);
+    return std::string(verb) + " names more than " + most + " keys; one command may name at most " +
+           most;
+}
+
+std::string no_keys(std::string_view verb)
+{
+    const std::string name(verb);
+    return name + " needs at least one key, such as " + name + " 5 or " + name + " 1..10";
+}
+
+bool read_key_list(Words& words, Command& command, std::string& error)
+{
+    for (std::string_view word = words.next(); !word.empty(); word = words.next()) {
+        KeyRange range;
+        if (!read_keys(word, range, error)) {
+            return false;
+        }
+        command.key_count += range.size();
+        if (command.key_count > MAX_KEYS_PER_COMMAND) {
+            error = too_many_keys(verb_name(command.verb));
+            return false;
+        }
+        command.keys.push_back(range);
+    }
+    if (command.keys.empty()) {
+        error = no_keys(verb_name(command.verb));
+        return false;
+    }
+    return true;
+}
+
+bool no_more_words(Words& words, const Command& command, std::string& error)
+{
+    const std::string_view extra = words.next();
+    if (extra.empty()) {
+        return true;
+    }
+    error =
+        std::string(verb_name(command.verb)) + " takes nothing after it, found " + quoted(extra);
+    return false;
+}
+
+// `word` as the command's one key, for report and try.
+bool read_one_key(std::string_view word, Command& command, std::string& error)
+{
+    KeyRange key;
+    const Number read = read_number(word, key.first);
+    if (read != Number::ok) {
+        error = number_problem(read, word);
+        return false;
+    }
+    key.last = key.first;
+    command.keys.push_back(key);
+    command.key_count = 1;
+    return true;
+}
+
+bool read_report(Words& words, Command& command, std::string& error)
+{
+    const std::string_view word = words.next();
+    if (word.empty()) {
+        error = "report needs one key, such as report 5";
+        return false;
+    }
+    return read_one_key(word, command, error) && no_more_words(words, command, error);
+}
+
+// `on` or `off`, for steps and predict.
+bool read_switch(Words& words, Command& command, bool& on, std::string& error)
+{
+    const std::string_view word = words.next();
+    const std::string verb(verb_name(command.verb));
+    if (word != "on" && word != "off") {
+        error = word.empty() ? verb + " needs on or off"
+                             : verb + " takes on or off, found " + quoted(word);
+        return false;
+    }
+    on = word == "on";
+    return no_more_words(words, command, error);
+}
+
+// `try insert K` or `try remove K`: one key, no range.
+bool read_try(Words& words, Command& command, std::string& error)
+{
+    const std::string_view operation = words.next();
+    if (operation != "insert" && operation != "remove") {
+        error = operation.empty()
+                    ? std::string("try needs insert K or remove K, such as try insert 5")
+                    : "try takes insert K or remove K, found " + quoted(operation);
+        return false;
+    }
+    command.inserting = operation == "insert";
+    const std::string_view word = words.next();
+    if (word.empty()) {
+        error = "try " + std::string(operation) + " needs one key, such as try " +
+                std::string(operation) + " 5";
+        return false;
+    }
+    if (!read_one_key(word, command, error)) {
+        return false;
+    }
+    const std::string_view extra = words.next();
+    if (!extra.empty()) {
+        error = "try takes one key, found a second: " + quoted(extra);
+        return false;
+    }
+    return true;
+}
+
+bool read_help(Words& words, Command& command, std::string& error)
+{
+    const std::string_view word = words.next();
+    if (word == "predict") {
+        command.topic = HelpTopic::predict;
+    } else if (word == "try") {
+        command.topic = HelpTopic::attempt;
+    } else if (!word.empty()) {
+        error = "help takes predict, try or nothing, found " + quoted(word);
+        return false;
+    }
+    return no_more_words(words, command, error);
+}
+
+bool read_tree(Words& words, Command& command, std::string& error)
+{
+    const std::string_view word = words.next();
+    constexpr std::array<Shown, 3> CHOICES{Shown::variant, Shown::textbook, Shown::both};
+    for (const Shown shown : CHOICES) {
+        if (word == shown_name(shown)) {
+            command.shown = shown;
+            return no_more_words(words, command, error);
+        }
+    }
+    error = word.empty() ? std::string("tree needs variant, textbook or both")
+                         : "tree takes variant, textbook or both, found " + quoted(word);
+    return false;
+}
+
+bool read_count(std::string_view word, Command& command, std::string& error)
+{
+    const std::string most = std::to_string(MAX_KEYS_PER_COMMAND);
+    if (word.empty()) {
+        error = "random needs a number of keys, 1 to " + most;
+        return false;
+    }
+    std::uint32_t count = 0;
+    if (read_number(word, count) != Number::ok || count == 0 || count > MAX_KEYS_PER_COMMAND) {
+        error = "random takes a number of keys from 1 to " + most + ", found " + quoted(word);
+        return false;
+    }
+    command.count = count;
+    command.key_count = count;
+    return true;
+}
+
+bool read_random(Words& words, Command& command, std::string& error)
+{
+    if (!read_count(words.next(), command, error)) {
+        return false;
+    }
+    const std::string_view seed = words.next();
+    if (!seed.empty()) {
+        if (read_number(seed, command.seed) != Number::ok) {
+            error = "a seed is a whole number from " + range_of<std::uint64_t>() + ", found " +
+                    quoted(seed);
+            return false;
+        }
+        command.has_seed = true;
+    }
+    return no_more_words(words, command, error);
+}
+
+} // namespace
+
+std::size_t KeyRange::size() const
+{
+    const std::int64_t span = static_cast<std::int64_t>(last) - first;
+    return static_cast<std::size_t>(span < 0 ? -span : span) + 1;
+}
+
+std::string_view verb_name(Verb verb)
+{
+    for (const VerbName& known : VERBS) {
+        if (known.verb == verb) {
+            return known.name;
+        }
+    }
+    return "";
+}
+
+std::string quoted(std::string_view word)
+{
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string text = "\"";
+    const std::string_view shown = word.substr(0, QUOTE_LIMIT);
+    for (const char c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\') {
+            text += c;
+        } else {
+            text += "\\x";
+            text += HEX[byte >> 4U];
+            text += HEX[byte & 0xfU];
+        }
+    }
+    if (shown.size() < word.size()) {
+        text += "...";
+    }
+    return text + "\"";
+}
+
+std::string shown_line(std::string_view line)
+{
+    Words words(line);
+    std::string joined;
+    for (std::string_view word = words.next(); !word.empty(); word = words.next()) {
+        joined += joined.empty() ? "" : " ";
+        joined += word;
+        if (joined.size() > QUOTE_LIMIT) {
+            break;
+        }
+    }
+    const std::string text = quoted(joined);
+    return text.substr(1, text.size() - 2);
+}
+
+bool read_command(std::string_view line, Command& command, std::string& error)
+{
+    command.verb = Verb::none;
+    command.keys.clear();
+    command.key_count = 0;
+    command.steps_on = false;
+    command.predict_on = false;
+    command.inserting = false;
+    command.topic = HelpTopic::commands;
+    command.shown = Shown::variant;
+    command.count = 0;
+    command.has_seed = false;
+    command.seed = 0;
+
+    Words words(line);
+    const std::string_view name = words.next();
+    if (name.empty()) {
+        return true;
+    }
+    const VerbName* const known = find_verb(name);
+    if (known == VERBS.end()) {
+        error = unknown_command(name);
+        return false;
+    }
+    command.verb = known->verb;
+    switch (command.verb) {
+    case Verb::insert:
+    case Verb::remove:
+        return read_key_list(words, command, error);
+    case Verb::report:
+        return read_report(words, command, error);
+    case Verb::steps:
+        return read_switch(words, command, command.steps_on, error);
+    case Verb::predict:
+        return read_switch(words, command, command.predict_on, error);
+    case Verb::attempt:
+        return read_try(words, command, error);
+    case Verb::help:
+        return read_help(words, command, error);
+    case Verb::tree:
+        return read_tree(words, command, error);
+    case Verb::random:
+        return read_random(words, command, error);
+    default:
+        return no_more_words(words, command, error);
+    }
+}
+
+std::string lower_case(std::string_view word)
+{
+    std::string lower(word);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lower;
+}
+
+std::string_view trimmed(std::string_view line)
+{
+    const auto blank = [](char c) { return is_blank(c) || c == '\r'; };
+    while (!line.empty() && blank(line.front())) {
+        line.remove_prefix(1);
+    }
+    while (!line.empty() && blank(line.back())) {
+        line.remove_suffix(1);
+    }
+    return line;
+}
+
+} // namespace rbshell

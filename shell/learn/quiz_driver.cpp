@@ -1,0 +1,266 @@
+#include "learn/quiz_driver.h"
+
+#include <utility>
+
+#include "commands/command.h"
+
+namespace rbshell {
+
+namespace {
+
+// An answer as typed: without a comment, the blanks around it and a CR.
+std::string_view answer_of(std::string_view line)
+{
+    return trimmed(line.substr(0, line.find('#')));
+}
+
+bool is_word(std::string_view typed, std::string_view word)
+{
+    if (typed.size() != word.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char c = typed[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != word[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Algorithm algorithm_of(TreeKind tree)
+{
+    return tree == TreeKind::variant ? Algorithm::variant : Algorithm::textbook;
+}
+
+std::string tree_words(TreeKind tree)
+{
+    return tree == TreeKind::variant ? "the variant" : "the textbook tree";
+}
+
+const std::string REST = "the rest of the steps, and the score of what was answered\n";
+
+} // namespace
+
+void QuizDriver::begin(Shown shown, bool headed_quiz, bool echoed_lines)
+{
+    count = 0;
+    for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
+        if (shows(shown, tree)) {
+            TreeQuiz& quiz = quizzes.at(count++);
+            quiz.tree = tree;
+            quiz.log = StepLog{};
+            quiz.traced = {};
+            quiz.quiz.reset();
+            quiz.started = false;
+        }
+    }
+    current = 0;
+    named = shown == Shown::both;
+    headed = headed_quiz || named;
+    echoed = echoed_lines;
+    asking_now = false;
+    held.clear();
+}
+
+bool QuizDriver::logs(TreeKind tree) const
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (quizzes.at(i).tree == tree) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void QuizDriver::begin_key(TreeKind tree, const Node* root, const TracedKey& traced)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (quizzes.at(i).tree == tree) {
+            quizzes.at(i).log.begin(root, traced.inserting, traced.key);
+            quizzes.at(i).traced = traced;
+        }
+    }
+}
+
+// Each step's line is the trace's, indented as `steps on` shows it; past
+// the steps a log keeps, none is made.
+void QuizDriver::add(TreeKind tree, const Step& step, const Node* root,
+                     const std::vector<std::string>& broken)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        TreeQuiz& quiz = quizzes.at(i);
+        if (quiz.tree != tree) {
+            continue;
+        }
+        std::string text;
+        if (quiz.log.steps().size() < StepLog::MAX_STEPS) {
+            TraceStep traced = traced_step(step, tree, root, quiz.traced, false);
+            traced.broken = broken;
+            text = trace_line(traced);
+            text.pop_back();
+        }
+        quiz.log.add(step, root, std::move(text));
+    }
+}
+
+std::string QuizDriver::help()
+{
+    return "predict on: each insert or remove of one key runs, then goes through its steps\n"
+           "and asks before each decision what comes next, from a menu: answer with the\n"
+           "number or the first word of a choice (with a key, where it asks which node),\n"
+           "or stop. Right: the step is shown; wrong: the step and why the tree took it.\n"
+           "Then the score, and the tree. With tree both the quiz runs on the variant,\n"
+           "then on the textbook tree. stop, quit, Ctrl-C or the end of the input end\n"
+           "it: the rest of the steps are shown, with the score of what was answered.\n"
+           "The command ran whole before the first question, so undo takes it back as\n"
+           "any other. In a script the answers are the lines that follow the command.\n";
+}
+
+LineReply QuizDriver::start(std::string held_output)
+{
+    held = std::move(held_output);
+    for (std::size_t i = 0; i < count; ++i) {
+        quizzes.at(i).quiz.emplace(algorithm_of(quizzes.at(i).tree), quizzes.at(i).log);
+    }
+    current = 0;
+    asking_now = true;
+    LineReply reply;
+    go_on(reply.output);
+    return reply;
+}
+
+LineReply QuizDriver::answer(std::string_view line)
+{
+    LineReply reply;
+    const std::string_view given = answer_of(line);
+    if (given.empty() || !asking_now) {
+        return reply; // a blank line or a comment is no answer
+    }
+    if (is_word(given, "help")) {
+        reply.output = help();
+        return reply;
+    }
+    if (is_word(given, "quit")) {
+        reply.output = "quit: the quiz stops; " + REST;
+        stop_all(reply.output);
+        reply.quit = true;
+        return reply;
+    }
+    Quiz& quiz = *now().quiz;
+    const std::size_t answered = quiz.answered();
+    const Quiz::Turn turn = quiz.answer(given);
+    if (!turn.over && quiz.answered() == answered) {
+        reply.error = turn.verdict; // unreadable: the same question waits
+        return reply;
+    }
+    if (!echoed) {
+        reply.output += "answer: " + shown_line(given) + "\n";
+    }
+    const bool stopped = turn.over && turn.verdict.empty();
+    if (stopped) {
+        reply.output += "stopped: " + REST;
+    }
+    show_turn(turn, reply.output);
+    if (stopped) {
+        stop_all(reply.output);
+    } else {
+        go_on(reply.output);
+    }
+    return reply;
+}
+
+LineReply QuizDriver::stop(Abandon why)
+{
+    LineReply reply;
+    if (!asking_now) {
+        return reply;
+    }
+    reply.output = std::string(why == Abandon::interrupted ? "interrupted" : "the input ended") +
+                   ": the quiz stops; " + REST;
+    stop_all(reply.output);
+    return reply;
+}
+
+Waiting QuizDriver::waiting() const
+{
+    Waiting waiting;
+    if (!asking_now) {
+        return waiting;
+    }
+    const TreeQuiz& quiz = now();
+    const Question& question = quiz.quiz->questions().at(quiz.quiz->answered());
+    waiting.what = Awaiting::answer;
+    waiting.tree = quiz.tree;
+    waiting.question = question.prompt;
+    waiting.choices = question.choices;
+    waiting.step = question.step;
+    return waiting;
+}
+
+void QuizDriver::show_turn(const Quiz::Turn& turn, std::string& output)
+{
+    if (!turn.verdict.empty()) {
+        output += turn.verdict + "\n";
+    }
+    for (const std::string& step : turn.steps) {
+        output += step + "\n";
+    }
+    if (turn.over) {
+        output += "score" + (named ? " on " + tree_words(now().tree) : std::string()) + ": " +
+                  turn.score + "\n";
+    } else {
+        output += turn.question;
+    }
+}
+
+// Shows the quiz going on up to its next question; once it is over, the
+// next quiz's; once the last is over, what was held back.
+void QuizDriver::go_on(std::string& output)
+{
+    for (; current < count; ++current) {
+        if (open(output)) {
+            show_turn(now().quiz->start(), output);
+        }
+        if (!now().quiz->over()) {
+            return;
+        }
+    }
+    finish(output);
+}
+
+// Every quiz not over shows the rest of its steps and its score, with no
+// more questions; then what was held back.
+void QuizDriver::stop_all(std::string& output)
+{
+    for (; current < count; ++current) {
+        open(output);
+        if (!now().quiz->over()) {
+            show_turn(now().quiz->stop(), output);
+        }
+    }
+    finish(output);
+}
+
+// The quiz now going on is headed, if it has not begun; false if it has.
+bool QuizDriver::open(std::string& output)
+{
+    TreeQuiz& quiz = now();
+    if (quiz.started) {
+        return false;
+    }
+    quiz.started = true;
+    if (headed) {
+        output += heading(quiz.traced, quiz.tree, named).text + "\n";
+    }
+    return true;
+}
+
+void QuizDriver::finish(std::string& output)
+{
+    asking_now = false;
+    output += held;
+    held.clear();
+}
+
+} // namespace rbshell

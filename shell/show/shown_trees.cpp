@@ -1,0 +1,114 @@
+#include "show/shown_trees.h"
+
+#include <ostream>
+#include <sstream>
+
+#include "Survey.h"
+#include "show/shape.h"
+#include "core/shell_limits.h"
+#include "show/side_by_side.h"
+
+namespace rbshell {
+
+namespace {
+
+constexpr std::string_view RED_ON = "\x1b[31m";
+constexpr std::string_view COLOR_OFF = "\x1b[0m";
+
+void display(std::ostream& out, const Trees& trees, TreeKind tree)
+{
+    if (tree == TreeKind::variant) {
+        trees.variant->display(out, trees.variant->get_root(), nullptr, false);
+    } else {
+        trees.textbook->display(out, trees.textbook->get_root(), nullptr, false);
+    }
+}
+
+std::string picture_of(const Trees& trees, TreeKind tree, bool color)
+{
+    std::ostringstream picture;
+    display(picture, trees, tree);
+    return color ? colored(picture.str()) : picture.str();
+}
+
+// "variant:\n", when both trees are shown.
+std::string heading(Shown shown, TreeKind tree)
+{
+    return shown == Shown::both ? std::string(tree_name(tree)) + ":\n" : std::string();
+}
+
+} // namespace
+
+std::string colored(std::string_view picture)
+{
+    std::string text;
+    text.reserve(picture.size());
+    while (!picture.empty()) {
+        const std::size_t end = picture.find('\n');
+        const std::string_view line = picture.substr(0, end);
+        const std::size_t key = line.rfind(' ');
+        if (key != std::string_view::npos && line.size() > 3 &&
+            line.substr(line.size() - 3) == "(R)") {
+            text.append(line.substr(0, key + 1));
+            text.append(RED_ON);
+            text.append(line.substr(key + 1));
+            text.append(COLOR_OFF);
+        } else {
+            text.append(line);
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        text += '\n';
+        picture.remove_prefix(end + 1);
+    }
+    return text;
+}
+
+// One tree's picture plain goes straight to `out`, as the library writes it.
+void write_pictures(std::ostream& out, const Trees& trees, Shown shown, const Drawing& drawing)
+{
+    if (shown == Shown::both) {
+        out << side_by_side(picture_of(trees, TreeKind::variant, drawing.color),
+                            picture_of(trees, TreeKind::textbook, drawing.color), drawing.width);
+        return;
+    }
+    const TreeKind tree = shown == Shown::variant ? TreeKind::variant : TreeKind::textbook;
+    if (drawing.color) {
+        out << picture_of(trees, tree, true);
+    } else {
+        display(out, trees, tree);
+    }
+}
+
+std::string picture_refusal(std::string_view whose, const Survey& found)
+{
+    return "print: " + std::string(whose) + " would take " + with_thousands(found.picture_bytes) +
+           " bytes, over the " + in_mebibytes(MAX_PICTURE_BYTES) + " print draws (" +
+           std::to_string(found.nodes) + " keys, height " + std::to_string(found.height) +
+           "); nothing drawn: check and report K work at any size";
+}
+
+std::string check_text(const Trees& trees, Shown shown)
+{
+    std::string text;
+    for (const TreeKind tree : shown_trees(shown)) {
+        text += heading(shown, tree) + check_report(shape_of(trees.root(tree)));
+    }
+    return text;
+}
+
+void write_reports(std::ostream& out, const Trees& trees, Shown shown, std::int32_t key)
+{
+    for (const TreeKind tree : shown_trees(shown)) {
+        out << heading(shown, tree);
+        const Node* node = find_key(trees.root(tree), key);
+        if (node == nullptr) {
+            out << "no node holds " << key << "\n";
+        } else {
+            node->print(out);
+        }
+    }
+}
+
+} // namespace rbshell

@@ -1,0 +1,174 @@
+#include "show/textbook_trace.h"
+
+#include "show/trace.h"
+
+namespace rbshell {
+
+namespace {
+
+std::string key_of(const Node* node)
+{
+    return node == nullptr ? "?" : std::to_string(node->get_key());
+}
+
+// A node with a colour tag, "7(R)": the colour the round found, which a
+// case may since have changed.
+std::string tagged(const Node* node, bool red) { return key_of(node) + (red ? "(R)" : "(B)"); }
+
+std::string tagged(const Node* node)
+{
+    return tagged(node, node != nullptr && node->get_color() == RED);
+}
+
+// Where the extra black sits: on a node, or on an absent child.
+std::string hole_of(const Step& step)
+{
+    if (step.node != nullptr) {
+        return tagged(step.node);
+    }
+    return std::string("the empty place ") + (step.is_right ? "right" : "left") + " of " +
+           tagged(step.parent);
+}
+
+// The sibling's children on the side of the extra black and on the other.
+const Node* near_child(const Step& step)
+{
+    return step.is_right ? step.sibling->get_rchild() : step.sibling->get_lchild();
+}
+
+const Node* far_child(const Step& step)
+{
+    return step.is_right ? step.sibling->get_lchild() : step.sibling->get_rchild();
+}
+
+std::string removal_text(const Step& step)
+{
+    const std::string key = std::to_string(step.key);
+    if (step.kind == Step::Kind::replaced_by_left) {
+        return key + " has no right child: its left child " + key_of(step.node) +
+               " takes its place";
+    }
+    if (step.kind == Step::Kind::replaced_by_successor) {
+        return key + " has two children: its successor " + key_of(step.node) +
+               " takes its place and colour, now " + tagged(step.node);
+    }
+    if (step.node != nullptr) {
+        return key + " has no left child: its right child " + key_of(step.node) +
+               " takes its place";
+    }
+    return step.parent == nullptr
+               ? key + " was the only node: the tree is empty"
+               : "the leaf " + key + " is cut off its parent " + key_of(step.parent);
+}
+
+// Case 2 with no sibling happens only once an observer's throw has left the
+// black counts uneven; it is told all the same.
+std::string sibling_children_black_text(const Step& step)
+{
+    const std::string up = "the extra black moves up to " + tagged(step.parent);
+    if (step.sibling == nullptr) {
+        return "case 2: the sibling is absent: " + up;
+    }
+    return "case 2: neither child of the sibling " + tagged(step.sibling, false) +
+           " is red: " + key_of(step.sibling) + " made red, " + up;
+}
+
+// The near child was red and the sibling black when the round found them.
+std::string near_child_red_text(const Step& step)
+{
+    const Node* far = far_child(step);
+    return "case 3: the sibling " + tagged(step.sibling, false) + " has a red near child " +
+           tagged(near_child(step), true) + ", its far child " +
+           (far == nullptr ? std::string("is absent") : tagged(far) + " is black") + ": " +
+           key_of(near_child(step)) + " made black, " + key_of(step.sibling) +
+           " made red, rotate at " + key_of(step.sibling);
+}
+
+// The sibling has taken the parent's colour, so its colour now is the one
+// the round found on the parent.
+std::string far_child_red_text(const Step& step)
+{
+    return "case 4: the sibling " + tagged(step.sibling, false) + " has a red far child " +
+           tagged(far_child(step), true) + ": " + key_of(step.sibling) +
+           " takes the colour of the parent " +
+           tagged(step.parent, step.sibling->get_color() == RED) + ", " + key_of(step.parent) +
+           " and " + key_of(far_child(step)) + " made black, rotate at " + key_of(step.parent) +
+           "; the extra black is worked off";
+}
+
+std::string fix_removal_text(const Step& step)
+{
+    switch (step.kind) {
+    case Step::Kind::extra_black:
+        return "paths lost a black: an extra black sits on " + hole_of(step);
+    case Step::Kind::sibling_red:
+        return "case 1: the sibling " + tagged(step.sibling, true) +
+               " is red: " + key_of(step.sibling) + " made black, the parent " +
+               key_of(step.parent) + " made red, rotate at " + key_of(step.parent);
+    case Step::Kind::sibling_children_black:
+        return sibling_children_black_text(step);
+    case Step::Kind::near_child_red:
+        return near_child_red_text(step);
+    case Step::Kind::far_child_red:
+        return far_child_red_text(step);
+    case Step::Kind::extra_black_absorbed:
+        return tagged(step.node, true) +
+               " takes the extra black: made black, it makes up the lost black";
+    default: // extra_black_at_root
+        return "the extra black reaches the root " + tagged(step.node) +
+               " and is dropped: every path lost a black alike";
+    }
+}
+
+} // namespace
+
+// Insertion's steps are the variant's own, and read as the variant's trace
+// reads them; only a new root and an absent key mean something else here.
+std::string textbook_step_text(const Step& step)
+{
+    switch (step.kind) {
+    case Step::Kind::linked:
+        // A new root is linked red, like any new node, and made black next.
+        return step.parent == nullptr ? "linked " + key_of(step.node) + " as the root, coloured red"
+                                      : step_text(step);
+    case Step::Kind::absent:
+        return "no node holds " + std::to_string(step.key) + ": nothing changes";
+    case Step::Kind::replaced_by_right:
+    case Step::Kind::replaced_by_left:
+    case Step::Kind::replaced_by_successor:
+        return removal_text(step);
+    case Step::Kind::extra_black:
+    case Step::Kind::sibling_red:
+    case Step::Kind::sibling_children_black:
+    case Step::Kind::near_child_red:
+    case Step::Kind::far_child_red:
+    case Step::Kind::extra_black_absorbed:
+    case Step::Kind::extra_black_at_root:
+        return fix_removal_text(step);
+    default:
+        return step_text(step);
+    }
+}
+
+int textbook_step_depth(Step::Kind kind)
+{
+    switch (kind) {
+    case Step::Kind::linked:
+    case Step::Kind::absent:
+    case Step::Kind::replaced_by_right:
+    case Step::Kind::replaced_by_left:
+    case Step::Kind::replaced_by_successor:
+    case Step::Kind::extra_black:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+std::string textbook_trace_line(const Step& step)
+{
+    return std::string(2 * static_cast<std::size_t>(textbook_step_depth(step.kind)), ' ') +
+           textbook_step_text(step) + "\n";
+}
+
+} // namespace rbshell

@@ -22,6 +22,8 @@
 #include <readline.h>
 #endif
 
+#include "commands/table.h"
+#include "commands/words.h"
 #include "session/session.h"
 
 namespace {
@@ -420,13 +422,13 @@ int read_key(FILE* /*stream*/)
 // the editor frees.
 char* next_command_name(const char* text, int state)
 {
-    static int next = 0;
+    static std::size_t next = 0;
     if (state == 0) {
-        next = static_cast<int>(rbshell::Verb::insert);
+        next = 0;
     }
     const std::string_view prefix = text;
-    while (next <= static_cast<int>(rbshell::Verb::quit)) {
-        const std::string_view name = rbshell::verb_name(static_cast<rbshell::Verb>(next++));
+    while (next < rbshell::COMMANDS.size()) {
+        const std::string_view name = rbshell::COMMANDS.at(next++).name;
         if (name.substr(0, prefix.size()) == prefix) {
             return strndup(name.data(), name.size());
         }

@@ -62,12 +62,13 @@
 #include "Printer.h"
 #include "Survey.h"
 #include "commands/command.h"
-#include "show/departure.h"
+#include "commands/table.h"
+#include "core/which_tree.h"
 #include "json.h"
 #include "session/session.h"
+#include "show/departure.h"
 #include "show/shown_trees.h"
 #include "snapshot.h"
-#include "core/which_tree.h"
 
 namespace {
 
@@ -108,8 +109,6 @@ struct Page {
     std::string answer;
 };
 
-std::size_t index_of(rbshell::TreeKind tree) { return tree == rbshell::TreeKind::variant ? 0 : 1; }
-
 std::unique_ptr<Page>& current_page()
 {
     static std::unique_ptr<Page> one = std::make_unique<Page>();
@@ -118,17 +117,18 @@ std::unique_ptr<Page>& current_page()
 
 Page& page() { return *current_page(); }
 
+// Whether a command's keys go through the trees step by step.
+bool steps_through_the_tree(rbshell::Verb verb)
+{
+    return verb != rbshell::Verb::none && rbshell::spec_of(verb).steps;
+}
+
 // How much stepping a command will do, roughly: its keys, times the height
 // each works at (the tree may grow by the keys themselves), for each tree
 // shown. Counted in 64 bits: a million keys times a million levels.
 std::uint64_t step_work(const rbshell::Command& command, const rbshell::Session& session)
 {
-    std::uint64_t keys = 0;
-    if (command.verb == rbshell::Verb::insert || command.verb == rbshell::Verb::remove) {
-        keys = command.key_count;
-    } else if (command.verb == rbshell::Verb::random) {
-        keys = command.count;
-    }
+    const std::uint64_t keys = steps_through_the_tree(command.verb) ? command.key_count : 0;
     std::uint64_t work = 0;
     for (const rbshell::TreeKind tree : rbshell::shown_trees(session.shown())) {
         work += keys * (survey(session.root(tree)).height + keys + 1);
@@ -182,7 +182,7 @@ Followed write_steps(Json& json, Page& p)
     Followed followed{true, true};
     json.key("steps").begin_array();
     for (const rbshell::TraceStep& step : p.result.steps) {
-        const std::size_t which = index_of(step.which);
+        const std::size_t which = rbshell::index_of(step.which);
         json.begin_object().key("text").string(step.text);
         json.key("depth").number(step.depth);
         json.key("which").string(rbshell::tree_name(step.which));
@@ -251,7 +251,7 @@ bool took_steps(const rbshell::Result& result, rbshell::TreeKind tree)
 // now) afresh.
 void number_tree(Page& p, rbshell::TreeKind tree, bool followed)
 {
-    Drawn& drawn = p.trees.at(index_of(tree));
+    Drawn& drawn = p.trees.at(rbshell::index_of(tree));
     drawn.shape = p.session.shape(tree);
     const bool stepped = took_steps(p.result, tree);
     if (drawn.sent && (stepped ? followed : !p.result.changed)) {
@@ -263,7 +263,7 @@ void number_tree(Page& p, rbshell::TreeKind tree, bool followed)
 
 void write_tree_as_it_stands(Json& json, const Page& p, rbshell::TreeKind tree, bool checked)
 {
-    const Drawn& drawn = p.trees.at(index_of(tree));
+    const Drawn& drawn = p.trees.at(rbshell::index_of(tree));
     const Node* root = p.session.root(tree);
     json.begin_object().key("name").string(rbshell::tree_name(tree));
     json.key("size").number(static_cast<long long>(drawn.shape.nodes.size()));
@@ -285,9 +285,9 @@ void write_trees(Json& json, Page& p, const Followed& followed, bool checked)
     const rbshell::Shown shown = p.session.shown();
     json.key("trees").begin_array();
     for (const rbshell::TreeKind tree : {rbshell::TreeKind::variant, rbshell::TreeKind::textbook}) {
-        Drawn& drawn = p.trees.at(index_of(tree));
+        Drawn& drawn = p.trees.at(rbshell::index_of(tree));
         if (rbshell::shows(shown, tree)) {
-            number_tree(p, tree, followed.at(index_of(tree)));
+            number_tree(p, tree, followed.at(rbshell::index_of(tree)));
             write_tree_as_it_stands(json, p, tree, checked);
         }
         drawn.sent = rbshell::shows(shown, tree);
@@ -404,12 +404,6 @@ const char* brief_answer(Page& p, std::string_view verb, bool answered)
     }
     json.end_object();
     return keep(p, json);
-}
-
-bool steps_through_the_tree(rbshell::Verb verb)
-{
-    return verb == rbshell::Verb::insert || verb == rbshell::Verb::remove ||
-           verb == rbshell::Verb::random;
 }
 
 } // namespace

@@ -1,6 +1,5 @@
-// The command reader: one line of text in, one command (or one error) out.
-// It knows nothing of trees or terminals; the session (session.h) runs what
-// it reads.
+// A command as the reader makes it from one line: which command, and the
+// words it took, read. The commands themselves are declared in table.h.
 
 #ifndef RED_BLACK_SHELL_COMMAND_H
 #define RED_BLACK_SHELL_COMMAND_H
@@ -11,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/shell_limits.h"
 #include "core/which_tree.h"
 
 namespace rbshell {
 
+// Every command, in the order of the table (table.h), after `none`.
 enum class Verb {
     none, // a blank line or a comment: nothing to do
     insert,
@@ -29,6 +28,7 @@ enum class Verb {
     tree,
     random,
     undo,
+    redo,
     clear,
     help,
     quit,
@@ -50,42 +50,28 @@ enum class HelpTopic { commands, predict, attempt };
 struct Command {
     Verb verb = Verb::none;
     std::vector<KeyRange> keys;   // insert, remove: in order; report, try: exactly one single key
-    std::size_t key_count = 0;    // the keys of all ranges together
-    bool steps_on = false;        // steps
-    bool predict_on = false;      // predict
+    std::size_t key_count = 0;    // the keys of all ranges together; random: how many
+    bool on = false;              // steps, predict
     bool inserting = false;       // try: insert (else remove)
     Shown shown = Shown::variant; // tree
-    std::uint32_t count = 0;      // random: how many keys
     bool has_seed = false;        // random: whether a seed was given
     std::uint64_t seed = 0;
     HelpTopic topic = HelpTopic::commands; // help
 };
 
-// Reads one line: words separated by blanks or tabs, `#` starting a comment,
-// a CR before the end ignored. Returns true and fills `command` (resetting
-// what it held, keeping its storage), or returns false with `error` holding
-// a one-line message naming the word at fault and what was expected. The
-// line may hold any bytes.
+// Reads one line: its first word names the command, the words after it are
+// read as that command takes them (words.h says how a line is split). Returns
+// true and fills `command` (resetting what it held, keeping its storage), or
+// returns false with `error` holding a one-line message naming the word at
+// fault and what was expected. The line may hold any bytes.
 bool read_command(std::string_view line, Command& command, std::string& error);
 
-// The name of a command, as typed.
-std::string_view verb_name(Verb verb);
+// `word` as one key; false with a message naming it if it is not one.
+bool read_key(std::string_view word, std::int32_t& key, std::string& error);
 
-// A line as a caption shows it: its words one blank apart, without its
-// comment, bytes written as quoted() writes them, cut short with "..."
-// past 40 bytes.
-std::string shown_line(std::string_view line);
-
-// A word with its ASCII capitals made small, as commands and answers are
-// read whatever their case.
-std::string lower_case(std::string_view word);
-
-// The line without the blanks and tabs around it and a CR at its end.
-std::string_view trimmed(std::string_view line);
-
-// A word as an error message quotes it: in double quotes, bytes other than
-// printable ASCII written as \xNN, cut short with "..." past 40 bytes.
-std::string quoted(std::string_view word);
+// The message for a word that should have been a key and was not, or for
+// nothing at all when `word` is empty.
+std::string not_a_key(std::string_view word);
 
 } // namespace rbshell
 

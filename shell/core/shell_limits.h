@@ -32,13 +32,6 @@ constexpr std::size_t MAX_PICTURE_BYTES = 64U << 20U;
 constexpr std::size_t UNDO_COMMANDS = 1000;
 constexpr std::size_t UNDO_KEYS = 8'000'000;
 
-// A tree not chosen keeps the commands it has yet to run as their changes
-// (a range, a seed, a count: 12 bytes each, and 4 bytes a command), at
-// most this many of them: with the room its vectors keep to grow, 32 MiB
-// at the most. A command that would take them past it first has that tree
-// run those waiting.
-constexpr std::size_t MAX_MISSED_OPS = MAX_TREE_SIZE;
-
 // The step trace of one command stops after this many entries (with one
 // more entry, and with `steps on` a line, saying so); the command itself
 // goes on to the end.

@@ -5,11 +5,15 @@
 #ifndef RED_BLACK_SHELL_WHICH_TREE_H
 #define RED_BLACK_SHELL_WHICH_TREE_H
 
+#include <cstddef>
 #include <string_view>
 
 namespace rbshell {
 
 enum class TreeKind { variant, textbook };
+
+// Where a tree's own things stand in arrays of two: the variant's first.
+constexpr std::size_t index_of(TreeKind tree) { return tree == TreeKind::variant ? 0 : 1; }
 
 // What `tree variant|textbook|both` chooses.
 enum class Shown { variant, textbook, both };
@@ -18,6 +22,12 @@ enum class Shown { variant, textbook, both };
 constexpr bool shows(Shown shown, TreeKind tree)
 {
     return shown == Shown::both || (shown == Shown::variant) == (tree == TreeKind::variant);
+}
+
+// The choice of one tree alone.
+constexpr Shown alone(TreeKind tree)
+{
+    return tree == TreeKind::variant ? Shown::variant : Shown::textbook;
 }
 
 // The name of a tree as captions and the `tree` command give it:

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <utility>
 
-#include "commands/command.h"
+#include "commands/words.h"
 #include "core/shell_limits.h"
 
 namespace rbshell {
@@ -412,9 +412,7 @@ private:
 // A whole decimal number that fits `value`, and nothing else.
 bool whole_number(std::string_view word, std::int64_t& value)
 {
-    const char* const end = word.data() + word.size();
-    const auto [past, problem] = std::from_chars(word.data(), end, value);
-    return !word.empty() && past == end && problem == std::errc();
+    return read_number(word, value) == Number::ok;
 }
 
 } // namespace

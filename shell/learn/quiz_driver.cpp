@@ -2,17 +2,11 @@
 
 #include <utility>
 
-#include "commands/command.h"
+#include "commands/words.h"
 
 namespace rbshell {
 
 namespace {
-
-// An answer as typed: without a comment, the blanks around it and a CR.
-std::string_view answer_of(std::string_view line)
-{
-    return trimmed(line.substr(0, line.find('#')));
-}
 
 bool is_word(std::string_view typed, std::string_view word)
 {
@@ -133,7 +127,7 @@ LineReply QuizDriver::start(std::string held_output)
 LineReply QuizDriver::answer(std::string_view line)
 {
     LineReply reply;
-    const std::string_view given = answer_of(line);
+    const std::string_view given = without_comment(line);
     if (given.empty() || !asking_now) {
         return reply; // a blank line or a comment is no answer
     }

@@ -5,53 +5,18 @@
 
 #include "Survey.h"
 #include "commands/command.h"
-#include "session/session.h"
-#include "show/shape.h"
+#include "commands/table.h"
+#include "commands/words.h"
 #include "core/shell_limits.h"
+#include "session/session.h"
+#include "session/trees.h"
+#include "show/shape.h"
 #include "show/textbook_trace.h"
 #include "show/trace.h"
-#include "session/trees.h"
 
 namespace rbshell {
 
 namespace {
-
-// The commands a try takes besides its moves; they leave the tree as it is.
-bool allowed_in_a_try(Verb verb)
-{
-    switch (verb) {
-    case Verb::none:
-    case Verb::print:
-    case Verb::check:
-    case Verb::report:
-    case Verb::help:
-    case Verb::quit:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The first word of a line, without blanks before it.
-std::string_view first_word(std::string_view line)
-{
-    const std::size_t start = line.find_first_not_of(" \t");
-    if (start == std::string_view::npos) {
-        return {};
-    }
-    const std::size_t end = line.find_first_of(" \t\r#", start);
-    return line.substr(start, end == std::string_view::npos ? line.size() - start : end - start);
-}
-
-bool is_command_name(std::string_view word)
-{
-    for (int verb = static_cast<int>(Verb::insert); verb <= static_cast<int>(Verb::quit); ++verb) {
-        if (verb_name(static_cast<Verb>(verb)) == word) {
-            return true;
-        }
-    }
-    return false;
-}
 
 template <typename Tree>
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as `try insert K` reads.
@@ -117,7 +82,7 @@ LineReply TryDriver::take(std::string_view line, const Showing& showing)
     Command read;
     std::string error;
     if (read_command(line, read, error)) {
-        if (!allowed_in_a_try(read.verb)) {
+        if (!runs_during_try(read.verb)) {
             return {"during try " + operation() +
                         " the tree is yours to repair: rotate left K, rotate right K, colour K "
                         "red|black, back, done or done keep; print, check, report K and help "
@@ -128,7 +93,7 @@ LineReply TryDriver::take(std::string_view line, const Showing& showing)
         }
         return command(read, showing);
     }
-    if (is_command_name(first_word(line))) {
+    if (command_named(Words(line).next()) != nullptr) {
         return {error, {}, false};
     }
     return move(line.substr(0, line.find('#')), showing);

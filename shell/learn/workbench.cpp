@@ -1,16 +1,16 @@
 #include "learn/workbench.h"
 
-#include <charconv>
 #include <sstream>
 #include <utility>
 
 #include "Red-Black.h"
 #include "Textbook.h"
 #include "commands/command.h"
-#include "show/shape.h"
+#include "commands/words.h"
 #include "core/shell_limits.h"
-#include "show/step_record.h"
 #include "session/trees.h"
+#include "show/shape.h"
+#include "show/step_record.h"
 
 namespace rbshell {
 
@@ -40,23 +40,13 @@ std::string operation(bool inserting, std::int32_t key)
     return (inserting ? "insert " : "remove ") + std::to_string(key);
 }
 
-// The words of a line, split at blanks; a CR at its end is left out.
+// The words of a line (its comment taken off before).
 std::vector<std::string_view> words_of(std::string_view line)
 {
-    if (!line.empty() && line.back() == '\r') {
-        line.remove_suffix(1);
-    }
     std::vector<std::string_view> words;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        if (line[at] == ' ' || line[at] == '\t') {
-            ++at;
-            continue;
-        }
-        const std::size_t end = line.find_first_of(" \t", at);
-        const std::size_t stop = end == std::string_view::npos ? line.size() : end;
-        words.push_back(line.substr(at, stop - at));
-        at = stop;
+    Words reader(line);
+    for (std::string_view word = reader.next(); !word.empty(); word = reader.next()) {
+        words.push_back(word);
     }
     return words;
 }
@@ -70,18 +60,9 @@ bool read_key(const std::vector<std::string_view>& words, std::size_t at, std::i
               std::string& error)
 {
     if (at < words.size()) {
-        const std::string_view word = words[at];
-        const char* const end = word.data() + word.size();
-        const auto [past, problem] = std::from_chars(word.data(), end, key);
-        if (past == end && problem == std::errc()) {
-            return true;
-        }
-        if (past == end && problem == std::errc::result_out_of_range) {
-            error = quoted(word) + " is outside the keys' range, -2147483648 to 2147483647";
-            return false;
-        }
+        return rbshell::read_key(words[at], key, error);
     }
-    error = "expected a key (a whole decimal number such as 42 or -7), found " + found(words, at);
+    error = not_a_key({});
     return false;
 }
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "learn/predict.h"
 #include "core/which_tree.h"
+#include "learn/predict.h"
 
 namespace rbshell {
 

@@ -14,19 +14,12 @@
 //     // library's bytes; result.steps: every step the insertions took.
 //     const RB& tree = session.tree();    // read it through get_root()
 //
-// The session holds two trees, which take the same keys in the same order:
-// the variant (this library's RB) and the textbook tree (Textbook).
-// `tree variant|textbook|both` chooses which of them the commands run on
-// and show: pictures, steps, check and report. The variant is chosen until
-// a `tree` line says otherwise. A tree not chosen keeps the commands it
-// misses and runs them, quietly and in order, once it is chosen again, or
-// read through the accessors below, or before a command that would leave
-// more than Options::missed_limit changes waiting. (With the textbook tree
-// alone chosen, a removal that finds none of its keys runs on the variant
-// too: only the variant's passes tell whether it changed anything.) So
-// switching loses nothing: each tree is always the one every command would
-// have made, and undo takes back the same command on both (on a tree
-// behind, by dropping the last command it missed).
+// The session holds two trees, and every command runs on both as it comes,
+// in the same order: the variant (this library's RB) and the textbook tree
+// (Textbook). `tree variant|textbook|both` chooses which of them the
+// commands show: pictures, steps, check and report. The variant is chosen
+// until a `tree` line says otherwise. So switching loses nothing, and undo
+// takes back the same command on both.
 //
 // A line with an error changes nothing and leaves output empty; the
 // messages name the word at fault and what was expected, one line each.
@@ -55,75 +48,17 @@
 
 #include "Red-Black.h"
 #include "Textbook.h"
-#include "session/awaiting.h"
 #include "commands/command.h"
-#include "show/shape.h"
 #include "core/shell_limits.h"
-#include "show/trace.h"
 #include "core/which_tree.h"
+#include "session/awaiting.h"
+#include "session/result.h"
+#include "show/shape.h"
+#include "show/trace.h"
 
 namespace rbshell {
 
-// The work a line made the trees do, counted rather than timed. Each
-// figure counts the work of the tree that did the more of it: both trees
-// take the keys of a command run on both, and a tree catching up takes
-// the keys of the commands it missed.
-struct Cost {
-    std::size_t keys = 0;   // keys inserted or removed, undo's running again included
-    std::size_t copied = 0; // nodes copied into or out of the copies undo keeps
-};
-
-struct Result {
-    // One message per error, each a single line without its newline. Any
-    // error means the command changed nothing.
-    std::vector<std::string> errors;
-    // What the terminal prints on standard output for the line, with every
-    // line ended by a newline: the step trace (when `steps on`), the
-    // library's own text (pictures, node reports, the absent-key line), the
-    // check report, help, notices. Colour codes only if Options::color.
-    std::string output;
-    // Every step of the command's insertions and removals on the trees
-    // shown, in order (with `tree both`, each key's on the variant, then on
-    // the textbook tree), when RunOptions::record_steps is set or `steps on`
-    // is in force.
-    std::vector<TraceStep> steps;
-    // With `tree both`: where the two trees first differ after a key whose
-    // steps differ from the textbook's, and why, as departure_line() gives
-    // it; also in `output`, before the pictures. Empty when the steps agree,
-    // or when they differ only because the trees already did.
-    std::string difference;
-    // The trees are not what they were before the line, and undo can take
-    // the line back. A command whose changes all cancel out (removals of
-    // absent keys whose passes rotate and rotate back) has not changed them.
-    bool changed = false;
-    bool quit = false; // the line was `quit`
-    // The line was stopped half-way (RunOptions::stop): it left everything
-    // as it was, and the output is one line saying so.
-    bool stopped = false;
-    // The line as a record of the session should keep it, so that running
-    // the kept lines again gives the same trees: the line itself, or for a
-    // `random` without a seed, the same command with the seed it used.
-    std::string kept_line;
-    Cost cost;
-    // What the session takes the next line for: a command, or the answer
-    // to the question shown, or a move of the try going on.
-    Waiting waiting;
-
-    // Empties everything, keeping the storage.
-    void clear()
-    {
-        errors.clear();
-        output.clear();
-        steps.clear();
-        difference.clear();
-        changed = false;
-        quit = false;
-        stopped = false;
-        kept_line.clear();
-        cost = {};
-        waiting = {};
-    }
-};
+class Runner;
 
 struct Options {
     bool quiet = false; // no automatic picture after a change
@@ -144,14 +79,6 @@ struct Options {
     // The columns two pictures side by side may take (`tree both`); wider
     // ones are drawn one above the other. RunOptions::width overrides it.
     std::size_t width = 80;
-    // The most changes a tree not chosen keeps waiting (one command's, if
-    // it has more); a command that would take them past this first has the
-    // tree run them. Tests lower it to see that happen.
-    std::size_t missed_limit = MAX_MISSED_OPS;
-    // Every command runs on both trees as it comes, whichever are chosen:
-    // the plain way, which costs both trees' work on every key, and which
-    // tests hold the session's own way against.
-    bool every_tree = false;
 };
 
 // How one line runs, chosen for each call.
@@ -166,10 +93,7 @@ struct RunOptions {
     // that insert, remove, random or undo runs, stops there. It puts the
     // trees back as they were before the line; the undo history and
     // everything else are as they were. Keeping what that needs costs at
-    // most as much time as the lines themselves (rollback.h). A tree
-    // running the commands it missed (before a `tree` line's choice, or
-    // before a command) stops there too: the commands it ran stay run, the
-    // rest wait, and the line is stopped before it does anything else.
+    // most as much time as the lines themselves (rollback.h).
     const volatile std::sig_atomic_t* stop = nullptr;
     // When not 0, the columns for this line's pictures side by side, in
     // place of Options::width: a terminal's width as it is now.
@@ -198,10 +122,8 @@ public:
     // The trees, to read after a command through get_root() and the node
     // accessors: the variant, the textbook tree, or either one's root. They
     // belong to the session and are replaced by `clear` and `undo`, so take
-    // them afresh after each command. A tree not chosen first runs the
-    // commands it missed, to the end, however long they take; a caller that
-    // reads only the trees chosen (shown()) never waits for that. During a
-    // try the tree tried is the learner's, as print shows it.
+    // them afresh after each command. During a try the tree tried is the
+    // learner's, as print shows it.
     const RB& tree() const;
     const Textbook& textbook() const;
     const Node* root(TreeKind which) const;
@@ -217,13 +139,11 @@ public:
     Awaiting awaiting() const;
     Waiting waiting() const;
 
-    // A tree as it stands, in plain form; a tree not chosen is brought up
-    // to date first, as above.
+    // A tree as it stands, in plain form.
     TreeShape shape(TreeKind which = TreeKind::variant) const;
 
 private:
-    class Impl;
-    std::unique_ptr<Impl> impl;
+    std::unique_ptr<Runner> impl;
 };
 
 // The text of `help`: every command on one screen, with the limits; or a

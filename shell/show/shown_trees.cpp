@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "Survey.h"
-#include "show/shape.h"
 #include "core/shell_limits.h"
+#include "show/shape.h"
 #include "show/side_by_side.h"
 
 namespace rbshell {
@@ -79,6 +79,36 @@ void write_pictures(std::ostream& out, const Trees& trees, Shown shown, const Dr
     } else {
         display(out, trees, tree);
     }
+}
+
+// The most keys a tree can hold and still be drawn by print: every level
+// full but the last, and every key one digit long, make the least picture.
+std::size_t most_drawable_keys()
+{
+    std::size_t keys = 0;
+    std::size_t bytes = 0;
+    for (std::size_t depth = 0, level_keys = 1;; ++depth, level_keys *= 2) {
+        const std::size_t line = picture_line_bytes(depth, 1);
+        const std::size_t fit = (MAX_PICTURE_BYTES - bytes) / line;
+        if (fit < level_keys) {
+            return keys + fit;
+        }
+        keys += level_keys;
+        bytes += level_keys * line;
+    }
+}
+
+// The most keys a path (one key a level) can hold and still be drawn by
+// print, every key one digit long.
+std::size_t tallest_drawable_path()
+{
+    std::size_t bytes = 0;
+    std::size_t depth = 0;
+    while (bytes + picture_line_bytes(depth, 1) <= MAX_PICTURE_BYTES) {
+        bytes += picture_line_bytes(depth, 1);
+        ++depth;
+    }
+    return depth;
 }
 
 std::string picture_refusal(std::string_view whose, const Survey& found)

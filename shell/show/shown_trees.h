@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "Survey.h"
-#include "session/trees.h"
 #include "core/which_tree.h"
+#include "session/trees.h"
 
 namespace rbshell {
 
@@ -53,6 +53,11 @@ struct Drawing {
 // picture is the library's own bytes (painted, with colour); both are laid
 // out by side_by_side. The trees must not be empty.
 void write_pictures(std::ostream& out, const Trees& trees, Shown shown, const Drawing& drawing);
+
+// The most keys a tree can hold and still be drawn by print (at the least
+// depth, every key one digit long), and the tallest path it draws.
+std::size_t most_drawable_keys();
+std::size_t tallest_drawable_path();
 
 // Why print draws nothing of a tree whose picture `found` says is over
 // MAX_PICTURE_BYTES; `whose` names the picture ("the picture").

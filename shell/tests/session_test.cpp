@@ -214,7 +214,7 @@ TEST(Errors, BadLinesAreNamedAndChangeNothing)
                   "\"print\"?"},
         {"del 5", "line 2: unknown command \"del\"; did you mean \"remove\"?"},
         {"Exit", "line 2: unknown command \"Exit\"; did you mean \"quit\"?"},
-        {"redo", "line 2: unknown command \"redo\" (the nearest: \"undo\"); type help for the "
+        {"anda", "line 2: unknown command \"anda\" (the nearest: \"undo\"); type help for the "
                  "commands"},
         {"udno", "line 2: unknown command \"udno\"; did you mean \"undo\"?"},
         {"inesrt 5", "line 2: unknown command \"inesrt\"; did you mean \"insert\"?"},

@@ -1,5 +1,9 @@
 #include "commands/command.h"
 
+#include "commands/table.h"
+#include "commands/words.h"
+#include "core/shell_limits.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -12,82 +16,20 @@ namespace rbshell {
 
 namespace {
 
-struct VerbName {
+struct OtherName {
     Verb verb;
     std::string_view name;
 };
 
-constexpr std::array<VerbName, 14> VERBS{{
-    {Verb::insert, "insert"},
-    {Verb::remove, "remove"},
-    {Verb::print, "print"},
-    {Verb::report, "report"},
-    {Verb::check, "check"},
-    {Verb::steps, "steps"},
-    {Verb::predict, "predict"},
-    {Verb::attempt, "try"},
-    {Verb::tree, "tree"},
-    {Verb::random, "random"},
-    {Verb::undo, "undo"},
-    {Verb::clear, "clear"},
-    {Verb::help, "help"},
-    {Verb::quit, "quit"},
-}};
-
 // Longest word the nearest-command search looks at; anything longer is too
 // far from every name to be a slip of the fingers.
 constexpr std::size_t MAX_SUGGESTED_LENGTH = 12;
-constexpr std::size_t QUOTE_LIMIT = 40;
 // A word this long that is two edits from a command is taken for a slip.
 constexpr std::size_t LONG_WORD = 6;
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-// The words of a line, each a view into it: separated by blanks, ended by
-// a `#` (the rest of the line is a comment), a CR at the end of the line
-// left out.
-class Words {
-public:
-    explicit Words(std::string_view line) : rest(line)
-    {
-        if (!rest.empty() && rest.back() == '\r') {
-            rest.remove_suffix(1);
-        }
-    }
-
-    // The next word, or an empty view when there is none.
-    std::string_view next()
-    {
-        std::size_t start = 0;
-        while (start < rest.size() && is_blank(rest[start])) {
-            ++start;
-        }
-        if (start == rest.size() || rest[start] == '#') {
-            rest = {};
-            return {};
-        }
-        std::size_t end = start;
-        while (end < rest.size() && !is_blank(rest[end]) && rest[end] != '#') {
-            ++end;
-        }
-        const std::string_view word = rest.substr(start, end - start);
-        rest.remove_prefix(end);
-        return word;
-    }
-
-private:
-    std::string_view rest;
-};
-
-const VerbName* find_verb(std::string_view name)
-{
-    return std::find_if(VERBS.begin(), VERBS.end(),
-                        [&](const VerbName& verb) { return verb.name == name; });
-}
-
 // Words a learner may try for a command, from other tools, and the command
 // that does what they mean.
-constexpr std::array<VerbName, 33> OTHER_NAMES{{
+constexpr std::array<OtherName, 33> OTHER_NAMES{{
     {Verb::insert, "add"},    {Verb::insert, "ins"},     {Verb::insert, "put"},
     {Verb::insert, "push"},   {Verb::remove, "del"},     {Verb::remove, "delete"},
     {Verb::remove, "rm"},     {Verb::remove, "erase"},   {Verb::remove, "pop"},
@@ -133,9 +75,9 @@ std::size_t distance(std::string_view a, std::string_view b)
 std::string names_at(std::string_view word, std::size_t edits)
 {
     std::vector<std::string_view> names;
-    for (const VerbName& verb : VERBS) {
-        if (distance(word, verb.name) == edits) {
-            names.push_back(verb.name);
+    for (const CommandSpec& command : COMMANDS) {
+        if (distance(word, command.name) == edits) {
+            names.push_back(command.name);
         }
     }
     std::string list;
@@ -165,10 +107,10 @@ std::string unknown_command(std::string_view word)
         return message + ": rotate, colour, back and done are the moves of a try, which try "
                          "insert K or try remove K starts (to take back a command: undo)";
     }
-    if (find_verb(lower) != VERBS.end()) {
+    if (command_named(lower) != nullptr) {
         return message + "; commands are lower case: did you mean \"" + lower + "\"?";
     }
-    for (const VerbName& other : OTHER_NAMES) {
+    for (const OtherName& other : OTHER_NAMES) {
         if (other.name == lower) {
             return message + "; did you mean \"" + std::string(verb_name(other.verb)) + "\"?";
         }
@@ -185,21 +127,6 @@ std::string unknown_command(std::string_view word)
         return message + " (the nearest: " + near + ")" + help;
     }
     return message + help;
-}
-
-enum class Number { ok, not_whole, out_of_range };
-
-// A whole decimal number of the type of `value`: digits, with a leading
-// minus for a negative one where the type has them; no plus sign, no
-// blanks. Too many digits, or too large a value, is out of range.
-template <typename Whole> Number read_number(std::string_view text, Whole& value)
-{
-    const char* const end = text.data() + text.size();
-    const auto [past, problem] = std::from_chars(text.data(), end, value);
-    if (text.empty() || past != end || problem == std::errc::invalid_argument) {
-        return Number::not_whole;
-    }
-    return problem == std::errc() ? Number::ok : Number::out_of_range;
 }
 
 template <typename Whole> std::string range_of()
@@ -295,9 +222,7 @@ bool no_more_words(Words& words, const Command& command, std::string& error)
 bool read_one_key(std::string_view word, Command& command, std::string& error)
 {
     KeyRange key;
-    const Number read = read_number(word, key.first);
-    if (read != Number::ok) {
-        error = number_problem(read, word);
+    if (!read_key(word, key.first, error)) {
         return false;
     }
     key.last = key.first;
@@ -317,7 +242,7 @@ bool read_report(Words& words, Command& command, std::string& error)
 }
 
 // `on` or `off`, for steps and predict.
-bool read_switch(Words& words, Command& command, bool& on, std::string& error)
+bool read_switch(Words& words, Command& command, std::string& error)
 {
     const std::string_view word = words.next();
     const std::string verb(verb_name(command.verb));
@@ -326,7 +251,7 @@ bool read_switch(Words& words, Command& command, bool& on, std::string& error)
                              : verb + " takes on or off, found " + quoted(word);
         return false;
     }
-    on = word == "on";
+    command.on = word == "on";
     return no_more_words(words, command, error);
 }
 
@@ -399,7 +324,6 @@ bool read_count(std::string_view word, Command& command, std::string& error)
         error = "random takes a number of keys from 1 to " + most + ", found " + quoted(word);
         return false;
     }
-    command.count = count;
     command.key_count = count;
     return true;
 }
@@ -421,6 +345,30 @@ bool read_random(Words& words, Command& command, std::string& error)
     return no_more_words(words, command, error);
 }
 
+// The words after the command's name, as the command takes them.
+bool read_words(Takes takes, Words& words, Command& command, std::string& error)
+{
+    switch (takes) {
+    case Takes::nothing:
+        return no_more_words(words, command, error);
+    case Takes::keys:
+        return read_key_list(words, command, error);
+    case Takes::one_key:
+        return read_report(words, command, error);
+    case Takes::on_off:
+        return read_switch(words, command, error);
+    case Takes::try_operation:
+        return read_try(words, command, error);
+    case Takes::tree_choice:
+        return read_tree(words, command, error);
+    case Takes::count_seed:
+        return read_random(words, command, error);
+    case Takes::topic:
+        return read_help(words, command, error);
+    }
+    return false;
+}
+
 } // namespace
 
 std::size_t KeyRange::size() const
@@ -429,50 +377,19 @@ std::size_t KeyRange::size() const
     return static_cast<std::size_t>(span < 0 ? -span : span) + 1;
 }
 
-std::string_view verb_name(Verb verb)
+std::string not_a_key(std::string_view word)
 {
-    for (const VerbName& known : VERBS) {
-        if (known.verb == verb) {
-            return known.name;
-        }
-    }
-    return "";
+    return word.empty() ? "expected a key (a whole decimal number such as 42 or -7), found nothing"
+                        : number_problem(Number::not_whole, word);
 }
 
-std::string quoted(std::string_view word)
+bool read_key(std::string_view word, std::int32_t& key, std::string& error)
 {
-    static constexpr char HEX[] = "0123456789abcdef";
-    std::string text = "\"";
-    const std::string_view shown = word.substr(0, QUOTE_LIMIT);
-    for (const char c : shown) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\') {
-            text += c;
-        } else {
-            text += "\\x";
-            text += HEX[byte >> 4U];
-            text += HEX[byte & 0xfU];
-        }
+    const Number read = read_number(word, key);
+    if (read != Number::ok) {
+        error = number_problem(read, word);
     }
-    if (shown.size() < word.size()) {
-        text += "...";
-    }
-    return text + "\"";
-}
-
-std::string shown_line(std::string_view line)
-{
-    Words words(line);
-    std::string joined;
-    for (std::string_view word = words.next(); !word.empty(); word = words.next()) {
-        joined += joined.empty() ? "" : " ";
-        joined += word;
-        if (joined.size() > QUOTE_LIMIT) {
-            break;
-        }
-    }
-    const std::string text = quoted(joined);
-    return text.substr(1, text.size() - 2);
+    return read == Number::ok;
 }
 
 bool read_command(std::string_view line, Command& command, std::string& error)
@@ -480,12 +397,10 @@ bool read_command(std::string_view line, Command& command, std::string& error)
     command.verb = Verb::none;
     command.keys.clear();
     command.key_count = 0;
-    command.steps_on = false;
-    command.predict_on = false;
+    command.on = false;
     command.inserting = false;
     command.topic = HelpTopic::commands;
     command.shown = Shown::variant;
-    command.count = 0;
     command.has_seed = false;
     command.seed = 0;
 
@@ -494,56 +409,37 @@ bool read_command(std::string_view line, Command& command, std::string& error)
     if (name.empty()) {
         return true;
     }
-    const VerbName* const known = find_verb(name);
-    if (known == VERBS.end()) {
+    const CommandSpec* const known = command_named(name);
+    if (known == nullptr) {
         error = unknown_command(name);
         return false;
     }
     command.verb = known->verb;
-    switch (command.verb) {
-    case Verb::insert:
-    case Verb::remove:
-        return read_key_list(words, command, error);
-    case Verb::report:
-        return read_report(words, command, error);
-    case Verb::steps:
-        return read_switch(words, command, command.steps_on, error);
-    case Verb::predict:
-        return read_switch(words, command, command.predict_on, error);
-    case Verb::attempt:
-        return read_try(words, command, error);
-    case Verb::help:
-        return read_help(words, command, error);
-    case Verb::tree:
-        return read_tree(words, command, error);
-    case Verb::random:
-        return read_random(words, command, error);
-    default:
-        return no_more_words(words, command, error);
-    }
+    return read_words(known->takes, words, command, error);
 }
 
-std::string lower_case(std::string_view word)
+const CommandSpec& spec_of(Verb verb) { return COMMANDS.at(static_cast<std::size_t>(verb) - 1); }
+
+const CommandSpec* command_named(std::string_view name)
 {
-    std::string lower(word);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
+    for (const CommandSpec& command : COMMANDS) {
+        if (command.name == name) {
+            return &command;
         }
     }
-    return lower;
+    return nullptr;
 }
 
-std::string_view trimmed(std::string_view line)
+std::string_view verb_name(Verb verb) { return verb == Verb::none ? "" : spec_of(verb).name; }
+
+bool runs_during_try(Verb verb)
 {
-    const auto blank = [](char c) { return is_blank(c) || c == '\r'; };
-    while (!line.empty() && blank(line.front())) {
-        line.remove_prefix(1);
-    }
-    while (!line.empty() && blank(line.back())) {
-        line.remove_suffix(1);
-    }
-    return line;
+    return verb == Verb::none || spec_of(verb).during != During::prompt_only;
+}
+
+bool runs_during_quiz(Verb verb)
+{
+    return verb != Verb::none && spec_of(verb).during == During::quiz_and_try;
 }
 
 } // namespace rbshell

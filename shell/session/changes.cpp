@@ -1,0 +1,379 @@
+#include "session/runner.h"
+
+#include <chrono>
+#include <utility>
+
+#include "Survey.h"
+#include "core/shell_limits.h"
+#include "session/random_keys.h"
+#include "show/departure.h"
+#include "show/shown_trees.h"
+
+namespace rbshell {
+
+std::uint64_t fresh_seed()
+{
+    static std::uint64_t calls = 0;
+    const auto now =
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    std::uint64_t z = now + 0x9e3779b97f4a7c15ULL * ++calls;
+    z = (z ^ (z >> 31U)) * 0xbf58476d1ce4e5b9ULL;
+    return (z ^ (z >> 29U)) % 1'000'000'000ULL;
+}
+
+void Runner::insert(const Command& /*command*/) { change_keys(&Runner::insert_keys); }
+
+void Runner::remove(const Command& /*command*/) { change_keys(&Runner::remove_keys); }
+
+void Runner::insert_keys()
+{
+    if (!room_for(command.key_count)) {
+        return;
+    }
+    listen();
+    start_command();
+    for (const KeyRange& range : command.keys) {
+        ops.push_back({Op::Kind::insert, range.first, range.last});
+        apply(ops.back());
+        if (stopping) {
+            put_back();
+            return;
+        }
+    }
+    finish_command(true, true);
+}
+
+// A removal that unlinks a node changes the tree. One of an absent key may
+// change it too, through its passes, and in a command of several keys the
+// passes of later keys may put it back: what they may have changed is
+// noted before each, and looked at once the command is done (see
+// removal_watch.h). Once a node has gone that is needed no more.
+void Runner::remove_keys()
+{
+    listen();
+    start_command();
+    removed = false;
+    touched = false;
+    absent = 0;
+    watch.clear();
+    watching = command.key_count > 1;
+    for (const KeyRange& range : command.keys) {
+        ops.push_back({Op::Kind::remove, range.first, range.last});
+        apply(ops.back());
+        if (stopping) {
+            watching = false;
+            put_back();
+            return;
+        }
+    }
+    const bool put_back = watching && !removed && watch.unchanged();
+    watching = false;
+    if (absent > MAX_ABSENT_LINES) {
+        result->output += "(and " + with_thousands(absent - MAX_ABSENT_LINES) + " more key" +
+                          (absent - MAX_ABSENT_LINES == 1 ? " was" : "s were") +
+                          " not in the tree)\n";
+    }
+    finish_command(removed || (touched && !put_back), removed || touched);
+}
+
+void Runner::insert_random(const Command& command)
+{
+    insert_random_keys(command);
+    note_unquizzed();
+}
+
+void Runner::insert_random_keys(const Command& command)
+{
+    if (!room_for(command.key_count)) {
+        return;
+    }
+    const std::uint64_t seed_used = command.has_seed ? command.seed : fresh_seed();
+    const std::string named =
+        "random " + std::to_string(command.key_count) + " " + std::to_string(seed_used);
+    if (!command.has_seed) {
+        result->kept_line = named;
+    }
+    result->output += named + ": keys from 0 to " +
+                      std::to_string(KeyStream::span_for(command.key_count) - 1) + "\n";
+    listen();
+    start_command();
+    ops.push_back(Op::seed_of(seed_used));
+    ops.push_back({Op::Kind::random, static_cast<std::int32_t>(command.key_count), 0});
+    for (const Op& op : ops) {
+        apply(op);
+    }
+    if (stopping) {
+        put_back();
+        return;
+    }
+    finish_command(true, true);
+}
+
+// Clearing an empty tree changes nothing, but it is drawn all the same.
+void Runner::clear(const Command& /*command*/)
+{
+    const std::size_t cleared = size();
+    start_command();
+    ops.push_back({Op::Kind::clear, static_cast<std::int32_t>(cleared), 0});
+    apply(ops.back());
+    finish_command(cleared > 0, true);
+}
+
+// The keys of the command are numbered from 0. With both trees shown, the
+// steps of each key on the two trees are compared until they first differ.
+// The rules are watched on each tree traced or quizzed, from what holds now.
+void Runner::start_command()
+{
+    ops.clear();
+    keys_begun = 0;
+    started = Clock::now();
+    comparing = shown == Shown::both && !replaying;
+    for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
+        records.at(index_of(tree)).clear();
+        if (traced(tree) || logging(tree)) {
+            rules.at(index_of(tree)).start(trees.root(tree));
+        }
+    }
+    set_observers();
+}
+
+// An observer is set on a tree only while its steps are traced, compared
+// or logged for a quiz, so that the tree does no reporting work otherwise.
+// A command sets them on both trees; a tree rebuilt or put back starts
+// without one.
+void Runner::set_observers()
+{
+    for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
+        if (shows(running, tree)) {
+            const bool observed = traced(tree) || comparing || logging(tree);
+            trees.set_observer(tree, observed
+                                         ? [this, tree](const Step& step) { observe(tree, step); }
+                                         : std::function<void(const Step&)>());
+        }
+    }
+}
+
+// Runs one change on the trees being run, key by key; the same code runs a
+// command the first time, and again when undo or a stop rebuilds a tree.
+void Runner::apply(const Op& op)
+{
+    switch (op.kind) {
+    case Op::Kind::insert:
+    case Op::Kind::remove: {
+        const int step = op.first <= op.last ? 1 : -1;
+        for (std::int64_t key = op.first;; key += step) {
+            if (op.kind == Op::Kind::insert) {
+                insert_key(static_cast<std::int32_t>(key));
+            } else {
+                remove_key(static_cast<std::int32_t>(key));
+            }
+            if (stop_asked() || key == op.last) {
+                break;
+            }
+        }
+        break;
+    }
+    case Op::Kind::seed:
+        seed = op.seed();
+        break;
+    case Op::Kind::random: {
+        KeyStream keys(seed, static_cast<std::uint32_t>(op.first));
+        for (std::int32_t i = 0; i < op.first; ++i) {
+            insert_key(keys.next());
+            if (stop_asked()) {
+                break;
+            }
+        }
+        break;
+    }
+    case Op::Kind::clear:
+        for (const TreeKind tree : shown_trees(running)) {
+            spend(tree).keys += lane(tree).size;
+            trees.empty(tree);
+            lane(tree).size = 0;
+        }
+        break;
+    }
+}
+
+void Runner::begin_key(bool inserting, std::int32_t key)
+{
+    key_now = {inserting, key, keys_begun};
+    ++keys_begun;
+}
+
+// Before a tree takes the key: the heading of its steps, when they are
+// traced. With both trees shown it names the tree. Else, where the lines
+// are shown as typed, the line names a command's only key, and the heading
+// would say it again.
+void Runner::open_steps(TreeKind tree)
+{
+    if (logging(tree)) {
+        quizzes.begin_key(tree, trees.root(tree), key_now);
+    }
+    if (traced(tree) && within_trace_limit()) {
+        const bool named = shown == Shown::both;
+        add_trace(heading(key_now, tree, named), named || !options.echoed || command.key_count > 1);
+    }
+}
+
+void Runner::insert_key(std::int32_t key)
+{
+    begin_key(true, key);
+    for (const TreeKind tree : shown_trees(running)) {
+        open_steps(tree);
+        trees.insert(tree, key);
+        ++lane(tree).size;
+        ++spend(tree).keys;
+    }
+    end_key();
+}
+
+// Both trees hold the same keys, so a key is absent from both or neither.
+// The tree chosen (the variant, when both are) writes the line for an
+// absent key, up to MAX_ABSENT_LINES of them. Only the variant's removal of
+// an absent key changes anything, and only it is watched for that.
+void Runner::remove_key(std::int32_t key)
+{
+    begin_key(false, key);
+    if (watching && !removed && find_key(trees.variant->get_root(), key) == nullptr) {
+        watch.note(*trees.variant, key);
+    }
+    const bool said = !replaying && absent < MAX_ABSENT_LINES;
+    const TreeKind says = chosen();
+    Removal done;
+    for (const TreeKind tree : shown_trees(running)) {
+        open_steps(tree);
+        const Removal made = trees.remove(tree, key, said && tree == says ? out : discard);
+        lane(tree).size -= made.removed ? 1 : 0;
+        ++spend(tree).keys;
+        done.removed = made.removed;
+        done.changed = done.changed || made.changed;
+    }
+    absent += done.removed ? 0 : 1;
+    removed = removed || done.removed;
+    touched = touched || done.changed;
+    end_key();
+}
+
+// Both trees have taken the key. Once its steps on the two differ, the
+// comparing ends for the command; unless the trees differed already where
+// the steps went apart, the result says where the trees now differ and why.
+void Runner::end_key()
+{
+    if (!comparing) {
+        return;
+    }
+    Comparison compared = compare_steps(records[0], records[1]);
+    records[0].clear();
+    records[1].clear();
+    if (!compared.steps_differ) {
+        return;
+    }
+    comparing = false;
+    set_observers();
+    if (compared.departure != Departure::trees_differed) {
+        compared.node =
+            first_node_difference(trees.variant->get_root(), trees.textbook->get_root());
+        result->difference = departure_line(compared);
+    }
+}
+
+// A command has run. If the tree is not what it was, undo can take it back;
+// if it did anything, the tree is drawn.
+void Runner::finish_command(bool differs, bool drawn)
+{
+    listening = false;
+    comparing = false;
+    if (!result->difference.empty()) {
+        result->output += result->difference + "\n";
+    }
+    const std::optional<TreeKind> kept = put_learners_tree();
+    if (differs) {
+        result->changed = true;
+        for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
+            keep_command(tree, ops, started, kept == tree);
+        }
+    }
+    if (drawn && !options.quiet) {
+        draw_after_change();
+    }
+}
+
+// A command that changed the trees has run on `tree`, from `begun` until
+// now: undo can take it back, and a stop later puts the tree back with it.
+void Runner::keep_command(TreeKind tree, const std::vector<Op>& done, Clock::time_point begun,
+                          bool learners)
+{
+    Lane& kept = lane(tree);
+    if (how.stop != nullptr && !learners) {
+        kept.rollback.add(done, seconds_since(begun));
+    } else {
+        kept.rollback.forget();
+    }
+    kept.history.record(done);
+    if (learners || kept.history.copy_due(kept.size)) {
+        kept.history.keep_copy(copy_tree(tree));
+    }
+}
+
+TreeCopy Runner::copy_tree(TreeKind tree)
+{
+    spend(tree).copied += lane(tree).size;
+    return trees.copy(tree, lane(tree).size);
+}
+
+// Each step of a traced tree is traced, with the rules it broke; the steps
+// of each key are kept while the trees' steps are compared, and logged with
+// the rules they broke for a quiz.
+void Runner::observe(TreeKind tree, const Step& step)
+{
+    const Node* root = trees.root(tree);
+    const bool tracing = traced(tree) && within_trace_limit();
+    const bool logged = logging(tree);
+    std::vector<std::string> broken;
+    if (tracing || logged) {
+        for (RuleBreak& rule : rules.at(index_of(tree)).after(step, root)) {
+            broken.push_back(std::move(rule.witness));
+        }
+    }
+    if (logged) {
+        quizzes.add(tree, step, root, broken);
+    }
+    if (comparing) {
+        records.at(index_of(tree)).push_back(record_step(step, key_now));
+    }
+    if (tracing) {
+        const bool with_tree =
+            options.step_tree_limit > 0 && lane(tree).size <= options.step_tree_limit;
+        TraceStep record = traced_step(step, tree, root, key_now, with_tree);
+        record.broken = std::move(broken);
+        add_trace(std::move(record));
+    }
+}
+
+// A command of many keys would trace millions of steps: the trace stops
+// at MAX_TRACED_STEPS, saying so once, and the command goes on.
+bool Runner::within_trace_limit()
+{
+    if (result->steps.size() < MAX_TRACED_STEPS) {
+        return true;
+    }
+    if (result->steps.size() == MAX_TRACED_STEPS) {
+        TraceStep note;
+        note.text = "the trace stops here, after " + std::to_string(MAX_TRACED_STEPS) +
+                    " lines; the command goes on";
+        add_trace(std::move(note));
+    }
+    return false;
+}
+
+void Runner::add_trace(TraceStep step, bool shown)
+{
+    if (steps && shown && !trace_hidden) {
+        result->output += trace_line(step);
+    }
+    result->steps.push_back(std::move(step));
+}
+
+} // namespace rbshell

@@ -1,0 +1,49 @@
+// The table of commands (commands/table.h), where the runner's members that
+// run them are known.
+
+#include "commands/table.h"
+
+#include "session/runner.h"
+
+namespace rbshell {
+
+const std::array<CommandSpec, COMMAND_COUNT> COMMANDS{{
+    {Verb::insert, "insert", Takes::keys, "insert K...",
+     "insert keys; K is a whole number or a range A..B", During::prompt_only, true,
+     &Runner::insert},
+    {Verb::remove, "remove", Takes::keys, "remove K...",
+     "remove keys, each the first met from the root", During::prompt_only, true, &Runner::remove},
+    {Verb::print, "print", Takes::nothing, "print", "draw the whole tree sideways", During::try_too,
+     false, &Runner::print},
+    {Verb::report, "report", Takes::one_key, "report K",
+     "the node report of the node removal would reach for K", During::try_too, false,
+     &Runner::report},
+    {Verb::check, "check", Takes::nothing, "check",
+     "which red-black rules hold, with size and height", During::try_too, false, &Runner::check},
+    {Verb::steps, "steps", Takes::on_off, "steps on|off",
+     "show every pass, case and rotation of insert and remove", During::prompt_only, false,
+     &Runner::steps_switch},
+    {Verb::predict, "predict", Takes::on_off, "predict on|off",
+     "an insert or remove of one key asks what each step will be", During::prompt_only, false,
+     &Runner::predict_switch},
+    {Verb::attempt, "try", Takes::try_operation, "try insert K, try remove K",
+     "then repair the tree yourself, move by move", During::prompt_only, false, &Runner::start_try},
+    {Verb::tree, "tree", Takes::tree_choice, "tree variant|textbook|both",
+     "show this tree, the textbook tree, or both", During::prompt_only, false,
+     &Runner::choose_tree},
+    {Verb::random, "random", Takes::count_seed, "random N [SEED]",
+     "insert N keys drawn from 0 to max(99, 10N-1)", During::prompt_only, true,
+     &Runner::insert_random},
+    {Verb::undo, "undo", Takes::nothing, "undo", "take back the last command that changed the tree",
+     During::prompt_only, false, &Runner::undo},
+    {Verb::redo, "redo", Takes::nothing, "redo", "make again the last command undo took back",
+     During::prompt_only, false, &Runner::redo},
+    {Verb::clear, "clear", Takes::nothing, "clear", "empty the tree", During::prompt_only, false,
+     &Runner::clear},
+    {Verb::help, "help", Takes::topic, "help [predict|try]",
+     "this text, or how a quiz or a try goes", During::quiz_and_try, false, &Runner::help},
+    {Verb::quit, "quit", Takes::nothing, "quit", "leave (so does the input's end)",
+     During::quiz_and_try, false, &Runner::quit},
+}};
+
+} // namespace rbshell

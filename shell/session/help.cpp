@@ -1,0 +1,66 @@
+#include "session/session.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "commands/table.h"
+#include "core/shell_limits.h"
+#include "learn/quiz_driver.h"
+#include "learn/try_driver.h"
+#include "show/shown_trees.h"
+
+namespace rbshell {
+
+namespace {
+
+// The left column of a command's line in help.
+constexpr std::size_t USAGE_COLUMNS = 16;
+
+// A line for each command in the table, but quit, which the line above
+// them names.
+std::string command_lines()
+{
+    std::string lines;
+    for (const CommandSpec& command : COMMANDS) {
+        if (command.verb == Verb::quit) {
+            continue;
+        }
+        std::string usage = "  " + std::string(command.usage);
+        usage.append(usage.size() < USAGE_COLUMNS ? USAGE_COLUMNS - usage.size() : 2, ' ');
+        lines += usage + std::string(command.help) + "\n";
+    }
+    return lines;
+}
+
+} // namespace
+
+std::string help_text(HelpTopic topic)
+{
+    if (topic == HelpTopic::predict) {
+        return QuizDriver::help();
+    }
+    if (topic == HelpTopic::attempt) {
+        return TryDriver::help();
+    }
+    const auto number = [](std::size_t value) { return std::to_string(value); };
+    return std::string(
+               "This is not the textbook red-black tree: its insertion runs the fix-up pass\n"
+               "once per node the new key was compared with, its cases firing from black nodes\n"
+               "too; removal moves nodes with their colours and never repairs a lost black, so\n"
+               "rules break: insert 1 2 3 6 7 5 4; insert 41 38 31 12 19 8, remove 12.\n"
+               "commands, one a line (# starts a comment; quit, or the input's end, leaves):\n") +
+           command_lines() + "limits: " + number(MAX_KEYS_PER_COMMAND) + " keys a command, " +
+           number(MAX_TREE_SIZE) + " in the tree (keys from " +
+           std::to_string(std::numeric_limits<std::int32_t>::min()) + " to\n" +
+           std::to_string(std::numeric_limits<std::int32_t>::max()) +
+           ", equal keys to the right); print draws at most " + in_mebibytes(MAX_PICTURE_BYTES) +
+           ": " + with_thousands(most_drawable_keys()) + " keys\nat the least depth, a path of " +
+           with_thousands(tallest_drawable_path()) + ". A change draws the tree up to " +
+           number(AUTO_PICTURE_LIMIT) + " keys.\nundo reaches back " + number(UNDO_COMMANDS) +
+           " commands, or to the empty tree, while those commands\nchanged at most " +
+           number(UNDO_KEYS) + " keys together; the trace stops after " + number(MAX_TRACED_STEPS) +
+           " lines.\n";
+}
+
+} // namespace rbshell

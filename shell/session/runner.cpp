@@ -1,0 +1,235 @@
+#include "session/runner.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "Survey.h"
+#include "commands/table.h"
+#include "commands/words.h"
+#include "core/shell_limits.h"
+#include "show/shown_trees.h"
+
+namespace rbshell {
+
+namespace {
+
+// What stands for the picture of a tree too large to draw after every
+// change. It says what print will do without looking at the tree, so that
+// a change costs no more than its own keys.
+std::string summary_line(std::size_t keys)
+{
+    const std::string count = std::to_string(keys) + " keys";
+    const std::string most = in_mebibytes(MAX_PICTURE_BYTES);
+    if (keys > most_drawable_keys()) {
+        return count + ": too many for print, as any tree this size makes a picture over " + most +
+               "; check and report K work at any size\n";
+    }
+    return count + ": print draws them while the picture fits in " + most +
+           ", about 4 bytes a key for each level of depth\n";
+}
+
+} // namespace
+
+StringSink::int_type StringSink::overflow(int_type c)
+{
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        out->push_back(traits_type::to_char_type(c));
+    }
+    return traits_type::not_eof(c);
+}
+
+std::streamsize StringSink::xsputn(const char* text, std::streamsize count)
+{
+    out->append(text, static_cast<std::size_t>(count));
+    return count;
+}
+
+void Runner::run(std::string_view text, Result& line_result, const RunOptions& line_how)
+{
+    line_result.clear();
+    result = &line_result;
+    sink.target(&line_result.output);
+    how = line_how;
+    line = text;
+    listening = false;
+    stopping = false;
+    spent = {};
+    line_result.kept_line.assign(line);
+    if (line.size() > MAX_LINE_BYTES) {
+        fail("the line is longer than " + in_mebibytes(MAX_LINE_BYTES) + "; nothing done");
+        return;
+    }
+    if (quizzes.asking()) {
+        const LineReply reply = quizzes.answer(line);
+        if (!reply.error.empty()) {
+            fail(reply.error);
+        }
+        result->output += reply.output;
+        result->quit = reply.quit;
+        return;
+    }
+    if (attempt.trying()) {
+        take_move();
+        return;
+    }
+    if (!read_command(line, command, error)) {
+        fail(error);
+        return;
+    }
+    if (command.verb != Verb::none) {
+        (this->*spec_of(command.verb).handler)(command);
+    }
+    line_result.cost = {std::max(spent[0].keys, spent[1].keys),
+                        std::max(spent[0].copied, spent[1].copied)};
+}
+
+void Runner::fail(std::string message)
+{
+    if (how.line_number != 0) {
+        message.insert(0, "line " + std::to_string(how.line_number) + ": ");
+    }
+    result->errors.push_back(std::move(message));
+}
+
+bool Runner::room_for(std::size_t keys)
+{
+    if (size() + keys <= MAX_TREE_SIZE) {
+        return true;
+    }
+    fail(std::string(verb_name(command.verb)) + " would take the tree past " +
+         std::to_string(MAX_TREE_SIZE) + " keys (it holds " + std::to_string(size()) +
+         "); nothing done");
+    return false;
+}
+
+// After a change: the picture, or the line that stands for it.
+void Runner::draw_after_change()
+{
+    if (size() > AUTO_PICTURE_LIMIT) {
+        caption();
+        result->output += summary_line(size());
+    } else {
+        draw_picture();
+    }
+}
+
+// An empty tree's picture has no lines: unless quiet, the shell says so.
+void Runner::draw_picture()
+{
+    if (size() == 0) {
+        if (!options.quiet) {
+            caption();
+            result->output +=
+                shown == Shown::both ? "both trees are empty\n" : "the tree is empty\n";
+        }
+        return;
+    }
+    for (const TreeKind tree : shown_trees(shown)) {
+        if (!picture_fits(tree)) {
+            return;
+        }
+    }
+    caption();
+    write_pictures(out, trees, shown, {options.color, how.width != 0 ? how.width : options.width});
+}
+
+void Runner::print(const Command& /*command*/) { draw_picture(); }
+
+// Whether print may draw the tree's picture; if not, says why.
+bool Runner::picture_fits(TreeKind tree)
+{
+    const Survey found = survey(trees.root(tree));
+    if (found.picture_bytes <= MAX_PICTURE_BYTES) {
+        return true;
+    }
+    const std::string whose = shown == Shown::variant ? std::string("the picture")
+                              : tree == TreeKind::variant
+                                  ? std::string("the variant's picture")
+                                  : std::string("the textbook tree's picture");
+    fail(picture_refusal(whose, found));
+    return false;
+}
+
+void Runner::report(const Command& command)
+{
+    write_reports(out, trees, shown, command.keys.front().first);
+}
+
+void Runner::check(const Command& /*command*/) { result->output += check_text(trees, shown); }
+
+void Runner::steps_switch(const Command& command)
+{
+    steps = command.on;
+    result->output += steps ? "steps on: insert and remove show every pass, case and rotation\n"
+                            : "steps off: insert and remove show no steps\n";
+}
+
+void Runner::predict_switch(const Command& command)
+{
+    predicting = command.on;
+    result->output += predicting ? "predict on: an insert or remove of one key asks before "
+                                   "each step what comes next\n"
+                                 : "predict off: insert and remove ask nothing\n";
+}
+
+// The commands show the trees now chosen, which are drawn.
+void Runner::choose_tree(const Command& chosen)
+{
+    shown = chosen.shown;
+    switch (shown) {
+    case Shown::variant:
+        result->output += "tree variant: the commands show the variant, this library's tree; "
+                          "the textbook tree takes them too, unseen\n";
+        break;
+    case Shown::textbook:
+        result->output += "tree textbook: the commands show the textbook tree; the variant "
+                          "takes them too, unseen\n";
+        break;
+    case Shown::both:
+        result->output += "tree both: the commands show both trees, and where they first differ\n";
+        break;
+    }
+    if (!options.quiet) {
+        draw_after_change();
+    }
+}
+
+void Runner::help(const Command& command) { result->output += help_text(command.topic); }
+
+void Runner::quit(const Command& /*command*/) { result->quit = true; }
+
+// Heads a picture, or what stands for it, with the line that drew it.
+void Runner::caption() { result->output += caption_text(); }
+
+std::string Runner::caption_text() const
+{
+    if (options.captions && how.line_number != 0) {
+        return "line " + std::to_string(how.line_number) + ", " + shown_line(line) + ":\n";
+    }
+    return {};
+}
+
+void Runner::abandon(Result& line_result, Abandon why)
+{
+    line_result.clear();
+    line_result.output = quizzes.asking() ? quizzes.stop(why).output : attempt.give_up(why).output;
+}
+
+Waiting Runner::waiting() const { return quizzes.asking() ? quizzes.waiting() : attempt.waiting(); }
+
+Awaiting Runner::awaiting() const
+{
+    return quizzes.asking()   ? Awaiting::answer
+           : attempt.trying() ? Awaiting::move
+                              : Awaiting::command;
+}
+
+const Node* Runner::root(TreeKind tree) const
+{
+    if (attempt.trying() && attempt.tree() == tree) {
+        return attempt.root();
+    }
+    return trees.root(tree);
+}
+
+} // namespace rbshell

@@ -1,0 +1,204 @@
+// What runs the shell's commands on the session's two trees: the trees with
+// what undo and Ctrl-C keep of them, the settings the commands change, the
+// quiz or try going on, and the line being run. The command table
+// (commands/table.h) names a member of this class for each command; the
+// session (session.h) hands it one line at a time.
+
+#ifndef RED_BLACK_SHELL_RUNNER_H
+#define RED_BLACK_SHELL_RUNNER_H
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/command.h"
+#include "core/which_tree.h"
+#include "learn/quiz_driver.h"
+#include "learn/rule_watch.h"
+#include "learn/try_driver.h"
+#include "session/history.h"
+#include "session/removal_watch.h"
+#include "session/result.h"
+#include "session/rollback.h"
+#include "session/session.h"
+#include "session/trees.h"
+#include "show/step_record.h"
+#include "show/trace.h"
+
+namespace rbshell {
+
+// A stream buffer that appends everything written to it to a string, so
+// that what the tree library writes lands, in order, among the shell's own
+// lines.
+class StringSink : public std::streambuf {
+public:
+    void target(std::string* text) { out = text; }
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* text, std::streamsize count) override;
+
+private:
+    std::string* out = nullptr;
+};
+
+// What the session keeps of each tree besides the tree itself.
+struct Lane {
+    std::size_t size = 0; // the keys the tree holds
+    History history;      // the commands it has run, for undo
+    Rollback rollback;    // the tree before the line, should the line be stopped
+};
+
+using Clock = std::chrono::steady_clock;
+
+inline double seconds_since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+class Runner {
+public:
+    explicit Runner(Options options) : options(options) {}
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    void run(std::string_view text, Result& result, const RunOptions& how);
+    void abandon(Result& result, Abandon why);
+    Waiting waiting() const;
+    Awaiting awaiting() const;
+    // The keys the trees hold.
+    std::size_t size() const { return lane(TreeKind::variant).size; }
+    std::size_t undo_depth() const;
+    // A tree's root as the commands show it: during a try, the learner's.
+    const Node* root(TreeKind tree) const;
+
+    // The commands, as the table (session/commands.cpp) names them.
+    void insert(const Command& command);
+    void remove(const Command& command);
+    void print(const Command& command);
+    void report(const Command& command);
+    void check(const Command& command);
+    void steps_switch(const Command& command);
+    void predict_switch(const Command& command);
+    void start_try(const Command& command);
+    void choose_tree(const Command& command);
+    void insert_random(const Command& command);
+    void undo(const Command& command);
+    void redo(const Command& command);
+    void clear(const Command& command);
+    void help(const Command& command);
+    void quit(const Command& command);
+
+    Options options;
+    Trees trees;
+    bool steps = false;
+    bool predicting = false; // predict on
+    Shown shown = Shown::variant;
+    QuizDriver quizzes; // of the last command, while it asks
+    TryDriver attempt;  // the try going on, if any
+
+private:
+    // The tree chosen, or the variant when both are.
+    TreeKind chosen() const
+    {
+        return shown == Shown::textbook ? TreeKind::textbook : TreeKind::variant;
+    }
+    Lane& lane(TreeKind tree) { return lanes.at(index_of(tree)); }
+    const Lane& lane(TreeKind tree) const { return lanes.at(index_of(tree)); }
+    Cost& spend(TreeKind tree) { return spent.at(index_of(tree)); }
+    bool tracing() const { return !replaying && (steps || how.record_steps); }
+    bool traced(TreeKind tree) const { return tracing() && shows(shown, tree); }
+    void fail(std::string message);
+    bool room_for(std::size_t keys);
+    void insert_keys();
+    void insert_random_keys(const Command& command);
+    void remove_keys();
+    bool rebuild_for_undo(Trees& before, std::array<History::Rebuild, 2>& plans);
+    void draw_picture();
+    bool picture_fits(TreeKind tree);
+
+    void listen();
+    void keep_rollback_copy(TreeKind tree);
+    bool stop_asked();
+    void put_back();
+    void put_back(TreeKind tree);
+    void say_stopped(std::size_t keys_done);
+    void start_command();
+    void set_observers();
+    void apply(const Op& op);
+    void begin_key(bool inserting, std::int32_t key);
+    void open_steps(TreeKind tree);
+    void insert_key(std::int32_t key);
+    void remove_key(std::int32_t key);
+    void end_key();
+    void finish_command(bool differs, bool drawn);
+    // `learners`: the tree is the learner's, kept with done keep.
+    void keep_command(TreeKind tree, const std::vector<Op>& done, Clock::time_point begun,
+                      bool learners = false);
+    TreeCopy copy_tree(TreeKind tree);
+    void rebuild(TreeKind tree, History::Rebuild& plan);
+    void draw_after_change();
+    void caption();
+
+    void change_keys(void (Runner::*change)());
+    void note_unquizzed();
+    bool logging(TreeKind tree) const;
+    void take_move();
+    void finish_try();
+    std::optional<TreeKind> put_learners_tree();
+    TryDriver::Showing showing() const;
+    std::string caption_text() const;
+
+    void observe(TreeKind tree, const Step& step);
+    bool within_trace_limit();
+    void add_trace(TraceStep step, bool shown = true);
+
+    std::array<Lane, 2> lanes; // the variant's, then the textbook tree's
+    std::array<Cost, 2> spent; // the line's work on each tree
+
+    Command command;
+    std::string error;
+    Result* result = nullptr;
+    RunOptions how;                // of the line being run
+    std::string_view line;         // the line being run
+    StringSink sink;               // appends to the result's output
+    std::ostream out{&sink};       // what the library writes for the line
+    std::ostream discard{nullptr}; // the library's text for a tree not shown, or run again
+    Clock::time_point started;     // when the command's own keys began
+    bool replaying = false;        // commands run again on a tree
+    bool listening = false;        // the line may be stopped now (RunOptions::stop)
+    bool stopping = false;         // the line is being stopped
+    // The trees the keys go to now: both, or the one being rebuilt.
+    Shown running = Shown::both;
+
+    std::vector<Op> ops;        // what the command did, for the history
+    std::vector<Op> rerun;      // a command a tree runs again
+    std::uint64_t seed = 0;     // of the random op that follows
+    TracedKey key_now;          // the key being inserted or removed, for the observers
+    std::size_t keys_begun = 0; // keys of the command begun so far
+    bool removed = false;       // a removal of the command unlinked a node
+    bool touched = false;       // a removal of the command changed a link or a colour
+    std::size_t absent = 0;     // keys of the command that were not in the tree
+    RemovalWatch watch;         // what the removals of absent keys may have changed
+    bool watching = false;      // the command's removals of absent keys are watched
+
+    std::array<RuleWatch, 2> rules;                 // over each traced tree's steps
+    std::array<std::vector<StepRecord>, 2> records; // of the key being compared
+    bool comparing = false;                         // each key's steps on the two trees
+
+    bool quizzing = false;       // the command's steps are logged for a quiz
+    bool trace_hidden = false;   // the trace stays out of the output: the quiz, or the verdict
+                                 // of a try, shows the steps
+    TryDriver::Outcome learners; // done keep: the learner's tree, put in as the command ends
+};
+
+} // namespace rbshell
+
+#endif

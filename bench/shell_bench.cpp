@@ -1,9 +1,12 @@
-// The shell's cost against the same calls made straight through the tree's
-// API: n random insertions, then every key removed in another order.
+// The shell's cost against the same calls made straight through the trees'
+// API: n random insertions, then every key removed in another order. The
+// shell runs every command on both its trees, the variant and the textbook
+// tree, so the calls are made on one of each.
 //
 //   shell_bench script N FILE   writes the quiet script of those 2N lines
-//   shell_bench api N           makes the same calls itself and prints the
-//                               seconds they took (key generation untimed)
+//   shell_bench api N           makes the same calls on both trees itself and
+//                               prints the seconds they took (key generation
+//                               untimed)
 //
 // shell_speed.sh runs each side in a fresh process and compares.
 
@@ -16,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "Red-Black.h"
+#include "Textbook.h"
 #include "workloads.h"
 
 namespace {
@@ -42,13 +47,20 @@ int time_calls(std::size_t n)
 {
     const std::vector<int> keys = bench::random_keys(n, KEY_SEED);
     const std::vector<int> order = bench::shuffled(keys, ORDER_SEED);
-    auto tree = std::make_unique<RB>();
+    auto variant = std::make_unique<RB>();
+    auto textbook = std::make_unique<Textbook>();
     const auto start = std::chrono::steady_clock::now();
-    bench::insert_all(*tree, keys);
-    bench::remove_all(*tree, order);
+    for (const int key : keys) {
+        variant->ins(variant->get_root(), new Node(key));
+        textbook->ins(textbook->get_root(), new Node(key));
+    }
+    for (const int key : order) {
+        variant->del(variant->get_root(), key);
+        textbook->del(textbook->get_root(), key);
+    }
     const auto stop = std::chrono::steady_clock::now();
     std::printf("%.6f\n", std::chrono::duration<double>(stop - start).count());
-    return tree->get_root() == nullptr ? 0 : 1;
+    return variant->get_root() == nullptr && textbook->get_root() == nullptr ? 0 : 1;
 }
 
 } // namespace

@@ -150,10 +150,10 @@ void write_picture(Json& json, const Node* root)
     json.key("pictureBytes").number(static_cast<long long>(bytes));
 }
 
-void write_refs(Json& json, const rbshell::TraceStep& step, const NodeIds& ids)
+void write_refs(Json& json, const rbshell::StepRecord& step, const NodeIds& ids)
 {
     json.begin_array();
-    for (const rbshell::NodeRef* ref :
+    for (const rbshell::NodeMark* ref :
          {&step.node, &step.parent, &step.uncle, &step.grandparent, &step.sibling}) {
         if (ref->present && ref->position >= 0) {
             json.number(ids.at(ref->position));
@@ -162,11 +162,11 @@ void write_refs(Json& json, const rbshell::TraceStep& step, const NodeIds& ids)
     json.end_array();
 }
 
-void write_broken(Json& json, const rbshell::TraceStep& step)
+void write_broken(Json& json, const rbshell::StepRecord& step)
 {
     json.key("broken").begin_array();
-    for (const std::string& witness : step.broken) {
-        json.string(witness);
+    for (const rbshell::BrokenRule& rule : step.broken) {
+        json.string(rule.witness);
     }
     json.end_array();
 }
@@ -181,7 +181,7 @@ Followed write_steps(Json& json, Page& p)
     std::size_t nodes_sent = 0;
     Followed followed{true, true};
     json.key("steps").begin_array();
-    for (const rbshell::TraceStep& step : p.result.steps) {
+    for (const rbshell::StepRecord& step : p.result.steps) {
         const std::size_t which = rbshell::index_of(step.which);
         json.begin_object().key("text").string(step.text);
         json.key("depth").number(step.depth);
@@ -237,7 +237,7 @@ void write_steps_note(Json& json, bool unrecorded, bool followed)
 
 bool took_steps(const rbshell::Result& result, rbshell::TreeKind tree)
 {
-    for (const rbshell::TraceStep& step : result.steps) {
+    for (const rbshell::StepRecord& step : result.steps) {
         if (step.which == tree) {
             return true;
         }

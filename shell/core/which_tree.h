@@ -8,9 +8,17 @@
 #include <cstddef>
 #include <string_view>
 
+class RB;
+class Textbook;
+
 namespace rbshell {
 
 enum class TreeKind { variant, textbook };
+
+// The kind of a tree class: RB is the variant, Textbook the textbook tree.
+template <typename Tree> constexpr TreeKind kind_of();
+template <> constexpr TreeKind kind_of<RB>() { return TreeKind::variant; }
+template <> constexpr TreeKind kind_of<Textbook>() { return TreeKind::textbook; }
 
 // Where a tree's own things stand in arrays of two: the variant's first.
 constexpr std::size_t index_of(TreeKind tree) { return tree == TreeKind::variant ? 0 : 1; }

@@ -128,7 +128,7 @@ void run_line(rbshell::Session& session, std::string_view line, bool ok)
     if (!result.changed) {
         require(session.undo_depth() == depth);
     }
-    for (const rbshell::TraceStep& step : result.steps) {
+    for (const rbshell::StepRecord& step : result.steps) {
         require(!textbook_rules || step.which == rbshell::TreeKind::variant || step.broken.empty());
     }
     check_trees(session);

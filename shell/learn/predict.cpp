@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "commands/words.h"
+#include "show/trace.h"
 #include "core/shell_limits.h"
 
 namespace rbshell {
@@ -13,11 +14,11 @@ namespace {
 
 using Kind = Step::Kind;
 
-std::string key_of(const NamedNode& node) { return std::to_string(node.key); }
+std::string key_of(const NodeMark& node) { return std::to_string(node.key); }
 
 // A node with a colour tag, "7(R)": by default the colour the log saw.
-std::string tagged(const NamedNode& node, bool red) { return key_of(node) + (red ? "(R)" : "(B)"); }
-std::string tagged(const NamedNode& node) { return tagged(node, node.red); }
+std::string tagged(const NodeMark& node, bool red) { return key_of(node) + (red ? "(R)" : "(B)"); }
+std::string tagged(const NodeMark& node) { return tagged(node, node.red); }
 
 // --- The menus ---
 
@@ -45,9 +46,9 @@ std::vector<Choice> extra_black_choices()
             {"root", "at the root: the extra black is dropped"}};
 }
 
-std::vector<Choice> removal_choices(Algorithm algorithm, const std::string& key)
+std::vector<Choice> removal_choices(TreeKind algorithm, const std::string& key)
 {
-    if (algorithm == Algorithm::variant) {
+    if (algorithm == TreeKind::variant) {
         return {{"leaf", "a leaf: cut off its parent"},
                 {"left", "only a left child: the left child takes its place"},
                 {"successor", "a right child: its successor takes its place"},
@@ -61,27 +62,27 @@ std::vector<Choice> removal_choices(Algorithm algorithm, const std::string& key)
 
 // --- Why the tree took its step ---
 
-std::string pass_reason(const SeenStep& step)
+std::string pass_reason(const StepRecord& step)
 {
     const std::string node = key_of(step.node);
     if (step.kind == Kind::pass) {
-        if (step.parent_of_node.red) {
-            return "the parent " + tagged(step.parent_of_node) + " of " + node +
+        if (step.node_parent.red) {
+            return "the parent " + tagged(step.node_parent) + " of " + node +
                    " is red, so the pass has work to do";
         }
         return "the root " + tagged(step.root) + " is red, so the pass makes it black";
     }
     const std::string nothing =
         step.number == step.last ? "so the pass changes nothing" : "so the passes change nothing";
-    if (!step.parent_of_node.present) {
+    if (!step.node_parent.present) {
         return node + " is the root, and it is black, " + nothing;
     }
-    return "the parent " + tagged(step.parent_of_node) + " of " + node + " is black and the root " +
+    return "the parent " + tagged(step.node_parent) + " of " + node + " is black and the root " +
            tagged(step.root) + " is black, " + nothing;
 }
 
 // The black uncle, and the word that joins what follows.
-std::string uncle_reason(const SeenStep& step)
+std::string uncle_reason(const StepRecord& step)
 {
     return step.uncle.present ? "the uncle " + tagged(step.uncle, false) + " is black and "
                               : "the uncle is absent, so black, and ";
@@ -105,7 +106,7 @@ std::string ends_reason(const Standing& where, const std::string& work)
 
 // The case steps are told once their colours have changed; the colours the
 // round found are those the case is named for.
-std::string case_reason(const SeenStep& step)
+std::string case_reason(const StepRecord& step)
 {
     const std::string parent = key_of(step.parent);
     const std::string grandparent = key_of(step.grandparent);
@@ -133,13 +134,13 @@ std::string hole_of(const Standing& where)
            tagged(where.parent);
 }
 
-std::string far_child_black(const SeenStep& step)
+std::string far_child_black(const StepRecord& step)
 {
     return step.far_child.present ? "its far child " + tagged(step.far_child) + " is black"
                                   : "its far child is absent, so black";
 }
 
-std::string extra_black_reason(const SeenStep& step)
+std::string extra_black_reason(const StepRecord& step)
 {
     const std::string sibling = key_of(step.sibling);
     const std::string parent = key_of(step.parent);
@@ -182,7 +183,7 @@ std::string only_node_or_leaf(const Doomed& doomed, const std::string& key)
     return key + " has no children, so it is cut off its parent " + key_of(doomed.parent);
 }
 
-std::string removal_reason(const SeenStep& step, const Doomed& doomed)
+std::string removal_reason(const StepRecord& step, const Doomed& doomed)
 {
     const std::string key = std::to_string(step.key);
     switch (step.kind) {
@@ -209,7 +210,7 @@ std::string removal_reason(const SeenStep& step, const Doomed& doomed)
     }
 }
 
-std::string place_reason(const SeenStep& step)
+std::string place_reason(const StepRecord& step)
 {
     const std::string key = std::to_string(step.key);
     const std::string heir = key_of(step.node);
@@ -264,10 +265,10 @@ bool extra_black_truth(Kind kind, std::size_t& truth)
 // pass or fix-up, a red uncle, black children, a rotation.
 class Schedule {
 public:
-    Schedule(Algorithm algorithm, const StepLog& log)
+    Schedule(TreeKind algorithm, const StepLog& log)
         : algorithm(algorithm), log(log), steps(log.steps()),
-          extra_black_rounds(algorithm == Algorithm::textbook && !log.inserting()),
-          work(algorithm == Algorithm::variant ? "pass" : "fix-up")
+          extra_black_rounds(algorithm == TreeKind::textbook && !log.inserting()),
+          work(algorithm == TreeKind::variant ? "pass" : "fix-up")
     {
     }
 
@@ -305,7 +306,7 @@ private:
             round_due = true;
             break;
         case Kind::linked:
-            round_due = algorithm == Algorithm::textbook;
+            round_due = algorithm == TreeKind::textbook;
             break;
         case Kind::rotated_left:
         case Kind::rotated_right:
@@ -320,7 +321,7 @@ private:
 
     void ask_pass(std::size_t i)
     {
-        const SeenStep& step = steps[i];
+        const StepRecord& step = steps[i];
         const bool one = step.kind == Kind::pass || step.number == step.last;
         Question question;
         question.prompt =
@@ -363,7 +364,7 @@ private:
 
     void ask_removal(std::size_t i)
     {
-        const SeenStep& step = steps[i];
+        const StepRecord& step = steps[i];
         const std::string key = std::to_string(step.key);
         Question question;
         question.prompt = "remove " + key + ": how is it taken out?";
@@ -400,9 +401,9 @@ private:
         }
     }
 
-    Algorithm algorithm;
+    TreeKind algorithm;
     const StepLog& log;
-    const std::vector<SeenStep>& steps;
+    const std::vector<StepRecord>& steps;
     bool extra_black_rounds; // the rounds are the extra black's
     std::string work;        // what a round belongs to: "pass" or "fix-up"
     std::vector<Question> questions;
@@ -417,17 +418,19 @@ bool whole_number(std::string_view word, std::int64_t& value)
 
 } // namespace
 
-std::vector<Question> questions_of(Algorithm algorithm, const StepLog& log)
+std::vector<Question> questions_of(TreeKind algorithm, const StepLog& log)
 {
     return Schedule(algorithm, log).make();
 }
 
-Quiz::Quiz(Algorithm algorithm, const StepLog& log)
+Quiz::Quiz(TreeKind algorithm, const StepLog& log)
     : asked(questions_of(algorithm, log)), cut_short(log.cut_short())
 {
     texts.reserve(log.steps().size());
-    for (const SeenStep& step : log.steps()) {
-        texts.push_back(step.text);
+    for (const StepRecord& step : log.steps()) {
+        std::string line = trace_line(step);
+        line.pop_back();
+        texts.push_back(std::move(line));
     }
 }
 

@@ -20,7 +20,7 @@
 // answered with the number of a choice or the word the menu shows first
 // in it ("uncle", "ends", ...), in any case. "stop" ends the quiz.
 //
-//     Quiz quiz(Algorithm::variant, log);
+//     Quiz quiz(TreeKind::variant, log);
 //     Quiz::Turn turn = quiz.start();  // steps before the first question, and it
 //     while (!turn.over) {
 //         // show turn.verdict, turn.steps, turn.question; read a line
@@ -43,12 +43,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/which_tree.h"
 #include "learn/step_log.h"
 
 namespace rbshell {
-
-// Which tree's steps a log holds.
-enum class Algorithm { variant, textbook };
 
 // One entry of a question's menu: the word that names it and its text.
 struct Choice {
@@ -80,7 +78,7 @@ public:
         bool over = false;
     };
 
-    Quiz(Algorithm algorithm, const StepLog& log);
+    Quiz(TreeKind algorithm, const StepLog& log);
 
     // The steps before the first question, and that question.
     Turn start();
@@ -117,7 +115,7 @@ private:
 };
 
 // The questions a quiz asks about the log's steps, in order.
-std::vector<Question> questions_of(Algorithm algorithm, const StepLog& log);
+std::vector<Question> questions_of(TreeKind algorithm, const StepLog& log);
 
 } // namespace rbshell
 

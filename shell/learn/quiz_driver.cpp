@@ -22,11 +22,6 @@ bool is_word(std::string_view typed, std::string_view word)
     return true;
 }
 
-Algorithm algorithm_of(TreeKind tree)
-{
-    return tree == TreeKind::variant ? Algorithm::variant : Algorithm::textbook;
-}
-
 std::string tree_words(TreeKind tree)
 {
     return tree == TreeKind::variant ? "the variant" : "the textbook tree";
@@ -77,24 +72,12 @@ void QuizDriver::begin_key(TreeKind tree, const Node* root, const TracedKey& tra
     }
 }
 
-// Each step's line is the trace's, indented as `steps on` shows it; past
-// the steps a log keeps, none is made.
-void QuizDriver::add(TreeKind tree, const Step& step, const Node* root,
-                     const std::vector<std::string>& broken)
+void QuizDriver::add(TreeKind tree, const Step& step, const StepRecord& record)
 {
     for (std::size_t i = 0; i < count; ++i) {
-        TreeQuiz& quiz = quizzes.at(i);
-        if (quiz.tree != tree) {
-            continue;
+        if (quizzes.at(i).tree == tree) {
+            quizzes.at(i).log.add(step, record);
         }
-        std::string text;
-        if (quiz.log.steps().size() < StepLog::MAX_STEPS) {
-            TraceStep traced = traced_step(step, tree, root, quiz.traced, false);
-            traced.broken = broken;
-            text = trace_line(traced);
-            text.pop_back();
-        }
-        quiz.log.add(step, root, std::move(text));
     }
 }
 
@@ -115,7 +98,7 @@ LineReply QuizDriver::start(std::string held_output)
 {
     held = std::move(held_output);
     for (std::size_t i = 0; i < count; ++i) {
-        quizzes.at(i).quiz.emplace(algorithm_of(quizzes.at(i).tree), quizzes.at(i).log);
+        quizzes.at(i).quiz.emplace((quizzes.at(i).tree), quizzes.at(i).log);
     }
     current = 0;
     asking_now = true;

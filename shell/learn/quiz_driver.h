@@ -9,7 +9,7 @@
 //
 //     quizzes.begin(shown, headed, echoed);    // before the command runs
 //     quizzes.begin_key(tree, root, traced);   // before each tree takes the key
-//     quizzes.add(tree, step, root, broken);   // each step, while the tree tells it
+//     quizzes.add(tree, step, record);         // each step, while the tree tells it
 //     LineReply reply = quizzes.start(held);   // once the command has run
 //     while (quizzes.asking()) {               // show reply.output; read a line
 //         reply = have_line ? quizzes.answer(line) : quizzes.stop(Abandon::input_ended);
@@ -50,10 +50,9 @@ public:
     bool logs(TreeKind tree) const;
     // Before `tree`, under `root`, takes the key.
     void begin_key(TreeKind tree, const Node* root, const TracedKey& traced);
-    // One step of `tree`, whose root is now `root`, while the tree tells it,
-    // with the witnesses of the rules it broke (rule_watch.h), shown with it.
-    void add(TreeKind tree, const Step& step, const Node* root,
-             const std::vector<std::string>& broken);
+    // One step of `tree`, while the tree tells it, and its record, with its
+    // words and the rules it broke (rule_watch.h), shown with it.
+    void add(TreeKind tree, const Step& step, const StepRecord& record);
 
     // Once the command has run: the first quiz's steps up to its first
     // question, and that question. `held` is what the command showed, shown

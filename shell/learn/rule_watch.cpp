@@ -12,28 +12,25 @@ bool is_red(const Node* node) { return node != nullptr && node->get_color() == R
 
 std::size_t black(const Node* node) { return is_red(node) ? 0 : 1; }
 
-std::string tagged(const Node* node)
-{
-    return std::to_string(node->get_key()) + (is_red(node) ? "(R)" : "(B)");
-}
+std::string tagged(const Node* node) { return tag_of(node->get_key(), is_red(node)); }
 
 std::size_t index_of(Rule rule) { return static_cast<std::size_t>(rule); }
 
 RuleBreak root_red(const Node* root)
 {
-    return {Rule::root_black, root, "the root " + tagged(root) + " is red"};
+    return {Rule::root_black, root, 0, 0, "the root " + tagged(root) + " is red"};
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the upper node, then the lower.
 RuleBreak red_pair(const Node* parent, const Node* child, const char* when)
 {
-    return {Rule::no_red_pair, child, when + tagged(parent) + " is above " + tagged(child)};
+    return {Rule::no_red_pair, child, 0, 0, when + tagged(parent) + " is above " + tagged(child)};
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): left before right, as drawn.
 RuleBreak counts_differ(const Node* node, std::size_t left, std::size_t right, const char* when)
 {
-    return {Rule::black_counts, node,
+    return {Rule::black_counts, node, left, right,
             std::string("black counts ") + when + "differ below " +
                 std::to_string(node->get_key()) + ": " + std::to_string(left) + " on the left, " +
                 std::to_string(right) + " on the right"};

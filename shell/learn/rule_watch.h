@@ -27,31 +27,20 @@
 #include <vector>
 
 #include "Red-Black.h"
+#include "core/step_record.h"
 
 namespace rbshell {
-
-enum class Rule {
-    root_black,   // the root is black
-    no_red_pair,  // no red node has a red child
-    black_counts, // every path down from a node meets as many black nodes
-};
 
 // The rule as `check` names it: "root is black", ...
 std::string rule_name(Rule rule);
 
-// A rule broken, with its witness, as a line without its newline:
+// The witnesses of broken rules (RuleBreak, core/step_record.h), each a
+// line without its newline:
 //   "the root 3(R) is red";
 //   "now 6(R) is above 5(R)";
 //   "black counts now differ below 19: 0 on the left, 1 on the right",
 // counting the black nodes on a path down from 19 (itself included) through
 // its left child and through its right child.
-struct RuleBreak {
-    Rule rule = Rule::root_black;
-    // The root; the red child of the red pair; the node the counts differ
-    // below. Valid only until the tree changes.
-    const Node* node = nullptr;
-    std::string witness;
-};
 
 // The rules the tree under `root` breaks, each with one witness, in the
 // order of Rule: for red pairs and black counts the first met in a walk

@@ -6,12 +6,12 @@ namespace rbshell {
 
 namespace {
 
-NamedNode seen(const Node* node)
+NodeMark seen(const Node* node)
 {
     if (node == nullptr) {
         return {};
     }
-    return {true, node->get_key(), node->get_color() == RED};
+    return {true, node->get_key(), node->get_color() == RED, -1};
 }
 
 bool is_right_child(const Node* node)
@@ -49,26 +49,13 @@ void StepLog::begin(const Node* root, bool inserting, std::int32_t key)
     }
 }
 
-void StepLog::add(const Step& step, const Node* root, std::string text)
+void StepLog::add(const Step& step, StepRecord record)
 {
     follow(step);
     if (seen_steps.size() >= MAX_STEPS) {
         cut = true;
         return;
     }
-    SeenStep record;
-    static_cast<StepRecord&>(record) = record_step(step, {is_insertion, sought, 0});
-    if (step.sibling != nullptr) {
-        const Node* left = step.sibling->get_lchild();
-        const Node* right = step.sibling->get_rchild();
-        record.near_child = seen(step.is_right ? right : left);
-        record.far_child = seen(step.is_right ? left : right);
-    }
-    if (step.node != nullptr) {
-        record.parent_of_node = seen(step.node->get_parent());
-    }
-    record.root = seen(root);
-    record.text = std::move(text);
     record.after = standing();
     seen_steps.push_back(std::move(record));
 }
@@ -117,6 +104,7 @@ Standing StepLog::standing() const
 {
     Standing where;
     where.at = seen(from);
+    where.extra_black = extra_black;
     if (extra_black) {
         where.parent = seen(hole_parent);
         where.right = hole_right;

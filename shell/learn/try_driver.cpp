@@ -10,7 +10,8 @@
 #include "core/shell_limits.h"
 #include "session/session.h"
 #include "session/trees.h"
-#include "show/shape.h"
+#include "core/shape.h"
+#include "show/check_report.h"
 #include "show/textbook_trace.h"
 #include "show/trace.h"
 
@@ -37,7 +38,11 @@ template <typename Tree> std::string drawn(const Tree& tree, bool color)
 
 } // namespace
 
-TryDriver::TryDriver() : variant_bench(step_text), textbook_bench(textbook_step_text) {}
+TryDriver::TryDriver()
+    : variant_bench([](const Step& step) { return step_text(step); }),
+      textbook_bench([](const Step& step) { return textbook_step_text(step); })
+{
+}
 
 std::string TryDriver::help()
 {

@@ -9,8 +9,8 @@
 #include "commands/words.h"
 #include "core/shell_limits.h"
 #include "session/trees.h"
-#include "show/shape.h"
-#include "show/step_record.h"
+#include "core/shape.h"
+#include "core/step_record.h"
 
 namespace rbshell {
 

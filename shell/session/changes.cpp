@@ -325,29 +325,29 @@ TreeCopy Runner::copy_tree(TreeKind tree)
 
 // Each step of a traced tree is traced, with the rules it broke; the steps
 // of each key are kept while the trees' steps are compared, and logged with
-// the rules they broke for a quiz.
+// the rules they broke for a quiz. One record serves them all.
 void Runner::observe(TreeKind tree, const Step& step)
 {
     const Node* root = trees.root(tree);
     const bool tracing = traced(tree) && within_trace_limit();
     const bool logged = logging(tree);
-    std::vector<std::string> broken;
+    std::vector<RuleBreak> breaks;
     if (tracing || logged) {
-        for (RuleBreak& rule : rules.at(index_of(tree)).after(step, root)) {
-            broken.push_back(std::move(rule.witness));
-        }
+        breaks = rules.at(index_of(tree)).after(step, root);
+    }
+    const bool with_tree =
+        tracing && options.step_tree_limit > 0 && lane(tree).size <= options.step_tree_limit;
+    StepRecord record = record_step(step, tree, root, key_now, with_tree, breaks);
+    if (tracing || logged) {
+        put_in_words(record);
     }
     if (logged) {
-        quizzes.add(tree, step, root, broken);
+        quizzes.add(tree, step, record);
     }
     if (comparing) {
-        records.at(index_of(tree)).push_back(record_step(step, key_now));
+        records.at(index_of(tree)).push_back(record);
     }
     if (tracing) {
-        const bool with_tree =
-            options.step_tree_limit > 0 && lane(tree).size <= options.step_tree_limit;
-        TraceStep record = traced_step(step, tree, root, key_now, with_tree);
-        record.broken = std::move(broken);
         add_trace(std::move(record));
     }
 }
@@ -360,7 +360,7 @@ bool Runner::within_trace_limit()
         return true;
     }
     if (result->steps.size() == MAX_TRACED_STEPS) {
-        TraceStep note;
+        StepRecord note;
         note.text = "the trace stops here, after " + std::to_string(MAX_TRACED_STEPS) +
                     " lines; the command goes on";
         add_trace(std::move(note));
@@ -368,7 +368,7 @@ bool Runner::within_trace_limit()
     return false;
 }
 
-void Runner::add_trace(TraceStep step, bool shown)
+void Runner::add_trace(StepRecord step, bool shown)
 {
     if (steps && shown && !trace_hidden) {
         result->output += trace_line(step);

@@ -34,7 +34,7 @@ struct Result {
     // shown, in order (with `tree both`, each key's on the variant, then on
     // the textbook tree), when RunOptions::record_steps is set or `steps on`
     // is in force.
-    std::vector<TraceStep> steps;
+    std::vector<StepRecord> steps;
     // With `tree both`: where the two trees first differ after a key whose
     // steps differ from the textbook's, and why, as departure_line() gives
     // it; also in `output`, before the pictures. Empty when the steps agree,

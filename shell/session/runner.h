@@ -29,7 +29,7 @@
 #include "session/rollback.h"
 #include "session/session.h"
 #include "session/trees.h"
-#include "show/step_record.h"
+#include "core/step_record.h"
 #include "show/trace.h"
 
 namespace rbshell {
@@ -158,7 +158,7 @@ private:
 
     void observe(TreeKind tree, const Step& step);
     bool within_trace_limit();
-    void add_trace(TraceStep step, bool shown = true);
+    void add_trace(StepRecord step, bool shown = true);
 
     std::array<Lane, 2> lanes; // the variant's, then the textbook tree's
     std::array<Cost, 2> spent; // the line's work on each tree

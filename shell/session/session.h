@@ -53,7 +53,7 @@
 #include "core/which_tree.h"
 #include "session/awaiting.h"
 #include "session/result.h"
-#include "show/shape.h"
+#include "core/shape.h"
 #include "show/trace.h"
 
 namespace rbshell {

@@ -9,7 +9,7 @@ namespace {
 
 using Kind = Step::Kind;
 
-bool same_node(const NamedNode& a, const NamedNode& b)
+bool same_node(const NodeMark& a, const NodeMark& b)
 {
     return a.present == b.present && (!a.present || a.key == b.key);
 }
@@ -79,7 +79,7 @@ const StepRecord& opening(const std::vector<StepRecord>& steps, std::size_t at)
     return steps[i];
 }
 
-std::string tagged(const NamedNode& node)
+std::string tagged(const NodeMark& node)
 {
     return std::to_string(node.key) + (node.red ? "(R)" : "(B)");
 }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Node.h"
-#include "show/step_record.h"
+#include "core/step_record.h"
 
 namespace rbshell {
 

@@ -5,7 +5,8 @@
 
 #include "Survey.h"
 #include "core/shell_limits.h"
-#include "show/shape.h"
+#include "core/shape.h"
+#include "show/check_report.h"
 #include "show/side_by_side.h"
 
 namespace rbshell {

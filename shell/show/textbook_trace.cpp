@@ -6,42 +6,25 @@ namespace rbshell {
 
 namespace {
 
-std::string key_of(const Node* node)
-{
-    return node == nullptr ? "?" : std::to_string(node->get_key());
-}
+std::string key_of(const NodeMark& node) { return node.present ? std::to_string(node.key) : "?"; }
 
 // A node with a colour tag, "7(R)": the colour the round found, which a
 // case may since have changed.
-std::string tagged(const Node* node, bool red) { return key_of(node) + (red ? "(R)" : "(B)"); }
+std::string tagged(const NodeMark& node, bool red) { return key_of(node) + (red ? "(R)" : "(B)"); }
 
-std::string tagged(const Node* node)
-{
-    return tagged(node, node != nullptr && node->get_color() == RED);
-}
+std::string tagged(const NodeMark& node) { return tagged(node, node.present && node.red); }
 
 // Where the extra black sits: on a node, or on an absent child.
-std::string hole_of(const Step& step)
+std::string hole_of(const StepRecord& step)
 {
-    if (step.node != nullptr) {
+    if (step.node.present) {
         return tagged(step.node);
     }
     return std::string("the empty place ") + (step.is_right ? "right" : "left") + " of " +
            tagged(step.parent);
 }
 
-// The sibling's children on the side of the extra black and on the other.
-const Node* near_child(const Step& step)
-{
-    return step.is_right ? step.sibling->get_rchild() : step.sibling->get_lchild();
-}
-
-const Node* far_child(const Step& step)
-{
-    return step.is_right ? step.sibling->get_lchild() : step.sibling->get_rchild();
-}
-
-std::string removal_text(const Step& step)
+std::string removal_text(const StepRecord& step)
 {
     const std::string key = std::to_string(step.key);
     if (step.kind == Step::Kind::replaced_by_left) {
@@ -52,21 +35,21 @@ std::string removal_text(const Step& step)
         return key + " has two children: its successor " + key_of(step.node) +
                " takes its place and colour, now " + tagged(step.node);
     }
-    if (step.node != nullptr) {
+    if (step.node.present) {
         return key + " has no left child: its right child " + key_of(step.node) +
                " takes its place";
     }
-    return step.parent == nullptr
+    return !step.parent.present
                ? key + " was the only node: the tree is empty"
                : "the leaf " + key + " is cut off its parent " + key_of(step.parent);
 }
 
 // Case 2 with no sibling happens only once an observer's throw has left the
 // black counts uneven; it is told all the same.
-std::string sibling_children_black_text(const Step& step)
+std::string sibling_children_black_text(const StepRecord& step)
 {
     const std::string up = "the extra black moves up to " + tagged(step.parent);
-    if (step.sibling == nullptr) {
+    if (!step.sibling.present) {
         return "case 2: the sibling is absent: " + up;
     }
     return "case 2: neither child of the sibling " + tagged(step.sibling, false) +
@@ -74,29 +57,28 @@ std::string sibling_children_black_text(const Step& step)
 }
 
 // The near child was red and the sibling black when the round found them.
-std::string near_child_red_text(const Step& step)
+std::string near_child_red_text(const StepRecord& step)
 {
-    const Node* far = far_child(step);
+    const NodeMark& far = step.far_child;
     return "case 3: the sibling " + tagged(step.sibling, false) + " has a red near child " +
-           tagged(near_child(step), true) + ", its far child " +
-           (far == nullptr ? std::string("is absent") : tagged(far) + " is black") + ": " +
-           key_of(near_child(step)) + " made black, " + key_of(step.sibling) +
+           tagged(step.near_child, true) + ", its far child " +
+           (!far.present ? std::string("is absent") : tagged(far) + " is black") + ": " +
+           key_of(step.near_child) + " made black, " + key_of(step.sibling) +
            " made red, rotate at " + key_of(step.sibling);
 }
 
 // The sibling has taken the parent's colour, so its colour now is the one
 // the round found on the parent.
-std::string far_child_red_text(const Step& step)
+std::string far_child_red_text(const StepRecord& step)
 {
     return "case 4: the sibling " + tagged(step.sibling, false) + " has a red far child " +
-           tagged(far_child(step), true) + ": " + key_of(step.sibling) +
-           " takes the colour of the parent " +
-           tagged(step.parent, step.sibling->get_color() == RED) + ", " + key_of(step.parent) +
-           " and " + key_of(far_child(step)) + " made black, rotate at " + key_of(step.parent) +
-           "; the extra black is worked off";
+           tagged(step.far_child, true) + ": " + key_of(step.sibling) +
+           " takes the colour of the parent " + tagged(step.parent, step.sibling.red) + ", " +
+           key_of(step.parent) + " and " + key_of(step.far_child) + " made black, rotate at " +
+           key_of(step.parent) + "; the extra black is worked off";
 }
 
-std::string fix_removal_text(const Step& step)
+std::string fix_removal_text(const StepRecord& step)
 {
     switch (step.kind) {
     case Step::Kind::extra_black:
@@ -124,13 +106,13 @@ std::string fix_removal_text(const Step& step)
 
 // Insertion's steps are the variant's own, and read as the variant's trace
 // reads them; only a new root and an absent key mean something else here.
-std::string textbook_step_text(const Step& step)
+std::string textbook_step_text(const StepRecord& step)
 {
     switch (step.kind) {
     case Step::Kind::linked:
         // A new root is linked red, like any new node, and made black next.
-        return step.parent == nullptr ? "linked " + key_of(step.node) + " as the root, coloured red"
-                                      : step_text(step);
+        return !step.parent.present ? "linked " + key_of(step.node) + " as the root, coloured red"
+                                    : step_text(step);
     case Step::Kind::absent:
         return "no node holds " + std::to_string(step.key) + ": nothing changes";
     case Step::Kind::replaced_by_right:
@@ -148,6 +130,11 @@ std::string textbook_step_text(const Step& step)
     default:
         return step_text(step);
     }
+}
+
+std::string textbook_step_text(const Step& step)
+{
+    return textbook_step_text(record_step(step, TreeKind::textbook, nullptr, {false, step.key, 0}, false));
 }
 
 int textbook_step_depth(Step::Kind kind)

@@ -11,12 +11,15 @@
 #include <string>
 
 #include "Step.h"
+#include "core/step_record.h"
 
 namespace rbshell {
 
-// The text of a step the textbook tree reported, without indentation. It
-// must be read while the tree is as the step left it: the cases name the
-// colours the round found, some of them read off the links as they stand.
+// The text of a step the textbook tree reported, without indentation. The
+// cases name the colours the round found, which the record keeps.
+std::string textbook_step_text(const StepRecord& step);
+// The same, for a step as the textbook tree tells it, read while the tree
+// is as the step left it.
 std::string textbook_step_text(const Step& step);
 
 // Its indentation level: 1 for a change of links (a node linked in or

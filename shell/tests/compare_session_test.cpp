@@ -15,14 +15,15 @@
 #include "Textbook.h"
 #include "show/departure.h"
 #include "session_support.h"
-#include "show/shape.h"
+#include "core/shape.h"
+#include "show/check_report.h"
 #include "show/side_by_side.h"
 #include "show/textbook_trace.h"
 
 namespace {
 
 using rbshell::Shown;
-using rbshell::TraceStep;
+using rbshell::StepRecord;
 using rbshell::TreeKind;
 using shell_test::quiet_options;
 using shell_test::run_lines;
@@ -354,7 +355,7 @@ TEST(BothTrees, StepsOfEachTreeUnderTheirHeadings)
         std::string variant_part;
         std::vector<std::string> headings;
         std::string textbook_part;
-        for (const TraceStep& step : result.steps) {
+        for (const StepRecord& step : result.steps) {
             if (step.depth == 0) {
                 headings.push_back(step.text);
                 EXPECT_EQ(step.which, headings.size() == 1 && shown == Shown::both
@@ -429,10 +430,14 @@ TEST(RuleFlags, TheSmallestExamplesAreFlagged)
         const rbshell::Result result = session.run(c.line);
         std::vector<std::pair<std::string, std::vector<std::string>>> flags;
         std::string shown;
-        for (const TraceStep& step : result.steps) {
+        for (const StepRecord& step : result.steps) {
             if (!step.broken.empty()) {
                 EXPECT_EQ(step.which, TreeKind::variant) << c.name;
-                flags.emplace_back(step.text, step.broken);
+                std::vector<std::string> witnesses;
+                for (const rbshell::BrokenRule& rule : step.broken) {
+                    witnesses.push_back(rule.witness);
+                }
+                flags.emplace_back(step.text, witnesses);
                 shown += rbshell::trace_line(step);
             }
         }

@@ -14,7 +14,7 @@
 #include "Red-Black.h"
 #include "Textbook.h"
 #include "learn/rule_watch.h"
-#include "show/step_record.h"
+#include "core/step_record.h"
 #include "tree_check.h"
 
 namespace compare_test {
@@ -124,7 +124,10 @@ recorded(Tree& tree, const std::vector<rbshell::KeyChange>& changes)
     std::vector<rbshell::StepRecord> steps;
     rbshell::TracedKey traced;
     tree.set_observer(
-        [&](const Step& step) { steps.push_back(rbshell::record_step(step, traced)); });
+        [&](const Step& step) {
+            steps.push_back(rbshell::record_step(step, rbshell::kind_of<Tree>(), tree.get_root(),
+                                                 traced, false));
+        });
     run_changes(tree, changes, traced);
     tree.set_observer({});
     return steps;

@@ -125,12 +125,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, Departures, ::testing::ValuesIn(CASES),
 // textbook: 20: 10 (-, 14), 30, the red 14 rising and made black.
 TEST(Departure, TheRightChildAgainstASuccessorFromFurtherDown)
 {
-    using rbshell::NamedNode;
+    using rbshell::NodeMark;
     using rbshell::StepRecord;
     using Kind = Step::Kind;
     const compare_test::Drawn variant("20B(12R(-,14B),30B)");
     const compare_test::Drawn textbook("20B(14B,30B)");
-    const auto step = [](Kind kind, NamedNode node, NamedNode parent) {
+    const auto step = [](Kind kind, NodeMark node, NodeMark parent) {
         StepRecord record;
         record.kind = kind;
         record.key = 10;
@@ -138,8 +138,8 @@ TEST(Departure, TheRightChildAgainstASuccessorFromFurtherDown)
         record.parent = parent;
         return record;
     };
-    const NamedNode none;
-    const NamedNode root{true, 20, false};
+    const NodeMark none;
+    const NodeMark root{true, 20, false};
     const std::vector<StepRecord> variant_steps{
         step(Kind::removed_successor, {true, 12, true}, root)};
     const std::vector<StepRecord> textbook_steps{

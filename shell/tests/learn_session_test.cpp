@@ -15,7 +15,7 @@
 
 #include "Textbook.h"
 #include "session_support.h"
-#include "show/shape.h"
+#include "core/shape.h"
 
 namespace {
 

@@ -72,7 +72,12 @@ template <typename Tree> rbshell::StepLog logged(Tree& tree, bool inserting, int
 {
     rbshell::StepLog log;
     log.begin(tree.get_root(), inserting, key);
-    tree.set_observer([&](const Step& step) { log.add(step, tree.get_root(), told(step)); });
+    tree.set_observer([&](const Step& step) {
+        rbshell::StepRecord record = rbshell::record_step(step, rbshell::kind_of<Tree>(),
+                                                          tree.get_root(), {inserting, key, 0}, false);
+        record.text = told(step);
+        log.add(step, std::move(record));
+    });
     if (inserting) {
         insert_key(tree, key);
     } else {

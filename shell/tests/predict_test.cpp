@@ -15,14 +15,14 @@ namespace {
 
 using learn_test::built;
 using learn_test::logged;
-using rbshell::Algorithm;
+using rbshell::TreeKind;
 using rbshell::Question;
 using rbshell::Quiz;
 using rbshell::StepLog;
 
 struct QuizCase {
     const char* name;
-    Algorithm algorithm;
+    TreeKind algorithm;
     std::vector<int> keys;    // inserted in order to make the tree
     std::vector<int> removed; // then removed in order
     bool inserting;
@@ -36,7 +36,7 @@ const std::vector<QuizCase> CASES{
     // recolours, the pass from 2 (the root) ends and makes 2 black; the
     // second pass finds 3 black.
     {"variant_red_uncle",
-     Algorithm::variant,
+     TreeKind::variant,
      {2, 1, 3},
      {},
      true,
@@ -45,7 +45,7 @@ const std::vector<QuizCase> CASES{
     // 5(B) with 3(R) below; 4 goes right of 3: inner child (no uncle), then
     // 3 is the outer child of 4, after which 3's parent 4 is black.
     {"variant_inner_outer",
-     Algorithm::variant,
+     TreeKind::variant,
      {5, 3},
      {},
      true,
@@ -55,7 +55,7 @@ const std::vector<QuizCase> CASES{
     // 4 goes left of 5. Pass 1: inner, outer. Pass 2 from the now black 4,
     // inner child of the red 6 with black uncle 1: rotates again.
     {"variant_second_pass",
-     Algorithm::variant,
+     TreeKind::variant,
      {1, 2, 3, 6, 7, 5},
      {},
      true,
@@ -64,7 +64,7 @@ const std::vector<QuizCase> CASES{
     // 12(B): 9(B) with 10(R) right of it, 15(B) with 28(R) right of it.
     // The successor 15 takes the root; both passes find nothing to do.
     {"variant_successor",
-     Algorithm::variant,
+     TreeKind::variant,
      {9, 12, 15, 28, 10},
      {},
      false,
@@ -73,43 +73,43 @@ const std::vector<QuizCase> CASES{
     // 2(B) with red children 1 and 3: the successor 3 takes the root, red,
     // so the pass from it makes it black.
     {"variant_red_root",
-     Algorithm::variant,
+     TreeKind::variant,
      {2, 1, 3},
      {},
      false,
      2,
      {"successor", "3", "yes", "ends"}},
     // The same tree: the leaf 1 is cut off 2; both passes are from 2.
-    {"variant_leaf", Algorithm::variant, {2, 1, 3}, {}, false, 1, {"leaf", "no", "no"}},
+    {"variant_leaf", TreeKind::variant, {2, 1, 3}, {}, false, 1, {"leaf", "no", "no"}},
     // 5(B): 8(B) above, 3(B) below with 1(R) left of it: 1 takes 3's place.
     {"variant_left_child",
-     Algorithm::variant,
+     TreeKind::variant,
      {5, 3, 8, 1},
      {},
      false,
      3,
      {"left", "1", "no", "no"}},
     // A lone 7 goes: no passes at all.
-    {"variant_only_node", Algorithm::variant, {7}, {}, false, 7, {"leaf"}},
+    {"variant_only_node", TreeKind::variant, {7}, {}, false, 7, {"leaf"}},
     // 20(B): 10(B) below; 40(R) above with 50(B) (60(R) above it) and 30(B).
     // 25 is absent; the pass from 30, an inner child of 40, rotates.
     {"variant_absent",
-     Algorithm::variant,
+     TreeKind::variant,
      {10, 20, 30, 40, 50, 60},
      {},
      false,
      25,
      {"absent", "yes", "inner", "ends", "no", "no"}},
     // An empty tree: 4 is linked red as the root, which is made black.
-    {"textbook_root", Algorithm::textbook, {}, {}, true, 4, {"ends"}},
+    {"textbook_root", TreeKind::textbook, {}, {}, true, 4, {"ends"}},
     // As variant_inner_outer: one round, inner then outer, then the end.
-    {"textbook_inner_outer", Algorithm::textbook, {5, 3}, {}, true, 4, {"inner", "outer", "ends"}},
-    {"textbook_red_uncle", Algorithm::textbook, {2, 1, 3}, {}, true, 4, {"uncle", "ends"}},
+    {"textbook_inner_outer", TreeKind::textbook, {5, 3}, {}, true, 4, {"inner", "outer", "ends"}},
+    {"textbook_red_uncle", TreeKind::textbook, {2, 1, 3}, {}, true, 4, {"uncle", "ends"}},
     // 2(B): 1(B) below; 4(R) above with 5(B) (6(R) above it) and 3(B). The
     // leaf 1 goes: red sibling 4, then the new sibling 3 has black
     // children, and the extra black moves up to the red 2.
     {"textbook_red_sibling",
-     Algorithm::textbook,
+     TreeKind::textbook,
      {1, 2, 3, 4, 5, 6},
      {},
      false,
@@ -117,7 +117,7 @@ const std::vector<QuizCase> CASES{
      {"right", "red", "black", "absorbed"}},
     // The mirror image, the extra black on the right.
     {"textbook_red_sibling_mirrored",
-     Algorithm::textbook,
+     TreeKind::textbook,
      {-1, -2, -3, -4, -5, -6},
      {},
      false,
@@ -126,14 +126,14 @@ const std::vector<QuizCase> CASES{
     // 2(B): 1(B) below, 4(B) above with 3(R) below it. The leaf 1 goes:
     // the sibling 4's near child 3 is red, then 3's far child 4 is.
     {"textbook_near_far",
-     Algorithm::textbook,
+     TreeKind::textbook,
      {1, 2, 4, 3},
      {},
      false,
      1,
      {"right", "near", "far"}},
     {"textbook_near_far_mirrored",
-     Algorithm::textbook,
+     TreeKind::textbook,
      {-1, -2, -4, -3},
      {},
      false,
@@ -141,7 +141,7 @@ const std::vector<QuizCase> CASES{
      {"right", "near", "far"}},
     // 2(B) with black children 1 and 3: the extra black climbs to the root.
     {"textbook_at_root",
-     Algorithm::textbook,
+     TreeKind::textbook,
      {1, 2, 3, 4},
      {4},
      false,
@@ -150,7 +150,7 @@ const std::vector<QuizCase> CASES{
     // 2(B): 1(B) below, 3(B) above with 4(R) above it. 2 goes: the
     // successor 3 takes its place and colour, and 4 takes the extra black.
     {"textbook_successor",
-     Algorithm::textbook,
+     TreeKind::textbook,
      {1, 2, 3, 4},
      {},
      false,
@@ -158,7 +158,7 @@ const std::vector<QuizCase> CASES{
      {"successor", "3", "absorbed"}},
     // The same tree: 3 has no left child, so 4 takes its place.
     {"textbook_right_child",
-     Algorithm::textbook,
+     TreeKind::textbook,
      {1, 2, 3, 4},
      {},
      false,
@@ -166,13 +166,13 @@ const std::vector<QuizCase> CASES{
      {"right", "4", "absorbed"}},
     // 2(B): 3(B) above, 1(B) below with 0(R) left of it: 0 takes 1's place.
     {"textbook_left_child",
-     Algorithm::textbook,
+     TreeKind::textbook,
      {2, 1, 3, 0},
      {},
      false,
      1,
      {"left", "0", "absorbed"}},
-    {"textbook_absent", Algorithm::textbook, {2, 1, 3}, {}, false, 9, {"absent"}},
+    {"textbook_absent", TreeKind::textbook, {2, 1, 3}, {}, false, 9, {"absent"}},
 };
 
 void PrintTo(const QuizCase& c, std::ostream* out) { *out << c.name; }
@@ -189,7 +189,7 @@ const QuizCase& case_named(const std::string& name)
 
 StepLog log_of(const QuizCase& c)
 {
-    if (c.algorithm == Algorithm::variant) {
+    if (c.algorithm == TreeKind::variant) {
         auto tree = built<RB>(c.keys, c.removed);
         return logged(*tree, c.inserting, c.key);
     }
@@ -200,7 +200,7 @@ StepLog log_of(const QuizCase& c)
 std::vector<std::string> texts_of(const StepLog& log)
 {
     std::vector<std::string> texts;
-    for (const rbshell::SeenStep& step : log.steps()) {
+    for (const rbshell::StepRecord& step : log.steps()) {
         texts.push_back(step.text);
     }
     return texts;
@@ -389,7 +389,7 @@ TEST(QuizReasons, NameTheColoursAndPlacesThatDecided)
 
 TEST(QuizText, AQuestionShowsItsMenuAndHowToAnswer)
 {
-    Quiz quiz(Algorithm::variant, log_of(case_named("variant_red_uncle")));
+    Quiz quiz(TreeKind::variant, log_of(case_named("variant_red_uncle")));
     Quiz::Turn turn = quiz.start();
     EXPECT_EQ(turn.steps, std::vector<std::string>{"linked 4"});
     EXPECT_EQ(turn.question, "pass 1 of 2 from 4: does it change anything?\n"
@@ -440,7 +440,7 @@ TEST(QuizText, EachPromptSaysWhereThePassStands)
 
 TEST(QuizText, TheExtraBlackIsPlacedInThePrompt)
 {
-    Quiz quiz(Algorithm::textbook, log_of(case_named("textbook_red_sibling")));
+    Quiz quiz(TreeKind::textbook, log_of(case_named("textbook_red_sibling")));
     const Shown run = run_quiz(
         quiz, [](std::size_t, const Question& q) { return q.choices.empty() ? "0" : "1"; });
     ASSERT_EQ(run.questions.size(), 4U);
@@ -458,7 +458,7 @@ TEST(QuizText, TheExtraBlackIsPlacedInThePrompt)
 
 TEST(QuizText, TheHeirIsAskedForByKey)
 {
-    Quiz quiz(Algorithm::variant, log_of(case_named("variant_successor")));
+    Quiz quiz(TreeKind::variant, log_of(case_named("variant_successor")));
     quiz.start();
     const Quiz::Turn turn = quiz.answer("3");
     EXPECT_EQ(turn.verdict, "right");
@@ -469,7 +469,7 @@ TEST(QuizText, TheHeirIsAskedForByKey)
 
 TEST(QuizAnswers, WordsInAnyCaseAndBlanksAroundAreRead)
 {
-    Quiz quiz(Algorithm::variant, log_of(case_named("variant_red_uncle")));
+    Quiz quiz(TreeKind::variant, log_of(case_named("variant_red_uncle")));
     quiz.start();
     EXPECT_EQ(quiz.answer("  YES\r").verdict, "right");
     EXPECT_EQ(quiz.answer("\tUncle ").verdict, "right");
@@ -478,7 +478,7 @@ TEST(QuizAnswers, WordsInAnyCaseAndBlanksAroundAreRead)
 TEST(QuizAnswers, AnUnreadableAnswerAsksAgainAndChangesNothing)
 {
     const Quiz::Turn first =
-        Quiz(Algorithm::variant, log_of(case_named("variant_successor"))).start();
+        Quiz(TreeKind::variant, log_of(case_named("variant_successor"))).start();
     const std::vector<std::pair<std::string, std::string>> unreadable{
         {"", "expected 1 to 4, or leaf, left, successor, absent, or stop; found nothing"},
         {"5", "expected 1 to 4, or leaf, left, successor, absent, or stop; found \"5\""},
@@ -486,7 +486,7 @@ TEST(QuizAnswers, AnUnreadableAnswerAsksAgainAndChangesNothing)
         {"succ", "expected 1 to 4, or leaf, left, successor, absent, or stop; found \"succ\""},
     };
     for (const auto& [line, message] : unreadable) {
-        Quiz fresh(Algorithm::variant, log_of(case_named("variant_successor")));
+        Quiz fresh(TreeKind::variant, log_of(case_named("variant_successor")));
         fresh.start();
         const Quiz::Turn turn = fresh.answer(line);
         EXPECT_EQ(turn.verdict, message);
@@ -495,7 +495,7 @@ TEST(QuizAnswers, AnUnreadableAnswerAsksAgainAndChangesNothing)
         EXPECT_EQ(fresh.answered(), 0U);
     }
     for (const std::string line : {"fifteen", "15.0", "99999999999", "+15", "successor"}) {
-        Quiz fresh(Algorithm::variant, log_of(case_named("variant_successor")));
+        Quiz fresh(TreeKind::variant, log_of(case_named("variant_successor")));
         fresh.start();
         const Quiz::Turn place = fresh.answer("successor");
         const Quiz::Turn turn = fresh.answer(line);
@@ -508,7 +508,7 @@ TEST(QuizAnswers, AnUnreadableAnswerAsksAgainAndChangesNothing)
 
 TEST(QuizAnswers, TooManyUnreadableAnswersCountAsWrong)
 {
-    Quiz quiz(Algorithm::variant, log_of(case_named("variant_red_uncle")));
+    Quiz quiz(TreeKind::variant, log_of(case_named("variant_red_uncle")));
     quiz.start();
     for (int i = 1; i < Quiz::MAX_UNREADABLE; ++i) {
         EXPECT_EQ(quiz.answer("maybe").question.empty(), false);
@@ -527,7 +527,7 @@ TEST(QuizAnswers, TooManyUnreadableAnswersCountAsWrong)
 TEST(QuizAnswers, StopShowsTheRestAndTheScoreSoFar)
 {
     const StepLog log = log_of(case_named("variant_inner_outer"));
-    Quiz quiz(Algorithm::variant, log);
+    Quiz quiz(TreeKind::variant, log);
     std::vector<std::string> shown = quiz.start().steps;
     for (const char* answer : {"yes", "outer"}) {
         const Quiz::Turn turn = quiz.answer(answer);
@@ -546,7 +546,7 @@ TEST(QuizAnswers, StopShowsTheRestAndTheScoreSoFar)
 TEST(QuizAnswers, TheInputEndingStopsTheQuiz)
 {
     const StepLog log = log_of(case_named("textbook_near_far"));
-    Quiz quiz(Algorithm::textbook, log);
+    Quiz quiz(TreeKind::textbook, log);
     quiz.start();
     const Quiz::Turn turn = quiz.stop();
     EXPECT_EQ(turn.steps, texts_of(log));
@@ -570,7 +570,7 @@ TEST(QuizLimits, ALogCutShortAsksOnlyAboutWhatItKept)
     const StepLog log = logged(tree, false, deepest->get_key());
     ASSERT_TRUE(log.cut_short());
     EXPECT_EQ(log.steps().size(), StepLog::MAX_STEPS);
-    Quiz quiz(Algorithm::variant, log);
+    Quiz quiz(TreeKind::variant, log);
     const Shown run = run_quiz(
         quiz, [](std::size_t, const Question& q) { return q.choices.empty() ? "0" : "1"; });
     EXPECT_EQ(run.steps.size(), StepLog::MAX_STEPS + 1);

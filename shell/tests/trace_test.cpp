@@ -16,7 +16,7 @@
 namespace {
 
 using rbshell::ShapeNode;
-using rbshell::TraceStep;
+using rbshell::StepRecord;
 using rbshell::TreeShape;
 using shell_test::quiet_options;
 using shell_test::reference_picture;
@@ -77,7 +77,7 @@ void rotate(TreeShape& shape, std::int32_t x, bool left)
 }
 
 // Checks one step against the tree before it; returns what is wrong.
-std::string explains(const TreeShape& before, const TraceStep& step)
+std::string explains(const TreeShape& before, const StepRecord& step)
 {
     const TreeShape& after = step.tree;
     switch (step.kind) {
@@ -135,7 +135,7 @@ std::string explains(const TreeShape& before, const TraceStep& step)
 }
 
 struct Traced {
-    std::vector<TraceStep> steps;
+    std::vector<StepRecord> steps;
     std::string output;
 };
 
@@ -147,7 +147,7 @@ Traced run_checked(rbshell::Session& session, const std::vector<std::string>& li
     for (const std::string& line : lines) {
         TreeShape before = session.shape();
         rbshell::Result result = session.run(line, RECORD);
-        for (const TraceStep& step : result.steps) {
+        for (const StepRecord& step : result.steps) {
             if (!step.has_tree) {
                 continue;
             }
@@ -160,10 +160,10 @@ Traced run_checked(rbshell::Session& session, const std::vector<std::string>& li
     return last;
 }
 
-std::vector<std::string> texts(const std::vector<TraceStep>& steps, Kind a, Kind b)
+std::vector<std::string> texts(const std::vector<StepRecord>& steps, Kind a, Kind b)
 {
     std::vector<std::string> found;
-    for (const TraceStep& step : steps) {
+    for (const StepRecord& step : steps) {
         if (step.depth > 0 && (step.kind == a || step.kind == b)) {
             found.push_back(step.text);
         }
@@ -171,7 +171,7 @@ std::vector<std::string> texts(const std::vector<TraceStep>& steps, Kind a, Kind
     return found;
 }
 
-std::vector<std::string> rotations(const std::vector<TraceStep>& steps)
+std::vector<std::string> rotations(const std::vector<StepRecord>& steps)
 {
     return texts(steps, Kind::rotated_left, Kind::rotated_right);
 }
@@ -186,7 +186,7 @@ TEST(Trace, TheSecondPassOfAnInsertionRotatesAgain)
     EXPECT_EQ(picture(session.tree()), reference_picture({1, 2, 3, 6, 7, 5, 4}));
     std::vector<std::size_t> rotating_passes;
     std::size_t pass = 0;
-    for (const TraceStep& step : last.steps) {
+    for (const StepRecord& step : last.steps) {
         if (step.kind == Kind::pass && step.depth == 1) {
             pass = step.number;
         }
@@ -309,7 +309,7 @@ TEST(Trace, StepsOnShowsTheTraceBeforeThePicture)
     session.run("steps on");
     const rbshell::Result result = session.run("insert 3");
     std::string expected;
-    for (const TraceStep& step : result.steps) {
+    for (const StepRecord& step : result.steps) {
         expected += std::string(static_cast<std::size_t>(2 * step.depth), ' ') + step.text + "\n";
     }
     EXPECT_EQ(result.output.substr(0, expected.size()), expected);
@@ -441,7 +441,7 @@ TEST(Trace, EachKeyIsNumberedInItsCommand)
         const rbshell::Result result = session.run(c.line, RECORD);
         std::vector<std::int32_t> headed;
         std::size_t number = 0;
-        for (const TraceStep& step : result.steps) {
+        for (const StepRecord& step : result.steps) {
             if (step.depth == 0) {
                 EXPECT_EQ(step.key_index, headed.size()) << c.line << ": " << step.text;
                 number = step.key_index;

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "learn_support.h"
-#include "show/shape.h"
+#include "core/shape.h"
 #include "session/trees.h"
 #include "learn/workbench.h"
 

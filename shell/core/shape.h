@@ -67,10 +67,6 @@ struct Findings {
 
 Findings check_tree(const TreeShape& tree);
 
-// The report of `check`: each rule, whether it holds and where it fails,
-// then the size, height and mean depth. Each line ends with a newline.
-std::string check_report(const TreeShape& tree);
-
 } // namespace rbshell
 
 #endif

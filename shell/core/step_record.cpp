@@ -45,9 +45,8 @@ BrokenRule broken_rule(const RuleBreak& found, const Places& places)
 } // namespace
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the step, then its tree.
-StepRecord record_step(const Step& step, TreeKind which, const Node* root,
-                       const TracedKey& traced, bool with_tree,
-                       const std::vector<RuleBreak>& breaks)
+StepRecord record_step(const Step& step, TreeKind which, const Node* root, const TracedKey& traced,
+                       bool with_tree, const std::vector<RuleBreak>& breaks)
 {
     StepRecord record;
     record.which = which;
@@ -121,7 +120,10 @@ bool opens(Step::Kind kind)
     return kind == Step::Kind::linked || kind == Step::Kind::absent || takes_out(kind);
 }
 
-std::string tag_of(std::int32_t key, bool red) { return std::to_string(key) + (red ? "(R)" : "(B)"); }
+std::string tag_of(std::int32_t key, bool red)
+{
+    return std::to_string(key) + (red ? "(R)" : "(B)");
+}
 
 std::string tag_of(const NodeMark& node) { return tag_of(node.key, node.red); }
 

@@ -93,9 +93,9 @@ struct StepRecord {
     NodeMark near_child, far_child; // the sibling's children, towards and away from the extra black
     NodeMark node_parent;           // `node`'s parent now
     NodeMark root;
-    bool is_right = false;   // as in Step
-    bool node_right = false; // `node` is its parent's right child now
-    bool node_left = false;  // `node` has a left child now
+    bool is_right = false;                       // as in Step
+    bool node_right = false;                     // `node` is its parent's right child now
+    bool node_left = false;                      // `node` has a left child now
     std::size_t number = 0, last = 0, count = 0; // pass numbers, as in Step
     // The step in words, as `steps on` shows it, without its indentation
     // and newline, and its indentation: 0 for a key's heading, 1 for a pass
@@ -113,9 +113,8 @@ struct StepRecord {
 // left it. With `with_tree`, the whole tree is kept with it and the nodes
 // it and the rules name get their positions. Its words are left for the
 // caller.
-StepRecord record_step(const Step& step, TreeKind which, const Node* root,
-                       const TracedKey& traced, bool with_tree,
-                       const std::vector<RuleBreak>& breaks = {});
+StepRecord record_step(const Step& step, TreeKind which, const Node* root, const TracedKey& traced,
+                       bool with_tree, const std::vector<RuleBreak>& breaks = {});
 
 // The heading that opens the steps of one key on one tree.
 StepRecord heading_record(const TracedKey& traced, TreeKind which);

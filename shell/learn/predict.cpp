@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "commands/words.h"
-#include "show/trace.h"
 #include "core/shell_limits.h"
+#include "show/trace.h"
 
 namespace rbshell {
 

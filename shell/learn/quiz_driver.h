@@ -31,11 +31,11 @@
 
 #include "Node.h"
 #include "Step.h"
-#include "session/awaiting.h"
+#include "core/which_tree.h"
 #include "learn/predict.h"
 #include "learn/step_log.h"
+#include "session/awaiting.h"
 #include "show/trace.h"
-#include "core/which_tree.h"
 
 namespace rbshell {
 

@@ -28,11 +28,11 @@
 
 #include "Red-Black.h"
 #include "Textbook.h"
-#include "session/awaiting.h"
 #include "commands/command.h"
-#include "show/shown_trees.h"
 #include "core/which_tree.h"
 #include "learn/workbench.h"
+#include "session/awaiting.h"
+#include "show/shown_trees.h"
 
 namespace rbshell {
 

@@ -7,10 +7,10 @@
 #include "Textbook.h"
 #include "commands/command.h"
 #include "commands/words.h"
-#include "core/shell_limits.h"
-#include "session/trees.h"
 #include "core/shape.h"
+#include "core/shell_limits.h"
 #include "core/step_record.h"
+#include "session/trees.h"
 
 namespace rbshell {
 

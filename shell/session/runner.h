@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "commands/command.h"
+#include "core/step_record.h"
 #include "core/which_tree.h"
 #include "learn/quiz_driver.h"
 #include "learn/rule_watch.h"
@@ -29,7 +30,6 @@
 #include "session/rollback.h"
 #include "session/session.h"
 #include "session/trees.h"
-#include "core/step_record.h"
 #include "show/trace.h"
 
 namespace rbshell {

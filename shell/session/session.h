@@ -49,11 +49,11 @@
 #include "Red-Black.h"
 #include "Textbook.h"
 #include "commands/command.h"
+#include "core/shape.h"
 #include "core/shell_limits.h"
 #include "core/which_tree.h"
 #include "session/awaiting.h"
 #include "session/result.h"
-#include "core/shape.h"
 #include "show/trace.h"
 
 namespace rbshell {

@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "Survey.h"
-#include "core/shell_limits.h"
 #include "core/shape.h"
+#include "core/shell_limits.h"
 #include "show/check_report.h"
 #include "show/side_by_side.h"
 

@@ -134,7 +134,8 @@ std::string textbook_step_text(const StepRecord& step)
 
 std::string textbook_step_text(const Step& step)
 {
-    return textbook_step_text(record_step(step, TreeKind::textbook, nullptr, {false, step.key, 0}, false));
+    return textbook_step_text(
+        record_step(step, TreeKind::textbook, nullptr, {false, step.key, 0}, false));
 }
 
 int textbook_step_depth(Step::Kind kind)

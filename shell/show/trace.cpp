@@ -53,10 +53,10 @@ std::string step_text(const StepRecord& step)
     const std::string key = std::to_string(step.key);
     switch (step.kind) {
     case Step::Kind::linked:
-        return !step.parent.present ? "linked " + node + " as the root, coloured black"
-                                    : "linked " + node + " as the " +
-                                          (step.node_right ? "right" : "left") + " child of " +
-                                          parent + ", coloured red";
+        return !step.parent.present
+                   ? "linked " + node + " as the root, coloured black"
+                   : "linked " + node + " as the " + (step.node_right ? "right" : "left") +
+                         " child of " + parent + ", coloured red";
     case Step::Kind::pass:
         return pass_range(step);
     case Step::Kind::settled:
@@ -123,7 +123,8 @@ std::string trace_line(const StepRecord& step)
     const std::size_t indent = 2 * static_cast<std::size_t>(step.depth);
     std::string line = std::string(indent, ' ') + step.text + "\n";
     for (const BrokenRule& rule : step.broken) {
-        line += std::string(indent + 2, ' ') + "a red-black rule breaks here: " + rule.witness + "\n";
+        line +=
+            std::string(indent + 2, ' ') + "a red-black rule breaks here: " + rule.witness + "\n";
     }
     return line;
 }

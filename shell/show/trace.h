@@ -19,8 +19,7 @@ void put_in_words(StepRecord& step);
 // The heading that opens the steps of one key, in words: "insert 4" or
 // "remove 4", or with `named`, headed with the tree's name: "textbook:
 // insert 4".
-StepRecord heading(const TracedKey& traced, TreeKind tree = TreeKind::variant,
-                   bool named = false);
+StepRecord heading(const TracedKey& traced, TreeKind tree = TreeKind::variant, bool named = false);
 
 // The variant's words for a step, without indentation.
 std::string step_text(const StepRecord& step);

@@ -13,10 +13,10 @@
 #include <gtest/gtest.h>
 
 #include "Textbook.h"
-#include "show/departure.h"
-#include "session_support.h"
 #include "core/shape.h"
+#include "session_support.h"
 #include "show/check_report.h"
+#include "show/departure.h"
 #include "show/side_by_side.h"
 #include "show/textbook_trace.h"
 

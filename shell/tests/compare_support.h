@@ -13,8 +13,8 @@
 
 #include "Red-Black.h"
 #include "Textbook.h"
-#include "learn/rule_watch.h"
 #include "core/step_record.h"
+#include "learn/rule_watch.h"
 #include "tree_check.h"
 
 namespace compare_test {
@@ -123,11 +123,10 @@ recorded(Tree& tree, const std::vector<rbshell::KeyChange>& changes)
 {
     std::vector<rbshell::StepRecord> steps;
     rbshell::TracedKey traced;
-    tree.set_observer(
-        [&](const Step& step) {
-            steps.push_back(rbshell::record_step(step, rbshell::kind_of<Tree>(), tree.get_root(),
-                                                 traced, false));
-        });
+    tree.set_observer([&](const Step& step) {
+        steps.push_back(
+            rbshell::record_step(step, rbshell::kind_of<Tree>(), tree.get_root(), traced, false));
+    });
     run_changes(tree, changes, traced);
     tree.set_observer({});
     return steps;

@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "Textbook.h"
-#include "session_support.h"
 #include "core/shape.h"
+#include "session_support.h"
 
 namespace {
 

@@ -73,8 +73,8 @@ template <typename Tree> rbshell::StepLog logged(Tree& tree, bool inserting, int
     rbshell::StepLog log;
     log.begin(tree.get_root(), inserting, key);
     tree.set_observer([&](const Step& step) {
-        rbshell::StepRecord record = rbshell::record_step(step, rbshell::kind_of<Tree>(),
-                                                          tree.get_root(), {inserting, key, 0}, false);
+        rbshell::StepRecord record = rbshell::record_step(
+            step, rbshell::kind_of<Tree>(), tree.get_root(), {inserting, key, 0}, false);
         record.text = told(step);
         log.add(step, std::move(record));
     });

@@ -8,17 +8,17 @@
 
 #include <gtest/gtest.h>
 
-#include "learn_support.h"
 #include "learn/predict.h"
+#include "learn_support.h"
 
 namespace {
 
 using learn_test::built;
 using learn_test::logged;
-using rbshell::TreeKind;
 using rbshell::Question;
 using rbshell::Quiz;
 using rbshell::StepLog;
+using rbshell::TreeKind;
 
 struct QuizCase {
     const char* name;
@@ -125,13 +125,7 @@ const std::vector<QuizCase> CASES{
      {"right", "red", "black", "absorbed"}},
     // 2(B): 1(B) below, 4(B) above with 3(R) below it. The leaf 1 goes:
     // the sibling 4's near child 3 is red, then 3's far child 4 is.
-    {"textbook_near_far",
-     TreeKind::textbook,
-     {1, 2, 4, 3},
-     {},
-     false,
-     1,
-     {"right", "near", "far"}},
+    {"textbook_near_far", TreeKind::textbook, {1, 2, 4, 3}, {}, false, 1, {"right", "near", "far"}},
     {"textbook_near_far_mirrored",
      TreeKind::textbook,
      {-1, -2, -4, -3},

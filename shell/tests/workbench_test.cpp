@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "learn_support.h"
 #include "core/shape.h"
-#include "session/trees.h"
 #include "learn/workbench.h"
+#include "learn_support.h"
+#include "session/trees.h"
 
 namespace {
 

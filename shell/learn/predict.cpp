@@ -445,8 +445,8 @@ Quiz::Turn Quiz::answer(std::string_view line)
 {
     Turn turn;
     if (finished) {
-        turn.verdict = "the quiz is over";
-        turn.score = score_text();
+        turn.problem = "the quiz is over";
+        turn.score = score();
         turn.over = true;
         return turn;
     }
@@ -457,14 +457,11 @@ Quiz::Turn Quiz::answer(std::string_view line)
         return stop();
     case Reading::unreadable:
         if (++unreadable < MAX_UNREADABLE) {
-            turn.verdict = error;
+            turn.problem = error;
             turn.question = question_text();
             return turn;
         }
-        judge(false,
-              "wrong, as " + std::to_string(MAX_UNREADABLE) +
-                  " answers in a row could not be read: " + asked[next_question].reason,
-              turn);
+        judge({Verdict::Kind::wrong, asked[next_question].reason, true}, turn);
         return turn;
     case Reading::answer:
         break;
@@ -473,7 +470,9 @@ Quiz::Turn Quiz::answer(std::string_view line)
     const bool right_answer = question.choices.empty()
                                   ? value == question.key
                                   : value == static_cast<std::int64_t>(question.truth);
-    judge(right_answer, right_answer ? "right" : "wrong: " + question.reason, turn);
+    judge(right_answer ? Verdict{Verdict::Kind::right, {}, false}
+                       : Verdict{Verdict::Kind::wrong, question.reason, false},
+          turn);
     return turn;
 }
 
@@ -520,9 +519,9 @@ Quiz::Reading Quiz::read(std::string_view word, std::int64_t& value, std::string
     return Reading::unreadable;
 }
 
-void Quiz::judge(bool right_answer, std::string verdict, Turn& turn)
+void Quiz::judge(Verdict verdict, Turn& turn)
 {
-    if (right_answer) {
+    if (verdict.kind == Verdict::Kind::right) {
         ++right_count;
     }
     turn.verdict = std::move(verdict);
@@ -555,7 +554,7 @@ void Quiz::finish(Turn& turn)
     }
     finished = true;
     turn.over = true;
-    turn.score = score_text();
+    turn.score = score();
 }
 
 std::string Quiz::question_text() const
@@ -574,16 +573,32 @@ std::string Quiz::question_text() const
     return text + "answer 1 to " + std::to_string(question.choices.size()) + ", or " + words + "\n";
 }
 
-std::string Quiz::score_text() const
+Score Quiz::score() const { return {right_count, next_question, asked.size() - next_question}; }
+
+std::string verdict_text(const Verdict& verdict)
 {
-    std::string score =
-        std::to_string(right_count) + " of " + std::to_string(next_question) + " right";
-    const std::size_t left = asked.size() - next_question;
-    if (left > 0) {
-        score += "; " + std::to_string(left) + (left == 1 ? " question" : " questions") +
-                 " not answered";
+    switch (verdict.kind) {
+    case Verdict::Kind::right:
+        return "right";
+    case Verdict::Kind::wrong:
+        return verdict.unreadable ? "wrong, as " + std::to_string(Quiz::MAX_UNREADABLE) +
+                                        " answers in a row could not be read: " + verdict.reason
+                                  : "wrong: " + verdict.reason;
+    case Verdict::Kind::none:
+        break;
     }
-    return score;
+    return {};
+}
+
+std::string score_text(const Score& score)
+{
+    std::string text =
+        std::to_string(score.right) + " of " + std::to_string(score.answered) + " right";
+    if (score.unanswered > 0) {
+        text += "; " + std::to_string(score.unanswered) +
+                (score.unanswered == 1 ? " question" : " questions") + " not answered";
+    }
+    return text;
 }
 
 } // namespace rbshell

@@ -64,17 +64,39 @@ struct Question {
                                  // number of steps when it is about what follows the last
 };
 
+// What a quiz said to an answer.
+struct Verdict {
+    enum class Kind { none, right, wrong };
+    Kind kind = Kind::none;  // none: no answer was judged (the quiz began, or stopped)
+    std::string reason;      // wrong: why the tree took its step
+    bool unreadable = false; // wrong, as Quiz::MAX_UNREADABLE answers in a row could not be read
+};
+
+// A quiz's score: the questions answered right, those answered, and those
+// left unanswered when the quiz stopped.
+struct Score {
+    std::size_t right = 0;
+    std::size_t answered = 0;
+    std::size_t unanswered = 0;
+};
+
+// The verdict as a line without its newline: "right", "wrong: ...".
+std::string verdict_text(const Verdict& verdict);
+// The score as words: "5 of 7 right; 1 question not answered".
+std::string score_text(const Score& score);
+
 class Quiz {
 public:
     // What the learner is shown after a call: the verdict on the answer,
     // the steps the answer lets through, and the next question or, once
     // the quiz is over, the score.
     struct Turn {
-        std::string verdict;            // "right", "wrong: ..." or why the answer could not be read
+        Verdict verdict;
+        std::string problem;            // why an answer could not be read; it is asked again
         std::vector<std::string> steps; // the trace lines of the steps shown now, in order
         std::string question;           // the next question and its menu, each line ended
                                         // with a newline; empty once over
-        std::string score;              // once over: "5 of 7 right"
+        Score score;                    // once over
         bool over = false;
     };
 
@@ -98,11 +120,11 @@ public:
 private:
     enum class Reading { answer, stop, unreadable };
     Reading read(std::string_view word, std::int64_t& value, std::string& error) const;
-    void judge(bool right_answer, std::string verdict, Turn& turn);
+    void judge(Verdict verdict, Turn& turn);
     void show_until_question(Turn& turn);
     void finish(Turn& turn);
     std::string question_text() const;
-    std::string score_text() const;
+    Score score() const;
 
     std::vector<std::string> texts; // every step's trace line
     std::vector<Question> asked;    // in order

@@ -103,7 +103,7 @@ LineReply QuizDriver::start(std::string held_output)
     current = 0;
     asking_now = true;
     LineReply reply;
-    go_on(reply.output);
+    go_on(reply);
     return reply;
 }
 
@@ -120,7 +120,7 @@ LineReply QuizDriver::answer(std::string_view line)
     }
     if (is_word(given, "quit")) {
         reply.output = "quit: the quiz stops; " + REST;
-        stop_all(reply.output);
+        stop_all(reply);
         reply.quit = true;
         return reply;
     }
@@ -128,21 +128,23 @@ LineReply QuizDriver::answer(std::string_view line)
     const std::size_t answered = quiz.answered();
     const Quiz::Turn turn = quiz.answer(given);
     if (!turn.over && quiz.answered() == answered) {
-        reply.error = turn.verdict; // unreadable: the same question waits
+        reply.error = turn.problem; // unreadable: the same question waits
         return reply;
     }
     if (!echoed) {
         reply.output += "answer: " + shown_line(given) + "\n";
     }
-    const bool stopped = turn.over && turn.verdict.empty();
+    const bool stopped =
+        turn.over && turn.verdict.kind == Verdict::Kind::none && turn.problem.empty();
     if (stopped) {
         reply.output += "stopped: " + REST;
     }
-    show_turn(turn, reply.output);
+    reply.quiz.verdict = turn.verdict;
+    show_turn(turn, reply);
     if (stopped) {
-        stop_all(reply.output);
+        stop_all(reply);
     } else {
-        go_on(reply.output);
+        go_on(reply);
     }
     return reply;
 }
@@ -155,7 +157,7 @@ LineReply QuizDriver::stop(Abandon why)
     }
     reply.output = std::string(why == Abandon::interrupted ? "interrupted" : "the input ended") +
                    ": the quiz stops; " + REST;
-    stop_all(reply.output);
+    stop_all(reply);
     return reply;
 }
 
@@ -175,17 +177,23 @@ Waiting QuizDriver::waiting() const
     return waiting;
 }
 
-void QuizDriver::show_turn(const Quiz::Turn& turn, std::string& output)
+void QuizDriver::show_turn(const Quiz::Turn& turn, LineReply& reply)
 {
-    if (!turn.verdict.empty()) {
-        output += turn.verdict + "\n";
+    std::string& output = reply.output;
+    if (!turn.problem.empty()) {
+        output += turn.problem + "\n";
+    }
+    if (turn.verdict.kind != Verdict::Kind::none) {
+        output += verdict_text(turn.verdict) + "\n";
     }
     for (const std::string& step : turn.steps) {
         output += step + "\n";
     }
     if (turn.over) {
         output += "score" + (named ? " on " + tree_words(now().tree) : std::string()) + ": " +
-                  turn.score + "\n";
+                  score_text(turn.score) + "\n";
+        reply.quiz.scores.push_back({now().tree, turn.score});
+        reply.quiz.named = named;
     } else {
         output += turn.question;
     }
@@ -193,30 +201,30 @@ void QuizDriver::show_turn(const Quiz::Turn& turn, std::string& output)
 
 // Shows the quiz going on up to its next question; once it is over, the
 // next quiz's; once the last is over, what was held back.
-void QuizDriver::go_on(std::string& output)
+void QuizDriver::go_on(LineReply& reply)
 {
     for (; current < count; ++current) {
-        if (open(output)) {
-            show_turn(now().quiz->start(), output);
+        if (open(reply.output)) {
+            show_turn(now().quiz->start(), reply);
         }
         if (!now().quiz->over()) {
             return;
         }
     }
-    finish(output);
+    finish(reply.output);
 }
 
 // Every quiz not over shows the rest of its steps and its score, with no
 // more questions; then what was held back.
-void QuizDriver::stop_all(std::string& output)
+void QuizDriver::stop_all(LineReply& reply)
 {
     for (; current < count; ++current) {
-        open(output);
+        open(reply.output);
         if (!now().quiz->over()) {
-            show_turn(now().quiz->stop(), output);
+            show_turn(now().quiz->stop(), reply);
         }
     }
-    finish(output);
+    finish(reply.output);
 }
 
 // The quiz now going on is headed, if it has not begun; false if it has.

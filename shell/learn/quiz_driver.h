@@ -32,9 +32,9 @@
 #include "Node.h"
 #include "Step.h"
 #include "core/which_tree.h"
+#include "learn/awaiting.h"
 #include "learn/predict.h"
 #include "learn/step_log.h"
-#include "session/awaiting.h"
 #include "show/trace.h"
 
 namespace rbshell {
@@ -79,9 +79,9 @@ private:
         bool started = false;
     };
 
-    void show_turn(const Quiz::Turn& turn, std::string& output);
-    void go_on(std::string& output);
-    void stop_all(std::string& output);
+    void show_turn(const Quiz::Turn& turn, LineReply& reply);
+    void go_on(LineReply& reply);
+    void stop_all(LineReply& reply);
     bool open(std::string& output);
     void finish(std::string& output);
     TreeQuiz& now() { return quizzes.at(current); }

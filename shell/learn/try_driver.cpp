@@ -26,7 +26,7 @@ LineReply started(Workbench<Tree>& bench, const Node* root, std::size_t size, bo
 {
     std::unique_ptr<Tree> copy = tree_of<Tree>(copy_of(root, size));
     const auto reply = bench.start(copy, inserting, key);
-    return {reply.error, reply.output};
+    return {reply.error, reply.output, false, {}};
 }
 
 template <typename Tree> std::string drawn(const Tree& tree, bool color)
@@ -82,7 +82,7 @@ LineReply TryDriver::start(TreeKind tree, const Node* root, std::size_t size, bo
 LineReply TryDriver::take(std::string_view line, const Showing& showing)
 {
     if (!trying()) {
-        return {"no try is going on", {}, false};
+        return {"no try is going on", {}, false, {}};
     }
     Command read;
     std::string error;
@@ -94,12 +94,13 @@ LineReply TryDriver::take(std::string_view line, const Showing& showing)
                         "show it, quit gives the try up; found " +
                         quoted(verb_name(read.verb)),
                     {},
-                    false};
+                    false,
+                    {}};
         }
         return command(read, showing);
     }
     if (command_named(Words(line).next()) != nullptr) {
-        return {error, {}, false};
+        return {error, {}, false, {}};
     }
     return move(line.substr(0, line.find('#')), showing);
 }
@@ -109,11 +110,11 @@ LineReply TryDriver::move(std::string_view line, const Showing& showing)
     LineReply reply;
     if (tried == TreeKind::variant) {
         const auto made = variant_bench.take(line);
-        reply = {made.error, made.output, false};
+        reply = {made.error, made.output, false, {}};
         keep = variant_bench.keeps_learners();
     } else {
         const auto made = textbook_bench.take(line);
-        reply = {made.error, made.output, false};
+        reply = {made.error, made.output, false, {}};
         keep = textbook_bench.keeps_learners();
     }
     if (!reply.error.empty()) {

@@ -30,8 +30,8 @@
 #include "Textbook.h"
 #include "commands/command.h"
 #include "core/which_tree.h"
+#include "learn/awaiting.h"
 #include "learn/workbench.h"
-#include "session/awaiting.h"
 #include "show/shown_trees.h"
 
 namespace rbshell {

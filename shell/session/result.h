@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "session/awaiting.h"
+#include "learn/awaiting.h"
 #include "show/trace.h"
 
 namespace rbshell {
@@ -56,6 +56,9 @@ struct Result {
     // What the session takes the next line for: a command, or the answer
     // to the question shown, or a move of the try going on.
     Waiting waiting;
+    // What a quiz said to the line: its verdict on the answer and the score
+    // of each quiz the line ended.
+    QuizReply quiz;
 
     // Empties everything, keeping the storage.
     void clear()
@@ -70,6 +73,7 @@ struct Result {
         kept_line.clear();
         cost = {};
         waiting = {};
+        quiz = {};
     }
 };
 

@@ -66,6 +66,7 @@ void Runner::run(std::string_view text, Result& line_result, const RunOptions& l
         }
         result->output += reply.output;
         result->quit = reply.quit;
+        result->quiz = reply.quiz;
         return;
     }
     if (attempt.trying()) {
@@ -212,7 +213,9 @@ std::string Runner::caption_text() const
 void Runner::abandon(Result& line_result, Abandon why)
 {
     line_result.clear();
-    line_result.output = quizzes.asking() ? quizzes.stop(why).output : attempt.give_up(why).output;
+    const LineReply reply = quizzes.asking() ? quizzes.stop(why) : attempt.give_up(why);
+    line_result.output = reply.output;
+    line_result.quiz = reply.quiz;
 }
 
 Waiting Runner::waiting() const { return quizzes.asking() ? quizzes.waiting() : attempt.waiting(); }

@@ -52,7 +52,7 @@
 #include "core/shape.h"
 #include "core/shell_limits.h"
 #include "core/which_tree.h"
-#include "session/awaiting.h"
+#include "learn/awaiting.h"
 #include "session/result.h"
 #include "show/trace.h"
 

@@ -234,6 +234,13 @@ struct Shown {
     std::string score;
 };
 
+// What a turn said to the answer, in words: why it could not be read, or
+// the verdict.
+std::string said(const Quiz::Turn& turn)
+{
+    return turn.problem.empty() ? rbshell::verdict_text(turn.verdict) : turn.problem;
+}
+
 template <typename Answer> Shown run_quiz(Quiz& quiz, Answer answer)
 {
     Shown run;
@@ -241,13 +248,13 @@ template <typename Answer> Shown run_quiz(Quiz& quiz, Answer answer)
     for (;;) {
         run.steps.insert(run.steps.end(), turn.steps.begin(), turn.steps.end());
         if (turn.over) {
-            run.score = turn.score;
+            run.score = rbshell::score_text(turn.score);
             return run;
         }
         run.questions.push_back(turn.question);
         const std::size_t index = quiz.answered();
         turn = quiz.answer(answer(index, quiz.questions()[index]));
-        run.verdicts.push_back(turn.verdict);
+        run.verdicts.push_back(said(turn));
     }
 }
 
@@ -455,7 +462,7 @@ TEST(QuizText, TheHeirIsAskedForByKey)
     Quiz quiz(TreeKind::variant, log_of(case_named("variant_successor")));
     quiz.start();
     const Quiz::Turn turn = quiz.answer("3");
-    EXPECT_EQ(turn.verdict, "right");
+    EXPECT_EQ(said(turn), "right");
     EXPECT_TRUE(turn.steps.empty()); // the removal is shown once both questions are answered
     EXPECT_EQ(turn.question, "which node takes the place of 12?\nanswer with its key\n");
     EXPECT_EQ(quiz.answer("15").steps, std::vector<std::string>{"removed_successor 15"});
@@ -465,8 +472,8 @@ TEST(QuizAnswers, WordsInAnyCaseAndBlanksAroundAreRead)
 {
     Quiz quiz(TreeKind::variant, log_of(case_named("variant_red_uncle")));
     quiz.start();
-    EXPECT_EQ(quiz.answer("  YES\r").verdict, "right");
-    EXPECT_EQ(quiz.answer("\tUncle ").verdict, "right");
+    EXPECT_EQ(said(quiz.answer("  YES\r")), "right");
+    EXPECT_EQ(said(quiz.answer("\tUncle ")), "right");
 }
 
 TEST(QuizAnswers, AnUnreadableAnswerAsksAgainAndChangesNothing)
@@ -483,7 +490,7 @@ TEST(QuizAnswers, AnUnreadableAnswerAsksAgainAndChangesNothing)
         Quiz fresh(TreeKind::variant, log_of(case_named("variant_successor")));
         fresh.start();
         const Quiz::Turn turn = fresh.answer(line);
-        EXPECT_EQ(turn.verdict, message);
+        EXPECT_EQ(said(turn), message);
         EXPECT_EQ(turn.question, first.question);
         EXPECT_TRUE(turn.steps.empty());
         EXPECT_EQ(fresh.answered(), 0U);
@@ -493,7 +500,7 @@ TEST(QuizAnswers, AnUnreadableAnswerAsksAgainAndChangesNothing)
         fresh.start();
         const Quiz::Turn place = fresh.answer("successor");
         const Quiz::Turn turn = fresh.answer(line);
-        EXPECT_EQ(turn.verdict,
+        EXPECT_EQ(said(turn),
                   "expected the key of a node, such as 7, or stop; found \"" + line + "\"");
         EXPECT_EQ(turn.question, place.question);
         EXPECT_EQ(fresh.answered(), 1U);
@@ -509,12 +516,12 @@ TEST(QuizAnswers, TooManyUnreadableAnswersCountAsWrong)
         EXPECT_EQ(quiz.answered(), 0U);
     }
     const Quiz::Turn turn = quiz.answer("maybe");
-    EXPECT_EQ(turn.verdict, "wrong, as 3 answers in a row could not be read: the parent 3(R) of 4 "
-                            "is red, so the pass has work to do");
+    EXPECT_EQ(said(turn), "wrong, as 3 answers in a row could not be read: the parent 3(R) of 4 "
+                          "is red, so the pass has work to do");
     EXPECT_EQ(quiz.answered(), 1U);
     EXPECT_EQ(quiz.right(), 0U);
     // The count starts again at the next question.
-    EXPECT_EQ(quiz.answer("maybe").verdict.rfind("expected", 0), 0U);
+    EXPECT_EQ(said(quiz.answer("maybe")).rfind("expected", 0), 0U);
     EXPECT_EQ(quiz.answered(), 1U);
 }
 
@@ -531,9 +538,23 @@ TEST(QuizAnswers, StopShowsTheRestAndTheScoreSoFar)
     shown.insert(shown.end(), turn.steps.begin(), turn.steps.end());
     EXPECT_TRUE(turn.over);
     EXPECT_TRUE(turn.question.empty());
-    EXPECT_EQ(turn.score, "1 of 2 right; 3 questions not answered");
+    EXPECT_EQ(rbshell::score_text(turn.score), "1 of 2 right; 3 questions not answered");
     EXPECT_EQ(shown, texts_of(log));
     EXPECT_TRUE(quiz.over());
+}
+
+// The score's words, as a table of counts: one question left is one
+// question, not "1 questions".
+TEST(QuizAnswers, TheScoreCountsInWords)
+{
+    const std::vector<std::pair<rbshell::Score, std::string>> cases{
+        {{3, 4, 0}, "3 of 4 right"},
+        {{2, 3, 1}, "2 of 3 right; 1 question not answered"},
+        {{0, 0, 2}, "0 of 0 right; 2 questions not answered"},
+    };
+    for (const auto& [score, words] : cases) {
+        EXPECT_EQ(rbshell::score_text(score), words);
+    }
 }
 
 // What the shell does when its input ends mid-quiz.
@@ -544,9 +565,9 @@ TEST(QuizAnswers, TheInputEndingStopsTheQuiz)
     quiz.start();
     const Quiz::Turn turn = quiz.stop();
     EXPECT_EQ(turn.steps, texts_of(log));
-    EXPECT_EQ(turn.score, "0 of 0 right; 3 questions not answered");
+    EXPECT_EQ(rbshell::score_text(turn.score), "0 of 0 right; 3 questions not answered");
     const Quiz::Turn after = quiz.answer("1");
-    EXPECT_EQ(after.verdict, "the quiz is over");
+    EXPECT_EQ(said(after), "the quiz is over");
     EXPECT_TRUE(after.over);
     EXPECT_EQ(quiz.answered(), 0U);
 }

@@ -40,12 +40,27 @@ struct Waiting {
     std::size_t moves = 0;
 };
 
+// What the quizzes said to one line, as records: the verdict on the
+// answer, and the score of each quiz the line ended, by the tree it was
+// on (`named`: both trees were quizzed, so scores name their tree).
+struct QuizReply {
+    struct TreeScore {
+        TreeKind tree = TreeKind::variant;
+        Score score;
+    };
+    Verdict verdict;
+    std::vector<TreeScore> scores;
+    bool named = false;
+};
+
 // What a quiz or a try makes of one line: an error (and then nothing
-// changed) or the text to show, each line ended with a newline.
+// changed) or the text to show, each line ended with a newline, with the
+// records it was written from.
 struct LineReply {
     std::string error;
     std::string output;
     bool quit = false; // the line was quit: the quiz stopped, or the try was given up
+    QuizReply quiz;
 };
 
 // Why a quiz or a try that waits for a line is broken off: Ctrl-C at the

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
+class Node;
 class RB;
 class Textbook;
 
@@ -22,6 +23,14 @@ template <> constexpr TreeKind kind_of<Textbook>() { return TreeKind::textbook; 
 
 // Where a tree's own things stand in arrays of two: the variant's first.
 constexpr std::size_t index_of(TreeKind tree) { return tree == TreeKind::variant ? 0 : 1; }
+
+// The roots of the two trees, as a command shows them.
+struct TreeRoots {
+    const Node* variant = nullptr;
+    const Node* textbook = nullptr;
+
+    const Node* of(TreeKind tree) const { return tree == TreeKind::variant ? variant : textbook; }
+};
 
 // What `tree variant|textbook|both` chooses.
 enum class Shown { variant, textbook, both };

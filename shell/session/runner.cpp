@@ -131,7 +131,8 @@ void Runner::draw_picture()
         }
     }
     caption();
-    write_pictures(out, trees, shown, {options.color, how.width != 0 ? how.width : options.width});
+    write_pictures(out, roots(), shown,
+                   {options.color, how.width != 0 ? how.width : options.width});
 }
 
 void Runner::print(const Command& /*command*/) { draw_picture(); }
@@ -153,10 +154,10 @@ bool Runner::picture_fits(TreeKind tree)
 
 void Runner::report(const Command& command)
 {
-    write_reports(out, trees, shown, command.keys.front().first);
+    write_reports(out, roots(), shown, command.keys.front().first);
 }
 
-void Runner::check(const Command& /*command*/) { result->output += check_text(trees, shown); }
+void Runner::check(const Command& /*command*/) { result->output += check_text(roots(), shown); }
 
 void Runner::steps_switch(const Command& command)
 {
@@ -226,6 +227,8 @@ Awaiting Runner::awaiting() const
            : attempt.trying() ? Awaiting::move
                               : Awaiting::command;
 }
+
+TreeRoots Runner::roots() const { return {root(TreeKind::variant), root(TreeKind::textbook)}; }
 
 const Node* Runner::root(TreeKind tree) const
 {

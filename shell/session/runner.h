@@ -78,6 +78,7 @@ public:
     std::size_t undo_depth() const;
     // A tree's root as the commands show it: during a try, the learner's.
     const Node* root(TreeKind tree) const;
+    TreeRoots roots() const;
 
     // The commands, as the table (session/commands.cpp) names them.
     void insert(const Command& command);

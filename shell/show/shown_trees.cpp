@@ -3,6 +3,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "Printer.h"
 #include "Survey.h"
 #include "core/shape.h"
 #include "core/shell_limits.h"
@@ -16,19 +17,10 @@ namespace {
 constexpr std::string_view RED_ON = "\x1b[31m";
 constexpr std::string_view COLOR_OFF = "\x1b[0m";
 
-void display(std::ostream& out, const Trees& trees, TreeKind tree)
-{
-    if (tree == TreeKind::variant) {
-        trees.variant->display(out, trees.variant->get_root(), nullptr, false);
-    } else {
-        trees.textbook->display(out, trees.textbook->get_root(), nullptr, false);
-    }
-}
-
-std::string picture_of(const Trees& trees, TreeKind tree, bool color)
+std::string picture_of(const TreeRoots& trees, TreeKind tree, bool color)
 {
     std::ostringstream picture;
-    display(picture, trees, tree);
+    print_sideways(picture, trees.of(tree));
     return color ? colored(picture.str()) : picture.str();
 }
 
@@ -67,7 +59,7 @@ std::string colored(std::string_view picture)
 }
 
 // One tree's picture plain goes straight to `out`, as the library writes it.
-void write_pictures(std::ostream& out, const Trees& trees, Shown shown, const Drawing& drawing)
+void write_pictures(std::ostream& out, const TreeRoots& trees, Shown shown, const Drawing& drawing)
 {
     if (shown == Shown::both) {
         out << side_by_side(picture_of(trees, TreeKind::variant, drawing.color),
@@ -78,7 +70,7 @@ void write_pictures(std::ostream& out, const Trees& trees, Shown shown, const Dr
     if (drawing.color) {
         out << picture_of(trees, tree, true);
     } else {
-        display(out, trees, tree);
+        print_sideways(out, trees.of(tree));
     }
 }
 
@@ -120,20 +112,20 @@ std::string picture_refusal(std::string_view whose, const Survey& found)
            "); nothing drawn: check and report K work at any size";
 }
 
-std::string check_text(const Trees& trees, Shown shown)
+std::string check_text(const TreeRoots& trees, Shown shown)
 {
     std::string text;
     for (const TreeKind tree : shown_trees(shown)) {
-        text += heading(shown, tree) + check_report(shape_of(trees.root(tree)));
+        text += heading(shown, tree) + check_report(shape_of(trees.of(tree)));
     }
     return text;
 }
 
-void write_reports(std::ostream& out, const Trees& trees, Shown shown, std::int32_t key)
+void write_reports(std::ostream& out, const TreeRoots& trees, Shown shown, std::int32_t key)
 {
     for (const TreeKind tree : shown_trees(shown)) {
         out << heading(shown, tree);
-        const Node* node = find_key(trees.root(tree), key);
+        const Node* node = find_key(trees.of(tree), key);
         if (node == nullptr) {
             out << "no node holds " << key << "\n";
         } else {

@@ -15,7 +15,6 @@
 
 #include "Survey.h"
 #include "core/which_tree.h"
-#include "session/trees.h"
 
 namespace rbshell {
 
@@ -52,7 +51,7 @@ struct Drawing {
 // The pictures of the trees shown, as print draws them: one tree's
 // picture is the library's own bytes (painted, with colour); both are laid
 // out by side_by_side. The trees must not be empty.
-void write_pictures(std::ostream& out, const Trees& trees, Shown shown, const Drawing& drawing);
+void write_pictures(std::ostream& out, const TreeRoots& trees, Shown shown, const Drawing& drawing);
 
 // The most keys a tree can hold and still be drawn by print (at the least
 // depth, every key one digit long), and the tallest path it draws.
@@ -65,11 +64,11 @@ std::string picture_refusal(std::string_view whose, const Survey& found);
 
 // The report of `check` for the trees shown, each headed "variant:" or
 // "textbook:" when both are.
-std::string check_text(const Trees& trees, Shown shown);
+std::string check_text(const TreeRoots& trees, Shown shown);
 
 // The node report of the node a removal of `key` would reach, in each tree
 // shown (headed as check's are), or a line saying that no node holds it.
-void write_reports(std::ostream& out, const Trees& trees, Shown shown, std::int32_t key);
+void write_reports(std::ostream& out, const TreeRoots& trees, Shown shown, std::int32_t key);
 
 } // namespace rbshell
 

@@ -474,6 +474,10 @@ TEST(QuizAnswers, WordsInAnyCaseAndBlanksAroundAreRead)
     quiz.start();
     EXPECT_EQ(said(quiz.answer("  YES\r")), "right");
     EXPECT_EQ(said(quiz.answer("\tUncle ")), "right");
+    // A word whose first letter is A, the first of the alphabet, too.
+    Quiz absent(TreeKind::variant, log_of(case_named("variant_absent")));
+    absent.start();
+    EXPECT_EQ(said(absent.answer("ABSENT")), "right");
 }
 
 TEST(QuizAnswers, AnUnreadableAnswerAsksAgainAndChangesNothing)

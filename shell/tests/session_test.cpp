@@ -217,6 +217,10 @@ TEST(Errors, BadLinesAreNamedAndChangeNothing)
         {"anda", "line 2: unknown command \"anda\" (the nearest: \"undo\"); type help for the "
                  "commands"},
         {"udno", "line 2: unknown command \"udno\"; did you mean \"undo\"?"},
+        {"CLEAR",
+         "line 2: unknown command \"CLEAR\"; commands are lower case: did you mean \"clear\"?"},
+        // A long word two edits from a command is taken for a slip.
+        {"remxvx 3", "line 2: unknown command \"remxvx\"; did you mean \"remove\"?"},
         {"inesrt 5", "line 2: unknown command \"inesrt\"; did you mean \"insert\"?"},
         {"pit", "line 2: unknown command \"pit\" (the nearest: \"print\" or \"quit\"); type "
                 "help for the commands"},

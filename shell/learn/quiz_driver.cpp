@@ -8,19 +8,8 @@ namespace rbshell {
 
 namespace {
 
-bool is_word(std::string_view typed, std::string_view word)
-{
-    if (typed.size() != word.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        const char c = typed[i];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != word[i]) {
-            return false;
-        }
-    }
-    return true;
-}
+// Whether the answer typed is `word`, in any case.
+bool is_word(std::string_view typed, std::string_view word) { return lower_case(typed) == word; }
 
 std::string tree_words(TreeKind tree)
 {

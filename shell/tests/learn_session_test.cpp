@@ -603,6 +603,20 @@ TEST(Predict, AbandonedQuizzesShowTheRestAndWhatWasHeld)
     }
 }
 
+// Only the word quit stops a quiz: a longer word that starts with it is an
+// answer that cannot be read.
+TEST(Predict, OnlyQuitItselfStopsTheQuiz)
+{
+    Session session(typed_options());
+    start_quiz(session, prediction("variant_leaf"));
+    for (const char* word : {"quitter", "helpful"}) {
+        const Result result = session.run(word);
+        EXPECT_FALSE(result.quit) << word;
+        EXPECT_EQ(result.errors.size(), 1U) << word;
+        EXPECT_EQ(result.waiting.what, Awaiting::answer) << word;
+    }
+}
+
 TEST(Predict, QuitStopsTheQuizAndLeaves)
 {
     Session session(typed_options());
@@ -852,6 +866,26 @@ TEST(Try, StartsRightAfterTheNodeIsLinkedInAndShowsTheTree)
               "——— 5(B)\n"
               "    `——— 4(R)\n"
               "        `——— 3(R)\n");
+}
+
+// The learner's tree is drawn as a change would draw a tree of its size:
+// the only node taken out leaves it empty, and one past the picture's limit
+// is not drawn after a move.
+TEST(Try, TheLearnersTreeIsDrawnByItsOwnSize)
+{
+    rbshell::Options drawn;
+    drawn.echoed = true;
+    Session session(drawn);
+    session.run("insert 5");
+    EXPECT_EQ(last_line(session.run("try remove 5").output), "the tree is empty");
+    session.run("quit");
+
+    Session large(drawn);
+    large.run("insert 1.." + std::to_string(rbshell::AUTO_PICTURE_LIMIT));
+    large.run("try insert " + std::to_string(rbshell::AUTO_PICTURE_LIMIT + 1));
+    const Result moved = large.run("rotate left 64");
+    EXPECT_TRUE(moved.errors.empty());
+    EXPECT_EQ(moved.output.find("———"), std::string::npos) << moved.output;
 }
 
 TEST(Try, AWrongRotationNamesTheFirstDifferenceAndTheSteps)

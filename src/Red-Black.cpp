@@ -7,9 +7,10 @@
 #include <utility>
 #include <vector>
 
-namespace {
+#include "Links.h"
+#include "WriteLog.h"
 
-bool is_red(const Node* node) { return node != nullptr && node->get_color() == RED; }
+namespace {
 
 // The child of `node` on the side where `key` belongs; equal keys go right.
 Node* child_toward(const Node* node, int key)
@@ -129,8 +130,11 @@ private:
 };
 
 // The reporter a worker runs with when no observer is set. Every method is
-// empty and inline, so that worker compiles to the algorithm alone.
-struct Silent {
+// empty and inline, so that with plain writes the worker compiles to the
+// algorithm alone. It writes through `Writes` (see Links.h).
+template <typename Writes> struct Silent : Writes {
+    explicit Silent(Writes writes = Writes()) : Writes(writes) {}
+
     void linked(const Node* /*node*/) {}
     void pass(const Node* /*node*/, std::size_t /*number*/, std::size_t /*count*/) {}
     void settled(const Node* /*node*/, std::size_t /*number*/, std::size_t /*last*/,
@@ -147,12 +151,16 @@ struct Silent {
 
 // The reporter that tells the observer, one Step per call. Each call comes
 // right after the step it tells, so the nodes a step names beside the one
-// it is given are read off the links as they now stand.
-class Observed {
+// it is given are read off the links as they now stand. It writes through
+// `Writes`.
+template <typename Writes> class Observed : public Writes {
 public:
     // A copy of the tree's observer, so that one which sets another while
     // it is told goes on being told until the operation ends.
-    explicit Observed(std::function<void(const Step&)> observer) : observer(std::move(observer)) {}
+    Observed(std::function<void(const Step&)> observer, Writes writes)
+        : Writes(writes), observer(std::move(observer))
+    {
+    }
 
     void linked(const Node* node)
     {
@@ -252,6 +260,24 @@ template <typename Work, typename... Args>
     work(args...);
 }
 
+// Runs `work(report)` with the reporter for what is set, when an observer
+// or a log is: one that tells `observer` if it is set, and writes through
+// `log` if that is.
+template <typename Work>
+void run_reported(const std::function<void(const Step&)>& observer, WriteLog* log, Work work)
+{
+    if (!observer) {
+        Silent<LoggedWrites> report(LoggedWrites{*log});
+        work(report);
+    } else if (log == nullptr) {
+        Observed<PlainWrites> report(observer, PlainWrites{});
+        work(report);
+    } else {
+        Observed<LoggedWrites> report(observer, LoggedWrites{*log});
+        work(report);
+    }
+}
+
 } // namespace
 
 // A pass from `start` changes nothing exactly when its loop would not start
@@ -265,6 +291,13 @@ bool RB::pass_changes_nothing(const Node* start) const
 void RB::set_observer(std::function<void(const Step&)> observer)
 {
     this->observer = std::move(observer);
+    reporting = this->observer || log != nullptr;
+}
+
+void RB::set_write_log(WriteLog* log)
+{
+    this->log = log;
+    reporting = observer || log != nullptr;
 }
 
 RB::~RB()
@@ -288,58 +321,41 @@ RB::~RB()
     }
 }
 
-// Makes `new_child` take the place of `old_child` under `parent`, or at the
-// root when there is no parent. Only the parent's side of the link changes.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): old before new, as the names say.
-void RB::replace_child(Node* parent, Node* old_child, Node* new_child)
-{
-    if (parent == nullptr) {
-        root = new_child;
-    } else if (parent->get_lchild() == old_child) {
-        parent->set_lchild(new_child);
-    } else {
-        parent->set_rchild(new_child);
-    }
-}
-
 void RB::left_rot(Node* x)
 {
-    Node* y = x->get_rchild();
-    x->set_rchild(y->get_lchild());
-    if (y->get_lchild() != nullptr) {
-        y->get_lchild()->set_parent(x);
+    if (log != nullptr) {
+        LoggedWrites writes(*log);
+        rotate_left(root, x, writes);
+    } else {
+        PlainWrites writes;
+        rotate_left(root, x, writes);
     }
-    y->set_parent(x->get_parent());
-    replace_child(x->get_parent(), x, y);
-    y->set_lchild(x);
-    x->set_parent(y);
 }
 
 void RB::right_rot(Node* x)
 {
-    Node* y = x->get_lchild();
-    x->set_lchild(y->get_rchild());
-    if (y->get_rchild() != nullptr) {
-        y->get_rchild()->set_parent(x);
+    if (log != nullptr) {
+        LoggedWrites writes(*log);
+        rotate_right(root, x, writes);
+    } else {
+        PlainWrites writes;
+        rotate_right(root, x, writes);
     }
-    y->set_parent(x->get_parent());
-    replace_child(x->get_parent(), x, y);
-    y->set_rchild(x);
-    x->set_parent(y);
 }
 
 void RB::cleanup(Node* node)
 {
-    if (observer) {
+    if (reporting) {
         out_of_line(
             [this](Node* from) {
-                Observed report(observer);
-                report.pass(from, 1, 1);
-                fix_up(from, report);
+                run_reported(observer, log, [&](auto& report) {
+                    report.pass(from, 1, 1);
+                    fix_up(from, report);
+                });
             },
             node);
     } else {
-        Silent report;
+        Silent<PlainWrites> report;
         fix_up(node, report);
     }
 }
@@ -372,9 +388,9 @@ template <typename Report> void RB::fix_up(Node* node, Report& report)
                  *    /             /
                  *   x             x
                  */
-                grandparent->set_color(RED);
-                uncle->set_color(BLACK);
-                parent->set_color(BLACK);
+                report.set_color(grandparent, RED);
+                report.set_color(uncle, BLACK);
+                report.set_color(parent, BLACK);
                 report.fix_case(Step::Kind::red_uncle, node);
                 node = grandparent;
             } else if (node == parent->get_rchild()) {
@@ -389,7 +405,7 @@ template <typename Report> void RB::fix_up(Node* node, Report& report)
                  *       x         p
                  */
                 report.fix_case(Step::Kind::inner_child, node);
-                left_rot(parent);
+                rotate_left(root, parent, report);
                 report.rotated(Step::Kind::rotated_left, parent);
                 node = parent;
             } else {
@@ -402,10 +418,10 @@ template <typename Report> void RB::fix_up(Node* node, Report& report)
                  *    / \               / \
                  *   x   t             t   U
                  */
-                parent->set_color(BLACK);
-                grandparent->set_color(RED);
+                report.set_color(parent, BLACK);
+                report.set_color(grandparent, RED);
                 report.fix_case(Step::Kind::outer_child, node);
-                right_rot(grandparent);
+                rotate_right(root, grandparent, report);
                 report.rotated(Step::Kind::rotated_right, grandparent);
             }
         } else {
@@ -413,23 +429,23 @@ template <typename Report> void RB::fix_up(Node* node, Report& report)
             Node* uncle = grandparent->get_lchild();
             if (is_red(uncle)) {
                 // Red uncle: the same recolouring; go on from g.
-                grandparent->set_color(RED);
-                uncle->set_color(BLACK);
-                parent->set_color(BLACK);
+                report.set_color(grandparent, RED);
+                report.set_color(uncle, BLACK);
+                report.set_color(parent, BLACK);
                 report.fix_case(Step::Kind::red_uncle, node);
                 node = grandparent;
             } else if (node == parent->get_lchild()) {
                 // Inner child: rotate right at p; go on from p.
                 report.fix_case(Step::Kind::inner_child, node);
-                right_rot(parent);
+                rotate_right(root, parent, report);
                 report.rotated(Step::Kind::rotated_right, parent);
                 node = parent;
             } else {
                 // Outer child: p black, g red, rotate left at g.
-                parent->set_color(BLACK);
-                grandparent->set_color(RED);
+                report.set_color(parent, BLACK);
+                report.set_color(grandparent, RED);
                 report.fix_case(Step::Kind::outer_child, node);
-                left_rot(grandparent);
+                rotate_left(root, grandparent, report);
                 report.rotated(Step::Kind::rotated_left, grandparent);
             }
         }
@@ -437,7 +453,7 @@ template <typename Report> void RB::fix_up(Node* node, Report& report)
     }
     // The pass starts from a node in the tree, so there is a root.
     const bool root_was_red = root->get_color() == RED;
-    root->set_color(BLACK);
+    report.set_color(root, BLACK);
     if (root_was_red) {
         report.root_black(root);
     }
@@ -446,15 +462,14 @@ template <typename Report> void RB::fix_up(Node* node, Report& report)
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): start node first, as callers know it.
 void RB::ins(Node* start, Node* node)
 {
-    if (observer) {
+    if (reporting) {
         out_of_line(
             [this](Node* from, Node* added) {
-                Observed report(observer);
-                insert(from, added, report);
+                run_reported(observer, log, [&](auto& report) { insert(from, added, report); });
             },
             start, node);
     } else {
-        Silent report;
+        Silent<PlainWrites> report;
         insert(start, node, report);
     }
 }
@@ -465,7 +480,8 @@ void RB::ins(Node* start, Node* node)
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): start node first, as in ins.
 template <typename Report> void RB::insert(Node* start, Node* node, Report& report)
 {
-    const std::size_t passes = link(start, node);
+    report.taken(node);
+    const std::size_t passes = link(start, node, report);
     report.linked(node);
     // A pass that would change nothing leaves the tree as it found it, so
     // every later pass from the same node would change nothing either. Every
@@ -488,23 +504,23 @@ template <typename Report> void RB::insert(Node* start, Node* node, Report& repo
 // root of an empty tree, or as a red child. Returns the number of nodes
 // its key was compared with, at least one.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): start node first, as in ins.
-std::size_t RB::link(Node* start, Node* node)
+template <typename Writes> std::size_t RB::link(Node* start, Node* node, Writes& writes)
 {
     const int key = node->get_key();
     if (root == nullptr) {
-        root = node;
-        node->set_color(BLACK);
+        writes.set_root(root, node);
+        writes.set_color(node, BLACK);
         return 1;
     }
     const Descent descent = descend(start, key);
     Node* const parent = descent.last;
     if (key < parent->get_key()) {
-        parent->set_lchild(node);
+        writes.set_lchild(parent, node);
     } else {
-        parent->set_rchild(node);
+        writes.set_rchild(parent, node);
     }
-    node->set_parent(parent);
-    node->set_color(RED);
+    writes.set_parent(node, parent);
+    writes.set_color(node, RED);
     return descent.compared;
 }
 
@@ -513,17 +529,17 @@ void RB::del(Node* start, int key) { del(start, key, std::cout); }
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): start node first, as in del.
 Removal RB::del(Node* start, int key, std::ostream& out)
 {
-    if (observer) {
+    if (reporting) {
         Removal done;
         out_of_line(
             [this, &out, &done](Node* from, int sought) {
-                Observed report(observer);
-                done = remove_key(from, sought, out, report);
+                run_reported(observer, log,
+                             [&](auto& report) { done = remove_key(from, sought, out, report); });
             },
             start, key);
         return done;
     }
-    Silent report;
+    Silent<PlainWrites> report;
     return remove_key(start, key, out, report);
 }
 
@@ -582,55 +598,55 @@ Removal RB::remove_key(Node* start, int key, std::ostream& out, Report& report)
     return done;
 }
 
-// Unlinks the doomed node by the first case that fits and releases it;
-// nothing in the tree points to it any more, so its own links are left as
-// they are. Returns the node the case's pass starts from, or null when the
-// last node went.
+// Unlinks the doomed node by the first case that fits and lets it go: the
+// writer releases it, or a log holds it. Nothing in the tree points to it
+// any more, so its own links are left as they are. Returns the node the
+// case's pass starts from, or null when the last node went.
 template <typename Report> Node* RB::remove(Node* doomed, Report& report)
 {
     const int key = doomed->get_key();
     Node* from = nullptr;
     if (doomed->get_lchild() == nullptr && doomed->get_rchild() == nullptr) {
         from = doomed->get_parent();
-        remove_leaf(doomed);
-        delete doomed;
+        remove_leaf(doomed, report);
+        report.let_go(doomed);
         report.removed_leaf(key, from);
     } else if (doomed->get_rchild() == nullptr) {
-        from = remove_with_left_only(doomed);
-        delete doomed;
+        from = remove_with_left_only(doomed, report);
+        report.let_go(doomed);
         report.removed(Step::Kind::removed_left, key, from);
     } else {
-        from = remove_with_successor(doomed);
-        delete doomed;
+        from = remove_with_successor(doomed, report);
+        report.let_go(doomed);
         report.removed(Step::Kind::removed_successor, key, from);
     }
     return from;
 }
 
 // A leaf is cut off its parent, which the pass then starts from.
-void RB::remove_leaf(Node* doomed)
+template <typename Writes> void RB::remove_leaf(Node* doomed, Writes& writes)
 {
     Node* parent = doomed->get_parent();
     if (parent == nullptr) {
-        root = nullptr;
+        writes.set_root(root, nullptr);
         return;
     }
-    replace_child(parent, doomed, nullptr);
+    replace_child(root, parent, doomed, nullptr, writes);
 }
 
 // The left child moves up into the doomed node's place.
-Node* RB::remove_with_left_only(Node* doomed)
+template <typename Writes> Node* RB::remove_with_left_only(Node* doomed, Writes& writes)
 {
     Node* child = doomed->get_lchild();
     Node* parent = doomed->get_parent();
-    replace_child(parent, doomed, child);
-    child->set_parent(parent);
+    replace_child(root, parent, doomed, child, writes);
+    writes.set_parent(child, parent);
     return child;
 }
 
 // The in-order successor, the leftmost node of the right subtree, moves into
 // the doomed node's place. Nodes move, keys and colours stay with them.
-Node* RB::remove_with_successor(Node* doomed)
+template <typename Writes> Node* RB::remove_with_successor(Node* doomed, Writes& writes)
 {
     Node* parent = doomed->get_parent();
     Node* left = doomed->get_lchild();
@@ -643,20 +659,20 @@ Node* RB::remove_with_successor(Node* doomed)
     if (successor != right) {
         // Lift the successor out, leaving its right subtree in its place.
         Node* orphan = successor->get_rchild();
-        successor->get_parent()->set_lchild(orphan);
+        writes.set_lchild(successor->get_parent(), orphan);
         if (orphan != nullptr) {
-            orphan->set_parent(successor->get_parent());
+            writes.set_parent(orphan, successor->get_parent());
         }
     }
-    replace_child(parent, doomed, successor);
-    successor->set_parent(parent);
-    successor->set_lchild(left);
+    replace_child(root, parent, doomed, successor, writes);
+    writes.set_parent(successor, parent);
+    writes.set_lchild(successor, left);
     if (left != nullptr) {
-        left->set_parent(successor);
+        writes.set_parent(left, successor);
     }
     if (successor != right) {
-        successor->set_rchild(right);
-        right->set_parent(successor);
+        writes.set_rchild(successor, right);
+        writes.set_parent(right, successor);
     }
     return successor;
 }

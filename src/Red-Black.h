@@ -10,6 +10,8 @@
 #include "Removal.h"
 #include "Step.h"
 
+class WriteLog;
+
 // A red-black tree of integer keys; equal keys go to the right.
 //
 // Insertion repairs the colouring with its fix-up passes. Removal does not
@@ -19,8 +21,9 @@
 // kept, and nothing the tree does needs stack in proportion to its height.
 //
 // The tree owns every node linked into it: `del` releases the node it
-// unlinks and the destructor releases the rest. Since it owns its nodes, a
-// tree cannot be copied.
+// unlinks (or, while a write log is set, hands it to the log) and the
+// destructor releases the rest. Since it owns its nodes, a tree cannot be
+// copied.
 class RB {
 public:
     RB() = default;
@@ -56,6 +59,16 @@ public:
     // with the links consistent and nothing leaked.
     void set_observer(std::function<void(const Step&)> observer);
 
+    // Sets the log that records every write `ins`, `del`, `cleanup` and the
+    // rotations make, or none (null). While it is set, the nodes `del`
+    // unlinks go to the log rather than being released (see WriteLog). The
+    // log must outlive the time it is set; the destructor writes nothing to
+    // it.
+    void set_write_log(WriteLog* log);
+
+    // left_rot(x) needs a right child of x, which rises into x's place;
+    // right_rot(x) needs a left child. Colours are not touched, and nothing
+    // is reported.
     void left_rot(Node* x);
     void right_rot(Node* x);
 
@@ -64,23 +77,30 @@ public:
 
 private:
     // The workers behind ins, del and cleanup. Each public call picks the
-    // reporter once, a silent one when no observer is set, so the steps are
-    // told by the code that takes them and cost nothing when nobody listens.
+    // reporter once: a silent one with plain writes when neither an
+    // observer nor a log is set, so the steps are told and the writes
+    // recorded by the code that makes them, and cost nothing when nobody
+    // listens or records. A reporter is also the writer (see Links.h).
     template <typename Report> void insert(Node* start, Node* node, Report& report);
     template <typename Report>
     Removal remove_key(Node* start, int key, std::ostream& out, Report& report);
     template <typename Report> Node* remove(Node* doomed, Report& report);
     template <typename Report> void fix_up(Node* node, Report& report);
 
-    std::size_t link(Node* start, Node* node);
+    template <typename Writes> std::size_t link(Node* start, Node* node, Writes& writes);
     bool pass_changes_nothing(const Node* start) const;
-    void replace_child(Node* parent, Node* old_child, Node* new_child);
-    void remove_leaf(Node* doomed);
-    Node* remove_with_left_only(Node* doomed);
-    Node* remove_with_successor(Node* doomed);
+    template <typename Writes> void remove_leaf(Node* doomed, Writes& writes);
+    template <typename Writes> Node* remove_with_left_only(Node* doomed, Writes& writes);
+    template <typename Writes> Node* remove_with_successor(Node* doomed, Writes& writes);
 
     Node* root = nullptr;
     std::function<void(const Step&)> observer;
+    WriteLog* log = nullptr;
+    // Whether an observer or a log is set: the one thing a public call tests
+    // before it runs the silent form. Tested as two, the second test changed
+    // how the compiler laid out the silent removal, which took 3 % more
+    // instructions (the textbook tree's; RB's insertion 0.3 %).
+    bool reporting = false;
 };
 
 #endif

@@ -3,9 +3,10 @@
 #include <iostream>
 #include <utility>
 
-namespace {
+#include "Links.h"
+#include "WriteLog.h"
 
-bool is_red(const Node* node) { return node != nullptr && node->get_color() == RED; }
+namespace {
 
 bool is_right_child(const Node* node)
 {
@@ -38,8 +39,11 @@ Node* leftmost(Node* node)
 }
 
 // The reporter a worker runs with when no observer is set. Every method is
-// empty and inline, so that worker compiles to the algorithm alone.
-struct Silent {
+// empty and inline, so that with plain writes the worker compiles to the
+// algorithm alone. It writes through `Writes` (see Links.h).
+template <typename Writes> struct Silent : Writes {
+    explicit Silent(Writes writes = Writes()) : Writes(writes) {}
+
     void linked(const Node* /*node*/) {}
     void fix_case(Step::Kind /*kind*/, const Node* /*node*/) {}
     void rotated(Step::Kind /*kind*/, const Node* /*node*/) {}
@@ -55,12 +59,16 @@ struct Silent {
 
 // The reporter that tells the observer, one Step per call. Each call comes
 // right after the step it tells, so the nodes a step names beside the ones
-// it is given are read off the links as they now stand.
-class Observed {
+// it is given are read off the links as they now stand. It writes through
+// `Writes`.
+template <typename Writes> class Observed : public Writes {
 public:
     // A copy of the tree's observer, so that one which sets another while
     // it is told goes on being told until the operation ends.
-    explicit Observed(std::function<void(const Step&)> observer) : observer(std::move(observer)) {}
+    Observed(std::function<void(const Step&)> observer, Writes writes)
+        : Writes(writes), observer(std::move(observer))
+    {
+    }
 
     void linked(const Node* node)
     {
@@ -152,12 +160,31 @@ template <typename Work, typename... Args>
     work(args...);
 }
 
+// Runs `work(report)` with the reporter for what is set, when an observer
+// or a log is: one that tells `observer` if it is set, and writes through
+// `log` if that is.
+template <typename Work>
+void run_reported(const std::function<void(const Step&)>& observer, WriteLog* log, Work work)
+{
+    if (!observer) {
+        Silent<LoggedWrites> report(LoggedWrites{*log});
+        work(report);
+    } else if (log == nullptr) {
+        Observed<PlainWrites> report(observer, PlainWrites{});
+        work(report);
+    } else {
+        Observed<LoggedWrites> report(observer, LoggedWrites{*log});
+        work(report);
+    }
+}
+
 } // namespace
 
 Textbook::~Textbook()
 {
     // Walk down to a leaf, release it and climb back to its parent, so that
     // no recursion and no extra memory is needed.
+    const PlainWrites writes;
     Node* node = root;
     while (node != nullptr) {
         if (node->get_lchild() != nullptr) {
@@ -166,7 +193,7 @@ Textbook::~Textbook()
             node = node->get_rchild();
         } else {
             Node* parent = node->get_parent();
-            replace_child(parent, node, nullptr);
+            replace_child(root, parent, node, nullptr, writes);
             delete node;
             node = parent;
         }
@@ -176,6 +203,13 @@ Textbook::~Textbook()
 void Textbook::set_observer(std::function<void(const Step&)> observer)
 {
     this->observer = std::move(observer);
+    reporting = this->observer || log != nullptr;
+}
+
+void Textbook::set_write_log(WriteLog* log)
+{
+    this->log = log;
+    reporting = observer || log != nullptr;
 }
 
 // NOLINTNEXTLINE(readability-convert-member-functions-to-static): the printer of this tree.
@@ -184,61 +218,39 @@ void Textbook::display(std::ostream& out, const Node* node, Trunk* outer, bool i
     print_sideways(out, node, outer, is_right);
 }
 
-// Makes `new_child` take the place of `old_child` under `parent`, or at the
-// root when there is no parent. Only the parent's side of the link changes.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): old before new, as the names say.
-void Textbook::replace_child(Node* parent, Node* old_child, Node* new_child)
-{
-    if (parent == nullptr) {
-        root = new_child;
-    } else if (parent->get_lchild() == old_child) {
-        parent->set_lchild(new_child);
-    } else {
-        parent->set_rchild(new_child);
-    }
-}
-
-// x's right child y rises into x's place; x becomes y's left child and
-// takes y's left subtree as its right one.
 void Textbook::left_rot(Node* x)
 {
-    Node* y = x->get_rchild();
-    x->set_rchild(y->get_lchild());
-    if (y->get_lchild() != nullptr) {
-        y->get_lchild()->set_parent(x);
+    if (log != nullptr) {
+        LoggedWrites writes(*log);
+        rotate_left(root, x, writes);
+    } else {
+        PlainWrites writes;
+        rotate_left(root, x, writes);
     }
-    y->set_parent(x->get_parent());
-    replace_child(x->get_parent(), x, y);
-    y->set_lchild(x);
-    x->set_parent(y);
 }
 
-// The mirror image: x's left child rises.
 void Textbook::right_rot(Node* x)
 {
-    Node* y = x->get_lchild();
-    x->set_lchild(y->get_rchild());
-    if (y->get_rchild() != nullptr) {
-        y->get_rchild()->set_parent(x);
+    if (log != nullptr) {
+        LoggedWrites writes(*log);
+        rotate_right(root, x, writes);
+    } else {
+        PlainWrites writes;
+        rotate_right(root, x, writes);
     }
-    y->set_parent(x->get_parent());
-    replace_child(x->get_parent(), x, y);
-    y->set_rchild(x);
-    x->set_parent(y);
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): start node first, as in RB::ins.
 void Textbook::ins(Node* start, Node* node)
 {
-    if (observer) {
+    if (reporting) {
         out_of_line(
             [this](Node* from, Node* added) {
-                Observed report(observer);
-                insert(from, added, report);
+                run_reported(observer, log, [&](auto& report) { insert(from, added, report); });
             },
             start, node);
     } else {
-        Silent report;
+        Silent<PlainWrites> report;
         insert(start, node, report);
     }
 }
@@ -246,14 +258,15 @@ void Textbook::ins(Node* start, Node* node)
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): start node first, as in ins.
 template <typename Report> void Textbook::insert(Node* start, Node* node, Report& report)
 {
-    link(start, node);
+    report.taken(node);
+    link(start, node, report);
     report.linked(node);
     fix_insertion(node, report);
 }
 
 // Links `node` in, red, where the descent from `start` runs out.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): start node first, as in ins.
-void Textbook::link(Node* start, Node* node)
+template <typename Writes> void Textbook::link(Node* start, Node* node, Writes& writes)
 {
     const int key = node->get_key();
     Node* parent = nullptr;
@@ -263,14 +276,14 @@ void Textbook::link(Node* start, Node* node)
         left = key < below->get_key();
         below = left ? below->get_lchild() : below->get_rchild();
     }
-    node->set_parent(parent);
-    node->set_color(RED);
+    writes.set_parent(node, parent);
+    writes.set_color(node, RED);
     if (parent == nullptr) {
-        root = node;
+        writes.set_root(root, node);
     } else if (left) {
-        parent->set_lchild(node);
+        writes.set_lchild(parent, node);
     } else {
-        parent->set_rchild(node);
+        writes.set_rchild(parent, node);
     }
 }
 
@@ -299,9 +312,9 @@ template <typename Report> void Textbook::fix_insertion(Node* node, Report& repo
                  *    /             /
                  *   x             x
                  */
-                parent->set_color(BLACK);
-                uncle->set_color(BLACK);
-                grandparent->set_color(RED);
+                report.set_color(parent, BLACK);
+                report.set_color(uncle, BLACK);
+                report.set_color(grandparent, RED);
                 report.fix_case(Step::Kind::red_uncle, node);
                 node = grandparent;
             } else {
@@ -316,7 +329,7 @@ template <typename Report> void Textbook::fix_insertion(Node* node, Report& repo
                      *       x         p
                      */
                     report.fix_case(Step::Kind::inner_child, node);
-                    left_rot(parent);
+                    rotate_left(root, parent, report);
                     report.rotated(Step::Kind::rotated_left, parent);
                     std::swap(node, parent);
                 }
@@ -329,10 +342,10 @@ template <typename Report> void Textbook::fix_insertion(Node* node, Report& repo
                  *    / \               / \
                  *   x   t             t   U
                  */
-                parent->set_color(BLACK);
-                grandparent->set_color(RED);
+                report.set_color(parent, BLACK);
+                report.set_color(grandparent, RED);
                 report.fix_case(Step::Kind::outer_child, node);
-                right_rot(grandparent);
+                rotate_right(root, grandparent, report);
                 report.rotated(Step::Kind::rotated_right, grandparent);
             }
         } else {
@@ -340,31 +353,31 @@ template <typename Report> void Textbook::fix_insertion(Node* node, Report& repo
             Node* uncle = grandparent->get_lchild();
             if (is_red(uncle)) {
                 // Red uncle: the same recolouring; on from g.
-                parent->set_color(BLACK);
-                uncle->set_color(BLACK);
-                grandparent->set_color(RED);
+                report.set_color(parent, BLACK);
+                report.set_color(uncle, BLACK);
+                report.set_color(grandparent, RED);
                 report.fix_case(Step::Kind::red_uncle, node);
                 node = grandparent;
             } else {
                 if (node == parent->get_lchild()) {
                     // Inner child: rotate right at p.
                     report.fix_case(Step::Kind::inner_child, node);
-                    right_rot(parent);
+                    rotate_right(root, parent, report);
                     report.rotated(Step::Kind::rotated_right, parent);
                     std::swap(node, parent);
                 }
                 // Outer child: p black, g red, rotate left at g.
-                parent->set_color(BLACK);
-                grandparent->set_color(RED);
+                report.set_color(parent, BLACK);
+                report.set_color(grandparent, RED);
                 report.fix_case(Step::Kind::outer_child, node);
-                left_rot(grandparent);
+                rotate_left(root, grandparent, report);
                 report.rotated(Step::Kind::rotated_left, grandparent);
             }
         }
         parent = node->get_parent();
     }
     const bool root_was_red = root->get_color() == RED;
-    root->set_color(BLACK);
+    report.set_color(root, BLACK);
     if (root_was_red) {
         report.root_black(root);
     }
@@ -375,17 +388,17 @@ void Textbook::del(Node* start, int key) { del(start, key, std::cout); }
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): start node first, as in RB::del.
 Removal Textbook::del(Node* start, int key, std::ostream& out)
 {
-    if (observer) {
+    if (reporting) {
         Removal done;
         out_of_line(
             [this, &out, &done](Node* from, int sought) {
-                Observed report(observer);
-                done = remove_key(from, sought, out, report);
+                run_reported(observer, log,
+                             [&](auto& report) { done = remove_key(from, sought, out, report); });
             },
             start, key);
         return done;
     }
-    Silent report;
+    Silent<PlainWrites> report;
     return remove_key(start, key, out, report);
 }
 
@@ -402,14 +415,15 @@ Removal Textbook::remove_key(Node* start, int key, std::ostream& out, Report& re
     return {true, true};
 }
 
-// Takes `doomed` out of its place and releases it. If a black node left
+// Takes `doomed` out of its place and lets it go: the writer releases it,
+// or a log holds it. If a black node left
 // its place and the tree is not empty, the paths through that place lack a
 // black node: the fix-up works off the extra black that stands for it.
 template <typename Report> void Textbook::remove(Node* doomed, Report& report)
 {
     const int key = doomed->get_key();
-    const Splice done = splice(doomed);
-    delete doomed;
+    const Splice done = splice(doomed, report);
+    report.let_go(doomed);
     const Hole& hole = done.hole;
     report.replaced(done.kind, key, done.heir,
                     done.heir != nullptr ? done.heir->get_parent() : hole.parent);
@@ -422,32 +436,33 @@ template <typename Report> void Textbook::remove(Node* doomed, Report& report)
 // Unlinks `doomed` by the case that fits: with no left child its right
 // child (or none) takes its place, with no right child its left child, and
 // with two children its in-order successor.
-Textbook::Splice Textbook::splice(Node* doomed)
+template <typename Writes> Textbook::Splice Textbook::splice(Node* doomed, Writes& writes)
 {
     if (doomed->get_lchild() == nullptr) {
         Node* child = doomed->get_rchild();
         return {Step::Kind::replaced_by_right, child, doomed->get_color(),
-                replace_by_child(doomed, child)};
+                replace_by_child(doomed, child, writes)};
     }
     if (doomed->get_rchild() == nullptr) {
         Node* child = doomed->get_lchild();
         return {Step::Kind::replaced_by_left, child, doomed->get_color(),
-                replace_by_child(doomed, child)};
+                replace_by_child(doomed, child, writes)};
     }
     Node* successor = leftmost(doomed->get_rchild());
     const int lost = successor->get_color();
     return {Step::Kind::replaced_by_successor, successor, lost,
-            replace_by_successor(doomed, successor)};
+            replace_by_successor(doomed, successor, writes)};
 }
 
 // `child`, doomed's only child or null, takes doomed's place.
-Textbook::Hole Textbook::replace_by_child(Node* doomed, Node* child)
+template <typename Writes>
+Textbook::Hole Textbook::replace_by_child(Node* doomed, Node* child, Writes& writes)
 {
     Node* parent = doomed->get_parent();
     const bool is_right = is_right_child(doomed);
-    replace_child(parent, doomed, child);
+    replace_child(root, parent, doomed, child, writes);
     if (child != nullptr) {
-        child->set_parent(parent);
+        writes.set_parent(child, parent);
     }
     return {child, parent, is_right};
 }
@@ -455,7 +470,8 @@ Textbook::Hole Textbook::replace_by_child(Node* doomed, Node* child)
 // The successor, the leftmost node of doomed's right subtree, takes
 // doomed's place and colour; the successor's right child (or none) takes
 // the successor's place, which is where a lost black is missed.
-Textbook::Hole Textbook::replace_by_successor(Node* doomed, Node* successor)
+template <typename Writes>
+Textbook::Hole Textbook::replace_by_successor(Node* doomed, Node* successor, Writes& writes)
 {
     Node* right = doomed->get_rchild();
     Node* orphan = successor->get_rchild();
@@ -463,21 +479,21 @@ Textbook::Hole Textbook::replace_by_successor(Node* doomed, Node* successor)
     if (successor != right) {
         // Lift the successor, a left child, out of the right subtree.
         Node* above = successor->get_parent();
-        above->set_lchild(orphan);
+        writes.set_lchild(above, orphan);
         if (orphan != nullptr) {
-            orphan->set_parent(above);
+            writes.set_parent(orphan, above);
         }
-        successor->set_rchild(right);
-        right->set_parent(successor);
+        writes.set_rchild(successor, right);
+        writes.set_parent(right, successor);
         hole = {orphan, above, false};
     }
     Node* parent = doomed->get_parent();
-    replace_child(parent, doomed, successor);
-    successor->set_parent(parent);
+    replace_child(root, parent, doomed, successor, writes);
+    writes.set_parent(successor, parent);
     Node* left = doomed->get_lchild();
-    successor->set_lchild(left);
-    left->set_parent(successor);
-    successor->set_color(doomed->get_color());
+    writes.set_lchild(successor, left);
+    writes.set_parent(left, successor);
+    writes.set_color(successor, doomed->get_color());
     return hole;
 }
 
@@ -493,7 +509,7 @@ template <typename Report> void Textbook::fix_removal(Hole hole, Report& report)
         if (is_red(hole.node)) {
             // A red node takes the extra black: made black, it makes up for
             // the black that left.
-            hole.node->set_color(BLACK);
+            report.set_color(hole.node, BLACK);
             report.extra_black_end(Step::Kind::extra_black_absorbed, hole.node);
             return;
         }
@@ -516,10 +532,10 @@ template <typename Report> void Textbook::fix_removal(Hole hole, Report& report)
                  *       / \          / \
                  *      N   F        X   N
                  */
-                sibling->set_color(BLACK);
-                parent->set_color(RED);
+                report.set_color(sibling, BLACK);
+                report.set_color(parent, RED);
                 report.extra_black(Step::Kind::sibling_red, hole.node, parent, false);
-                left_rot(parent);
+                rotate_left(root, parent, report);
                 report.rotated(Step::Kind::rotated_left, parent);
             } else if (sibling == nullptr ||
                        (!is_red(sibling->get_lchild()) && !is_red(sibling->get_rchild()))) {
@@ -535,7 +551,7 @@ template <typename Report> void Textbook::fix_removal(Hole hole, Report& report)
                  *      N   F            N   F
                  */
                 if (sibling != nullptr) {
-                    sibling->set_color(RED);
+                    report.set_color(sibling, RED);
                 }
                 report.extra_black(Step::Kind::sibling_children_black, hole.node, parent, false);
                 hole = {parent, parent->get_parent(), is_right_child(parent)};
@@ -552,10 +568,10 @@ template <typename Report> void Textbook::fix_removal(Hole hole, Report& report)
                  *                            \
                  *                             F
                  */
-                sibling->get_lchild()->set_color(BLACK);
-                sibling->set_color(RED);
+                report.set_color(sibling->get_lchild(), BLACK);
+                report.set_color(sibling, RED);
                 report.extra_black(Step::Kind::near_child_red, hole.node, parent, false);
-                right_rot(sibling);
+                rotate_right(root, sibling, report);
                 report.rotated(Step::Kind::rotated_right, sibling);
             } else {
                 // Black sibling, far child red: s takes p's colour, p and f
@@ -568,11 +584,11 @@ template <typename Report> void Textbook::fix_removal(Hole hole, Report& report)
                  *       / \          / \
                  *      n?  f        X   n?
                  */
-                sibling->set_color(parent->get_color());
-                parent->set_color(BLACK);
-                sibling->get_rchild()->set_color(BLACK);
+                report.set_color(sibling, parent->get_color());
+                report.set_color(parent, BLACK);
+                report.set_color(sibling->get_rchild(), BLACK);
                 report.extra_black(Step::Kind::far_child_red, hole.node, parent, false);
-                left_rot(parent);
+                rotate_left(root, parent, report);
                 report.rotated(Step::Kind::rotated_left, parent);
                 return;
             }
@@ -581,35 +597,35 @@ template <typename Report> void Textbook::fix_removal(Hole hole, Report& report)
             Node* sibling = parent->get_lchild();
             if (is_red(sibling)) {
                 // Red sibling: s black, p red, rotate right at p.
-                sibling->set_color(BLACK);
-                parent->set_color(RED);
+                report.set_color(sibling, BLACK);
+                report.set_color(parent, RED);
                 report.extra_black(Step::Kind::sibling_red, hole.node, parent, true);
-                right_rot(parent);
+                rotate_right(root, parent, report);
                 report.rotated(Step::Kind::rotated_right, parent);
             } else if (sibling == nullptr ||
                        (!is_red(sibling->get_lchild()) && !is_red(sibling->get_rchild()))) {
                 // Black sibling with no red child: s red; up to p.
                 if (sibling != nullptr) {
-                    sibling->set_color(RED);
+                    report.set_color(sibling, RED);
                 }
                 report.extra_black(Step::Kind::sibling_children_black, hole.node, parent, true);
                 hole = {parent, parent->get_parent(), is_right_child(parent)};
             } else if (!is_red(sibling->get_lchild())) {
                 // Far child black, near child red: n black, s red, rotate
                 // left at s.
-                sibling->get_rchild()->set_color(BLACK);
-                sibling->set_color(RED);
+                report.set_color(sibling->get_rchild(), BLACK);
+                report.set_color(sibling, RED);
                 report.extra_black(Step::Kind::near_child_red, hole.node, parent, true);
-                left_rot(sibling);
+                rotate_left(root, sibling, report);
                 report.rotated(Step::Kind::rotated_left, sibling);
             } else {
                 // Far child red: s takes p's colour, p and f black, rotate
                 // right at p; the fix-up ends.
-                sibling->set_color(parent->get_color());
-                parent->set_color(BLACK);
-                sibling->get_lchild()->set_color(BLACK);
+                report.set_color(sibling, parent->get_color());
+                report.set_color(parent, BLACK);
+                report.set_color(sibling->get_lchild(), BLACK);
                 report.extra_black(Step::Kind::far_child_red, hole.node, parent, true);
-                right_rot(parent);
+                rotate_right(root, parent, report);
                 report.rotated(Step::Kind::rotated_right, parent);
                 return;
             }

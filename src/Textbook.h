@@ -9,6 +9,8 @@
 #include "Removal.h"
 #include "Step.h"
 
+class WriteLog;
+
 // The standard red-black tree of integer keys, beside RB so that the two
 // can be compared; equal keys go to the right. Insertion and removal each
 // run one fix-up, as in Cormen, Leiserson, Rivest and Stein's textbook, so
@@ -18,8 +20,9 @@
 // where the removal's fix-up needs the parent of one, it keeps it.
 //
 // The interface follows RB's, so that a caller can drive either. The tree
-// owns every node linked into it: `del` releases the node it unlinks and
-// the destructor releases the rest. Since it owns its nodes, a tree cannot
+// owns every node linked into it: `del` releases the node it unlinks (or,
+// while a write log is set, hands it to the log) and the destructor
+// releases the rest. Since it owns its nodes, a tree cannot
 // be copied.
 class Textbook {
 public:
@@ -55,6 +58,10 @@ public:
     // colours may then break the rules until later operations mend them.
     void set_observer(std::function<void(const Step&)> observer);
 
+    // Sets the log that records every write `ins`, `del` and the rotations
+    // make, or none (null), on the terms of RB::set_write_log.
+    void set_write_log(WriteLog* log);
+
     // The rotations the fix-ups use, as RB's: left_rot(x) needs a right
     // child of x, which rises into x's place; right_rot(x) needs a left
     // child. Colours are not touched, and nothing is reported.
@@ -79,7 +86,8 @@ private:
     };
 
     // The workers behind ins and del, run with a reporter chosen once per
-    // call: a silent one when no observer is set.
+    // call: a silent one with plain writes when neither an observer nor a
+    // log is set. A reporter is also the writer (see Links.h).
     template <typename Report> void insert(Node* start, Node* node, Report& report);
     template <typename Report> void fix_insertion(Node* node, Report& report);
     template <typename Report>
@@ -87,14 +95,17 @@ private:
     template <typename Report> void remove(Node* doomed, Report& report);
     template <typename Report> void fix_removal(Hole hole, Report& report);
 
-    void link(Node* start, Node* node);
-    Splice splice(Node* doomed);
-    Hole replace_by_child(Node* doomed, Node* child);
-    Hole replace_by_successor(Node* doomed, Node* successor);
-    void replace_child(Node* parent, Node* old_child, Node* new_child);
+    template <typename Writes> void link(Node* start, Node* node, Writes& writes);
+    template <typename Writes> Splice splice(Node* doomed, Writes& writes);
+    template <typename Writes> Hole replace_by_child(Node* doomed, Node* child, Writes& writes);
+    template <typename Writes>
+    Hole replace_by_successor(Node* doomed, Node* successor, Writes& writes);
 
     Node* root = nullptr;
     std::function<void(const Step&)> observer;
+    WriteLog* log = nullptr;
+    // Whether an observer or a log is set, tested once per call (see RB).
+    bool reporting = false;
 };
 
 #endif

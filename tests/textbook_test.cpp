@@ -223,6 +223,19 @@ TEST(Textbook, AnAbsentKeyWritesItsLineAndChangesNothing)
               std::vector<std::string>{ABSENT_KEY_LINE});
 }
 
+// The tree links the node it is handed red, whatever colour the caller left
+// it.
+TEST(Textbook, LinksANodeHandedOverBlackAsRed)
+{
+    Textbook tree;
+    insert_key(tree, 2);
+    Node* node = new Node(1);
+    node->set_color(BLACK);
+    tree.ins(tree.get_root(), node);
+    EXPECT_EQ(picture(tree), "——— 2(B)\n"
+                             "    `——— 1(R)\n");
+}
+
 TEST(Textbook, RemovalFindsTheFirstEqualKeyOnTheWayDown)
 {
     // 5a: 3, 5b (-, 5c): the search stops at the root, 5a, whose successor

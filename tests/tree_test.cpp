@@ -154,6 +154,19 @@ TEST(Tree, EqualKeysRotateTheSecondToTheRoot)
     EXPECT_EQ(third->get_parent(), second);
 }
 
+// The tree links the node it is handed red (black only as the first root),
+// whatever colour the caller left it.
+TEST(Tree, LinksANodeHandedOverBlackAsRed)
+{
+    RB tree;
+    insert_key(tree, 2);
+    Node* node = new Node(1);
+    node->set_color(BLACK);
+    tree.ins(tree.get_root(), node);
+    EXPECT_EQ(picture(tree), "——— 2(B)\n"
+                             "    `——— 1(R)\n");
+}
+
 TEST(Tree, RemovingTheLastNodeEmptiesTheTree)
 {
     RB tree;
@@ -233,6 +246,16 @@ TEST_P(CallerChainCase, EverySubtreePrintsAsTheRecursivePrinterPrintsIt)
         EXPECT_EQ(printed.unflushed, "") << "subtree of " << node->get_key();
         EXPECT_EQ(segments_of(chain), segments_of(expected_chain))
             << "caller's chain after the subtree of " << node->get_key();
+
+        // The form that writes to standard output, under a chain of its own.
+        // Its node is not const, though it changes nothing.
+        Trunk* const own_outer = make_chain(chain, c.segments);
+        Node* const same = const_cast<Node*>(node);
+        const Flushes written = flushed([&] { tree.display(same, own_outer, c.is_right); });
+        EXPECT_EQ(written.pieces, lines_of(expected)) << "subtree of " << node->get_key();
+        EXPECT_EQ(written.unflushed, "") << "subtree of " << node->get_key();
+        EXPECT_EQ(segments_of(chain), segments_of(expected_chain))
+            << "caller's chain after the subtree of " << node->get_key() << " on standard output";
     }
 }
 

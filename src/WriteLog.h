@@ -1,0 +1,142 @@
+// A log of the writes trees make to their nodes and root pointers, kept so
+// that they can be taken back and made again, as a database's undo log is.
+
+#ifndef RED_BLACK_WRITE_LOG_H
+#define RED_BLACK_WRITE_LOG_H
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+#include "Node.h"
+
+// Every write a tree makes while the log is set on it (RB::set_write_log,
+// Textbook::set_write_log) is recorded here before it is made: where (a
+// node's parent, left, right or colour, or the tree's root pointer) and the
+// value it held. A write that leaves the value as it was is not recorded. A
+// caller that changes a node of a tree by hand does it through the log too
+// (`set_color`), and so can take that back as well.
+//
+// The log keeps a cursor: the entries before it are done, those from it on
+// are undone. `undo` takes done entries back, newest first, writing back the
+// value each overwrote; `redo` makes undone entries again, oldest first. An
+// entry keeps the value that is not in place: taking it back or making it
+// again swaps that value with the one in place. A new entry while undone
+// entries remain first forgets those.
+//
+// A position in the log, a Mark, counts the entries written before it since
+// the log began, so a mark stays valid when the front is forgotten.
+//
+// Nodes: a tree notes each node it takes in (`taken`) and each node a
+// removal unlinks (`let_go`); while a log is set, a tree does not release
+// the nodes it lets go. A node let go by a done entry, or taken by an undone
+// entry, is out of every tree, and the log owns it: it goes back into its
+// place, the same object, if the entry is undone or made again. Forgetting a
+// done entry releases the node it let go, forgetting an undone one the node
+// it took, and the destructor releases every node the log owns. So a tree
+// and its log may be destroyed in either order (a tree writes nothing to its
+// log as it is destroyed), but undo and redo are for while the trees they
+// write to are alive, and only nodes in a tree are to be written through
+// the log.
+//
+// Should the log fail to grow (std::bad_alloc), the write it was to record
+// is not made; the writes made so far are all in the log, and undoing them,
+// back to the operation's mark, is what puts the tree right again.
+class WriteLog {
+public:
+    using Mark = std::uint64_t;
+
+    WriteLog() = default;
+    ~WriteLog();
+    WriteLog(const WriteLog&) = delete;
+    WriteLog& operator=(const WriteLog&) = delete;
+
+    // Record the value in place, then write `value` there.
+    void set_parent(Node* node, Node* value);
+    void set_lchild(Node* node, Node* value);
+    void set_rchild(Node* node, Node* value);
+    void set_color(Node* node, int value);
+    // A tree's root pointer, `root`.
+    void set_root(Node*& root, Node* value);
+
+    // A tree took `node` in. Should the note fail, the node is released,
+    // as it is in no tree and the caller handed it over.
+    void taken(Node* node);
+    // A removal unlinked `node`; the log holds it while the entry is done.
+    void let_go(Node* node);
+
+    // The cursor's position.
+    Mark mark() const { return cursor; }
+    // The position of the oldest entry kept, and the one after the newest.
+    Mark oldest() const { return first; }
+    Mark newest() const { return first + entries.size(); }
+
+    // Takes back the done entries from the cursor down to `mark`, newest
+    // first; not past the oldest entry kept.
+    void undo(Mark mark);
+    // Makes the undone entries again from the cursor up to `mark`, oldest
+    // first; not past the newest.
+    void redo(Mark mark);
+    // Forgets the done entries before `mark`, releasing the nodes they let
+    // go. Undone entries stay.
+    void forget_done(Mark mark);
+    // Forgets every undone entry, releasing the nodes they took.
+    void forget_undone();
+
+    // The entries kept, and what they take: the undo budget's measure.
+    std::size_t size() const { return entries.size(); }
+    std::size_t bytes() const { return entries.size() * sizeof(Entry); }
+
+private:
+    enum class Field : std::uint8_t { parent, lchild, rchild, color, root, taken, let_go };
+
+    // Where an entry wrote: a node (or the node taken or let go), or, for
+    // Field::root, a tree's root pointer.
+    union Place {
+        Node* node;
+        Node** root;
+    };
+
+    // The value not in place: before the entry is taken back, the one the
+    // write overwrote; once it is, the one the write made.
+    union Value {
+        Node* link;
+        int color;
+    };
+
+    // A node pointer, a tag and a value: 24 bytes.
+    struct Entry {
+        Field field;
+        Place place;
+        Value value;
+    };
+
+    void record(Entry entry);
+    static void swap_in(Entry& entry);
+    static void release_let_go(const Entry& entry);
+    static void release_taken(const Entry& entry);
+
+    std::deque<Entry> entries; // the entry at `first` first
+    Mark first = 0;
+    Mark cursor = 0;
+};
+
+// The writer (see Links.h) of a tree with a log set: every write goes
+// through the log, which records it and makes it.
+class LoggedWrites {
+public:
+    explicit LoggedWrites(WriteLog& log) : log(&log) {}
+
+    void set_parent(Node* node, Node* value) const { log->set_parent(node, value); }
+    void set_lchild(Node* node, Node* value) const { log->set_lchild(node, value); }
+    void set_rchild(Node* node, Node* value) const { log->set_rchild(node, value); }
+    void set_color(Node* node, int value) const { log->set_color(node, value); }
+    void set_root(Node*& root, Node* value) const { log->set_root(root, value); }
+    void taken(Node* node) const { log->taken(node); }
+    void let_go(Node* node) const { log->let_go(node); }
+
+private:
+    WriteLog* log;
+};
+
+#endif

@@ -27,10 +27,11 @@ constexpr std::size_t AUTO_PICTURE_LIMIT = 100;
 constexpr std::size_t MAX_PICTURE_BYTES = 64U << 20U;
 
 // Undo reaches back over the last UNDO_COMMANDS commands that changed the
-// tree, or to the empty tree, as long as those commands together inserted
-// and removed at most UNDO_KEYS keys; past that the oldest are forgotten.
+// trees, as long as what it keeps of them (session/journal.h: the writes
+// they made, the trees as they were before the largest) takes at most
+// UNDO_BYTES for both trees together; past that the oldest are forgotten.
 constexpr std::size_t UNDO_COMMANDS = 1000;
-constexpr std::size_t UNDO_KEYS = 8'000'000;
+constexpr std::size_t UNDO_BYTES = 512U << 20U;
 
 // The step trace of one command stops after this many entries (with one
 // more entry, and with `steps on` a line, saying so); the command itself

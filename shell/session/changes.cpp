@@ -30,11 +30,9 @@ void Runner::insert_keys()
     if (!room_for(command.key_count)) {
         return;
     }
-    listen();
-    start_command();
+    start_command(command.key_count);
     for (const KeyRange& range : command.keys) {
-        ops.push_back({Op::Kind::insert, range.first, range.last});
-        apply(ops.back());
+        each_key(range, &Runner::insert_key);
         if (stopping) {
             put_back();
             return;
@@ -50,16 +48,14 @@ void Runner::insert_keys()
 // removal_watch.h). Once a node has gone that is needed no more.
 void Runner::remove_keys()
 {
-    listen();
-    start_command();
+    start_command(command.key_count);
     removed = false;
     touched = false;
     absent = 0;
     watch.clear();
     watching = command.key_count > 1;
     for (const KeyRange& range : command.keys) {
-        ops.push_back({Op::Kind::remove, range.first, range.last});
-        apply(ops.back());
+        each_key(range, &Runner::remove_key);
         if (stopping) {
             watching = false;
             put_back();
@@ -74,6 +70,18 @@ void Runner::remove_keys()
                           " not in the tree)\n";
     }
     finish_command(removed || (touched && !put_back), removed || touched);
+}
+
+// Every key of a range, in its order, until the line is stopped.
+void Runner::each_key(const KeyRange& range, void (Runner::*change)(std::int32_t))
+{
+    const int step = range.first <= range.last ? 1 : -1;
+    for (std::int64_t key = range.first;; key += step) {
+        (this->*change)(static_cast<std::int32_t>(key));
+        if (stop_asked() || key == range.last) {
+            return;
+        }
+    }
 }
 
 void Runner::insert_random(const Command& command)
@@ -95,16 +103,14 @@ void Runner::insert_random_keys(const Command& command)
     }
     result->output += named + ": keys from 0 to " +
                       std::to_string(KeyStream::span_for(command.key_count) - 1) + "\n";
-    listen();
-    start_command();
-    ops.push_back(Op::seed_of(seed_used));
-    ops.push_back({Op::Kind::random, static_cast<std::int32_t>(command.key_count), 0});
-    for (const Op& op : ops) {
-        apply(op);
-    }
-    if (stopping) {
-        put_back();
-        return;
+    start_command(command.key_count);
+    KeyStream keys(seed_used, static_cast<std::uint32_t>(command.key_count));
+    for (std::size_t i = 0; i < command.key_count; ++i) {
+        insert_key(keys.next());
+        if (stop_asked()) {
+            put_back();
+            return;
+        }
     }
     finish_command(true, true);
 }
@@ -113,21 +119,31 @@ void Runner::insert_random_keys(const Command& command)
 void Runner::clear(const Command& /*command*/)
 {
     const std::size_t cleared = size();
-    start_command();
-    ops.push_back({Op::Kind::clear, static_cast<std::int32_t>(cleared), 0});
-    apply(ops.back());
-    finish_command(cleared > 0, true);
+    if (cleared > 0) {
+        trees.each([](auto& journal) { journal.clear(); });
+        spent[0].keys = cleared;
+        spent[1].keys = cleared;
+        result->changed = true;
+        keep_within_budget();
+    }
+    if (!options.quiet) {
+        draw_after_change();
+    }
 }
 
-// The keys of the command are numbered from 0. With both trees shown, the
-// steps of each key on the two trees are compared until they first differ.
-// The rules are watched on each tree traced or quizzed, from what holds now.
-void Runner::start_command()
+// The keys of the command are numbered from 0. Each tree's journal is told
+// that the command begins, which may set a copy of the tree in its place;
+// then the rules are watched on each tree traced or quizzed, from what
+// holds now. With both trees shown, the steps of each key on the two trees
+// are compared until they first differ.
+void Runner::start_command(std::size_t changes)
 {
-    ops.clear();
+    listening = how.stop != nullptr;
     keys_begun = 0;
-    started = Clock::now();
-    comparing = shown == Shown::both && !replaying;
+    trees.each([changes](auto& journal) { journal.begin(changes); });
+    spent[0].copied = trees.variant.copied();
+    spent[1].copied = trees.textbook.copied();
+    comparing = shown == Shown::both;
     for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
         records.at(index_of(tree)).clear();
         if (traced(tree) || logging(tree)) {
@@ -139,60 +155,12 @@ void Runner::start_command()
 
 // An observer is set on a tree only while its steps are traced, compared
 // or logged for a quiz, so that the tree does no reporting work otherwise.
-// A command sets them on both trees; a tree rebuilt or put back starts
-// without one.
 void Runner::set_observers()
 {
     for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
-        if (shows(running, tree)) {
-            const bool observed = traced(tree) || comparing || logging(tree);
-            trees.set_observer(tree, observed
-                                         ? [this, tree](const Step& step) { observe(tree, step); }
-                                         : std::function<void(const Step&)>());
-        }
-    }
-}
-
-// Runs one change on the trees being run, key by key; the same code runs a
-// command the first time, and again when undo or a stop rebuilds a tree.
-void Runner::apply(const Op& op)
-{
-    switch (op.kind) {
-    case Op::Kind::insert:
-    case Op::Kind::remove: {
-        const int step = op.first <= op.last ? 1 : -1;
-        for (std::int64_t key = op.first;; key += step) {
-            if (op.kind == Op::Kind::insert) {
-                insert_key(static_cast<std::int32_t>(key));
-            } else {
-                remove_key(static_cast<std::int32_t>(key));
-            }
-            if (stop_asked() || key == op.last) {
-                break;
-            }
-        }
-        break;
-    }
-    case Op::Kind::seed:
-        seed = op.seed();
-        break;
-    case Op::Kind::random: {
-        KeyStream keys(seed, static_cast<std::uint32_t>(op.first));
-        for (std::int32_t i = 0; i < op.first; ++i) {
-            insert_key(keys.next());
-            if (stop_asked()) {
-                break;
-            }
-        }
-        break;
-    }
-    case Op::Kind::clear:
-        for (const TreeKind tree : shown_trees(running)) {
-            spend(tree).keys += lane(tree).size;
-            trees.empty(tree);
-            lane(tree).size = 0;
-        }
-        break;
+        const bool observed = traced(tree) || comparing || logging(tree);
+        trees.set_observer(tree, observed ? [this, tree](const Step& step) { observe(tree, step); }
+                                          : std::function<void(const Step&)>());
     }
 }
 
@@ -220,10 +188,9 @@ void Runner::open_steps(TreeKind tree)
 void Runner::insert_key(std::int32_t key)
 {
     begin_key(true, key);
-    for (const TreeKind tree : shown_trees(running)) {
+    for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
         open_steps(tree);
         trees.insert(tree, key);
-        ++lane(tree).size;
         ++spend(tree).keys;
     }
     end_key();
@@ -236,16 +203,15 @@ void Runner::insert_key(std::int32_t key)
 void Runner::remove_key(std::int32_t key)
 {
     begin_key(false, key);
-    if (watching && !removed && find_key(trees.variant->get_root(), key) == nullptr) {
-        watch.note(*trees.variant, key);
+    if (watching && !removed && find_key(trees.root(TreeKind::variant), key) == nullptr) {
+        watch.note(trees.variant.tree(), key);
     }
-    const bool said = !replaying && absent < MAX_ABSENT_LINES;
+    const bool said = absent < MAX_ABSENT_LINES;
     const TreeKind says = chosen();
     Removal done;
-    for (const TreeKind tree : shown_trees(running)) {
+    for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
         open_steps(tree);
         const Removal made = trees.remove(tree, key, said && tree == says ? out : discard);
-        lane(tree).size -= made.removed ? 1 : 0;
         ++spend(tree).keys;
         done.removed = made.removed;
         done.changed = done.changed || made.changed;
@@ -274,13 +240,14 @@ void Runner::end_key()
     set_observers();
     if (compared.departure != Departure::trees_differed) {
         compared.node =
-            first_node_difference(trees.variant->get_root(), trees.textbook->get_root());
+            first_node_difference(trees.root(TreeKind::variant), trees.root(TreeKind::textbook));
         result->difference = departure_line(compared);
     }
 }
 
 // A command has run. If the tree is not what it was, undo can take it back;
-// if it did anything, the tree is drawn.
+// else it is taken back, which puts back what its writes may have moved
+// and made good again. If it did anything, the tree is drawn.
 void Runner::finish_command(bool differs, bool drawn)
 {
     listening = false;
@@ -288,39 +255,38 @@ void Runner::finish_command(bool differs, bool drawn)
     if (!result->difference.empty()) {
         result->output += result->difference + "\n";
     }
-    const std::optional<TreeKind> kept = put_learners_tree();
     if (differs) {
         result->changed = true;
-        for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
-            keep_command(tree, ops, started, kept == tree);
-        }
+        keep_command();
+    } else {
+        trees.each([](auto& journal) { journal.take_back(); });
     }
     if (drawn && !options.quiet) {
         draw_after_change();
     }
 }
 
-// A command that changed the trees has run on `tree`, from `begun` until
-// now: undo can take it back, and a stop later puts the tree back with it.
-void Runner::keep_command(TreeKind tree, const std::vector<Op>& done, Clock::time_point begun,
-                          bool learners)
+// Each tree keeps the command, but the tree tried with done keep, which
+// keeps the learner's tree in place of the algorithm's.
+void Runner::keep_command()
 {
-    Lane& kept = lane(tree);
-    if (how.stop != nullptr && !learners) {
-        kept.rollback.add(done, seconds_since(begun));
+    if (learners.variant != nullptr) {
+        const std::size_t keys = trees.variant.size();
+        trees.variant.take_back();
+        trees.variant.replace(std::move(learners.variant), keys);
     } else {
-        kept.rollback.forget();
+        trees.variant.keep();
     }
-    kept.history.record(done);
-    if (learners || kept.history.copy_due(kept.size)) {
-        kept.history.keep_copy(copy_tree(tree));
+    if (learners.textbook != nullptr) {
+        const std::size_t keys = trees.textbook.size();
+        trees.textbook.take_back();
+        trees.textbook.replace(std::move(learners.textbook), keys);
+    } else {
+        trees.textbook.keep();
     }
-}
-
-TreeCopy Runner::copy_tree(TreeKind tree)
-{
-    spend(tree).copied += lane(tree).size;
-    return trees.copy(tree, lane(tree).size);
+    spent[0].written = trees.variant.written();
+    spent[1].written = trees.textbook.written();
+    keep_within_budget();
 }
 
 // Each step of a traced tree is traced, with the rules it broke; the steps
@@ -336,7 +302,7 @@ void Runner::observe(TreeKind tree, const Step& step)
         breaks = rules.at(index_of(tree)).after(step, root);
     }
     const bool with_tree =
-        tracing && options.step_tree_limit > 0 && lane(tree).size <= options.step_tree_limit;
+        tracing && options.step_tree_limit > 0 && trees.size(tree) <= options.step_tree_limit;
     StepRecord record = record_step(step, tree, root, key_now, with_tree, breaks);
     if (tracing || logged) {
         put_in_words(record);

@@ -38,7 +38,7 @@ void Runner::note_unquizzed()
     }
 }
 
-bool Runner::logging(TreeKind tree) const { return quizzing && !replaying && quizzes.logs(tree); }
+bool Runner::logging(TreeKind tree) const { return quizzing && quizzes.logs(tree); }
 
 // try insert K, try remove K: the tree shown, copied for the learner to
 // repair; the session's own trees stay as they are until done.
@@ -53,8 +53,8 @@ void Runner::start_try(const Command& command)
         return;
     }
     const TreeKind tree = shown == Shown::variant ? TreeKind::variant : TreeKind::textbook;
-    result->cost.copied += lane(tree).size;
-    const LineReply reply = attempt.start(tree, trees.root(tree), lane(tree).size,
+    result->cost.copied += trees.size(tree);
+    const LineReply reply = attempt.start(tree, trees.root(tree), trees.size(tree),
                                           command.inserting, command.keys.front().first, showing());
     if (!reply.error.empty()) {
         fail(reply.error);
@@ -95,22 +95,6 @@ void Runner::finish_try()
     }
     trace_hidden = false;
     learners = {};
-}
-
-// done keep: no command makes the learner's tree, so undo must not make it
-// again by running one; the caller keeps a copy of the trees as they now
-// stand, and Ctrl-C's copy is taken afresh before the next line.
-std::optional<TreeKind> Runner::put_learners_tree()
-{
-    if (learners.variant != nullptr) {
-        trees.variant = std::move(learners.variant);
-        return TreeKind::variant;
-    }
-    if (learners.textbook != nullptr) {
-        trees.textbook = std::move(learners.textbook);
-        return TreeKind::textbook;
-    }
-    return std::nullopt;
 }
 
 TryDriver::Showing Runner::showing() const

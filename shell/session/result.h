@@ -17,8 +17,9 @@ namespace rbshell {
 // The work a line made the trees do, counted rather than timed. Each
 // figure counts the work of the tree that did the more of it.
 struct Cost {
-    std::size_t keys = 0;   // keys inserted or removed, undo's running again included
-    std::size_t copied = 0; // nodes copied into or out of the copies undo keeps
+    std::size_t keys = 0;    // keys inserted or removed
+    std::size_t copied = 0;  // nodes copied, to run a command on a copy of the tree
+    std::size_t written = 0; // writes written back by undo, redo or a stop
 };
 
 struct Result {

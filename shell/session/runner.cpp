@@ -81,7 +81,8 @@ void Runner::run(std::string_view text, Result& line_result, const RunOptions& l
         (this->*spec_of(command.verb).handler)(command);
     }
     line_result.cost = {std::max(spent[0].keys, spent[1].keys),
-                        std::max(spent[0].copied, spent[1].copied)};
+                        std::max(spent[0].copied, spent[1].copied),
+                        std::max(spent[0].written, spent[1].written)};
 }
 
 void Runner::fail(std::string message)

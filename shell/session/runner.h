@@ -24,10 +24,8 @@
 #include "learn/quiz_driver.h"
 #include "learn/rule_watch.h"
 #include "learn/try_driver.h"
-#include "session/history.h"
 #include "session/removal_watch.h"
 #include "session/result.h"
-#include "session/rollback.h"
 #include "session/session.h"
 #include "session/trees.h"
 #include "show/trace.h"
@@ -49,20 +47,6 @@ private:
     std::string* out = nullptr;
 };
 
-// What the session keeps of each tree besides the tree itself.
-struct Lane {
-    std::size_t size = 0; // the keys the tree holds
-    History history;      // the commands it has run, for undo
-    Rollback rollback;    // the tree before the line, should the line be stopped
-};
-
-using Clock = std::chrono::steady_clock;
-
-inline double seconds_since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 class Runner {
 public:
     explicit Runner(Options options) : options(options) {}
@@ -74,7 +58,7 @@ public:
     Waiting waiting() const;
     Awaiting awaiting() const;
     // The keys the trees hold.
-    std::size_t size() const { return lane(TreeKind::variant).size; }
+    std::size_t size() const { return trees.variant.size(); }
     std::size_t undo_depth() const;
     // A tree's root as the commands show it: during a try, the learner's.
     const Node* root(TreeKind tree) const;
@@ -111,40 +95,34 @@ private:
     {
         return shown == Shown::textbook ? TreeKind::textbook : TreeKind::variant;
     }
-    Lane& lane(TreeKind tree) { return lanes.at(index_of(tree)); }
-    const Lane& lane(TreeKind tree) const { return lanes.at(index_of(tree)); }
     Cost& spend(TreeKind tree) { return spent.at(index_of(tree)); }
-    bool tracing() const { return !replaying && (steps || how.record_steps); }
+    bool tracing() const { return steps || how.record_steps; }
     bool traced(TreeKind tree) const { return tracing() && shows(shown, tree); }
     void fail(std::string message);
     bool room_for(std::size_t keys);
     void insert_keys();
     void insert_random_keys(const Command& command);
     void remove_keys();
-    bool rebuild_for_undo(Trees& before, std::array<History::Rebuild, 2>& plans);
     void draw_picture();
     bool picture_fits(TreeKind tree);
 
-    void listen();
-    void keep_rollback_copy(TreeKind tree);
     bool stop_asked();
     void put_back();
-    void put_back(TreeKind tree);
     void say_stopped(std::size_t keys_done);
-    void start_command();
+    void keep_within_budget();
+    bool step_both(bool (Journal<RB>::*variant_way)(const volatile std::sig_atomic_t*),
+                   bool (Journal<Textbook>::*textbook_way)(const volatile std::sig_atomic_t*),
+                   bool (Journal<RB>::*variant_back)(const volatile std::sig_atomic_t*));
+    void start_command(std::size_t changes);
     void set_observers();
-    void apply(const Op& op);
+    void each_key(const KeyRange& range, void (Runner::*change)(std::int32_t));
     void begin_key(bool inserting, std::int32_t key);
     void open_steps(TreeKind tree);
     void insert_key(std::int32_t key);
     void remove_key(std::int32_t key);
     void end_key();
     void finish_command(bool differs, bool drawn);
-    // `learners`: the tree is the learner's, kept with done keep.
-    void keep_command(TreeKind tree, const std::vector<Op>& done, Clock::time_point begun,
-                      bool learners = false);
-    TreeCopy copy_tree(TreeKind tree);
-    void rebuild(TreeKind tree, History::Rebuild& plan);
+    void keep_command();
     void draw_after_change();
     void caption();
 
@@ -153,7 +131,6 @@ private:
     bool logging(TreeKind tree) const;
     void take_move();
     void finish_try();
-    std::optional<TreeKind> put_learners_tree();
     TryDriver::Showing showing() const;
     std::string caption_text() const;
 
@@ -161,7 +138,6 @@ private:
     bool within_trace_limit();
     void add_trace(StepRecord step, bool shown = true);
 
-    std::array<Lane, 2> lanes; // the variant's, then the textbook tree's
     std::array<Cost, 2> spent; // the line's work on each tree
 
     Command command;
@@ -172,16 +148,9 @@ private:
     StringSink sink;               // appends to the result's output
     std::ostream out{&sink};       // what the library writes for the line
     std::ostream discard{nullptr}; // the library's text for a tree not shown, or run again
-    Clock::time_point started;     // when the command's own keys began
-    bool replaying = false;        // commands run again on a tree
     bool listening = false;        // the line may be stopped now (RunOptions::stop)
     bool stopping = false;         // the line is being stopped
-    // The trees the keys go to now: both, or the one being rebuilt.
-    Shown running = Shown::both;
 
-    std::vector<Op> ops;        // what the command did, for the history
-    std::vector<Op> rerun;      // a command a tree runs again
-    std::uint64_t seed = 0;     // of the random op that follows
     TracedKey key_now;          // the key being inserted or removed, for the observers
     std::size_t keys_begun = 0; // keys of the command begun so far
     bool removed = false;       // a removal of the command unlinked a node

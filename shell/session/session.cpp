@@ -32,7 +32,7 @@ const RB& Session::tree() const
     if (impl->attempt.trying() && impl->attempt.tree() == TreeKind::variant) {
         return impl->attempt.variant();
     }
-    return *impl->trees.variant;
+    return impl->trees.variant.tree();
 }
 
 const Textbook& Session::textbook() const
@@ -40,7 +40,7 @@ const Textbook& Session::textbook() const
     if (impl->attempt.trying() && impl->attempt.tree() == TreeKind::textbook) {
         return impl->attempt.textbook();
     }
-    return *impl->trees.textbook;
+    return impl->trees.textbook.tree();
 }
 
 const Node* Session::root(TreeKind which) const { return impl->root(which); }

@@ -80,53 +80,27 @@ template std::unique_ptr<Textbook> tree_of<Textbook>(const TreeCopy& copy);
 
 void Trees::insert(TreeKind tree, std::int32_t key)
 {
-    if (tree == TreeKind::variant) {
-        variant->ins(variant->get_root(), new Node(key));
-    } else {
-        textbook->ins(textbook->get_root(), new Node(key));
-    }
+    visit(tree, [key](auto& journal) {
+        journal.tree().ins(journal.tree().get_root(), new Node(key));
+        journal.added();
+    });
 }
 
 Removal Trees::remove(TreeKind tree, std::int32_t key, std::ostream& out)
 {
-    return tree == TreeKind::variant ? variant->del(variant->get_root(), key, out)
-                                     : textbook->del(textbook->get_root(), key, out);
+    Removal made;
+    visit(tree, [key, &out, &made](auto& journal) {
+        made = journal.tree().del(journal.tree().get_root(), key, out);
+        if (made.removed) {
+            journal.lost();
+        }
+    });
+    return made;
 }
 
 void Trees::set_observer(TreeKind tree, std::function<void(const Step&)> observer)
 {
-    if (tree == TreeKind::variant) {
-        variant->set_observer(std::move(observer));
-    } else {
-        textbook->set_observer(std::move(observer));
-    }
-}
-
-void Trees::restore(TreeKind tree, const TreeCopy& copy)
-{
-    if (tree == TreeKind::variant) {
-        variant = tree_of<RB>(copy);
-    } else {
-        textbook = tree_of<Textbook>(copy);
-    }
-}
-
-void Trees::empty(TreeKind tree)
-{
-    if (tree == TreeKind::variant) {
-        variant = std::make_unique<RB>();
-    } else {
-        textbook = std::make_unique<Textbook>();
-    }
-}
-
-void Trees::exchange(TreeKind tree, Trees& other)
-{
-    if (tree == TreeKind::variant) {
-        variant.swap(other.variant);
-    } else {
-        textbook.swap(other.textbook);
-    }
+    visit(tree, [&observer](auto& journal) { journal.tree().set_observer(std::move(observer)); });
 }
 
 } // namespace rbshell

@@ -1,8 +1,7 @@
 // The two trees a session holds side by side: the variant and the textbook
-// tree. They are given the same keys in the same order, though a tree not
-// chosen takes them later (session.h), so they hold the same keys whenever
-// both are read, seldom in the same shape; and copies of either, from which
-// undo and Ctrl-C put it back.
+// tree. They are given the same keys in the same order, so they hold the
+// same keys, seldom in the same shape. And copies of a tree of either
+// class, in one block.
 
 #ifndef RED_BLACK_SHELL_TREES_H
 #define RED_BLACK_SHELL_TREES_H
@@ -19,6 +18,7 @@
 #include "Step.h"
 #include "Textbook.h"
 #include "core/which_tree.h"
+#include "session/journal.h"
 
 namespace rbshell {
 
@@ -42,13 +42,35 @@ TreeCopy copy_of(const Node* root, std::size_t size);
 // linked and coloured as they were.
 template <typename Tree> std::unique_ptr<Tree> tree_of(const TreeCopy& copy);
 
+// The session's two trees, each with its journal (journal.h), which take
+// every command in the same order.
 struct Trees {
-    std::unique_ptr<RB> variant = std::make_unique<RB>();
-    std::unique_ptr<Textbook> textbook = std::make_unique<Textbook>();
+    Journal<RB> variant;
+    Journal<Textbook> textbook;
 
     const Node* root(TreeKind tree) const
     {
-        return tree == TreeKind::variant ? variant->get_root() : textbook->get_root();
+        return tree == TreeKind::variant ? variant.tree().get_root() : textbook.tree().get_root();
+    }
+    std::size_t size(TreeKind tree) const
+    {
+        return tree == TreeKind::variant ? variant.size() : textbook.size();
+    }
+
+    // Calls `work` with the journal of `tree`, of either class.
+    template <typename Work> void visit(TreeKind tree, Work&& work)
+    {
+        if (tree == TreeKind::variant) {
+            work(variant);
+        } else {
+            work(textbook);
+        }
+    }
+    // Calls `work` with each journal, the variant's first.
+    template <typename Work> void each(Work&& work)
+    {
+        work(variant);
+        work(textbook);
     }
 
     // One key into one tree, or out of it, writing the line for an absent
@@ -57,15 +79,6 @@ struct Trees {
     Removal remove(TreeKind tree, std::int32_t key, std::ostream& out);
     // The function one tree tells of its steps, or none.
     void set_observer(TreeKind tree, std::function<void(const Step&)> observer);
-
-    // The copy of one tree, `size` its number of nodes.
-    TreeCopy copy(TreeKind tree, std::size_t size) const { return copy_of(root(tree), size); }
-    // One tree replaced by a new one with the copy's nodes, or by an empty
-    // one.
-    void restore(TreeKind tree, const TreeCopy& copy);
-    void empty(TreeKind tree);
-    // One tree swapped with `other`'s of the same kind.
-    void exchange(TreeKind tree, Trees& other);
 };
 
 } // namespace rbshell

@@ -685,7 +685,7 @@ TEST(Commands, HelpFitsOneScreen)
         "most " + std::to_string(rbshell::MAX_PICTURE_BYTES >> 20U) + " MiB",
         "up to " + std::to_string(rbshell::AUTO_PICTURE_LIMIT) + " keys",
         "back " + std::to_string(rbshell::UNDO_COMMANDS) + " commands",
-        "at most " + std::to_string(rbshell::UNDO_KEYS) + " keys",
+        "fits in " + std::to_string(rbshell::UNDO_BYTES >> 20U) + " MiB",
         "after " + std::to_string(rbshell::MAX_TRACED_STEPS) + " lines"};
     for (const std::string& limit : limits) {
         EXPECT_NE(help.find(limit), std::string::npos) << limit;
@@ -842,19 +842,21 @@ TEST(Undo, NothingToUndoCostsNothing)
     EXPECT_FALSE(result.changed);
     EXPECT_EQ(result.cost.keys, 0U);
     EXPECT_EQ(result.cost.copied, 0U);
+    EXPECT_EQ(result.cost.written, 0U);
     EXPECT_EQ(picture(session.tree()), before);
     EXPECT_EQ(session.size(), 5000U);
 }
 
-// An undo runs again fewer keys than four times the size of the tree it
-// lands on (or 4,096), and copies at most that tree's size plus twice those
-// keys: the copy it starts from, and the copies it keeps on the way.
-void expect_undo_within_bound(const rbshell::Result& result, std::size_t size,
-                              const std::string& where)
+// An undo costs what the command it takes back cost: it runs no key and
+// copies no node, and writes back exactly the writes the command made (a
+// command that ran on a copy of the tree wrote none, and its undo is an
+// exchange of trees).
+void expect_undo_costs(const rbshell::Result& undone, const rbshell::Cost& command,
+                       const std::string& where)
 {
-    const std::size_t most_keys = std::max<std::size_t>(4 * size, 4096);
-    EXPECT_LT(result.cost.keys, most_keys) << where;
-    EXPECT_LE(result.cost.copied, size + 2 * result.cost.keys) << where;
+    EXPECT_EQ(undone.cost.keys, 0U) << where;
+    EXPECT_EQ(undone.cost.copied, 0U) << where;
+    EXPECT_EQ(undone.cost.written, command.written) << where;
 }
 
 // Thousands of commands that changed nothing lie between the last change
@@ -864,7 +866,7 @@ TEST(Undo, OneUndoGoesPastCommandsThatChangedNothing)
     rbshell::Session session(quiet_options());
     session.run("insert 1..3000");
     const std::string built = picture(session.tree());
-    session.run("remove 1..3000");
+    const rbshell::Cost removal = session.run("remove 1..3000").cost;
     for (int i = 0; i < 3000; ++i) {
         session.run("clear");
         session.run("remove 7");
@@ -873,12 +875,12 @@ TEST(Undo, OneUndoGoesPastCommandsThatChangedNothing)
     const rbshell::Result result = session.run("undo");
     EXPECT_EQ(result.output, "undone; 1 more can be undone\n");
     EXPECT_EQ(picture(session.tree()), built);
-    expect_undo_within_bound(result, session.size(), "undo");
+    expect_undo_costs(result, removal, "undo");
 }
 
 // A script of commands of every size; after it, undo steps back all the
 // way. The count undo gives is of undos that each change the tree, and
-// every undo stays within its bound.
+// every undo costs what its command cost.
 TEST(Undo, EveryUndoChangesTheTreeWithinItsBound)
 {
     std::mt19937 random(17);
@@ -886,24 +888,31 @@ TEST(Undo, EveryUndoChangesTheTreeWithinItsBound)
     std::uniform_int_distribution<int> span(0, 1500);
     std::uniform_int_distribution<int> kind(0, 9);
     rbshell::Session session(quiet_options());
+    std::vector<rbshell::Cost> costs; // of the commands kept, oldest first
     for (int i = 0; i < 300; ++i) {
+        const std::size_t depth = session.undo_depth();
         const int first = key(random);
         const std::string range =
             std::to_string(first) + ".." + std::to_string(first + span(random));
         const int k = kind(random);
+        std::string line;
         if (k < 4) {
-            session.run("insert " + range);
+            line = "insert " + range;
         } else if (k < 8) {
-            session.run("remove " + range + " " + std::to_string(key(random)));
+            line = "remove " + range + " " + std::to_string(key(random));
         } else if (k == 8) {
-            session.run("random " + std::to_string(span(random) + 1) + " " + std::to_string(i));
+            line = "random " + std::to_string(span(random) + 1) + " " + std::to_string(i);
         } else {
-            session.run(i % 3 == 0 ? "clear" : "remove " + std::to_string(key(random)));
+            line = i % 3 == 0 ? "clear" : "remove " + std::to_string(key(random));
+        }
+        const rbshell::Result result = session.run(line);
+        if (session.undo_depth() > depth) {
+            costs.push_back(result.cost);
         }
     }
     const std::size_t depth = session.undo_depth();
     ASSERT_GT(depth, 200U);
-    std::size_t keys_run_before = 0;
+    ASSERT_EQ(costs.size(), depth);
     for (std::size_t left = depth; left > 0; --left) {
         const std::string before = picture(session.tree());
         const rbshell::Result result = session.run("undo");
@@ -912,13 +921,7 @@ TEST(Undo, EveryUndoChangesTheTreeWithinItsBound)
             << where;
         EXPECT_TRUE(result.changed) << where;
         EXPECT_NE(picture(session.tree()), before) << where;
-        expect_undo_within_bound(result, session.size(), where);
-        // An undo that ran commands again kept copies on its way, about one
-        // for each tree's size of keys it ran, so the next runs fewer keys.
-        if (keys_run_before > 0) {
-            EXPECT_LT(result.cost.keys, std::max<std::size_t>(session.size(), 4096)) << where;
-        }
-        keys_run_before = result.cost.keys;
+        expect_undo_costs(result, costs.at(left - 1), where);
     }
     EXPECT_EQ(session.run("undo").output, "nothing to undo\n");
 }
@@ -1007,29 +1010,37 @@ TEST(Undo, WhatUndoReachesDependsOnlyOnTheCommands)
     }
 }
 
-// At its work bound undo keeps every command whose keys fit, and an undone
-// command's keys are given back: eight commands of a million keys each
-// fit, a ninth pushes the first out, and after an undo a new one fits
-// again.
-TEST(Undo, CountsAtItsWorkBound)
+// Undo keeps what it can of the commands within its bound on memory, and
+// forgets the oldest past it. A removal of every key runs on a copy of the
+// trees and keeps them whole as they were; an insertion into empty trees
+// keeps the empty trees. So the removals fill the bound, and once they
+// have, each new one pushes the oldest out; undo goes back through all that
+// is kept, the trees as they were after each.
+TEST(Undo, KeepsWhatFitsItsBoundOnMemory)
 {
-    ASSERT_EQ(rbshell::UNDO_KEYS, 8 * rbshell::MAX_KEYS_PER_COMMAND);
     rbshell::Session session(quiet_options());
     const std::string insert = "insert 1..1000000";
     const std::string remove = "remove 1..1000000";
-    for (int i = 0; i < 8; ++i) {
+    std::vector<std::size_t> depths;
+    for (int i = 0; i < 14; ++i) {
         session.run(i % 2 == 0 ? insert : remove);
+        depths.push_back(session.undo_depth());
     }
-    EXPECT_EQ(session.undo_depth(), 8U);
-    session.run(insert);
-    EXPECT_EQ(session.undo_depth(), 8U);
-    EXPECT_EQ(session.run("undo").output, "undone; 7 more can be undone\n");
-    EXPECT_EQ(session.size(), 0U);
-    session.run(insert);
-    EXPECT_EQ(session.undo_depth(), 8U);
-    EXPECT_EQ(session.run("undo").output, "undone; 7 more can be undone\n");
-    EXPECT_EQ(session.run("undo").output, "undone; 6 more can be undone\n");
-    EXPECT_EQ(session.size(), 1000000U);
+    // Both trees whole, a million keys each, several times over: more than
+    // the bound holds, fewer than all fourteen commands.
+    const std::size_t held = depths.back();
+    EXPECT_LT(held, 14U);
+    EXPECT_GE(held, 4U);
+    // Once the bound is reached, each removal pushes out as much as it
+    // brings.
+    EXPECT_EQ(depths[13], depths[11]);
+    for (std::size_t left = held; left > 0; --left) {
+        const rbshell::Result undone = session.run("undo");
+        EXPECT_EQ(undone.output, "undone; " + std::to_string(left - 1) + " more can be undone\n");
+        // Undone, the commands alternate from the newest, a removal.
+        EXPECT_EQ(session.size(), (held - left) % 2 == 0 ? 1000000U : 0U) << left;
+    }
+    EXPECT_EQ(session.run("undo").output, "nothing to undo\n");
 }
 
 // The largest count `random` takes is taken, and the keys are drawn from
@@ -1357,12 +1368,9 @@ TEST(Stop, AStoppedLinePutsTheTreeBack)
     }
 }
 
-// Quick lines after a large tree's copy are not copied again: the tree is
-// put back from the copy by running them again, and it is the same tree.
-// The copy of 200,000 keys is taken before remove 1..99; that and insert 5
-// take a small part of the copy's time, so no copy is taken before insert
-// 5 or remove 7 (absent: it changes nothing).
-TEST(Stop, QuickLinesAreRunAgainFromTheLastCopy)
+// A stopped line writes back what it wrote, however large the tree: the
+// one key it ran, and none of the lines before it, which stay as they were.
+TEST(Stop, AStoppedLineWritesBackWhatItWrote)
 {
     rbshell::Session session(quiet_options());
     run_stoppable(session, "random 200000 9");
@@ -1373,8 +1381,10 @@ TEST(Stop, QuickLinesAreRunAgainFromTheLastCopy)
     run_lines(same, {"random 200000 9", "remove 1..99", "insert 5", "remove 7"});
     const rbshell::Result result = run_stopped(session, "insert 1..10");
     ASSERT_TRUE(result.stopped);
-    // The stopped key, then the quick lines' 100 keys run again.
-    EXPECT_EQ(result.cost.keys, 101U);
+    EXPECT_EQ(result.cost.keys, 1U);
+    EXPECT_EQ(result.cost.copied, 0U);
+    EXPECT_GT(result.cost.written, 0U);
+    EXPECT_LT(result.cost.written, 200U); // one key's writes on a tree of 200,000
     EXPECT_EQ(result.output, "interrupted: insert stopped after 1 of its 10 keys; the tree is as "
                              "it was before it\n");
     EXPECT_EQ(shape_difference(session.tree().get_root(), same.tree().get_root()), "");

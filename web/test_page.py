@@ -17,7 +17,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 import urllib.parse
 
@@ -471,25 +470,48 @@ class DrawingTest(PageCase):
             self.assertEqual(self.browser.execute_script(
                 "return document.querySelector('#variant-drawing [data-marks~=found]').dataset.key"), str(deep[0]))
 
-    def test_twenty_thousand_keys_are_ready_within_the_bound(self):
-        # Opened afresh: from the address to the drawing painted, the library
-        # loaded, the tree built, laid out and drawn. About 0.6 s alone; the
-        # bound holds on a machine loaded several times over.
-        timings = []
-        for seed in (1, 2, 3):
-            self.browser.get('about:blank')
-            start = time.monotonic()
-            self.browser.get(address([f'random 20000 {seed}']))
-            WebDriverWait(self.browser, 60).until(
-                lambda b: b.execute_script("return document.body.dataset.ready === 'true'"))
-            self.browser.execute_async_script(
-                "const done = arguments[arguments.length - 1];"
-                "requestAnimationFrame(() => setTimeout(done, 0));")
-            timings.append(time.monotonic() - start)
-        print(f'20,000 keys ready in {", ".join(f"{t:.2f}" for t in timings)} s', file=sys.stderr)
-        self.assertLess(min(timings), 2.5)
-        for key in [key for key, _, depth in nodes_of_picture(native_picture(['random 20000 3'])) if depth <= 2]:
+    def test_twenty_thousand_keys_build_only_the_nodes_near_the_view(self):
+        # The work the page does for a big tree is bounded by the view: it
+        # builds the nodes in view and as much again on every side, not the
+        # whole tree (which the first view shows nearly all of, small), and
+        # scrolling builds the rest as it comes near. (How
+        # long the page takes is bench/page_ready.py's, run by hand.)
+        lines = ['random 20000 3']
+        self.open(lines)
+        self.assertIn('20000 keys', self.text('variant-summary'))
+        for key in [key for key, _, depth in nodes_of_picture(native_picture(lines)) if depth <= 2]:
             self.assertEqual(self.in_view(key), [True, True], key)
+        built = """
+            const drawing = document.getElementById('variant-drawing');
+            const [width, height] = [drawing.clientWidth, drawing.clientHeight];
+            const near = [drawing.scrollLeft - width, drawing.scrollLeft + 2 * width,
+                          drawing.scrollTop - height, drawing.scrollTop + 2 * height];
+            const nodes = [...drawing.querySelectorAll('[data-key]')].map((node) => {
+              const at = node.tagName === 'circle' ? [+node.getAttribute('cx'), +node.getAttribute('cy')]
+                : node.getAttribute('transform').match(/([-\\d.]+),([-\\d.]+)/).slice(1).map(Number);
+              return [Number(node.dataset.key), at[0], at[1], node.hasAttribute('data-marks')];
+            });
+            // A marked node (the one found) is built wherever it is.
+            const outside = nodes.filter(([, x, y, marked]) => !marked &&
+              (x < near[0] || x > near[1] || y < near[2] || y > near[3]));
+            return [nodes.map(([key]) => key), outside.length];"""
+        keys, outside = self.js(built)
+        self.assertEqual(outside, 0)
+        # At full size, found: a small part of the tree is built.
+        field = self.browser.find_element(By.ID, 'find-key')
+        field.send_keys(str(nodes_of_picture(native_picture(lines))[10000][0]), Keys.ENTER)
+        keys, outside = self.js(built)
+        self.assertLess(len(keys), 20000 // 4)
+        self.assertEqual(outside, 0)
+        # Scrolled to the far right, the nodes there are built, those left behind not.
+        self.js("const d = document.getElementById('variant-drawing');"
+                "d.scrollLeft = d.scrollWidth; d.scrollTop = 0;")
+        WebDriverWait(self.browser, 10).until(
+            lambda b: max(self.js(built)[0]) > max(keys), 'scrolling builds no new nodes')
+        later, outside = self.js(built)
+        self.assertLess(len(later), 20000 // 4)
+        self.assertEqual(outside, 0)
+        self.assertNotIn(min(keys), later)
 
 
 class InputTest(PageCase):

@@ -62,6 +62,16 @@ test('every answer stays JSON, whatever bytes a line or a message holds', async 
     'bytes that are not UTF-8 in a comment': [[...bytesOf('insert 7 # '), 0xff, 0xc3, 0x28, 0xed, 0xa0, 0x80],
       'insert 7 # \ufffd\ufffd(\ufffd\ufffd\ufffd', null],
     'a truncated sequence at the end': [[...bytesOf('insert 8 # '), 0xe2, 0x82], 'insert 8 # \ufffd\ufffd', null],
+    // Each byte of a sequence that is not well-formed UTF-8 is replaced:
+    // overlong forms, a code point past U+10FFFF, a bad third byte.
+    'an overlong form of three bytes': [[...bytesOf('insert 11 # '), 0xe0, 0x80, 0x80],
+      'insert 11 # \ufffd\ufffd\ufffd', null],
+    'an overlong slash': [[...bytesOf('insert 12 # '), 0xc0, 0xaf], 'insert 12 # \ufffd\ufffd', null],
+    'past U+10FFFF': [[...bytesOf('insert 13 # '), 0xf4, 0x90, 0x80, 0x80],
+      'insert 13 # \ufffd\ufffd\ufffd\ufffd', null],
+    'a bad third byte': [[...bytesOf('insert 14 # '), 0xe2, 0x82, 0x28], 'insert 14 # \ufffd\ufffd(', null],
+    'the last code point, U+10FFFF': [[...bytesOf('insert 15 # '), 0xf4, 0x8f, 0xbf, 0xbf],
+      'insert 15 # \u{10ffff}', null],
     'every plane of UTF-8 in a comment': ['insert 9 # é € 𝄞', 'insert 9 # é € 𝄞', null],
     'a NUL byte': [[...bytesOf('insert 10'), 0, ...bytesOf('11')], 'insert 10\u000011', /found "10\\x0011"/],
   };
@@ -77,7 +87,7 @@ test('every answer stays JSON, whatever bytes a line or a message holds', async 
     assert.ok(Array.isArray(answer.trees[0].tree), name);
   }
   // The lines without an error ran.
-  assert.deepEqual(glue.run('print').trees[0].tree.map((node) => node[1]), [5, 6, 7, 8, 9]);
+  assert.deepEqual(glue.run('print').trees[0].tree.map((node) => node[1]), [5, 6, 7, 8, 9, 11, 12, 13, 14, 15]);
 });
 
 test('the user\'s steps setting holds across lines; the page gets the steps either way', async () => {

@@ -669,6 +669,29 @@ class PlayerTest(PageCase):
                 return
         self.fail(f'no rotation among the steps: {texts}')
 
+    def test_each_node_glides_from_where_it_was(self):
+        # A node taken out shifts the places after it in key order; each
+        # node left still starts its glide where the step before drew it.
+        cases = {'a leaf, first in key order': (['insert 1 2 3'], 'remove 1'),
+                 'a node with two children': (['insert 1..7'], 'remove 4'),
+                 'a key linked in': (['insert 1 2 3 6 7 5'], 'insert 4')}
+        for name, (lines, line) in cases.items():
+            with self.subTest(name):
+                self.open(lines)
+                self.run_command(line)
+                self.browser.find_element(By.ID, 'step-first').click()
+                for step in range(1, self.step_total() + 1):
+                    self.drawing()  # at rest
+                    was, now = self.js("""
+                        const at = () => Object.fromEntries([...document.querySelectorAll(
+                          '#variant-drawing [data-key]')].map((node) => [node.dataset.key,
+                          node.getAttribute('transform') || `${node.getAttribute('cx')},${node.getAttribute('cy')}`]));
+                        const was = at();
+                        document.getElementById('step-forward').click();
+                        return [was, at()];""")
+                    kept = sorted(set(was) & set(now), key=int)
+                    self.assertEqual([now[key] for key in kept], [was[key] for key in kept], f'step {step}')
+
     def test_the_steps_stay_through_check_print_and_report(self):
         self.open([])
         self.run_command('insert 1 2 3 6 7 5 4')

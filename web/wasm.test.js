@@ -198,6 +198,37 @@ test('with both trees, each step names its tree, the variant\'s say the rules th
   assert.deepEqual([glue.run('clear').apart, glue.run('insert 8').apart], [null, null]);
 });
 
+test('a node keeps its id through a removal, and a tree undo puts back is numbered afresh', async () => {
+  const glue = await openGlue();
+  const idByKey = (tree) => new Map(tree.map((node) => [node[1], node[0]]));
+  for (const shown of ['variant', 'both']) {
+    glue.reset();
+    glue.run(`tree ${shown}`);
+    // Each node left keeps its id, in every step's tree and after: the
+    // drawing glides each from where it was.
+    const before = glue.run('insert 1 2 3 4 5 6 7').trees;
+    const removal = glue.run('remove 1 4');
+    for (const [i, one] of removal.trees.entries()) {
+      const was = idByKey(before[i].tree);
+      const trees = [...removal.steps.filter((step) => step.which === one.name && step.tree)
+        .map((step) => step.tree), one.tree];
+      for (const tree of trees) {
+        assert.deepEqual(tree.map((node) => [node[1], node[0]]), tree.map((node) => [node[1], was.get(node[1])]),
+          `${shown}: ${one.name}`);
+      }
+    }
+    // Undo puts back a tree of its own, which took no steps from the one
+    // it replaces: none of its nodes takes an id of that one.
+    glue.run('insert 1 2 3');
+    const grown = glue.run('insert 4').trees;
+    const undone = glue.run('undo').trees;
+    for (const [i, one] of undone.entries()) {
+      const replaced = new Set(idsOf(grown[i].tree));
+      assert.deepEqual(idsOf(one.tree).filter((id) => replaced.has(id)), [], `${shown}: ${one.name}`);
+    }
+  }
+});
+
 test('the textbook tree shown alone takes its own steps, and check and report tell of it', async () => {
   const glue = await openGlue();
   glue.reset();

@@ -573,6 +573,18 @@ class InputTest(PageCase):
                 active.send_keys(key)
                 self.assertEqual(self.text('step-count'), f'Step {step} of {total}')
 
+    def test_the_arrow_keys_recall_the_lines_within_the_history(self):
+        self.open([])
+        field = self.browser.find_element(By.ID, 'command')
+        for line in ('insert 1', 'insert 2'):
+            field.send_keys(line, Keys.ENTER)
+        # Up past the oldest line stays on it; down past the newest empties the input.
+        recalled = []
+        for key in [Keys.ARROW_UP] * 3 + [Keys.ARROW_DOWN] * 3:
+            field.send_keys(key)
+            recalled.append(field.get_attribute('value'))
+        self.assertEqual(recalled, ['insert 2', 'insert 1', 'insert 1', 'insert 2', '', ''])
+
     def test_help_says_what_the_page_does(self):
         self.open([])
         self.run_command('help')

@@ -1131,6 +1131,7 @@ class AddressTest(PageCase):
         longest += 'x' * (MAX_ADDRESS_CHARS - len(longest))
         cases = {
             'not URI-encoded': ('#insert%201%E0%A4%A', 'not valid URI-encoded text'),
+            'an overlong form': ('#insert%20%C0%AF', 'not valid URI-encoded text at character 10 ("%C0%AF")'),
             'too many lines': ('#' + urllib.parse.quote('\n'.join(['insert 1'] * 10001), safe=''),
                                '10001 lines, more than 10000'),
             'too long': ('#' + longest + 'x', 'longer than 1048576 characters'),
@@ -1152,7 +1153,11 @@ class AddressTest(PageCase):
         self.assertEqual(box.get_attribute('value'), 'insert 1..3\ninsert 4%E0%A4%A')
         box.send_keys(Keys.BACKSPACE * 8, '5')
         self.browser.find_element(By.CSS_SELECTOR, '#refused-form button').click()
-        self.wait_idle()
+        # The page's answer to the mended address: it ran, and the box to mend is gone.
+        WebDriverWait(self.browser, 60).until(
+            lambda b: b.execute_script("return !document.body.dataset.busy && "
+                                       "document.getElementById('refused-form').hidden"),
+            'the mended address did not run')
         self.assertEqual(self.text('errors'), '')
         self.assertEqual(self.text('variant-picture'), native_picture(['insert 1..3', 'insert 45']))
         self.assertFalse(box.is_displayed())

@@ -9,6 +9,12 @@
   // An address runs in slices of about this many milliseconds, so that the
   // page stays responsive and its Stop button works.
   const SLICE_MS = 50;
+  // Between slices the page waits this long: Chromium hands the page a
+  // click only once it has been idle for about a frame. Measured on a
+  // 400-line address of lines a tenth of a second each: with no wait, Stop
+  // took effect about 3 s (30 lines) after the click; with 10 ms, 8 lines
+  // after; with 30 ms, 2 lines after.
+  const IDLE_MS = 30;
   // The verbs whose steps the player shows.
   const STEPPING = ['insert', 'remove', 'random'];
 
@@ -105,7 +111,7 @@
       }
       if (performance.now() - slice > SLICE_MS) {
         progress(i + 1, lines.length);
-        await new Promise((resolve) => setTimeout(resolve, 0));
+        await new Promise((resolve) => setTimeout(resolve, IDLE_MS));
         if (run !== state.addressRuns) return ran;
         slice = performance.now();
       }

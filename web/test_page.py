@@ -1203,11 +1203,17 @@ class AddressTest(PageCase):
         field = self.browser.find_element(By.ID, 'command')
         field.send_keys('insert 7', Keys.ENTER)
         self.assertIn('still running', self.text('errors'))
+        # Stop, clicked, takes effect within a few slices: each of these
+        # lines is a slice of its own, the page is handed the click only
+        # between slices, and the driver's click takes a few round trips
+        # (2 to 4 lines here; about 30 before the page waited between slices).
+        shown = int(re.search(r'line (\d+) of', self.text('progress-text')).group(1))
         self.browser.find_element(By.ID, 'stop').click()
         self.wait_idle(30)
         stopped = re.search(r'Stopped before line (\d+) of 400', self.text('errors'))
         self.assertIsNotNone(stopped)
         ran = int(stopped.group(1)) - 1
+        self.assertLessEqual(ran - shown, 5, 'lines run after Stop was clicked')
         kept = urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
         self.assertEqual(kept, self.slow_lines(ran))
         self.assertIn(f'{1000000 if ran % 2 else 0} key', self.text('variant-summary'))

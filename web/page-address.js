@@ -134,7 +134,12 @@
     }
     let changing = null;
     let before = {};
-    if (ran.change && STEPPING.includes(ran.change.verb) && page.guarded(() => state.library.run('undo', 0, true)).changed) {
+    const stepping = ran.change && STEPPING.includes(ran.change.verb);
+    if (stepping && !ran.answers[ran.change.at].recordable) {
+      // Too many steps to record: the line is not run again for them.
+      state.played = { ...NO_STEPS, note: `The steps of line ${ran.change.at + 1} were not recorded: ` +
+        'it takes more steps than the page records.' };
+    } else if (stepping && page.guarded(() => state.library.run('undo', 0, true)).changed) {
       before = page.treesOf(state.library.state());
       changing = page.guarded(() => state.library.run(ran.change.line, ran.change.at + 1, false));
       page.takeAnswer(changing, before, ran.change.line);
@@ -158,15 +163,20 @@
 
   // The quiz or the try the lines took last, from its first line to its
   // last (`run`), taken back and run again as typed lines would have run:
-  // from the trees before it, its first line in full (a quiz's steps are
-  // recorded so), the lines between briefly, its last line in full after
-  // the trees as they then stand (a try's done is compared with the
-  // learner's tree). One still going is broken off first. Returns the last
-  // answer.
+  // from the trees before it, under the settings it ran under (the lines
+  // after it may have chosen other trees), its first line in full (a
+  // quiz's steps are recorded so), the lines between briefly, its last line
+  // in full after the trees as they then stand (a try's done is compared
+  // with the learner's tree); then the lines after it but the last, which
+  // change no tree, briefly again. One still going is broken off first.
+  // Returns the last answer.
   function replayLearning(lines, ran, run) {
     if (run.going) page.guarded(() => state.library.abandon());
     if (ran.answers.slice(run.start, run.end + 1).some((answer) => answer.changed)) {
       page.guarded(() => state.library.run('undo', 0, true));
+    }
+    for (const line of settingsAt(ran.answers, run.start)) {
+      page.guarded(() => state.library.run(line, 0, true));
     }
     state.current = state.library.state();
     let answer = page.guarded(() => state.library.run(lines[run.start], run.start + 1, false));
@@ -180,7 +190,22 @@
       answer = page.guarded(() => state.library.run(lines[i], i + 1, false));
       page.takeAnswer(answer, page.treesOf(state.current), lines[i]);
     }
+    for (let i = run.end + 1; i < ran.last; ++i) {
+      const after = ran.answers[i];
+      if (after.errors.length === 0) page.guarded(() => state.library.run(lines[i], i + 1, true));
+    }
     return answer;
+  }
+
+  // The lines of the settings in force before line `at`, as the answers of
+  // the lines before it say: the trees chosen, predict and steps, each its
+  // last line, or its setting at the start.
+  function settingsAt(answers, at) {
+    const settings = { tree: 'tree variant', predict: 'predict off', steps: 'steps off' };
+    for (const answer of answers.slice(0, at)) {
+      if (answer.errors.length === 0 && answer.verb in settings) settings[answer.verb] = answer.line;
+    }
+    return Object.values(settings);
   }
 
   function openEdited(event) {

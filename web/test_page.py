@@ -1222,6 +1222,23 @@ class AddressTest(PageCase):
         field.send_keys(Keys.ENTER)
         self.assertEqual(self.text('errors'), '')
 
+    def test_no_line_of_an_address_runs_twice_for_steps_it_cannot_record(self):
+        # Each of these has more steps than the page records; the last
+        # change is not taken back and run again for them.
+        lines = ['insert 1..1000', 'remove 1..500']
+        self.open([])
+        self.js("""
+            window.ranLines = [];
+            const { library } = window.treePage.state;
+            const run = library.run;
+            library.run = (line, ...rest) => { window.ranLines.push(line); return run(line, ...rest); };""")
+        self.js('location.hash = arguments[0]', address(lines).split('#', 1)[1])
+        WebDriverWait(self.browser, 60).until(lambda b: self.kept() == lines and not self.js(
+            'return document.body.dataset.busy'), 'the address did not run')
+        self.assertEqual(self.js('return window.ranLines'), lines)
+        self.assertIn('The steps of line 2 were not recorded', self.text('step-note'))
+        self.assertEqual(self.text('variant-picture'), native_picture(lines))
+
     def test_quit_in_an_address_stops_it(self):
         lines = ['insert 1', 'quit', 'insert 2']
         self.open(lines)
@@ -1579,6 +1596,51 @@ class ExerciseTest(PageCase):
                 open_page(self.browser, address(fragment=href))
                 waiting = self.js("return ['quiz', 'try-going'].map((id) => document.getElementById(id).hidden)")
                 self.assertEqual(waiting, [False, True] if 'predict' in href else [True, False])
+
+
+class ReplayTest(PageCase):
+    """A link whose last quiz or try is run again to take it up: under the
+    choice of trees it ran under, to the trees, verdicts and counts of the
+    native shell fed the same lines."""
+
+    def test_a_link_replays_its_last_quiz_or_try_under_the_trees_it_ran_under(self):
+        cases = {
+            'a try done, then both trees': ['insert 5 6 7', 'try insert 8', 'done', 'tree both'],
+            'a try kept, then the textbook tree': ['insert 5 6 7', 'try insert 8', 'colour 8 black', 'done keep',
+                                                   'tree textbook'],
+            'the textbook\'s extra black, then the variant':
+                self.EXTRA_BLACK + ['try remove 1'] + self.EXTRA_BLACK_MOVES + ['done', 'tree variant'],
+            'a quiz answered, then both trees':
+                self.REPEATED_PASS + ['predict on', 'insert 4'] + self.REPEATED_PASS_ANSWERS + ['tree both'],
+            'a quiz answered, then predict off, both trees and check':
+                self.REPEATED_PASS + ['predict on', 'insert 4'] + self.REPEATED_PASS_ANSWERS +
+                ['predict off', 'tree both', 'check'],
+        }
+        self.less_motion()
+        for name, lines in cases.items():
+            with self.subTest(name):
+                self.open(lines)
+                self.assertEqual(self.text('errors'), '')
+                self.assertEqual(self.kept(), lines)
+                shown = [tree for tree in ('variant', 'textbook') if f'{tree}-view' in self.shown_views()]
+                for tree in shown:
+                    picture = native_tree_picture(lines, tree)
+                    self.assertEqual(self.text(f'{tree}-picture'), picture, tree)
+                    self.assertEqual(self.drawing(tree), nodes_of_picture(picture), tree)
+                # Nothing waits, as nothing does in the shell after these lines.
+                self.assertEqual(self.js("return ['quiz', 'try-going'].map((id) => "
+                                         "document.getElementById(id).hidden)"), [True, True])
+                printed = native(lines)[0].split('\n')
+                verdicts = [line for line in printed if line.startswith(('right: ', 'not '))]
+                if verdicts:
+                    self.assertEqual(self.text('try-verdict-said'), self.sentence(verdicts[-1]))
+                if lines[-1] == 'check':
+                    self.assertEqual(self.text('output'), native_last_output(lines))
+                    self.assertEqual(self.marked('red-red'), [5, 6])
+                # Undo takes back what the shell's undo does.
+                self.run_command('undo')
+                for tree in shown:
+                    self.assertEqual(self.text(f'{tree}-picture'), native_tree_picture(lines + ['undo'], tree), tree)
 
 
 class AccessibilityTest(PageCase):

@@ -116,11 +116,17 @@ test('an address\'s lines run briefly, with their numbers in the errors', async 
   glue.reset();
   assert.deepEqual(glue.run('insert 1..5', 1, true),
     { line: 'insert 1..5', errors: [], verb: 'insert', changed: true, quit: false, awaiting: 'command',
-      waiting: null });
+      waiting: null, recordable: true });
   const bad = glue.run('insert 6 x', 2, true);
-  assert.deepEqual(Object.keys(bad), ['line', 'errors', 'verb', 'changed', 'quit', 'awaiting', 'waiting']);
+  assert.deepEqual(Object.keys(bad), ['line', 'errors', 'verb', 'changed', 'quit', 'awaiting', 'waiting',
+    'recordable']);
   assert.match(bad.errors[0], /^line 2: .*found "x"/);
   assert.equal(glue.run('print', 3).trees[0].size, 5);
+  // Whether a line's steps could be recorded, had it run in full: the page
+  // runs a line again in full only for its steps.
+  assert.equal(glue.run('insert 6..65541', 4, true).recordable, false);
+  assert.equal(glue.run('insert 0', 5, true).recordable, true);
+  assert.equal(glue.run('print', 6).trees[0].size, 65542);
 });
 
 // The ids of a tree's nodes, in key order.

@@ -121,8 +121,8 @@
 
   // After the lines ran: the steps of the last line that changed the
   // trees, which is taken back and run again in full to record them (on
-  // the trees shown at the end), and the last line's output, which runs
-  // again if it changed nothing. A quiz or a try the lines took last runs
+  // the trees shown at the end) unless it has more than the page records,
+  // and the last line's output, which runs again if it changed nothing. A quiz or a try the lines took last runs
   // again in full if it goes on or made that change. Returns the answer
   // whose output to show (null for none).
   function settle(lines, ran) {
@@ -136,7 +136,6 @@
     let before = {};
     const stepping = ran.change && STEPPING.includes(ran.change.verb);
     if (stepping && !ran.answers[ran.change.at].recordable) {
-      // Too many steps to record: the line is not run again for them.
       state.played = { ...NO_STEPS, note: `The steps of line ${ran.change.at + 1} were not recorded: ` +
         'it takes more steps than the page records.' };
     } else if (stepping && page.guarded(() => state.library.run('undo', 0, true)).changed) {

@@ -2,7 +2,8 @@
 # Builds the web page with Debian's emscripten into a build folder, the one
 # named, else build-web/ in the project:
 #   page/index.html  the page, opened straight from the file system, with
-#                    rbtree.js, model.js, page.js and page.css beside it
+#                    rbtree.js, model.js, the page's scripts and page.css
+#                    beside it
 #   red-black.js     the demonstration, which runs under node
 # EMCMAKE names emscripten's emcmake, if not the one on PATH.
 set -euo pipefail

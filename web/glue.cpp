@@ -6,8 +6,9 @@
 //
 // rb_run(text, length, number, brief) runs one line, the `length` bytes at
 // `text`, through the shell's session (naming line `number` in its errors,
-// unless 0) and returns (only the first seven if `brief`, and the output of
-// an answer to a quiz):
+// unless 0) and returns (only the first seven if `brief`, then `recordable`,
+// whether the line's steps are few enough to be recorded had it run in
+// full, and the output of an answer to a quiz):
 //   line         the line as the address should keep it (a `random` without
 //                a seed gets the seed it ran with, so a link repeats it),
 //                as the session keeps it
@@ -393,12 +394,13 @@ const char* answer(Page& p, const Extras& extras)
 }
 
 // The head alone, for lines whose tree no one will look at: an address's
-// lines; with the output of an answer to a quiz, which is short and holds
-// its verdict and any score.
-const char* brief_answer(Page& p, std::string_view verb, bool answered)
+// lines; with whether the line's steps could be recorded, and the output of
+// an answer to a quiz, which is short and holds its verdict and any score.
+const char* brief_answer(Page& p, std::string_view verb, bool recordable, bool answered)
 {
     Json json;
     write_head(json, p.result, verb);
+    json.key("recordable").boolean(recordable);
     if (answered) {
         json.key("output").string(p.result.output);
     }
@@ -423,15 +425,15 @@ const char* rb_run(const char* text, int length, int line_number, int brief)
     how.line_number = line_number > 0 ? static_cast<std::size_t>(line_number) : 0;
     // Steps are recorded for a line small enough, and for a try's moves:
     // done runs the try's one key as the algorithm does.
-    how.record_steps =
-        brief == 0 && (awaited == rbshell::Awaiting::move ||
-                       (readable && step_work(command, p.session) <= STEP_WORK_LIMIT));
+    const bool recordable = awaited == rbshell::Awaiting::move ||
+                            (readable && step_work(command, p.session) <= STEP_WORK_LIMIT);
+    how.record_steps = brief == 0 && recordable;
     p.session.run(typed, p.result, how);
     Extras extras;
     const bool ran = readable && p.result.errors.empty() && awaited == rbshell::Awaiting::command;
     extras.verb = ran ? rbshell::verb_name(command.verb) : std::string_view();
     if (brief != 0) {
-        return brief_answer(p, extras.verb, awaited == rbshell::Awaiting::answer);
+        return brief_answer(p, extras.verb, recordable, awaited == rbshell::Awaiting::answer);
     }
     extras.steps_unrecorded = ran && steps_through_the_tree(command.verb) && !how.record_steps;
     // check during a try marks the learner's tree; during a quiz it is no answer.

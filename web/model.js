@@ -814,17 +814,35 @@
     return { lines: [], error };
   }
 
-  // Where the first escape that does not decode is, in words.
+  // Where the first escape that does not decode is, in words: the first
+  // character of the address whose escapes do not decode.
   function badEscape(text) {
     const escapes = /(?:%[0-9A-Fa-f]{2})+|%.{0,2}/gs;
     for (let match = escapes.exec(text); match; match = escapes.exec(text)) {
-      try {
-        decodeURIComponent(match[0]);
-      } catch (error) {
-        return ` at character ${match.index + 1} ("${match[0]}")`;
-      }
+      const bad = badSequence(match[0]);
+      if (bad) return ` at character ${match.index + bad.at + 1} ("${bad.text}")`;
     }
     return '';
+  }
+
+  // In a run of escapes, the first that do not decode as one character:
+  // where they start in the run, and they; null if every one decodes. A
+  // character's escapes are as many as its first byte says (a byte that
+  // starts none is one); a % that starts no escape is bad itself.
+  function badSequence(run) {
+    if (!/^(?:%[0-9A-Fa-f]{2})+$/.test(run)) return { at: 0, text: run };
+    for (let at = 0; at < run.length;) {
+      const lead = parseInt(run.slice(at + 1, at + 3), 16);
+      const bytes = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+      const character = run.slice(at, at + 3 * bytes);
+      try {
+        decodeURIComponent(character);
+      } catch (error) {
+        return { at, text: character };
+      }
+      at += character.length;
+    }
+    return null;
   }
 
   // An address, after '#', as a person can read and mend it: its line

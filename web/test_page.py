@@ -17,7 +17,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 import urllib.parse
 
@@ -40,14 +39,17 @@ def setting(name):
 
 
 def setUpModule():
-    global PAGE, SHELL, CHROMIUM, CHROMEDRIVER
+    global PAGE, SHELL, CHROMIUM, CHROMEDRIVER, BROWSER
     PAGE = os.path.abspath(setting('RB_PAGE'))
     SHELL = setting('RB_SHELL')
     CHROMIUM = setting('RB_CHROMIUM')
     CHROMEDRIVER = setting('RB_CHROMEDRIVER')
+    # One browser for every test class; a test that needs another screen
+    # size or a second page opens its own.
+    BROWSER = start_browser(unittest.addModuleCleanup)
 
 
-PAGE = SHELL = CHROMIUM = CHROMEDRIVER = None
+PAGE = SHELL = CHROMIUM = CHROMEDRIVER = BROWSER = None
 
 
 def start_browser(add_cleanup, width=1200, height=900):
@@ -155,10 +157,28 @@ def path_script(n):
     return lines
 
 
-class PageTest(unittest.TestCase):
+class PageCase(unittest.TestCase):
+    """What the page's tests share: the browser, the page opened at an
+    address, and reading what it shows."""
+
     @classmethod
     def setUpClass(cls):
-        cls.browser = start_browser(cls.addClassCleanup)
+        cls.browser = BROWSER
+
+    INSERTION = ['insert 1 2 3 6 7 5 4']
+    REMOVAL = ['insert 41 38 31 12 19 8', 'remove 12']
+    # 2(B): 1(B); 6(R) with 3(B) (5(R) right of it) and 7(B). Inserting 4
+    # links it left of 5; the second pass rotates again.
+    REPEATED_PASS = ['insert 1 2 3 6 7 5']
+    # The right answers to its quiz, and the variant's own repair, move by move.
+    REPEATED_PASS_ANSWERS = ['yes', 'inner', 'outer', 'ends', 'yes', 'inner', 'ends', 'no']
+    REPEATED_PASS_MOVES = ['rotate right 5', 'colour 4 black', 'colour 3 red', 'rotate left 3',
+                           'rotate right 6']
+    # The textbook tree 2(B): 1(B); 4(R) with 3(B) and 5(B) (6(R) right of
+    # 5). Removing the leaf 1: a red sibling, then black children.
+    EXTRA_BLACK = ['tree textbook', 'insert 1 2 3 4 5 6']
+    EXTRA_BLACK_MOVES = ['colour 4 black', 'colour 2 red', 'rotate left 2', 'colour 3 red',
+                         'colour 2 black']
 
     def open(self, lines):
         open_page(self.browser, address(lines))
@@ -224,7 +244,153 @@ class PageTest(unittest.TestCase):
     def step_total(self):
         return int(re.search(r'of (\d+)', self.text('step-count')).group(1))
 
-    # --- The picture and the drawing against the native shell -------------
+    def marked(self, mark):
+        return sorted(self.browser.execute_script(
+            "return [...document.querySelectorAll('#variant-drawing [data-marks~=' + arguments[0] + ']')]"
+            ".map((node) => Number(node.dataset.key))", mark))
+
+    def in_view(self, key):
+        """Whether the node with `key` is drawn inside the visible part of the
+        drawing, and whether its key is written in it."""
+        return self.browser.execute_script("""
+            const node = document.querySelector('#variant-drawing [data-key="' + arguments[0] + '"]');
+            if (!node) return [false, false];
+            const box = document.getElementById('variant-drawing').getBoundingClientRect();
+            const at = node.getBoundingClientRect();
+            return [at.left >= box.left && at.right <= box.right && at.top >= box.top &&
+                    at.bottom <= box.bottom, node.querySelector('text.key') !== null];""", key)
+
+    def kept(self):
+        """The lines the address keeps."""
+        return urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
+
+    def choice(self):
+        return self.browser.execute_script(
+            "return document.querySelector('#tree-choice input:checked').value")
+
+    def shown_views(self):
+        return self.browser.execute_script(
+            "return [...document.querySelectorAll('#views .view')].filter((v) => !v.hidden)"
+            ".map((v) => v.id)")
+
+    def js(self, code, *args):
+        return self.browser.execute_script(code, *args)
+
+    def less_motion(self):
+        """For this test the page is asked for less motion, as a learner may
+        ask: the trees are drawn at once, without gliding (which
+        test_a_rotation_glides tests), and the test waits for no glide."""
+        emulate = lambda value: self.browser.execute_cdp_cmd(
+            'Emulation.setEmulatedMedia', {'features': [{'name': 'prefers-reduced-motion', 'value': value}]})
+        emulate('reduce')
+        self.addCleanup(emulate, '')
+
+    def choices(self):
+        """The words of the choices the question waiting offers, in order."""
+        return self.js("return [...document.querySelectorAll('#quiz-choices button')]"
+                       ".map((button) => button.dataset.word)")
+
+    def listed(self):
+        return self.js("return [...document.querySelectorAll('#step-list li')].map((li) => li.textContent)")
+
+    def shown_so_far(self):
+        """The steps the player may show now, from its count."""
+        return int(re.search(r'of the (\d+) shown so far', self.text('step-count')).group(1))
+
+    def answer(self, word, by):
+        """Answers with `word`: its button clicked, or its number pressed where the focus is."""
+        if by == 'click':
+            self.browser.find_element(By.CSS_SELECTOR, f'#quiz-choices [data-word="{word}"]').click()
+        else:
+            self.browser.switch_to.active_element.send_keys(str(self.choices().index(word) + 1))
+
+    def node(self, key, tree='variant'):
+        """The element of the node holding `key` nearest the root, once the
+        drawing has come to rest."""
+        self.drawing(tree)
+        return self.js("""
+            const drawing = document.getElementById(arguments[1] + '-drawing');
+            const nodes = [...drawing.querySelectorAll('[data-key="' + arguments[0] + '"]')];
+            const y = (node) => Number(node.tagName === 'circle' ? node.getAttribute('cy')
+              : node.getAttribute('transform').match(/,([-\\d.]+)\\)/)[1]);
+            const node = nodes.sort((a, b) => y(a) - y(b))[0];
+            // What the pointer lands on at its centre: its key, or its bare circle.
+            return node && (node.tagName === 'circle' ? node : node.querySelector('text.key'));""", key, tree)
+
+    def follow_link(self, link_id, lines, by_key=False):
+        """Follows a link of the page (by a click, or Enter on it) to the
+        address of `lines`, and waits until the page has run it."""
+        self.js("document.getElementById('status').textContent = ''")
+        link = self.browser.find_element(By.ID, link_id)
+        if by_key:
+            link.send_keys(Keys.ENTER)
+        else:
+            link.click()
+        WebDriverWait(self.browser, 30).until(
+            lambda b: '#' in b.current_url and self.kept() == lines and
+            b.execute_script("return !document.body.dataset.busy && "
+                             "document.getElementById('status').textContent !== ''"),
+            'the link\'s address did not run')
+
+    @staticmethod
+    def key_of(move):
+        """The key a move names: rotate left K, rotate right K, colour K red|black."""
+        return int(move.split()[2 if move.startswith('rotate') else 1])
+
+    def make_move(self, line, tree='variant'):
+        """A move by the mouse: the node its key names clicked, then the move."""
+        self.node(self.key_of(line), tree).click()
+        self.browser.find_element(By.CSS_SELECTOR, f'#{tree}-moves-choices [data-line="{line}"]').click()
+
+    def marked_keys(self, mark, tree='variant'):
+        return sorted(self.js(
+            "return [...document.querySelectorAll('#' + arguments[1] + '-drawing [data-marks~=' + arguments[0] + ']')]"
+            ".map((node) => Number(node.dataset.key))", mark, tree))
+
+    @staticmethod
+    def sentence(line):
+        return line[0].upper() + line[1:] + ('' if line.endswith('.') else '.')
+
+    @staticmethod
+    def learner(lines):
+        """The learner's tree in the native shell after the lines of a try,
+        as print draws it while the try goes on."""
+        printed = native(lines + ['print'])[0].split('\n')
+        if printed[-2].startswith('the input ended: '):
+            del printed[-2]
+        return nodes_of_picture(picture_of('\n'.join(printed)))
+
+    @staticmethod
+    def native_quiz_steps(lines):
+        """The steps the native shell's quiz has shown after the script: its
+        indented lines, but for each question's menu, from the question to
+        how it is answered, and for the rules a step broke, which the page
+        lists with the step."""
+        steps = []
+        in_menu = False
+        for line in native(lines)[0].split('\n'):
+            if line.startswith('the input ended: '):
+                break  # the rest of the steps, shown as the quiz is broken off
+            if re.search(r'\?$', line) and not line.startswith(' '):
+                in_menu = True
+            elif in_menu and line.startswith('answer '):
+                in_menu = False
+            elif not in_menu and line.startswith('  ') and \
+                    not line.strip().startswith('a red-black rule breaks here: '):
+                steps.append(line.strip())
+        return steps
+
+    @staticmethod
+    def native_verdicts(lines):
+        """The quiz's verdicts and scores the native shell prints for the script."""
+        printed = native(lines)[0].split('\n')
+        verdicts = [line for line in printed if line == 'right' or line.startswith('wrong')]
+        scores = [line for line in printed if line.startswith('score')]
+        return verdicts, scores
+
+
+class DrawingTest(PageCase):
+    """The drawing and the picture of each tree against the native shell, big trees included."""
 
     def test_picture_and_drawing_match_the_library(self):
         scripts = {
@@ -256,7 +422,100 @@ class PageTest(unittest.TestCase):
                 if name == 'a path 150 levels deep':
                     self.assertEqual(max(depth for _, _, depth in self.drawing()), 150)
 
-    # --- Bad input --------------------------------------------------------
+    def test_a_big_tree_shows_its_top_fits_and_finds(self):
+        lines = ['random 3000 1']
+        self.open(lines)
+        picture = native_picture(lines)
+        nodes = nodes_of_picture(picture)
+        top = [key for key, _, depth in nodes if depth <= 2]
+        # The top three levels are in view, their keys written.
+        for key in top:
+            self.assertEqual(self.in_view(key), [True, True], key)
+        # Fit: the whole tree in view, without scrolling.
+        self.browser.find_element(By.ID, 'zoom-fit').click()
+        box = self.browser.execute_script(
+            "const d = document.getElementById('variant-drawing');"
+            "return [d.scrollWidth, d.clientWidth, d.scrollHeight, d.clientHeight]")
+        self.assertLessEqual(box[0], box[1])
+        self.assertLessEqual(box[2], box[3])
+        self.assertEqual(len(self.drawing()), 3000)
+        # Find a deep key: it is centred, ringed and said.
+        deep = max(nodes, key=lambda node: node[2])
+        field = self.browser.find_element(By.ID, 'find-key')
+        field.send_keys(str(deep[0]), Keys.ENTER)
+        self.assertEqual(self.in_view(deep[0]), [True, True])
+        # Centred, as far as the drawing scrolls (its edges cannot come inward).
+        centre = self.browser.execute_script("""
+            const node = document.querySelector('#variant-drawing [data-marks~="found"]');
+            const drawing = document.getElementById('variant-drawing');
+            const box = drawing.getBoundingClientRect();
+            const at = node.getBoundingClientRect();
+            const off = (low, high, scroll, most) => {
+              const by = (at[low] + at[high]) / 2 - (box[low] + box[high]) / 2;
+              return (by < 0 && scroll === 0) || (by > 0 && scroll >= most - 1) ? 0 : by;
+            };
+            return [Number(node.dataset.key),
+                    off('left', 'right', drawing.scrollLeft, drawing.scrollWidth - drawing.clientWidth),
+                    off('top', 'bottom', drawing.scrollTop, drawing.scrollHeight - drawing.clientHeight)];""")
+        self.assertEqual(centre[0], deep[0])
+        self.assertLess(abs(centre[1]), 30)
+        self.assertLess(abs(centre[2]), 30)
+        self.assertIn(f'{deep[0]} ', self.text('find-said'))
+        self.assertIn(self.text('find-said'), self.text('status'))
+        # A key not there, and what is no key, are said so, and change nothing.
+        for typed, said in (('-5', '-5 is not in the tree drawn.'), ('x1', 'one whole number')):
+            field.clear()
+            field.send_keys(typed, Keys.ENTER)
+            self.assertIn(said, self.text('find-said'))
+            self.assertEqual(self.browser.execute_script(
+                "return document.querySelector('#variant-drawing [data-marks~=found]').dataset.key"), str(deep[0]))
+
+    def test_twenty_thousand_keys_build_only_the_nodes_near_the_view(self):
+        # The work the page does for a big tree is bounded by the view: it
+        # builds the nodes in view and as much again on every side, not the
+        # whole tree (which the first view shows nearly all of, small), and
+        # scrolling builds the rest as it comes near. (How
+        # long the page takes is bench/page_ready.py's, run by hand.)
+        lines = ['random 20000 3']
+        self.open(lines)
+        self.assertIn('20000 keys', self.text('variant-summary'))
+        for key in [key for key, _, depth in nodes_of_picture(native_picture(lines)) if depth <= 2]:
+            self.assertEqual(self.in_view(key), [True, True], key)
+        built = """
+            const drawing = document.getElementById('variant-drawing');
+            const [width, height] = [drawing.clientWidth, drawing.clientHeight];
+            const near = [drawing.scrollLeft - width, drawing.scrollLeft + 2 * width,
+                          drawing.scrollTop - height, drawing.scrollTop + 2 * height];
+            const nodes = [...drawing.querySelectorAll('[data-key]')].map((node) => {
+              const at = node.tagName === 'circle' ? [+node.getAttribute('cx'), +node.getAttribute('cy')]
+                : node.getAttribute('transform').match(/([-\\d.]+),([-\\d.]+)/).slice(1).map(Number);
+              return [Number(node.dataset.key), at[0], at[1], node.hasAttribute('data-marks')];
+            });
+            // A marked node (the one found) is built wherever it is.
+            const outside = nodes.filter(([, x, y, marked]) => !marked &&
+              (x < near[0] || x > near[1] || y < near[2] || y > near[3]));
+            return [nodes.map(([key]) => key), outside.length];"""
+        keys, outside = self.js(built)
+        self.assertEqual(outside, 0)
+        # At full size, found: a small part of the tree is built.
+        field = self.browser.find_element(By.ID, 'find-key')
+        field.send_keys(str(nodes_of_picture(native_picture(lines))[10000][0]), Keys.ENTER)
+        keys, outside = self.js(built)
+        self.assertLess(len(keys), 20000 // 4)
+        self.assertEqual(outside, 0)
+        # Scrolled to the far right, the nodes there are built, those left behind not.
+        self.js("const d = document.getElementById('variant-drawing');"
+                "d.scrollLeft = d.scrollWidth; d.scrollTop = 0;")
+        WebDriverWait(self.browser, 10).until(
+            lambda b: max(self.js(built)[0]) > max(keys), 'scrolling builds no new nodes')
+        later, outside = self.js(built)
+        self.assertLess(len(later), 20000 // 4)
+        self.assertEqual(outside, 0)
+        self.assertNotIn(min(keys), later)
+
+
+class InputTest(PageCase):
+    """The input line: bad lines, markup, the keyboard, help."""
 
     def test_a_bad_command_is_reported_and_changes_nothing(self):
         self.open(['insert 1..7'])
@@ -295,59 +554,49 @@ class PageTest(unittest.TestCase):
             "return document.querySelectorAll('b, #errors *, #output *').length"), 0)
         self.no_alert()
 
-    def test_a_broken_address_is_refused_whole(self):
-        longest = urllib.parse.quote('insert 1 # ', safe='')
-        longest += 'x' * (MAX_ADDRESS_CHARS - len(longest))
-        cases = {
-            'not URI-encoded': ('#insert%201%E0%A4%A', 'not valid URI-encoded text'),
-            'too many lines': ('#' + urllib.parse.quote('\n'.join(['insert 1'] * 10001), safe=''),
-                               '10001 lines, more than 10000'),
-            'too long': ('#' + longest + 'x', 'longer than 1048576 characters'),
-        }
-        for name, (fragment, said) in cases.items():
-            with self.subTest(name):
-                open_page(self.browser, address(fragment=fragment))
-                self.assertIn(said, self.text('errors'))
-                self.assertIn('nothing was run', self.text('errors'))
-                self.assertEqual(self.drawing(), [])
-                self.assertEqual(self.text('variant-picture'), '')
-                # What was refused stays, in the address and in a box to mend it.
-                self.assertEqual(self.browser.current_url.split('#', 1)[1], fragment[1:])
-                self.assertTrue(self.browser.find_element(By.ID, 'refused-text').is_displayed())
-        # Mended in the box, it runs.
-        open_page(self.browser, address(fragment='#insert%201..3%0Ainsert%204%E0%A4%A'))
-        self.assertIn('at character 27 ("%E0%A4")', self.text('errors'))
-        box = self.browser.find_element(By.ID, 'refused-text')
-        self.assertEqual(box.get_attribute('value'), 'insert 1..3\ninsert 4%E0%A4%A')
-        box.send_keys(Keys.BACKSPACE * 8, '5')
-        self.browser.find_element(By.CSS_SELECTOR, '#refused-form button').click()
-        self.wait_idle()
-        self.assertEqual(self.text('errors'), '')
-        self.assertEqual(self.text('variant-picture'), native_picture(['insert 1..3', 'insert 45']))
-        self.assertFalse(box.is_displayed())
-        # As many lines as may be, the last ended by a line feed, run.
-        open_page(self.browser, address(fragment='#' + '%0A'.join(['insert 1'] * 10000) + '%0A'))
-        self.assertEqual(self.text('errors'), '')
-        # An address as long as may be runs.
-        open_page(self.browser, address(fragment='#' + longest))
-        self.assertEqual(self.text('errors'), '')
-        self.assertEqual(self.text('variant-picture'), native_picture(['insert 1']))
+    def test_keyboard_alone(self):
+        self.open([])
+        field = self.browser.find_element(By.ID, 'command')
+        field.send_keys('insert 3 1 2', Keys.ENTER)
+        self.assertEqual([key for key, _, _ in self.drawing()], [1, 2, 3])
+        field.send_keys('remove 1', Keys.ENTER)
+        field.send_keys(Keys.ARROW_UP)
+        self.assertEqual(field.get_attribute('value'), 'remove 1')
+        field.send_keys(Keys.ARROW_UP)
+        self.assertEqual(field.get_attribute('value'), 'insert 3 1 2')
+        field.send_keys(Keys.ENTER)  # insert 3 1 2 again
+        total = self.step_total()
+        field.send_keys(Keys.TAB)  # leave the input line; the step keys work from here
+        active = self.browser.switch_to.active_element
+        for key, step in ((Keys.HOME, 0), (Keys.ARROW_RIGHT, 1), (Keys.END, total)):
+            with self.subTest(key=key):
+                active.send_keys(key)
+                self.assertEqual(self.text('step-count'), f'Step {step} of {total}')
 
-    def test_a_bad_line_in_the_address(self):
-        lines = ['insert 1..3', 'insert x', 'remove 2', 'frobnicate', 'insert é', 'insert 4\x005']
-        self.open(lines)
-        output, errors = native(lines + ['print'])
-        # The shell's own messages, naming the line, and the other lines run.
-        self.assertEqual(self.text('errors'), errors.strip())
-        self.assertEqual(self.text('variant-picture'), picture_of(output))
-        # The address keeps the lines that ran.
-        kept = urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
-        self.assertEqual(kept, ['insert 1..3', 'remove 2'])
-        # The address as it came stays in a box, to be mended.
-        self.assertEqual(self.browser.find_element(By.ID, 'refused-text').get_attribute('value'),
-                         '\n'.join(lines).replace('\x00', '%00'))
+    def test_the_arrow_keys_recall_the_lines_within_the_history(self):
+        self.open([])
+        field = self.browser.find_element(By.ID, 'command')
+        for line in ('insert 1', 'insert 2'):
+            field.send_keys(line, Keys.ENTER)
+        # Up past the oldest line stays on it; down past the newest empties the input.
+        recalled = []
+        for key in [Keys.ARROW_UP] * 3 + [Keys.ARROW_DOWN] * 3:
+            field.send_keys(key)
+            recalled.append(field.get_attribute('value'))
+        self.assertEqual(recalled, ['insert 2', 'insert 1', 'insert 1', 'insert 2', '', ''])
 
-    # --- Steps -------------------------------------------------------------
+    def test_help_says_what_the_page_does(self):
+        self.open([])
+        self.run_command('help')
+        help_text = self.text('output')
+        self.assertIn('Find centres a key', help_text)
+        self.assertNotIn('64 MiB', help_text)
+        self.assertNotRegex(help_text, r'(?m)^ {2}(quit|steps)\b')
+        self.assertNotEqual(help_text, native(['help'])[0])
+
+
+class PlayerTest(PageCase):
+    """The step player: the steps of the last change, drawn, listed and said."""
 
     def test_steps_show_the_second_pass_rotating(self):
         self.open(['insert 1 2 3 6 7 5'])
@@ -432,31 +681,123 @@ class PageTest(unittest.TestCase):
                 return
         self.fail(f'no rotation among the steps: {texts}')
 
-    def test_keyboard_alone(self):
+    def test_each_node_glides_from_where_it_was(self):
+        # A node taken out shifts the places after it in key order; each
+        # node left still starts its glide where the step before drew it.
+        cases = {'a leaf, first in key order': (['insert 1 2 3'], 'remove 1'),
+                 'a node with two children': (['insert 1..7'], 'remove 4'),
+                 'a key linked in': (['insert 1 2 3 6 7 5'], 'insert 4')}
+        for name, (lines, line) in cases.items():
+            with self.subTest(name):
+                self.open(lines)
+                self.run_command(line)
+                self.browser.find_element(By.ID, 'step-first').click()
+                for step in range(1, self.step_total() + 1):
+                    self.drawing()  # at rest
+                    was, now = self.js("""
+                        const at = () => Object.fromEntries([...document.querySelectorAll(
+                          '#variant-drawing [data-key]')].map((node) => [node.dataset.key,
+                          node.getAttribute('transform') || `${node.getAttribute('cx')},${node.getAttribute('cy')}`]));
+                        const was = at();
+                        document.getElementById('step-forward').click();
+                        return [was, at()];""")
+                    kept = sorted(set(was) & set(now), key=int)
+                    self.assertEqual([now[key] for key in kept], [was[key] for key in kept], f'step {step}')
+
+    def test_the_steps_stay_through_check_print_and_report(self):
         self.open([])
-        field = self.browser.find_element(By.ID, 'command')
-        field.send_keys('insert 3 1 2', Keys.ENTER)
-        self.assertEqual([key for key, _, _ in self.drawing()], [1, 2, 3])
-        field.send_keys('remove 1', Keys.ENTER)
-        field.send_keys(Keys.ARROW_UP)
-        self.assertEqual(field.get_attribute('value'), 'remove 1')
-        field.send_keys(Keys.ARROW_UP)
-        self.assertEqual(field.get_attribute('value'), 'insert 3 1 2')
-        field.send_keys(Keys.ENTER)  # insert 3 1 2 again
+        self.run_command('insert 1 2 3 6 7 5 4')
         total = self.step_total()
-        field.send_keys(Keys.TAB)  # leave the input line; the step keys work from here
-        active = self.browser.switch_to.active_element
-        for key, step in ((Keys.HOME, 0), (Keys.ARROW_RIGHT, 1), (Keys.END, total)):
-            with self.subTest(key=key):
-                active.send_keys(key)
-                self.assertEqual(self.text('step-count'), f'Step {step} of {total}')
+        for line in ('check', 'print', 'report 4', 'steps off', '# a comment', 'help'):
+            with self.subTest(line):
+                self.run_command(line)
+                self.assertEqual(self.text('step-count'), f'Step {total} of {total}')
+                # check's marks are on the tree as it stands, the last step.
+                self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, '#variant-drawing .edge.red-red')), 1)
+                self.browser.execute_script("document.getElementById('step-first').click()")
+                self.assertEqual(self.drawing(), [])
+                self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, '#variant-drawing .edge.red-red')), 0)
+                self.browser.execute_script("document.getElementById('step-last').click()")
+        # A line that changes the tree brings its own steps; undo has none.
+        self.run_command('undo')
+        self.assertEqual(self.text('step-count'), 'No steps')
+        # From an address too: its last change's steps, with check's marks.
+        self.open(['insert 1 2 3 6 7 5', 'insert 4', 'print', 'check'])
+        self.assertEqual(self.text('output'), native_last_output(['insert 1 2 3 6 7 5', 'insert 4', 'check']))
+        steps = self.step_total()
+        self.assertGreater(steps, 0)
+        self.assertTrue(self.text('step-list').startswith('insert 4'))
+        self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, '#variant-drawing .edge.red-red')), 1)
+        self.browser.execute_script("document.getElementById('step-first').click()")
+        self.assertEqual(sorted(key for key, _, _ in self.drawing()), [1, 2, 3, 5, 6, 7])
 
-    # --- Check -------------------------------------------------------------
+    def test_the_summary_and_the_live_region_follow_the_step(self):
+        self.open(['insert 1 2 3 6 7 5'])
+        self.run_command('insert 4')
+        self.browser.execute_script("document.getElementById('step-first').click()")
+        heights = set()
+        for step in range(self.step_total() + 1):
+            with self.subTest(step=step):
+                nodes = self.drawing()
+                size, height = len(nodes), max(depth for _, _, depth in nodes)
+                heights.add(height)
+                summary = self.text('variant-summary')
+                self.assertIn(f'{size} keys, height {height}', summary)
+                status = self.text('status')
+                self.assertIn(self.text('step-text'), status)
+                self.assertIn(f'{size} keys, height {height}', status)
+                self.browser.execute_script("document.getElementById('step-forward').click()")
+        # The insertion passes through a tree taller than the one it leaves.
+        self.assertEqual(heights, {3, 4})
+        self.run_command('check')
+        self.assertIn('1 red node(s) with a red child', self.text('status'))
 
-    def marked(self, mark):
-        return sorted(self.browser.execute_script(
-            "return [...document.querySelectorAll('#variant-drawing [data-marks~=' + arguments[0] + ']')]"
-            ".map((node) => Number(node.dataset.key))", mark))
+    def test_one_player_steps_both_trees(self):
+        self.open(['tree both', 'insert 1 2 3 6 7 5'])
+        self.run_command('insert 4')
+        steps = [self.browser.execute_script(
+            "return [...document.querySelectorAll('#step-list li')].map((li) => li.textContent)")][0]
+        self.assertEqual([text for text in steps if text.endswith('insert 4')],
+                         ['variant: insert 4', 'textbook: insert 4'])
+        first_textbook = steps.index('textbook: insert 4') + 1
+        self.browser.find_element(By.ID, 'step-first').click()
+        before = sorted(key for key, _, _ in self.drawing('variant'))
+        self.assertEqual(before, [1, 2, 3, 5, 6, 7])
+        sizes = []
+        for step in range(self.step_total()):
+            self.browser.find_element(By.ID, 'step-forward').click()
+            sizes.append((len(self.drawing('variant')), len(self.drawing('textbook'))))
+            if step + 1 == first_textbook - 1:
+                # The variant's steps of the key done, the textbook has yet to take it.
+                self.assertRegex(self.text('variant-summary'), '^Drawn: the variant as it stands, 7 keys')
+                self.assertRegex(self.text('textbook-summary'),
+                                 f'^Drawn: the textbook tree at step {step + 1} of .*, 6 keys')
+        # The variant's heading, then its linking the key; the textbook's last step.
+        self.assertEqual(sizes[:2], [(6, 6), (7, 6)])
+        self.assertEqual(sizes[-1], (7, 7))
+        self.assertEqual(self.drawing('textbook'), nodes_of_picture(native_tree_picture(
+            ['insert 1 2 3 6 7 5 4'], 'textbook')))
+        # A tree line leaves the steps of the trees still drawn.
+        self.run_command('tree textbook')
+        listed = self.browser.execute_script(
+            "return [...document.querySelectorAll('#step-list li')].map((li) => li.textContent)")
+        self.assertEqual(listed, steps[first_textbook - 1:])
+        self.run_command('tree both')
+        self.assertEqual(self.browser.execute_script(
+            "return [...document.querySelectorAll('#step-list li')].map((li) => li.textContent)"), steps)
+        # A line run with one tree drawn has no steps of the other: that one
+        # is drawn as it stands at every step, and says why.
+        for line in ('tree variant', 'insert 8', 'tree both'):
+            self.run_command(line)
+        self.browser.find_element(By.ID, 'step-first').click()
+        self.assertEqual(len(self.drawing('variant')), 7)
+        self.assertEqual(len(self.drawing('textbook')), 8)
+        self.assertIn('as it stands (its steps were not recorded: it was not shown when the line ran)',
+                      self.text('textbook-summary'))
+
+
+class CheckMarksTest(PageCase):
+    """The marks of check and of a broken rule's witnesses on the drawing."""
 
     def test_check_is_marked_on_the_drawing(self):
         cases = {
@@ -576,271 +917,66 @@ class PageTest(unittest.TestCase):
                 for mark, text in legend:
                     self.assertRegex(text, r'^(Dashed ring|Thick zigzag|Dotted line|Dashed line)', mark)
 
-    # --- The player through check, print and report ------------------------
+    def test_the_step_where_a_rule_first_broke_is_marked(self):
+        # The examples open from the links at the top of the page.
+        for link, lines in (('example-insert', self.INSERTION), ('example-remove', self.REMOVAL)):
+            with self.subTest(link):
+                self.open([])
+                self.browser.find_element(By.ID, link).click()
+                WebDriverWait(self.browser, 30).until(lambda b: self.choice() == 'both')
+                self.wait_idle()
+                self.assertEqual(self.kept(), ['tree both'] + lines)
+                # The shell's trace flags one step of the variant, with its witnesses.
+                [(text, witnesses)] = native_breaks(['tree both'] + lines)
+                said = self.text('break-text')
+                at = int(re.match(r'A red-black rule first breaks at step (\d+) of \d+, on the variant: ', said).group(1))
+                self.assertTrue(said.endswith(': ' + '; '.join(witnesses) + '.'), said)
+                self.browser.find_element(By.ID, 'break-go').click()
+                self.assertRegex(self.text('step-count'), f'^Step {at} of ')
+                self.assertTrue(self.text('step-text').endswith(': ' + text), self.text('step-text'))
+                broken = 'A red-black rule breaks here: ' + '; '.join(witnesses) + '.'
+                self.assertEqual(self.text('step-broken'), broken)
+                self.assertIn(broken, self.text('status'))
+                # Marked in the list, in words.
+                item = self.browser.execute_script(
+                    "const item = document.querySelector('#step-list .breaks');"
+                    "return [item.dataset.step, item.textContent];")
+                self.assertEqual(item, [str(at), text + ' \u2014 a red-black rule breaks here: ' + '; '.join(witnesses)])
+                # On the variant's drawing: the witnesses' nodes, and the legend says so.
+                keys = set()
+                for witness in witnesses:
+                    keys.update(int(key) for key in re.findall(r'(?:below |^now |above )(-?\d+)', witness))
+                self.assertEqual(set(self.marked('broke')), keys)
+                self.assertEqual(self.browser.execute_script(
+                    "return document.querySelectorAll('#textbook-drawing [data-marks~=broke]').length"), 0)
+                self.assertIn('broke', self.browser.execute_script(
+                    "return [...document.querySelectorAll('#variant-legend li')].map((li) => li.dataset.mark)"))
+                if any(w.startswith('now ') for w in witnesses):
+                    self.assertEqual(len(self.browser.find_elements(
+                        By.CSS_SELECTOR, '#variant-drawing .edge.red-red')), 1)
+                counts = [w for w in witnesses if w.startswith('black counts')]
+                if counts:
+                    left, right = re.search(r'(\d+) on the left, (\d+) on the right', counts[0]).groups()
+                    # Each side's count below the node, on its side.
+                    notes = self.browser.execute_script(
+                        "return [...document.querySelectorAll('#variant-drawing .mark-label')]"
+                        ".map((label) => [label.textContent, label.getAttribute('text-anchor')])")
+                    self.assertEqual(notes, [[f'{left} black', 'end'], [f'{right} black', 'start']])
+                # The step before it, and the last, mark no break.
+                self.browser.find_element(By.ID, 'step-back').click()
+                self.assertEqual(self.marked('broke'), [])
+                self.assertEqual(self.text('step-broken'), '')
+        # The variant shown alone is flagged the same; the textbook alone never.
+        self.open(self.INSERTION)
+        self.assertIn('first breaks at step', self.text('break-text'))
+        self.assertNotIn(', on the variant', self.text('break-text'))
+        self.open(['tree textbook'] + self.INSERTION)
+        self.assertFalse(self.browser.find_element(By.ID, 'break-said').is_displayed())
+        self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#step-list .breaks'), [])
 
-    def test_the_steps_stay_through_check_print_and_report(self):
-        self.open([])
-        self.run_command('insert 1 2 3 6 7 5 4')
-        total = self.step_total()
-        for line in ('check', 'print', 'report 4', 'steps off', '# a comment', 'help'):
-            with self.subTest(line):
-                self.run_command(line)
-                self.assertEqual(self.text('step-count'), f'Step {total} of {total}')
-                # check's marks are on the tree as it stands, the last step.
-                self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, '#variant-drawing .edge.red-red')), 1)
-                self.browser.execute_script("document.getElementById('step-first').click()")
-                self.assertEqual(self.drawing(), [])
-                self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, '#variant-drawing .edge.red-red')), 0)
-                self.browser.execute_script("document.getElementById('step-last').click()")
-        # A line that changes the tree brings its own steps; undo has none.
-        self.run_command('undo')
-        self.assertEqual(self.text('step-count'), 'No steps')
-        # From an address too: its last change's steps, with check's marks.
-        self.open(['insert 1 2 3 6 7 5', 'insert 4', 'print', 'check'])
-        self.assertEqual(self.text('output'), native_last_output(['insert 1 2 3 6 7 5', 'insert 4', 'check']))
-        steps = self.step_total()
-        self.assertGreater(steps, 0)
-        self.assertTrue(self.text('step-list').startswith('insert 4'))
-        self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, '#variant-drawing .edge.red-red')), 1)
-        self.browser.execute_script("document.getElementById('step-first').click()")
-        self.assertEqual(sorted(key for key, _, _ in self.drawing()), [1, 2, 3, 5, 6, 7])
 
-    def test_the_summary_and_the_live_region_follow_the_step(self):
-        self.open(['insert 1 2 3 6 7 5'])
-        self.run_command('insert 4')
-        self.browser.execute_script("document.getElementById('step-first').click()")
-        heights = set()
-        for step in range(self.step_total() + 1):
-            with self.subTest(step=step):
-                nodes = self.drawing()
-                size, height = len(nodes), max(depth for _, _, depth in nodes)
-                heights.add(height)
-                summary = self.text('variant-summary')
-                self.assertIn(f'{size} keys, height {height}', summary)
-                status = self.text('status')
-                self.assertIn(self.text('step-text'), status)
-                self.assertIn(f'{size} keys, height {height}', status)
-                self.browser.execute_script("document.getElementById('step-forward').click()")
-        # The insertion passes through a tree taller than the one it leaves.
-        self.assertEqual(heights, {3, 4})
-        self.run_command('check')
-        self.assertIn('1 red node(s) with a red child', self.text('status'))
-
-    # --- Big trees ---------------------------------------------------------
-
-    def in_view(self, key):
-        """Whether the node with `key` is drawn inside the visible part of the
-        drawing, and whether its key is written in it."""
-        return self.browser.execute_script("""
-            const node = document.querySelector('#variant-drawing [data-key="' + arguments[0] + '"]');
-            if (!node) return [false, false];
-            const box = document.getElementById('variant-drawing').getBoundingClientRect();
-            const at = node.getBoundingClientRect();
-            return [at.left >= box.left && at.right <= box.right && at.top >= box.top &&
-                    at.bottom <= box.bottom, node.querySelector('text.key') !== null];""", key)
-
-    def test_a_big_tree_shows_its_top_fits_and_finds(self):
-        lines = ['random 3000 1']
-        self.open(lines)
-        picture = native_picture(lines)
-        nodes = nodes_of_picture(picture)
-        top = [key for key, _, depth in nodes if depth <= 2]
-        # The top three levels are in view, their keys written.
-        for key in top:
-            self.assertEqual(self.in_view(key), [True, True], key)
-        # Fit: the whole tree in view, without scrolling.
-        self.browser.find_element(By.ID, 'zoom-fit').click()
-        box = self.browser.execute_script(
-            "const d = document.getElementById('variant-drawing');"
-            "return [d.scrollWidth, d.clientWidth, d.scrollHeight, d.clientHeight]")
-        self.assertLessEqual(box[0], box[1])
-        self.assertLessEqual(box[2], box[3])
-        self.assertEqual(len(self.drawing()), 3000)
-        # Find a deep key: it is centred, ringed and said.
-        deep = max(nodes, key=lambda node: node[2])
-        field = self.browser.find_element(By.ID, 'find-key')
-        field.send_keys(str(deep[0]), Keys.ENTER)
-        self.assertEqual(self.in_view(deep[0]), [True, True])
-        # Centred, as far as the drawing scrolls (its edges cannot come inward).
-        centre = self.browser.execute_script("""
-            const node = document.querySelector('#variant-drawing [data-marks~="found"]');
-            const drawing = document.getElementById('variant-drawing');
-            const box = drawing.getBoundingClientRect();
-            const at = node.getBoundingClientRect();
-            const off = (low, high, scroll, most) => {
-              const by = (at[low] + at[high]) / 2 - (box[low] + box[high]) / 2;
-              return (by < 0 && scroll === 0) || (by > 0 && scroll >= most - 1) ? 0 : by;
-            };
-            return [Number(node.dataset.key),
-                    off('left', 'right', drawing.scrollLeft, drawing.scrollWidth - drawing.clientWidth),
-                    off('top', 'bottom', drawing.scrollTop, drawing.scrollHeight - drawing.clientHeight)];""")
-        self.assertEqual(centre[0], deep[0])
-        self.assertLess(abs(centre[1]), 30)
-        self.assertLess(abs(centre[2]), 30)
-        self.assertIn(f'{deep[0]} ', self.text('find-said'))
-        self.assertIn(self.text('find-said'), self.text('status'))
-        # A key not there, and what is no key, are said so, and change nothing.
-        for typed, said in (('-5', '-5 is not in the tree drawn.'), ('x1', 'one whole number')):
-            field.clear()
-            field.send_keys(typed, Keys.ENTER)
-            self.assertIn(said, self.text('find-said'))
-            self.assertEqual(self.browser.execute_script(
-                "return document.querySelector('#variant-drawing [data-marks~=found]').dataset.key"), str(deep[0]))
-
-    def test_twenty_thousand_keys_are_ready_within_the_bound(self):
-        # Opened afresh: from the address to the drawing painted, the library
-        # loaded, the tree built, laid out and drawn. About 0.6 s alone; the
-        # bound holds on a machine loaded several times over.
-        timings = []
-        for seed in (1, 2, 3):
-            self.browser.get('about:blank')
-            start = time.monotonic()
-            self.browser.get(address([f'random 20000 {seed}']))
-            WebDriverWait(self.browser, 60).until(
-                lambda b: b.execute_script("return document.body.dataset.ready === 'true'"))
-            self.browser.execute_async_script(
-                "const done = arguments[arguments.length - 1];"
-                "requestAnimationFrame(() => setTimeout(done, 0));")
-            timings.append(time.monotonic() - start)
-        print(f'20,000 keys ready in {", ".join(f"{t:.2f}" for t in timings)} s', file=sys.stderr)
-        self.assertLess(min(timings), 2.5)
-        for key in [key for key, _, depth in nodes_of_picture(native_picture(['random 20000 3'])) if depth <= 2]:
-            self.assertEqual(self.in_view(key), [True, True], key)
-
-    # --- Help, and the page without colour -----------------------------------
-
-    def test_help_says_what_the_page_does(self):
-        self.open([])
-        self.run_command('help')
-        help_text = self.text('output')
-        self.assertIn('Find centres a key', help_text)
-        self.assertNotIn('64 MiB', help_text)
-        self.assertNotRegex(help_text, r'(?m)^ {2}(quit|steps)\b')
-        self.assertNotEqual(help_text, native(['help'])[0])
-
-    def test_a_dark_page_when_asked(self):
-        def colours():
-            return self.browser.execute_script("""
-                const rgb = (text) => text.match(/\\d+/g).slice(0, 3).map(Number);
-                const style = getComputedStyle(document.body);
-                const drawing = getComputedStyle(document.getElementById('variant-drawing'));
-                return [rgb(getComputedStyle(document.documentElement).backgroundColor),
-                        rgb(style.color), rgb(drawing.backgroundColor)];""")
-        light = lambda rgb: sum(rgb) / 3 > 128
-        self.open(['insert 1..3'])
-        self.assertEqual([light(c) for c in colours()], [True, False, True])
-        self.browser.execute_cdp_cmd('Emulation.setEmulatedMedia', {
-            'features': [{'name': 'prefers-color-scheme', 'value': 'dark'}]})
-        self.addCleanup(self.browser.execute_cdp_cmd, 'Emulation.setEmulatedMedia', {'features': []})
-        self.assertEqual([light(c) for c in colours()], [False, True, False])
-
-    # --- Addresses that fight back -------------------------------------------
-
-    def slow_lines(self, count):
-        """Lines that take the page about a tenth of a second each."""
-        return [f'{"insert" if i % 2 == 0 else "remove"} 1..1000000' for i in range(count)]
-
-    def start_slow(self, count):
-        """Opens an address that takes seconds, and waits until it runs."""
-        self.browser.get('about:blank')
-        self.browser.get(address(self.slow_lines(count)))
-        WebDriverWait(self.browser, 30).until(
-            lambda b: b.execute_script("return document.body.dataset.busy === 'true' && "
-                                       "!document.getElementById('progress').hidden"))
-
-    def test_an_address_set_while_another_runs_takes_over(self):
-        self.start_slow(200)
-        self.browser.execute_script("location.hash = '#insert%205'")
-        WebDriverWait(self.browser, 60).until(
-            lambda b: b.execute_script("return document.body.dataset.ready === 'true'"))
-        self.wait_idle()
-        self.assertEqual(self.text('variant-picture'), native_picture(['insert 5']))
-        self.assertTrue(self.browser.current_url.endswith('#insert%205'))
-        self.run_command('insert 6')
-        kept = urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
-        self.assertEqual(kept, ['insert 5', 'insert 6'])
-
-    def test_a_long_address_shows_its_progress_and_stops(self):
-        self.start_slow(400)
-        progress = self.text('progress-text')
-        self.assertRegex(progress, r'^Running the address: line \d+ of 400$')
-        # Run while it runs: said, not silently dropped.
-        field = self.browser.find_element(By.ID, 'command')
-        field.send_keys('insert 7', Keys.ENTER)
-        self.assertIn('still running', self.text('errors'))
-        self.browser.find_element(By.ID, 'stop').click()
-        self.wait_idle(30)
-        stopped = re.search(r'Stopped before line (\d+) of 400', self.text('errors'))
-        self.assertIsNotNone(stopped)
-        ran = int(stopped.group(1)) - 1
-        kept = urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
-        self.assertEqual(kept, self.slow_lines(ran))
-        self.assertIn(f'{1000000 if ran % 2 else 0} key', self.text('variant-summary'))
-        self.assertTrue(self.browser.find_element(By.ID, 'refused-text').is_displayed())
-        # And what is typed now runs.
-        field.send_keys(Keys.ENTER)
-        self.assertEqual(self.text('errors'), '')
-
-    def test_quit_in_an_address_stops_it(self):
-        lines = ['insert 1', 'quit', 'insert 2']
-        self.open(lines)
-        # As the shell stops a script at quit.
-        self.assertEqual(self.text('variant-picture'), native_picture(['insert 1']))
-        self.assertEqual(native(lines + ['print'])[0], native(['insert 1'])[0])
-        self.assertIn('Line 2 is quit: lines 3 to 3 did not run.', self.text('errors'))
-        self.assertTrue(self.browser.current_url.endswith('#insert%201'))
-        self.assertTrue(self.browser.find_element(By.ID, 'refused-text').is_displayed())
-
-    def test_a_seedless_random_is_written_back_with_its_seed(self):
-        self.open(['insert 5', 'random 8'])
-        kept = urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
-        self.assertEqual(kept[0], 'insert 5')
-        self.assertRegex(kept[1], r'^random 8 \d+$')
-        picture = self.text('variant-picture')
-        self.assertEqual(native_picture(kept), picture)
-        open_page(self.browser, self.browser.current_url)
-        self.assertEqual(self.text('variant-picture'), picture)
-
-    # --- The address ---------------------------------------------------------
-
-    def test_the_address_reproduces_the_tree(self):
-        self.open([])
-        for line in ('insert 1..7', 'remove 4', 'insert 40 41', 'random 5', 'undo',
-                     'random 6'):
-            self.run_command(line)
-        picture = self.text('variant-picture')
-        drawing = self.drawing()
-        url = self.browser.current_url
-        self.assertIn('#', url)
-        other = start_browser(self.addCleanup)
-        open_page(other, url)
-        self.assertEqual(other.execute_script(
-            "return document.getElementById('variant-picture').textContent"), picture)
-        lines = urllib.parse.unquote(url.split('#', 1)[1]).split('\n')
-        self.assertEqual(native_picture(lines), picture)
-        self.assertEqual(nodes_of_picture(picture), drawing)
-
-    def test_the_documented_link(self):
-        open_page(self.browser, address(fragment='#insert%201..7'))
-        self.assertEqual(self.text('variant-picture'), native_picture(['insert 1..7']))
-
-    # --- The variant beside the textbook tree -------------------------------
-
-    INSERTION = ['insert 1 2 3 6 7 5 4']
-    REMOVAL = ['insert 41 38 31 12 19 8', 'remove 12']
-
-    def kept(self):
-        """The lines the address keeps."""
-        return urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
-
-    def choice(self):
-        return self.browser.execute_script(
-            "return document.querySelector('#tree-choice input:checked').value")
-
-    def shown_views(self):
-        return self.browser.execute_script(
-            "return [...document.querySelectorAll('#views .view')].filter((v) => !v.hidden)"
-            ".map((v) => v.id)")
+class ComparisonTest(PageCase):
+    """The variant beside the textbook tree: the choice of trees, both drawings, the first difference."""
 
     def test_the_choice_of_trees_is_kept_in_the_address(self):
         self.open(self.INSERTION)
@@ -902,63 +1038,6 @@ class PageTest(unittest.TestCase):
                         height = max((depth for _, _, depth in nodes), default=0)
                         self.assertIn(f'{len(nodes)} key{"" if len(nodes) == 1 else "s"}, height {height}',
                                       self.text(f'{tree}-summary'), tree)
-
-    def test_the_step_where_a_rule_first_broke_is_marked(self):
-        # The examples open from the links at the top of the page.
-        for link, lines in (('example-insert', self.INSERTION), ('example-remove', self.REMOVAL)):
-            with self.subTest(link):
-                self.open([])
-                self.browser.find_element(By.ID, link).click()
-                WebDriverWait(self.browser, 30).until(lambda b: self.choice() == 'both')
-                self.wait_idle()
-                self.assertEqual(self.kept(), ['tree both'] + lines)
-                # The shell's trace flags one step of the variant, with its witnesses.
-                [(text, witnesses)] = native_breaks(['tree both'] + lines)
-                said = self.text('break-text')
-                at = int(re.match(r'A red-black rule first breaks at step (\d+) of \d+, on the variant: ', said).group(1))
-                self.assertTrue(said.endswith(': ' + '; '.join(witnesses) + '.'), said)
-                self.browser.find_element(By.ID, 'break-go').click()
-                self.assertRegex(self.text('step-count'), f'^Step {at} of ')
-                self.assertTrue(self.text('step-text').endswith(': ' + text), self.text('step-text'))
-                broken = 'A red-black rule breaks here: ' + '; '.join(witnesses) + '.'
-                self.assertEqual(self.text('step-broken'), broken)
-                self.assertIn(broken, self.text('status'))
-                # Marked in the list, in words.
-                item = self.browser.execute_script(
-                    "const item = document.querySelector('#step-list .breaks');"
-                    "return [item.dataset.step, item.textContent];")
-                self.assertEqual(item, [str(at), text + ' \u2014 a red-black rule breaks here: ' + '; '.join(witnesses)])
-                # On the variant's drawing: the witnesses' nodes, and the legend says so.
-                keys = set()
-                for witness in witnesses:
-                    keys.update(int(key) for key in re.findall(r'(?:below |^now |above )(-?\d+)', witness))
-                self.assertEqual(set(self.marked('broke')), keys)
-                self.assertEqual(self.browser.execute_script(
-                    "return document.querySelectorAll('#textbook-drawing [data-marks~=broke]').length"), 0)
-                self.assertIn('broke', self.browser.execute_script(
-                    "return [...document.querySelectorAll('#variant-legend li')].map((li) => li.dataset.mark)"))
-                if any(w.startswith('now ') for w in witnesses):
-                    self.assertEqual(len(self.browser.find_elements(
-                        By.CSS_SELECTOR, '#variant-drawing .edge.red-red')), 1)
-                counts = [w for w in witnesses if w.startswith('black counts')]
-                if counts:
-                    left, right = re.search(r'(\d+) on the left, (\d+) on the right', counts[0]).groups()
-                    # Each side's count below the node, on its side.
-                    notes = self.browser.execute_script(
-                        "return [...document.querySelectorAll('#variant-drawing .mark-label')]"
-                        ".map((label) => [label.textContent, label.getAttribute('text-anchor')])")
-                    self.assertEqual(notes, [[f'{left} black', 'end'], [f'{right} black', 'start']])
-                # The step before it, and the last, mark no break.
-                self.browser.find_element(By.ID, 'step-back').click()
-                self.assertEqual(self.marked('broke'), [])
-                self.assertEqual(self.text('step-broken'), '')
-        # The variant shown alone is flagged the same; the textbook alone never.
-        self.open(self.INSERTION)
-        self.assertIn('first breaks at step', self.text('break-text'))
-        self.assertNotIn(', on the variant', self.text('break-text'))
-        self.open(['tree textbook'] + self.INSERTION)
-        self.assertFalse(self.browser.find_element(By.ID, 'break-said').is_displayed())
-        self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#step-list .breaks'), [])
 
     def test_the_first_difference_is_said(self):
         for lines in (self.INSERTION, self.REMOVAL):
@@ -1031,239 +1110,179 @@ class PageTest(unittest.TestCase):
             self.assertLessEqual(width, seen_width, tree)
             self.assertLessEqual(height, seen_height, tree)
 
-    def test_one_player_steps_both_trees(self):
-        self.open(['tree both', 'insert 1 2 3 6 7 5'])
-        self.run_command('insert 4')
-        steps = [self.browser.execute_script(
-            "return [...document.querySelectorAll('#step-list li')].map((li) => li.textContent)")][0]
-        self.assertEqual([text for text in steps if text.endswith('insert 4')],
-                         ['variant: insert 4', 'textbook: insert 4'])
-        first_textbook = steps.index('textbook: insert 4') + 1
-        self.browser.find_element(By.ID, 'step-first').click()
-        before = sorted(key for key, _, _ in self.drawing('variant'))
-        self.assertEqual(before, [1, 2, 3, 5, 6, 7])
-        sizes = []
-        for step in range(self.step_total()):
-            self.browser.find_element(By.ID, 'step-forward').click()
-            sizes.append((len(self.drawing('variant')), len(self.drawing('textbook'))))
-            if step + 1 == first_textbook - 1:
-                # The variant's steps of the key done, the textbook has yet to take it.
-                self.assertRegex(self.text('variant-summary'), '^Drawn: the variant as it stands, 7 keys')
-                self.assertRegex(self.text('textbook-summary'),
-                                 f'^Drawn: the textbook tree at step {step + 1} of .*, 6 keys')
-        # The variant's heading, then its linking the key; the textbook's last step.
-        self.assertEqual(sizes[:2], [(6, 6), (7, 6)])
-        self.assertEqual(sizes[-1], (7, 7))
-        self.assertEqual(self.drawing('textbook'), nodes_of_picture(native_tree_picture(
-            ['insert 1 2 3 6 7 5 4'], 'textbook')))
-        # A tree line leaves the steps of the trees still drawn.
-        self.run_command('tree textbook')
-        listed = self.browser.execute_script(
-            "return [...document.querySelectorAll('#step-list li')].map((li) => li.textContent)")
-        self.assertEqual(listed, steps[first_textbook - 1:])
-        self.run_command('tree both')
-        self.assertEqual(self.browser.execute_script(
-            "return [...document.querySelectorAll('#step-list li')].map((li) => li.textContent)"), steps)
-        # A line run with one tree drawn has no steps of the other: that one
-        # is drawn as it stands at every step, and says why.
-        for line in ('tree variant', 'insert 8', 'tree both'):
-            self.run_command(line)
-        self.browser.find_element(By.ID, 'step-first').click()
-        self.assertEqual(len(self.drawing('variant')), 7)
-        self.assertEqual(len(self.drawing('textbook')), 8)
-        self.assertIn('as it stands (its steps were not recorded: it was not shown when the line ran)',
-                      self.text('textbook-summary'))
 
-    def test_the_trees_by_keyboard(self):
-        self.open(self.INSERTION)
-        radio = self.browser.find_element(By.CSS_SELECTOR, '#tree-choice input[value=variant]')
-        radio.send_keys(Keys.ARROW_RIGHT)  # the next choice: textbook
-        WebDriverWait(self.browser, 5).until(lambda b: self.shown_views() == ['textbook-view'])
-        self.browser.switch_to.active_element.send_keys(Keys.ARROW_RIGHT)  # both
-        WebDriverWait(self.browser, 5).until(lambda b: len(self.shown_views()) == 2)
-        self.assertEqual(self.kept(), self.INSERTION + ['tree both'])
-        # Elsewhere the step keys step both trees.
-        field = self.browser.find_element(By.ID, 'command')
-        field.send_keys('remove 6', Keys.ENTER)
-        total = self.step_total()
-        field.send_keys(Keys.TAB)
-        active = self.browser.switch_to.active_element
-        for key, step in ((Keys.HOME, 0), (Keys.ARROW_RIGHT, 1), (Keys.END, total)):
-            active.send_keys(key)
-            self.assertEqual(self.text('step-count'), f'Step {step} of {total}')
+class AddressTest(PageCase):
+    """The address: refused, mended, run in slices, stopped, written back."""
 
-    def test_both_trees_on_a_narrow_screen(self):
-        for width, stacked in ((360, True), (1200, False)):
-            with self.subTest(width=width):
-                browser = start_browser(self.addCleanup, width, 900)
-                open_page(browser, address(['tree both'] + self.INSERTION))
-                boxes = browser.execute_script(
-                    "return ['variant-view', 'textbook-view'].map((id) => {"
-                    "  const r = document.getElementById(id).getBoundingClientRect();"
-                    "  return [r.left, r.top, r.right, r.bottom]; })"
-                    ".concat([[document.documentElement.scrollWidth, window.innerWidth]])")
-                (variant, textbook, (page_width, window_width)) = boxes[0], boxes[1], boxes[2]
-                self.assertLessEqual(page_width, window_width)
-                if stacked:
-                    self.assertLessEqual(variant[3], textbook[1])
-                else:
-                    self.assertEqual(variant[1], textbook[1])
-                    self.assertLessEqual(variant[2], textbook[0])
+    def slow_lines(self, count):
+        """Lines that take the page about a tenth of a second each."""
+        return [f'{"insert" if i % 2 == 0 else "remove"} 1..1000000' for i in range(count)]
 
-    # --- A narrow screen ---------------------------------------------------
-
-    def test_a_narrow_screen(self):
-        narrow = start_browser(self.addCleanup, 360, 740)
-        open_page(narrow, address(['insert 1..40']))
-        widths = narrow.execute_script(
-            'return [document.documentElement.scrollWidth, window.innerWidth,'
-            " document.getElementById('variant-drawing').scrollWidth,"
-            " document.getElementById('variant-drawing').clientWidth]")
-        # The page itself does not scroll sideways; the drawing scrolls within.
-        self.assertLessEqual(widths[0], widths[1])
-        self.assertGreater(widths[2], widths[3])
-        # Nor with a question and its choices, or a node's moves, on it.
-        open_page(narrow, address(self.REPEATED_PASS + ['predict on', 'insert 4', 'yes']))
-        self.assertLessEqual(*narrow.execute_script(
-            'return [document.documentElement.scrollWidth, window.innerWidth]'))
-        open_page(narrow, address(self.REPEATED_PASS + ['try insert 4']))
-        narrow.execute_script(
-            "document.querySelector('#variant-drawing [data-key=\"5\"]').dispatchEvent("
-            "new MouseEvent('click', {bubbles: true}))")
-        self.assertTrue(narrow.find_element(By.ID, 'variant-moves').is_displayed())
-        self.assertLessEqual(*narrow.execute_script(
-            'return [document.documentElement.scrollWidth, window.innerWidth]'))
-
-
-    # --- Learning by doing: predict and try ---------------------------------
-
-    # 2(B): 1(B); 6(R) with 3(B) (5(R) right of it) and 7(B). Inserting 4
-    # links it left of 5; the second pass rotates again.
-    REPEATED_PASS = ['insert 1 2 3 6 7 5']
-    # The right answers to its quiz, and the variant's own repair, move by move.
-    REPEATED_PASS_ANSWERS = ['yes', 'inner', 'outer', 'ends', 'yes', 'inner', 'ends', 'no']
-    REPEATED_PASS_MOVES = ['rotate right 5', 'colour 4 black', 'colour 3 red', 'rotate left 3',
-                           'rotate right 6']
-    # The textbook tree 2(B): 1(B); 4(R) with 3(B) and 5(B) (6(R) right of
-    # 5). Removing the leaf 1: a red sibling, then black children.
-    EXTRA_BLACK = ['tree textbook', 'insert 1 2 3 4 5 6']
-    EXTRA_BLACK_MOVES = ['colour 4 black', 'colour 2 red', 'rotate left 2', 'colour 3 red',
-                         'colour 2 black']
-
-    def js(self, code, *args):
-        return self.browser.execute_script(code, *args)
-
-    def less_motion(self):
-        """For this test the page is asked for less motion, as a learner may
-        ask: the trees are drawn at once, without gliding (which
-        test_a_rotation_glides tests), and the test waits for no glide."""
-        emulate = lambda value: self.browser.execute_cdp_cmd(
-            'Emulation.setEmulatedMedia', {'features': [{'name': 'prefers-reduced-motion', 'value': value}]})
-        emulate('reduce')
-        self.addCleanup(emulate, '')
-
-    def choices(self):
-        """The words of the choices the question waiting offers, in order."""
-        return self.js("return [...document.querySelectorAll('#quiz-choices button')]"
-                       ".map((button) => button.dataset.word)")
-
-    def listed(self):
-        return self.js("return [...document.querySelectorAll('#step-list li')].map((li) => li.textContent)")
-
-    def shown_so_far(self):
-        """The steps the player may show now, from its count."""
-        return int(re.search(r'of the (\d+) shown so far', self.text('step-count')).group(1))
-
-    def answer(self, word, by):
-        """Answers with `word`: its button clicked, or its number pressed where the focus is."""
-        if by == 'click':
-            self.browser.find_element(By.CSS_SELECTOR, f'#quiz-choices [data-word="{word}"]').click()
-        else:
-            self.browser.switch_to.active_element.send_keys(str(self.choices().index(word) + 1))
-
-    def node(self, key, tree='variant'):
-        """The element of the node holding `key` nearest the root, once the
-        drawing has come to rest."""
-        self.drawing(tree)
-        return self.js("""
-            const drawing = document.getElementById(arguments[1] + '-drawing');
-            const nodes = [...drawing.querySelectorAll('[data-key="' + arguments[0] + '"]')];
-            const y = (node) => Number(node.tagName === 'circle' ? node.getAttribute('cy')
-              : node.getAttribute('transform').match(/,([-\\d.]+)\\)/)[1]);
-            const node = nodes.sort((a, b) => y(a) - y(b))[0];
-            // What the pointer lands on at its centre: its key, or its bare circle.
-            return node && (node.tagName === 'circle' ? node : node.querySelector('text.key'));""", key, tree)
-
-    def follow_link(self, link_id, lines, by_key=False):
-        """Follows a link of the page (by a click, or Enter on it) to the
-        address of `lines`, and waits until the page has run it."""
-        self.js("document.getElementById('status').textContent = ''")
-        link = self.browser.find_element(By.ID, link_id)
-        if by_key:
-            link.send_keys(Keys.ENTER)
-        else:
-            link.click()
+    def start_slow(self, count):
+        """Opens an address that takes seconds, and waits until it runs."""
+        self.browser.get('about:blank')
+        self.browser.get(address(self.slow_lines(count)))
         WebDriverWait(self.browser, 30).until(
-            lambda b: '#' in b.current_url and self.kept() == lines and
-            b.execute_script("return !document.body.dataset.busy && "
-                             "document.getElementById('status').textContent !== ''"),
-            'the link\'s address did not run')
+            lambda b: b.execute_script("return document.body.dataset.busy === 'true' && "
+                                       "!document.getElementById('progress').hidden"))
 
-    @staticmethod
-    def key_of(move):
-        """The key a move names: rotate left K, rotate right K, colour K red|black."""
-        return int(move.split()[2 if move.startswith('rotate') else 1])
+    def test_a_broken_address_is_refused_whole(self):
+        longest = urllib.parse.quote('insert 1 # ', safe='')
+        longest += 'x' * (MAX_ADDRESS_CHARS - len(longest))
+        cases = {
+            'not URI-encoded': ('#insert%201%E0%A4%A', 'not valid URI-encoded text'),
+            'an overlong form': ('#insert%20%C0%AF', 'not valid URI-encoded text at character 10 ("%C0%AF")'),
+            'too many lines': ('#' + urllib.parse.quote('\n'.join(['insert 1'] * 10001), safe=''),
+                               '10001 lines, more than 10000'),
+            'too long': ('#' + longest + 'x', 'longer than 1048576 characters'),
+        }
+        for name, (fragment, said) in cases.items():
+            with self.subTest(name):
+                open_page(self.browser, address(fragment=fragment))
+                self.assertIn(said, self.text('errors'))
+                self.assertIn('nothing was run', self.text('errors'))
+                self.assertEqual(self.drawing(), [])
+                self.assertEqual(self.text('variant-picture'), '')
+                # What was refused stays, in the address and in a box to mend it.
+                self.assertEqual(self.browser.current_url.split('#', 1)[1], fragment[1:])
+                self.assertTrue(self.browser.find_element(By.ID, 'refused-text').is_displayed())
+        # Mended in the box, it runs.
+        open_page(self.browser, address(fragment='#insert%201..3%0Ainsert%204%E0%A4%A'))
+        self.assertIn('at character 27 ("%E0%A4")', self.text('errors'))
+        box = self.browser.find_element(By.ID, 'refused-text')
+        self.assertEqual(box.get_attribute('value'), 'insert 1..3\ninsert 4%E0%A4%A')
+        box.send_keys(Keys.BACKSPACE * 8, '5')
+        self.browser.find_element(By.CSS_SELECTOR, '#refused-form button').click()
+        # The page's answer to the mended address: it ran, and the box to mend is gone.
+        WebDriverWait(self.browser, 60).until(
+            lambda b: b.execute_script("return !document.body.dataset.busy && "
+                                       "document.getElementById('refused-form').hidden"),
+            'the mended address did not run')
+        self.assertEqual(self.text('errors'), '')
+        self.assertEqual(self.text('variant-picture'), native_picture(['insert 1..3', 'insert 45']))
+        self.assertFalse(box.is_displayed())
+        # As many lines as may be, the last ended by a line feed, run.
+        open_page(self.browser, address(fragment='#' + '%0A'.join(['insert 1'] * 10000) + '%0A'))
+        self.assertEqual(self.text('errors'), '')
+        # An address as long as may be runs.
+        open_page(self.browser, address(fragment='#' + longest))
+        self.assertEqual(self.text('errors'), '')
+        self.assertEqual(self.text('variant-picture'), native_picture(['insert 1']))
 
-    def make_move(self, line, tree='variant'):
-        """A move by the mouse: the node its key names clicked, then the move."""
-        self.node(self.key_of(line), tree).click()
-        self.browser.find_element(By.CSS_SELECTOR, f'#{tree}-moves-choices [data-line="{line}"]').click()
+    def test_a_bad_line_in_the_address(self):
+        lines = ['insert 1..3', 'insert x', 'remove 2', 'frobnicate', 'insert é', 'insert 4\x005']
+        self.open(lines)
+        output, errors = native(lines + ['print'])
+        # The shell's own messages, naming the line, and the other lines run.
+        self.assertEqual(self.text('errors'), errors.strip())
+        self.assertEqual(self.text('variant-picture'), picture_of(output))
+        # The address keeps the lines that ran.
+        kept = urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
+        self.assertEqual(kept, ['insert 1..3', 'remove 2'])
+        # The address as it came stays in a box, to be mended.
+        self.assertEqual(self.browser.find_element(By.ID, 'refused-text').get_attribute('value'),
+                         '\n'.join(lines).replace('\x00', '%00'))
 
-    def marked_keys(self, mark, tree='variant'):
-        return sorted(self.js(
-            "return [...document.querySelectorAll('#' + arguments[1] + '-drawing [data-marks~=' + arguments[0] + ']')]"
-            ".map((node) => Number(node.dataset.key))", mark, tree))
+    def test_an_address_set_while_another_runs_takes_over(self):
+        self.start_slow(200)
+        self.browser.execute_script("location.hash = '#insert%205'")
+        WebDriverWait(self.browser, 60).until(
+            lambda b: b.execute_script("return document.body.dataset.ready === 'true'"))
+        self.wait_idle()
+        self.assertEqual(self.text('variant-picture'), native_picture(['insert 5']))
+        self.assertTrue(self.browser.current_url.endswith('#insert%205'))
+        self.run_command('insert 6')
+        kept = urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
+        self.assertEqual(kept, ['insert 5', 'insert 6'])
 
-    @staticmethod
-    def sentence(line):
-        return line[0].upper() + line[1:] + ('' if line.endswith('.') else '.')
+    def test_a_long_address_shows_its_progress_and_stops(self):
+        self.start_slow(400)
+        progress = self.text('progress-text')
+        self.assertRegex(progress, r'^Running the address: line \d+ of 400$')
+        # Run while it runs: said, not silently dropped.
+        field = self.browser.find_element(By.ID, 'command')
+        field.send_keys('insert 7', Keys.ENTER)
+        self.assertIn('still running', self.text('errors'))
+        # Stop, clicked, takes effect within a few slices: each of these
+        # lines is a slice of its own, the page is handed the click only
+        # between slices, and the driver's click takes a few round trips
+        # (2 to 4 lines here; about 30 before the page waited between slices).
+        shown = int(re.search(r'line (\d+) of', self.text('progress-text')).group(1))
+        self.browser.find_element(By.ID, 'stop').click()
+        self.wait_idle(30)
+        stopped = re.search(r'Stopped before line (\d+) of 400', self.text('errors'))
+        self.assertIsNotNone(stopped)
+        ran = int(stopped.group(1)) - 1
+        self.assertLessEqual(ran - shown, 5, 'lines run after Stop was clicked')
+        kept = urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
+        self.assertEqual(kept, self.slow_lines(ran))
+        self.assertIn(f'{1000000 if ran % 2 else 0} key', self.text('variant-summary'))
+        self.assertTrue(self.browser.find_element(By.ID, 'refused-text').is_displayed())
+        # And what is typed now runs.
+        field.send_keys(Keys.ENTER)
+        self.assertEqual(self.text('errors'), '')
 
-    @staticmethod
-    def learner(lines):
-        """The learner's tree in the native shell after the lines of a try,
-        as print draws it while the try goes on."""
-        printed = native(lines + ['print'])[0].split('\n')
-        if printed[-2].startswith('the input ended: '):
-            del printed[-2]
-        return nodes_of_picture(picture_of('\n'.join(printed)))
+    def test_no_line_of_an_address_runs_twice_for_steps_it_cannot_record(self):
+        # Each of these has more steps than the page records; the last
+        # change is not taken back and run again for them.
+        lines = ['insert 1..1000', 'remove 1..500']
+        self.open([])
+        self.js("""
+            window.ranLines = [];
+            const { library } = window.treePage.state;
+            const run = library.run;
+            library.run = (line, ...rest) => { window.ranLines.push(line); return run(line, ...rest); };""")
+        self.js('location.hash = arguments[0]', address(lines).split('#', 1)[1])
+        WebDriverWait(self.browser, 60).until(lambda b: self.kept() == lines and not self.js(
+            'return document.body.dataset.busy'), 'the address did not run')
+        self.assertEqual(self.js('return window.ranLines'), lines)
+        self.assertIn('The steps of line 2 were not recorded', self.text('step-note'))
+        self.assertEqual(self.text('variant-picture'), native_picture(lines))
 
-    @staticmethod
-    def native_quiz_steps(lines):
-        """The steps the native shell's quiz has shown after the script: its
-        indented lines, but for each question's menu, from the question to
-        how it is answered, and for the rules a step broke, which the page
-        lists with the step."""
-        steps = []
-        in_menu = False
-        for line in native(lines)[0].split('\n'):
-            if line.startswith('the input ended: '):
-                break  # the rest of the steps, shown as the quiz is broken off
-            if re.search(r'\?$', line) and not line.startswith(' '):
-                in_menu = True
-            elif in_menu and line.startswith('answer '):
-                in_menu = False
-            elif not in_menu and line.startswith('  ') and \
-                    not line.strip().startswith('a red-black rule breaks here: '):
-                steps.append(line.strip())
-        return steps
+    def test_quit_in_an_address_stops_it(self):
+        lines = ['insert 1', 'quit', 'insert 2']
+        self.open(lines)
+        # As the shell stops a script at quit.
+        self.assertEqual(self.text('variant-picture'), native_picture(['insert 1']))
+        self.assertEqual(native(lines + ['print'])[0], native(['insert 1'])[0])
+        self.assertIn('Line 2 is quit: lines 3 to 3 did not run.', self.text('errors'))
+        self.assertTrue(self.browser.current_url.endswith('#insert%201'))
+        self.assertTrue(self.browser.find_element(By.ID, 'refused-text').is_displayed())
 
-    @staticmethod
-    def native_verdicts(lines):
-        """The quiz's verdicts and scores the native shell prints for the script."""
-        printed = native(lines)[0].split('\n')
-        verdicts = [line for line in printed if line == 'right' or line.startswith('wrong')]
-        scores = [line for line in printed if line.startswith('score')]
-        return verdicts, scores
+    def test_a_seedless_random_is_written_back_with_its_seed(self):
+        self.open(['insert 5', 'random 8'])
+        kept = urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
+        self.assertEqual(kept[0], 'insert 5')
+        self.assertRegex(kept[1], r'^random 8 \d+$')
+        picture = self.text('variant-picture')
+        self.assertEqual(native_picture(kept), picture)
+        open_page(self.browser, self.browser.current_url)
+        self.assertEqual(self.text('variant-picture'), picture)
+
+    def test_the_address_reproduces_the_tree(self):
+        self.open([])
+        for line in ('insert 1..7', 'remove 4', 'insert 40 41', 'random 5', 'undo',
+                     'random 6'):
+            self.run_command(line)
+        picture = self.text('variant-picture')
+        drawing = self.drawing()
+        url = self.browser.current_url
+        self.assertIn('#', url)
+        other = start_browser(self.addCleanup)
+        open_page(other, url)
+        self.assertEqual(other.execute_script(
+            "return document.getElementById('variant-picture').textContent"), picture)
+        lines = urllib.parse.unquote(url.split('#', 1)[1]).split('\n')
+        self.assertEqual(native_picture(lines), picture)
+        self.assertEqual(nodes_of_picture(picture), drawing)
+
+    def test_the_documented_link(self):
+        open_page(self.browser, address(fragment='#insert%201..7'))
+        self.assertEqual(self.text('variant-picture'), native_picture(['insert 1..7']))
+
+
+class PredictTest(PageCase):
+    """Predict: the quiz's questions, verdicts and scores against the native shell's."""
 
     def test_predictions_right_wrong_and_mixed_on_either_tree(self):
         cases = {
@@ -1349,44 +1368,6 @@ class PageTest(unittest.TestCase):
                 self.answer('absorbed', 'click')
                 self.assertEqual(self.kept(), lines + answers + ['absorbed'])
 
-    def test_an_exercise_link_holds_the_answer_back(self):
-        # Steps the quiz has not reached, and the tree the command makes.
-        later = 'rotate right at 6, which goes down under its left child 4'
-        made = nodes_of_picture(native_picture(self.REPEATED_PASS + ['insert 4']))
-        linked = self.learner(self.REPEATED_PASS + ['try insert 4'])
-        self.open([])
-        self.follow_link('exercise-predict', self.REPEATED_PASS + ['predict on', 'insert 4'])
-        self.assertEqual(len(self.listed()), 2)  # the heading, and 4 linked in
-        self.assertEqual(self.text('step-count'), 'Step 2 of the 2 shown so far')
-        self.assertTrue(self.browser.find_element(By.ID, 'step-forward').get_attribute('disabled'))
-        self.assertEqual(self.drawing(), linked)
-        self.assertEqual(self.text('variant-picture'), '')
-        self.assertIn('shown once the quiz is over', self.text('variant-picture-note'))
-        self.assertFalse(self.browser.find_element(By.ID, 'break-said').is_displayed())
-        self.assertNotIn(later, self.js('return document.body.textContent'))
-        self.assertEqual(self.choices(), ['yes', 'no'])
-        # The repair: the tree after the link, no step of the algorithm's.
-        self.follow_link('exercise-try', self.REPEATED_PASS + ['try insert 4'])
-        self.assertEqual(self.drawing(), linked)
-        self.assertNotEqual(self.drawing(), made)
-        self.assertEqual(self.text('step-count'), 'No steps')
-        self.assertNotIn(later, self.js('return document.body.textContent'))
-        self.assertIn('Repairing insert 4 on the variant', self.text('try-said'))
-        self.browser.find_element(By.ID, 'try-done').click()
-        self.assertIn(later, self.text('output'))  # the verdict lists the algorithm's steps
-        self.assertEqual(self.drawing(), made)
-        # An address part-way through a quiz, or a try, takes up where it was.
-        self.open(self.REPEATED_PASS + ['predict on', 'insert 4', 'yes', 'inner'])
-        self.assertEqual((self.text('quiz-verdict'), self.choices()), ('Right.', ['uncle', 'inner', 'outer', 'ends']))
-        self.assertEqual(len(self.listed()), self.shown_so_far())
-        self.answer('outer', 'click')
-        self.assertEqual(self.kept(), self.REPEATED_PASS + ['predict on', 'insert 4', 'yes', 'inner', 'outer'])
-        moves = self.REPEATED_PASS_MOVES[:2]
-        self.open(self.REPEATED_PASS + ['try insert 4'] + moves)
-        self.assertEqual(self.js("return [...document.querySelectorAll('#try-moves li')].map((li) => li.textContent)"),
-                         moves)
-        self.assertEqual(self.drawing(), self.learner(self.REPEATED_PASS + ['try insert 4'] + moves))
-
     def test_a_quiz_on_a_big_tree_draws_the_tree_before_till_it_is_over(self):
         # Past 200 keys the page keeps no tree at each step: the quiz draws the
         # tree before the line, never the one the line made.
@@ -1399,22 +1380,42 @@ class PageTest(unittest.TestCase):
         self.browser.find_element(By.ID, 'quiz-stop').click()
         self.assertEqual(len(self.drawing()), 251)
 
-    def test_help_and_the_page_link_the_same_exercises(self):
-        self.open([])
-        self.run_command('help')
-        hrefs = lambda selector: self.js(
-            "return [...document.querySelectorAll(arguments[0])].map((a) => a.getAttribute('href'))", selector)
-        linked = hrefs('#output a')
-        self.assertEqual(linked, hrefs('#exercises a'))
-        self.assertEqual(len(linked), 3)
-        titles = self.js("return [...document.querySelectorAll('#output a')].map((a) => a.textContent)")
-        self.assertTrue(all(title in self.text('output') for title in titles))
-        # Each opens on its question: a quiz waiting, or a try going on.
-        for href in linked:
-            with self.subTest(href):
-                open_page(self.browser, address(fragment=href))
-                waiting = self.js("return ['quiz', 'try-going'].map((id) => document.getElementById(id).hidden)")
-                self.assertEqual(waiting, [False, True] if 'predict' in href else [True, False])
+    def test_the_predict_switch_and_a_quiz_stopped(self):
+        self.open(self.REPEATED_PASS)
+        switch = self.browser.find_element(By.ID, 'predict-switch')
+        switch.send_keys(Keys.SPACE)
+        self.assertEqual(self.kept(), self.REPEATED_PASS + ['predict on'])
+        self.assertRegex(self.text('output'), '^predict on: ')
+        self.run_command('insert 4')
+        self.assertTrue(switch.get_attribute('disabled'))
+        self.browser.find_element(By.ID, 'quiz-stop').click()
+        _, scores = self.native_verdicts(self.REPEATED_PASS + ['predict on', 'insert 4', 'stop'])
+        self.assertEqual(self.text('quiz-score'), ' '.join(self.sentence(score) for score in scores))
+        self.assertEqual(self.text('variant-picture'), native_picture(self.REPEATED_PASS + ['insert 4']))
+        self.assertFalse(switch.get_attribute('disabled'))
+        self.assertEqual(self.text('step-count'), f'Step {self.step_total()} of {self.step_total()}')
+        switch.send_keys(Keys.SPACE)
+        self.assertEqual(self.kept(), self.REPEATED_PASS + ['predict on', 'insert 4', 'stop', 'predict off'])
+        self.run_command('remove 4')
+        self.assertFalse(self.browser.find_element(By.ID, 'quiz').is_displayed())
+
+    def test_the_live_region_tells_a_wrong_answer_and_the_step_it_let_through(self):
+        self.open(self.REPEATED_PASS + ['predict on', 'insert 4', 'yes'])
+        self.answer('uncle', 'click')
+        verdicts, _ = self.native_verdicts(self.REPEATED_PASS + ['predict on', 'insert 4', 'yes', 'uncle'])
+        status = self.text('status')
+        # The verdict with its reason, the steps it let through, then the next question.
+        parts = [self.sentence(verdicts[-1]),
+                 'Step 4: 4(R) is an inner child of 5(R)',
+                 'rotate right at 5, which goes down under its left child 4',
+                 'the pass goes on from 5(R): what does it do next? Choices: 1: red uncle: recolour.']
+        at = [status.find(part) for part in parts]
+        self.assertNotIn(-1, at, status)
+        self.assertEqual(at, sorted(at), status)
+
+
+class TryTest(PageCase):
+    """Try: repairs move by move and their verdicts against the native shell's."""
 
     def test_repairs_against_the_native_shell(self):
         wrong_rotation = ['rotate left 3'] + self.REPEATED_PASS_MOVES[1:]
@@ -1537,38 +1538,187 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.text('try-verdict-said'), 'Right: the same shape and colours as the textbook tree.')
         self.assertEqual(self.browser.switch_to.active_element.get_attribute('id'), 'try-verdict-said')
 
-    def test_the_predict_switch_and_a_quiz_stopped(self):
-        self.open(self.REPEATED_PASS)
-        switch = self.browser.find_element(By.ID, 'predict-switch')
-        switch.send_keys(Keys.SPACE)
-        self.assertEqual(self.kept(), self.REPEATED_PASS + ['predict on'])
-        self.assertRegex(self.text('output'), '^predict on: ')
-        self.run_command('insert 4')
-        self.assertTrue(switch.get_attribute('disabled'))
-        self.browser.find_element(By.ID, 'quiz-stop').click()
-        _, scores = self.native_verdicts(self.REPEATED_PASS + ['predict on', 'insert 4', 'stop'])
-        self.assertEqual(self.text('quiz-score'), ' '.join(self.sentence(score) for score in scores))
-        self.assertEqual(self.text('variant-picture'), native_picture(self.REPEATED_PASS + ['insert 4']))
-        self.assertFalse(switch.get_attribute('disabled'))
-        self.assertEqual(self.text('step-count'), f'Step {self.step_total()} of {self.step_total()}')
-        switch.send_keys(Keys.SPACE)
-        self.assertEqual(self.kept(), self.REPEATED_PASS + ['predict on', 'insert 4', 'stop', 'predict off'])
-        self.run_command('remove 4')
-        self.assertFalse(self.browser.find_element(By.ID, 'quiz').is_displayed())
 
-    def test_the_live_region_tells_a_wrong_answer_and_the_step_it_let_through(self):
-        self.open(self.REPEATED_PASS + ['predict on', 'insert 4', 'yes'])
-        self.answer('uncle', 'click')
-        verdicts, _ = self.native_verdicts(self.REPEATED_PASS + ['predict on', 'insert 4', 'yes', 'uncle'])
-        status = self.text('status')
-        # The verdict with its reason, the steps it let through, then the next question.
-        parts = [self.sentence(verdicts[-1]),
-                 'Step 4: 4(R) is an inner child of 5(R)',
-                 'rotate right at 5, which goes down under its left child 4',
-                 'the pass goes on from 5(R): what does it do next? Choices: 1: red uncle: recolour.']
-        at = [status.find(part) for part in parts]
-        self.assertNotIn(-1, at, status)
-        self.assertEqual(at, sorted(at), status)
+class ExerciseTest(PageCase):
+    """The exercise links: each opens on its question and holds the answer back."""
+
+    def test_an_exercise_link_holds_the_answer_back(self):
+        # Steps the quiz has not reached, and the tree the command makes.
+        later = 'rotate right at 6, which goes down under its left child 4'
+        made = nodes_of_picture(native_picture(self.REPEATED_PASS + ['insert 4']))
+        linked = self.learner(self.REPEATED_PASS + ['try insert 4'])
+        self.open([])
+        self.follow_link('exercise-predict', self.REPEATED_PASS + ['predict on', 'insert 4'])
+        self.assertEqual(len(self.listed()), 2)  # the heading, and 4 linked in
+        self.assertEqual(self.text('step-count'), 'Step 2 of the 2 shown so far')
+        self.assertTrue(self.browser.find_element(By.ID, 'step-forward').get_attribute('disabled'))
+        self.assertEqual(self.drawing(), linked)
+        self.assertEqual(self.text('variant-picture'), '')
+        self.assertIn('shown once the quiz is over', self.text('variant-picture-note'))
+        self.assertFalse(self.browser.find_element(By.ID, 'break-said').is_displayed())
+        self.assertNotIn(later, self.js('return document.body.textContent'))
+        self.assertEqual(self.choices(), ['yes', 'no'])
+        # The repair: the tree after the link, no step of the algorithm's.
+        self.follow_link('exercise-try', self.REPEATED_PASS + ['try insert 4'])
+        self.assertEqual(self.drawing(), linked)
+        self.assertNotEqual(self.drawing(), made)
+        self.assertEqual(self.text('step-count'), 'No steps')
+        self.assertNotIn(later, self.js('return document.body.textContent'))
+        self.assertIn('Repairing insert 4 on the variant', self.text('try-said'))
+        self.browser.find_element(By.ID, 'try-done').click()
+        self.assertIn(later, self.text('output'))  # the verdict lists the algorithm's steps
+        self.assertEqual(self.drawing(), made)
+        # An address part-way through a quiz, or a try, takes up where it was.
+        self.open(self.REPEATED_PASS + ['predict on', 'insert 4', 'yes', 'inner'])
+        self.assertEqual((self.text('quiz-verdict'), self.choices()), ('Right.', ['uncle', 'inner', 'outer', 'ends']))
+        self.assertEqual(len(self.listed()), self.shown_so_far())
+        self.answer('outer', 'click')
+        self.assertEqual(self.kept(), self.REPEATED_PASS + ['predict on', 'insert 4', 'yes', 'inner', 'outer'])
+        moves = self.REPEATED_PASS_MOVES[:2]
+        self.open(self.REPEATED_PASS + ['try insert 4'] + moves)
+        self.assertEqual(self.js("return [...document.querySelectorAll('#try-moves li')].map((li) => li.textContent)"),
+                         moves)
+        self.assertEqual(self.drawing(), self.learner(self.REPEATED_PASS + ['try insert 4'] + moves))
+
+    def test_help_and_the_page_link_the_same_exercises(self):
+        self.open([])
+        self.run_command('help')
+        hrefs = lambda selector: self.js(
+            "return [...document.querySelectorAll(arguments[0])].map((a) => a.getAttribute('href'))", selector)
+        linked = hrefs('#output a')
+        self.assertEqual(linked, hrefs('#exercises a'))
+        self.assertEqual(len(linked), 3)
+        titles = self.js("return [...document.querySelectorAll('#output a')].map((a) => a.textContent)")
+        self.assertTrue(all(title in self.text('output') for title in titles))
+        # Each opens on its question: a quiz waiting, or a try going on.
+        for href in linked:
+            with self.subTest(href):
+                open_page(self.browser, address(fragment=href))
+                waiting = self.js("return ['quiz', 'try-going'].map((id) => document.getElementById(id).hidden)")
+                self.assertEqual(waiting, [False, True] if 'predict' in href else [True, False])
+
+
+class ReplayTest(PageCase):
+    """A link whose last quiz or try is run again to take it up: under the
+    choice of trees it ran under, to the trees, verdicts and counts of the
+    native shell fed the same lines."""
+
+    def test_a_link_replays_its_last_quiz_or_try_under_the_trees_it_ran_under(self):
+        cases = {
+            'a try done, then both trees': ['insert 5 6 7', 'try insert 8', 'done', 'tree both'],
+            'a try kept, then the textbook tree': ['insert 5 6 7', 'try insert 8', 'colour 8 black', 'done keep',
+                                                   'tree textbook'],
+            'the textbook\'s extra black, then the variant':
+                self.EXTRA_BLACK + ['try remove 1'] + self.EXTRA_BLACK_MOVES + ['done', 'tree variant'],
+            'a quiz answered, then both trees':
+                self.REPEATED_PASS + ['predict on', 'insert 4'] + self.REPEATED_PASS_ANSWERS + ['tree both'],
+            'a quiz answered, then predict off, both trees and check':
+                self.REPEATED_PASS + ['predict on', 'insert 4'] + self.REPEATED_PASS_ANSWERS +
+                ['predict off', 'tree both', 'check'],
+        }
+        self.less_motion()
+        for name, lines in cases.items():
+            with self.subTest(name):
+                self.open(lines)
+                self.assertEqual(self.text('errors'), '')
+                self.assertEqual(self.kept(), lines)
+                shown = [tree for tree in ('variant', 'textbook') if f'{tree}-view' in self.shown_views()]
+                for tree in shown:
+                    picture = native_tree_picture(lines, tree)
+                    self.assertEqual(self.text(f'{tree}-picture'), picture, tree)
+                    self.assertEqual(self.drawing(tree), nodes_of_picture(picture), tree)
+                # Nothing waits, as nothing does in the shell after these lines.
+                self.assertEqual(self.js("return ['quiz', 'try-going'].map((id) => "
+                                         "document.getElementById(id).hidden)"), [True, True])
+                printed = native(lines)[0].split('\n')
+                verdicts = [line for line in printed if line.startswith(('right: ', 'not '))]
+                if verdicts:
+                    self.assertEqual(self.text('try-verdict-said'), self.sentence(verdicts[-1]))
+                if lines[-1] == 'check':
+                    self.assertEqual(self.text('output'), native_last_output(lines))
+                    self.assertEqual(self.marked('red-red'), [5, 6])
+                # Undo takes back what the shell's undo does.
+                self.run_command('undo')
+                for tree in shown:
+                    self.assertEqual(self.text(f'{tree}-picture'), native_tree_picture(lines + ['undo'], tree), tree)
+
+
+class AccessibilityTest(PageCase):
+    """The trees by keyboard, narrow screens and the dark page."""
+
+    def test_the_trees_by_keyboard(self):
+        self.open(self.INSERTION)
+        radio = self.browser.find_element(By.CSS_SELECTOR, '#tree-choice input[value=variant]')
+        radio.send_keys(Keys.ARROW_RIGHT)  # the next choice: textbook
+        WebDriverWait(self.browser, 5).until(lambda b: self.shown_views() == ['textbook-view'])
+        self.browser.switch_to.active_element.send_keys(Keys.ARROW_RIGHT)  # both
+        WebDriverWait(self.browser, 5).until(lambda b: len(self.shown_views()) == 2)
+        self.assertEqual(self.kept(), self.INSERTION + ['tree both'])
+        # Elsewhere the step keys step both trees.
+        field = self.browser.find_element(By.ID, 'command')
+        field.send_keys('remove 6', Keys.ENTER)
+        total = self.step_total()
+        field.send_keys(Keys.TAB)
+        active = self.browser.switch_to.active_element
+        for key, step in ((Keys.HOME, 0), (Keys.ARROW_RIGHT, 1), (Keys.END, total)):
+            active.send_keys(key)
+            self.assertEqual(self.text('step-count'), f'Step {step} of {total}')
+
+    def test_both_trees_on_a_narrow_screen(self):
+        for width, stacked in ((360, True), (1200, False)):
+            with self.subTest(width=width):
+                browser = start_browser(self.addCleanup, width, 900)
+                open_page(browser, address(['tree both'] + self.INSERTION))
+                boxes = browser.execute_script(
+                    "return ['variant-view', 'textbook-view'].map((id) => {"
+                    "  const r = document.getElementById(id).getBoundingClientRect();"
+                    "  return [r.left, r.top, r.right, r.bottom]; })"
+                    ".concat([[document.documentElement.scrollWidth, window.innerWidth]])")
+                (variant, textbook, (page_width, window_width)) = boxes[0], boxes[1], boxes[2]
+                self.assertLessEqual(page_width, window_width)
+                if stacked:
+                    self.assertLessEqual(variant[3], textbook[1])
+                else:
+                    self.assertEqual(variant[1], textbook[1])
+                    self.assertLessEqual(variant[2], textbook[0])
+
+    def test_a_narrow_screen(self):
+        narrow = start_browser(self.addCleanup, 360, 740)
+        open_page(narrow, address(['insert 1..40']))
+        widths = narrow.execute_script(
+            'return [document.documentElement.scrollWidth, window.innerWidth,'
+            " document.getElementById('variant-drawing').scrollWidth,"
+            " document.getElementById('variant-drawing').clientWidth]")
+        # The page itself does not scroll sideways; the drawing scrolls within.
+        self.assertLessEqual(widths[0], widths[1])
+        self.assertGreater(widths[2], widths[3])
+        # Nor with a question and its choices, or a node's moves, on it.
+        open_page(narrow, address(self.REPEATED_PASS + ['predict on', 'insert 4', 'yes']))
+        self.assertLessEqual(*narrow.execute_script(
+            'return [document.documentElement.scrollWidth, window.innerWidth]'))
+        open_page(narrow, address(self.REPEATED_PASS + ['try insert 4']))
+        narrow.execute_script(
+            "document.querySelector('#variant-drawing [data-key=\"5\"]').dispatchEvent("
+            "new MouseEvent('click', {bubbles: true}))")
+        self.assertTrue(narrow.find_element(By.ID, 'variant-moves').is_displayed())
+        self.assertLessEqual(*narrow.execute_script(
+            'return [document.documentElement.scrollWidth, window.innerWidth]'))
+
+    def test_a_dark_page_when_asked(self):
+        def colours():
+            return self.browser.execute_script("""
+                const rgb = (text) => text.match(/\\d+/g).slice(0, 3).map(Number);
+                const style = getComputedStyle(document.body);
+                const drawing = getComputedStyle(document.getElementById('variant-drawing'));
+                return [rgb(getComputedStyle(document.documentElement).backgroundColor),
+                        rgb(style.color), rgb(drawing.backgroundColor)];""")
+        light = lambda rgb: sum(rgb) / 3 > 128
+        self.open(['insert 1..3'])
+        self.assertEqual([light(c) for c in colours()], [True, False, True])
+        self.browser.execute_cdp_cmd('Emulation.setEmulatedMedia', {
+            'features': [{'name': 'prefers-color-scheme', 'value': 'dark'}]})
+        self.addCleanup(self.browser.execute_cdp_cmd, 'Emulation.setEmulatedMedia', {'features': []})
+        self.assertEqual([light(c) for c in colours()], [False, True, False])
 
 
 if __name__ == '__main__':

@@ -62,6 +62,16 @@ test('every answer stays JSON, whatever bytes a line or a message holds', async 
     'bytes that are not UTF-8 in a comment': [[...bytesOf('insert 7 # '), 0xff, 0xc3, 0x28, 0xed, 0xa0, 0x80],
       'insert 7 # \ufffd\ufffd(\ufffd\ufffd\ufffd', null],
     'a truncated sequence at the end': [[...bytesOf('insert 8 # '), 0xe2, 0x82], 'insert 8 # \ufffd\ufffd', null],
+    // Each byte of a sequence that is not well-formed UTF-8 is replaced:
+    // overlong forms, a code point past U+10FFFF, a bad third byte.
+    'an overlong form of three bytes': [[...bytesOf('insert 11 # '), 0xe0, 0x80, 0x80],
+      'insert 11 # \ufffd\ufffd\ufffd', null],
+    'an overlong slash': [[...bytesOf('insert 12 # '), 0xc0, 0xaf], 'insert 12 # \ufffd\ufffd', null],
+    'past U+10FFFF': [[...bytesOf('insert 13 # '), 0xf4, 0x90, 0x80, 0x80],
+      'insert 13 # \ufffd\ufffd\ufffd\ufffd', null],
+    'a bad third byte': [[...bytesOf('insert 14 # '), 0xe2, 0x82, 0x28], 'insert 14 # \ufffd\ufffd(', null],
+    'the last code point, U+10FFFF': [[...bytesOf('insert 15 # '), 0xf4, 0x8f, 0xbf, 0xbf],
+      'insert 15 # \u{10ffff}', null],
     'every plane of UTF-8 in a comment': ['insert 9 # é € 𝄞', 'insert 9 # é € 𝄞', null],
     'a NUL byte': [[...bytesOf('insert 10'), 0, ...bytesOf('11')], 'insert 10\u000011', /found "10\\x0011"/],
   };
@@ -77,7 +87,7 @@ test('every answer stays JSON, whatever bytes a line or a message holds', async 
     assert.ok(Array.isArray(answer.trees[0].tree), name);
   }
   // The lines without an error ran.
-  assert.deepEqual(glue.run('print').trees[0].tree.map((node) => node[1]), [5, 6, 7, 8, 9]);
+  assert.deepEqual(glue.run('print').trees[0].tree.map((node) => node[1]), [5, 6, 7, 8, 9, 11, 12, 13, 14, 15]);
 });
 
 test('the user\'s steps setting holds across lines; the page gets the steps either way', async () => {
@@ -106,11 +116,17 @@ test('an address\'s lines run briefly, with their numbers in the errors', async 
   glue.reset();
   assert.deepEqual(glue.run('insert 1..5', 1, true),
     { line: 'insert 1..5', errors: [], verb: 'insert', changed: true, quit: false, awaiting: 'command',
-      waiting: null });
+      waiting: null, recordable: true });
   const bad = glue.run('insert 6 x', 2, true);
-  assert.deepEqual(Object.keys(bad), ['line', 'errors', 'verb', 'changed', 'quit', 'awaiting', 'waiting']);
+  assert.deepEqual(Object.keys(bad), ['line', 'errors', 'verb', 'changed', 'quit', 'awaiting', 'waiting',
+    'recordable']);
   assert.match(bad.errors[0], /^line 2: .*found "x"/);
   assert.equal(glue.run('print', 3).trees[0].size, 5);
+  // Whether a line's steps could be recorded, had it run in full: the page
+  // runs a line again in full only for its steps.
+  assert.equal(glue.run('insert 6..65541', 4, true).recordable, false);
+  assert.equal(glue.run('insert 0', 5, true).recordable, true);
+  assert.equal(glue.run('print', 6).trees[0].size, 65542);
 });
 
 // The ids of a tree's nodes, in key order.
@@ -186,6 +202,37 @@ test('with both trees, each step names its tree, the variant\'s say the rules th
   assert.equal(later.difference, '');
   assert.notEqual(later.apart, null);
   assert.deepEqual([glue.run('clear').apart, glue.run('insert 8').apart], [null, null]);
+});
+
+test('a node keeps its id through a removal, and a tree undo puts back is numbered afresh', async () => {
+  const glue = await openGlue();
+  const idByKey = (tree) => new Map(tree.map((node) => [node[1], node[0]]));
+  for (const shown of ['variant', 'both']) {
+    glue.reset();
+    glue.run(`tree ${shown}`);
+    // Each node left keeps its id, in every step's tree and after: the
+    // drawing glides each from where it was.
+    const before = glue.run('insert 1 2 3 4 5 6 7').trees;
+    const removal = glue.run('remove 1 4');
+    for (const [i, one] of removal.trees.entries()) {
+      const was = idByKey(before[i].tree);
+      const trees = [...removal.steps.filter((step) => step.which === one.name && step.tree)
+        .map((step) => step.tree), one.tree];
+      for (const tree of trees) {
+        assert.deepEqual(tree.map((node) => [node[1], node[0]]), tree.map((node) => [node[1], was.get(node[1])]),
+          `${shown}: ${one.name}`);
+      }
+    }
+    // Undo puts back a tree of its own, which took no steps from the one
+    // it replaces: none of its nodes takes an id of that one.
+    glue.run('insert 1 2 3');
+    const grown = glue.run('insert 4').trees;
+    const undone = glue.run('undo').trees;
+    for (const [i, one] of undone.entries()) {
+      const replaced = new Set(idsOf(grown[i].tree));
+      assert.deepEqual(idsOf(one.tree).filter((id) => replaced.has(id)), [], `${shown}: ${one.name}`);
+    }
+  }
 });
 
 test('the textbook tree shown alone takes its own steps, and check and report tell of it', async () => {

@@ -5,6 +5,7 @@
 #ifndef RED_BLACK_SHELL_TESTS_SESSION_SUPPORT_H
 #define RED_BLACK_SHELL_TESTS_SESSION_SUPPORT_H
 
+#include <csignal>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "reference_tree.h"
 #include "session/session.h"
 #include "tree_check.h"
+
+#include <sys/time.h>
 
 namespace shell_test {
 
@@ -30,6 +33,29 @@ inline rbshell::Options tracing_options()
     rbshell::Options options = quiet_options();
     options.step_tree_limit = 1000;
     return options;
+}
+
+// A timer that sets `alarmed` once `micros` have passed, as Ctrl-C sets
+// the flag a line's RunOptions::stop points to; disarm() calls it off.
+inline volatile std::sig_atomic_t alarmed = 0;
+
+inline void on_alarm(int /*signal*/) { alarmed = 1; }
+
+inline void alarm_in(long micros)
+{
+    struct sigaction action {};
+    action.sa_handler = on_alarm;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    itimerval timer{};
+    timer.it_value.tv_usec = micros;
+    setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+inline void disarm()
+{
+    const itimerval off{};
+    setitimer(ITIMER_REAL, &off, nullptr);
 }
 
 inline void run_lines(rbshell::Session& session, const std::vector<std::string>& lines)

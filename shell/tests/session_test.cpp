@@ -1368,6 +1368,100 @@ TEST(Stop, AStoppedLinePutsTheTreeBack)
     }
 }
 
+// Both trees as one picture, to hold a session against itself.
+std::string both_trees(const rbshell::Session& session)
+{
+    return picture(session.tree()) + "|" + picture(session.textbook());
+}
+
+// Undo goes back through the trees every command made, on both trees,
+// and redo forward again, over commands of every kind and size: each lands
+// on the trees as they were after the command it reaches.
+TEST(Redo, UndoAndRedoGoBackAndForthOverEveryKindOfCommand)
+{
+    const std::vector<std::string> lines{"insert 1..40",
+                                         "remove 5 17 33",
+                                         "random 30 4",
+                                         "remove 100..200",
+                                         "insert 7",
+                                         "clear",
+                                         "insert 10 20 30 40 50 60",
+                                         "remove 25",
+                                         "insert 1000..1200",
+                                         "remove 1001..1099"};
+    rbshell::Session session(quiet_options());
+    std::vector<std::string> trees{both_trees(session)};
+    for (const std::string& line : lines) {
+        ASSERT_TRUE(session.run(line).changed) << line;
+        trees.push_back(both_trees(session));
+    }
+    for (std::size_t at = lines.size(); at > 0; --at) {
+        EXPECT_EQ(session.run("undo").output,
+                  "undone; " + std::to_string(at - 1) + " more can be undone\n");
+        EXPECT_EQ(both_trees(session), trees[at - 1]) << "undo to " << at - 1;
+    }
+    for (std::size_t at = 1; at <= lines.size(); ++at) {
+        const rbshell::Result result = session.run("redo");
+        EXPECT_TRUE(result.changed);
+        EXPECT_EQ(result.output,
+                  "redone; " + std::to_string(lines.size() - at) + " more can be redone\n");
+        EXPECT_EQ(both_trees(session), trees[at]) << "redo to " << at;
+    }
+    EXPECT_EQ(session.run("redo").output, "nothing to redo\n");
+    EXPECT_EQ(session.undo_depth(), lines.size());
+}
+
+// A new change forgets what was undone; lines that change nothing, and
+// errors, leave it to be made again.
+TEST(Redo, ANewChangeClearsWhatWasUndone)
+{
+    rbshell::Session session(quiet_options());
+    run_lines(session, {"insert 1 2 3", "insert 4", "insert 5", "undo", "undo"});
+    const std::string three = both_trees(session);
+    for (const char* unchanged :
+         {"print", "check", "steps on", "tree both", "remove 9", "insert x", "clear x"}) {
+        session.run(unchanged);
+        EXPECT_EQ(both_trees(session), three) << unchanged;
+    }
+    EXPECT_EQ(session.run("redo").output, "redone; 1 more can be redone\n");
+    EXPECT_EQ(session.run("undo").output, "undone; 1 more can be undone\n");
+    session.run("insert 8");
+    EXPECT_EQ(session.run("redo").output, "nothing to redo\n");
+    EXPECT_EQ(session.run("undo").output, "undone; 1 more can be undone\n");
+    EXPECT_EQ(both_trees(session), three);
+}
+
+// Ctrl-C during a redo leaves both trees and what can be undone and redone
+// as they were, whenever it comes: pressed before, or at any moment of a
+// long redo of a command kept as its writes.
+TEST(Redo, CtrlCDuringARedoLeavesEverythingAsItWas)
+{
+    rbshell::Session session(quiet_options());
+    run_lines(session, {"random 400000 3", "remove 1..90000", "undo"});
+    const std::string before = both_trees(session);
+    const rbshell::Result pressed = run_stopped(session, "redo");
+    EXPECT_TRUE(pressed.stopped);
+    EXPECT_EQ(pressed.output, "interrupted: redo stopped; the tree is as it was before it\n");
+    EXPECT_EQ(both_trees(session), before);
+    for (const long micros : {200L, 1000L, 3000L, 10000L}) {
+        shell_test::alarmed = 0;
+        shell_test::alarm_in(micros);
+        rbshell::RunOptions how;
+        how.stop = &shell_test::alarmed;
+        const rbshell::Result result = session.run("redo", how);
+        shell_test::disarm();
+        if (result.stopped) {
+            EXPECT_EQ(both_trees(session), before) << micros;
+            EXPECT_EQ(session.undo_depth(), 1U) << micros;
+        } else {
+            EXPECT_EQ(session.undo_depth(), 2U) << micros;
+            session.run("undo");
+        }
+        EXPECT_EQ(both_trees(session), before) << micros;
+    }
+    EXPECT_EQ(session.run("redo").output, "redone; 0 more can be redone\n");
+}
+
 // A stopped line writes back what it wrote, however large the tree: the
 // one key it ran, and none of the lines before it, which stay as they were.
 TEST(Stop, AStoppedLineWritesBackWhatItWrote)

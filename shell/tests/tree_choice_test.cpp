@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/time.h>
-
 #include <gtest/gtest.h>
 
 #include "Red-Black.h"
@@ -25,6 +23,9 @@
 namespace {
 
 using rbshell::Shown;
+using shell_test::alarm_in;
+using shell_test::alarmed;
+using shell_test::disarm;
 
 // Pictures after every change, each headed with its line, as in a script.
 rbshell::Options script_options()
@@ -290,28 +291,6 @@ rbshell::Result run_stoppable(rbshell::Session& session, const std::string& line
     rbshell::RunOptions how;
     how.stop = stop;
     return session.run(line, how);
-}
-
-volatile std::sig_atomic_t alarmed = 0;
-
-void on_alarm(int /*signal*/) { alarmed = 1; }
-
-// Sets `alarmed` once `micros` have passed, as Ctrl-C would.
-void alarm_in(long micros)
-{
-    struct sigaction action {};
-    action.sa_handler = on_alarm;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGALRM, &action, nullptr);
-    itimerval timer{};
-    timer.it_value.tv_usec = micros;
-    setitimer(ITIMER_REAL, &timer, nullptr);
-}
-
-void disarm()
-{
-    const itimerval off{};
-    setitimer(ITIMER_REAL, &off, nullptr);
 }
 
 // Ctrl-C at some moment of a long command: however far it got, both trees

@@ -9,7 +9,10 @@
 // key in another order than the random insertion before it), insert_remove
 // (both), teardown, print.
 // SIDE: tree, textbook (the textbook tree, for all but print) or multiset;
-// for print, tree or lines (the same bytes written from memory).
+// for print, tree or lines (the same bytes written from memory); for
+// insert_random, insert_ascending, remove_all and insert_remove also
+// tree+log and textbook+log: the tree with a write log set for the
+// operation, after which the entries it kept and their bytes are printed.
 
 #include <cstdlib>
 #include <iostream>
@@ -20,6 +23,7 @@
 
 #include <valgrind/callgrind.h>
 
+#include "WriteLog.h"
 #include "tree_check.h"
 #include "workloads.h"
 
@@ -60,6 +64,35 @@ template <typename Set> bool run(const std::string& workload, std::size_t n)
     return true;
 }
 
+// The same workloads on a tree that writes through a log set for the
+// operation alone; the removals fill the tree before it is set.
+template <typename Tree> bool run_logged(const std::string& workload, std::size_t n)
+{
+    WriteLog log;
+    Tree tree;
+    const std::vector<int> keys =
+        workload == "insert_ascending" ? bench::ascending_keys(n) : bench::random_keys(n, 1);
+    const std::vector<int> order = bench::shuffled(keys, 2);
+    if (workload == "insert_random" || workload == "insert_ascending") {
+        tree.set_write_log(&log);
+        collect([&] { bench::insert_all(tree, keys); });
+    } else if (workload == "remove_all") {
+        bench::insert_all(tree, keys);
+        tree.set_write_log(&log);
+        collect([&] { bench::remove_all(tree, order); });
+    } else if (workload == "insert_remove") {
+        tree.set_write_log(&log);
+        collect([&] {
+            bench::insert_all(tree, keys);
+            bench::remove_all(tree, order);
+        });
+    } else {
+        return false;
+    }
+    std::cout << "entries " << log.size() << " bytes " << log.bytes() << '\n';
+    return true;
+}
+
 bool print(const std::string& side, std::size_t n)
 {
     RB tree;
@@ -94,6 +127,10 @@ int main(int argc, char** argv)
         known = run<RB>(workload, n);
     } else if (side == "textbook") {
         known = run<Textbook>(workload, n);
+    } else if (side == "tree+log") {
+        known = run_logged<RB>(workload, n);
+    } else if (side == "textbook+log") {
+        known = run_logged<Textbook>(workload, n);
     } else if (side == "multiset") {
         known = run<std::multiset<int>>(workload, n);
     }

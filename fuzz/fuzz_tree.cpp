@@ -1,14 +1,23 @@
 // libFuzzer target: the input bytes are a sequence of operations on one tree
 // (insert, remove, display, report a node), checked after every operation
 // against a std::multiset and against the plain recursive form of the
-// algorithm, both run beside it. Any breach aborts.
+// algorithm, both run beside it. From the first operation on the write log,
+// the tree writes through a log, and operations are also undone and redone
+// through it, each time checked against the tree as it stood at that point:
+// the same node objects, links and colours. Any breach aborts.
 //
 // Encoding, one operation after another until the bytes run out:
-//   op byte: bits 0-1 pick the operation (0 insert, 1 remove, 2 display,
-//            3 report), bits 2-3 pick how an insert or remove key is read:
+//   op byte: bits 4-7 zero: bits 0-1 pick the operation (0 insert,
+//            1 remove, 2 display, 3 report), bits 2-3 pick how an insert or
+//            remove key is read:
 //            0 one byte, narrowed to -8..7 so equal keys are common;
 //            1 one signed byte; 2 four bytes, little-endian;
 //            3 one byte choosing INT_MIN, INT_MAX, -1 or 0.
+//            bits 4-7 not zero: an operation on the log, by their value
+//            modulo 4, with one byte n after it: 1 undo n operations, 2 redo
+//            n, 3 forget all but n of the done ones; 0 stop the next
+//            insertion or removal at its step n % 16 + 1, by an observer
+//            that throws, and take it back.
 //   report: one byte choosing the node, by in-order position.
 
 #include <climits>
@@ -16,18 +25,23 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "WriteLog.h"
 #include "reference_tree.h"
+#include "snapshot.h"
 #include "tree_check.h"
 
 namespace {
 
 // The tree is kept small enough for the checks after every step to stay fast.
 constexpr std::size_t MAX_NODES = 1024;
+// The operations that can be undone at once: the log forgets older ones.
+constexpr std::size_t MAX_UNDOABLE = 64;
 
 // The five trunk segments a picture line is made of.
 const std::string BLANK = "    ";
@@ -187,55 +201,250 @@ void check_report(const RB& tree, std::uint8_t choice)
     require(report.str() == expected, "wrong node report");
 }
 
+// One insertion or removal, as done.
+struct Done {
+    bool insert;
+    int key;
+};
+
+struct Stop {};
+
+// The tree, the oracle and the model beside it, and, once a log is set,
+// the mark and exact state after each operation that can still be undone.
+class Run {
+public:
+    void insert(int key)
+    {
+        if (model.size() >= MAX_NODES) {
+            return;
+        }
+        begin();
+        const WriteLog::Mark before = log ? log->mark() : 0;
+        if (stopped([&] { insert_key(tree, key); })) {
+            take_back(before);
+            return;
+        }
+        insert_key(*oracle, key);
+        model.insert(key);
+        finish({true, key});
+    }
+
+    void remove(int key)
+    {
+        begin();
+        const auto found = model.find(key);
+        const bool present = found != model.end();
+        const std::string before = picture(tree);
+        const WriteLog::Mark mark = log ? log->mark() : 0;
+        std::ostringstream out;
+        Removal done;
+        if (stopped([&] { done = tree.del(tree.get_root(), key, out); })) {
+            take_back(mark);
+            return;
+        }
+        require(out.str() == (present ? "" : ABSENT_KEY_LINE),
+                "absent-key line wrong for " + std::to_string(key));
+        require(out.str() == removal_text(*oracle, key),
+                "removal wrote other text than the oracle");
+        require(done.removed == present, "removal misreports whether it found the key");
+        require(done.changed == (picture(tree) != before),
+                "removal misreports whether the tree changed");
+        if (present) {
+            model.erase(found);
+        }
+        finish({false, key});
+    }
+
+    void display() const { check_picture(tree, picture(tree)); }
+    void report(std::uint8_t choice) const { check_report(tree, choice); }
+
+    // An operation on the log; the first sets it.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the kind, then its byte, as read.
+    void on_log(unsigned kind, std::uint8_t count)
+    {
+        if (!log) {
+            log = std::make_unique<WriteLog>();
+            tree.set_write_log(log.get());
+            floor = history.size();
+            remember();
+        }
+        switch (kind) {
+        case 1:
+            go_to(history_at - std::min<std::size_t>(count, history_at - floor));
+            break;
+        case 2:
+            go_to(history_at + std::min<std::size_t>(count, history.size() - history_at));
+            break;
+        case 3:
+            forget_before(history_at - std::min<std::size_t>(count, history_at - floor));
+            break;
+        default:
+            stop_at = count % 16 + 1;
+            break;
+        }
+    }
+
+    void check() const
+    {
+        check_structure(tree, *oracle, model);
+        require(picture(tree) == picture(*oracle), "the picture differs from the oracle's");
+    }
+
+private:
+    // A new operation forgets the ones undone, as the log does.
+    void begin()
+    {
+        history.resize(history_at);
+        if (log) {
+            states.resize(history_at - floor + 1);
+        }
+    }
+
+    void finish(Done done)
+    {
+        history.push_back(done);
+        history_at = history.size();
+        if (log) {
+            remember();
+            if (history_at - floor > MAX_UNDOABLE) {
+                forget_before(history_at - MAX_UNDOABLE);
+            }
+        }
+    }
+
+    void remember() { states.push_back({log->mark(), snapshot_of(tree)}); }
+
+    // Runs `operation`, with an observer that throws at step `stop_at` if
+    // that is set; tells whether it threw.
+    template <typename Operation> bool stopped(Operation operation)
+    {
+        if (stop_at == 0 || !log) {
+            operation();
+            return false;
+        }
+        std::size_t countdown = stop_at;
+        stop_at = 0;
+        tree.set_observer([&countdown](const Step&) {
+            if (--countdown == 0) {
+                throw Stop{};
+            }
+        });
+        bool threw = false;
+        try {
+            operation();
+        } catch (const Stop&) {
+            threw = true;
+        }
+        tree.set_observer({});
+        return threw;
+    }
+
+    // An operation stopped part way: undone, it leaves the tree as it was;
+    // redone, as it was stopped; and undone again, for the run goes on
+    // without it.
+    void take_back(WriteLog::Mark before)
+    {
+        const WriteLog::Mark after = log->mark();
+        const Snapshot stopped_state = snapshot_of(tree);
+        require(link_fault(tree).empty(), "a stopped operation left the links inconsistent");
+        log->undo(before);
+        require_state(history_at, "undoing a stopped operation");
+        log->redo(after);
+        require(snapshot_difference(snapshot_of(tree), stopped_state).empty(),
+                "redoing a stopped operation");
+        log->undo(before);
+    }
+
+    // Undoes or redoes to just after operation `target`, and rebuilds the
+    // oracle and the model by doing the operations again.
+    void go_to(std::size_t target)
+    {
+        if (target < history_at) {
+            log->undo(states[target - floor].mark);
+        } else {
+            log->redo(states[target - floor].mark);
+        }
+        history_at = target;
+        require_state(target, "undoing or redoing to operation " + std::to_string(target));
+        oracle = std::make_unique<reference::Tree>();
+        model.clear();
+        for (std::size_t at = 0; at < history_at; ++at) {
+            const Done& done = history[at];
+            if (done.insert) {
+                insert_key(*oracle, done.key);
+                model.insert(done.key);
+            } else {
+                removal_text(*oracle, done.key);
+                const auto found = model.find(done.key);
+                if (found != model.end()) {
+                    model.erase(found);
+                }
+            }
+        }
+    }
+
+    void forget_before(std::size_t target)
+    {
+        log->forget_done(states[target - floor].mark);
+        require(log->oldest() == states[target - floor].mark,
+                "the log forgot too much or too little");
+        states.erase(states.begin(), states.begin() + static_cast<std::ptrdiff_t>(target - floor));
+        floor = target;
+    }
+
+    void require_state(std::size_t at, const std::string& what) const
+    {
+        const std::string difference =
+            snapshot_difference(snapshot_of(tree), states[at - floor].tree);
+        require(difference.empty(), what + ": " + difference);
+    }
+
+    struct State {
+        WriteLog::Mark mark;
+        Snapshot tree;
+    };
+
+    // The log is destroyed after the tree, which does not write to it as it
+    // goes.
+    std::unique_ptr<WriteLog> log;
+    RB tree;
+    std::unique_ptr<reference::Tree> oracle = std::make_unique<reference::Tree>();
+    std::multiset<int> model;
+    std::vector<Done> history;  // every operation done, and those undone after them
+    std::size_t history_at = 0; // the operations done: the first history_at
+    std::size_t floor = 0;      // the first operation that can be undone
+    std::vector<State> states;  // after operations floor, floor + 1, ...: the first
+                                // before any operation the log recorded
+    std::size_t stop_at = 0;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Reader in(data, size);
-    RB tree;
-    reference::Tree oracle;
-    std::multiset<int> model;
+    Run run;
     while (!in.empty()) {
         const std::uint8_t op = in.byte();
-        switch (op % 4) {
-        case 0: {
-            const int key = in.key((op >> 2) % 4);
-            if (model.size() >= MAX_NODES) {
+        if (op >> 4 != 0) {
+            run.on_log((op >> 4) % 4, in.byte());
+        } else {
+            switch (op % 4) {
+            case 0:
+                run.insert(in.key((op >> 2) % 4));
+                break;
+            case 1:
+                run.remove(in.key((op >> 2) % 4));
+                break;
+            case 2:
+                run.display();
+                break;
+            default:
+                run.report(in.byte());
                 break;
             }
-            insert_key(tree, key);
-            insert_key(oracle, key);
-            model.insert(key);
-            break;
         }
-        case 1: {
-            const int key = in.key((op >> 2) % 4);
-            const auto found = model.find(key);
-            const bool present = found != model.end();
-            const std::string before = picture(tree);
-            std::ostringstream out;
-            const Removal done = tree.del(tree.get_root(), key, out);
-            require(out.str() == (present ? "" : ABSENT_KEY_LINE),
-                    "absent-key line wrong for " + std::to_string(key));
-            require(out.str() == removal_text(oracle, key),
-                    "removal wrote other text than the oracle");
-            require(done.removed == present, "removal misreports whether it found the key");
-            require(done.changed == (picture(tree) != before),
-                    "removal misreports whether the tree changed");
-            if (present) {
-                model.erase(found);
-            }
-            break;
-        }
-        case 2:
-            check_picture(tree, picture(tree));
-            break;
-        default:
-            check_report(tree, in.byte());
-            break;
-        }
-        check_structure(tree, oracle, model);
-        require(picture(tree) == picture(oracle), "the picture differs from the oracle's");
+        run.check();
     }
     return 0;
 }

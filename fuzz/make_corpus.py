@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Writes the fuzzer's seed corpus (fuzz/corpus/) in the encoding that
 fuzz_tree.cpp reads: small scripts that reach every removal case, equal and
-extreme keys, pictures and node reports."""
+extreme keys, pictures and node reports, and undo and redo through the
+write log."""
 
 import pathlib
 import struct
 
 INSERT, REMOVE, DISPLAY, REPORT = 0, 1, 2, 3
 NARROW, BYTE, WORD, EXTREME = 0, 1, 2, 3
+# Operations on the log, in the high four bits of the op byte.
+STOP, UNDO, REDO, FORGET = 4, 1, 2, 3
 
 
 def op(kind, key=None, form=BYTE):
@@ -21,6 +24,10 @@ def op(kind, key=None, form=BYTE):
     if form == NARROW:
         return head + bytes([(key << 4) & 0xFF])
     return head + struct.pack("<b", key)
+
+
+def on_log(kind, count):
+    return bytes([kind << 4, count])
 
 
 def script(*ops):
@@ -44,6 +51,25 @@ SEEDS = {
                        op(DISPLAY)),
     "drain": script(*[op(INSERT, k) for k in (9, 12, 15, 28, 10)],
                     *[op(REMOVE, k) for k in (12, 9, 100, 28, 10, 15, 15)], op(DISPLAY)),
+    # Undo and redo part of the way, a new write that forgets what was
+    # undone, then all the way back and forth.
+    "undo-redo": script(op(INSERT, 41), on_log(UNDO, 0),
+                        *[op(INSERT, k) for k in (38, 31, 12, 19, 8)], op(REMOVE, 12),
+                        op(REMOVE, 40), on_log(UNDO, 3), op(DISPLAY), on_log(REDO, 2),
+                        op(INSERT, 32), on_log(REDO, 5), on_log(UNDO, 255), op(DISPLAY),
+                        on_log(REDO, 255), op(DISPLAY)),
+    # Insertions and removals stopped at their first steps and at later
+    # ones, each taken back.
+    "stopped": script(*[op(INSERT, k) for k in (1, 2, 3, 6, 7, 5)], on_log(STOP, 0),
+                      op(INSERT, 4), on_log(STOP, 2), op(INSERT, 4), on_log(STOP, 5),
+                      op(INSERT, 4), on_log(STOP, 1), op(REMOVE, 5), on_log(STOP, 3),
+                      op(REMOVE, 2), on_log(STOP, 2), op(REMOVE, 25), op(DISPLAY)),
+    # The front forgotten: undo stops where it begins.
+    "forget-front": script(*[op(INSERT, k, NARROW) for k in (3, -2, 5, 5, -8, 0, 7, 1)],
+                           on_log(UNDO, 2), on_log(REDO, 2),
+                           *[op(REMOVE, k, NARROW) for k in (5, 0, 3)], on_log(FORGET, 2),
+                           on_log(UNDO, 255), op(DISPLAY), on_log(REDO, 1), on_log(UNDO, 1),
+                           on_log(REDO, 255), op(REPORT, 0)),
 }
 
 corpus = pathlib.Path(__file__).resolve().parent / "corpus"

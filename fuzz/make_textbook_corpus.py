@@ -2,13 +2,16 @@
 """Writes the textbook fuzzer's seed corpus (fuzz/textbook-corpus/) in the
 encoding that fuzz_textbook.cpp reads: small scripts that reach the cases
 of both fix-ups, equal and extreme keys, roots
-removed until the tree is empty, and an observer that throws."""
+removed until the tree is empty, an observer that throws, and undo and redo
+through the write log."""
 
 import pathlib
 import struct
 
 INSERT, REMOVE, REMOVE_ROOT, WATCH = 0, 1, 2, 3
 NARROW, BYTE, WORD, EXTREME = 0, 1, 2, 3
+# Operations on the log, in the high four bits of the op byte.
+ROUND_TRIP, UNDO, REDO, FORGET = 4, 1, 2, 3
 
 
 def op(kind, key=None, form=BYTE):
@@ -22,6 +25,10 @@ def op(kind, key=None, form=BYTE):
     if form == NARROW:
         return head + bytes([(key << 4) & 0xFF])
     return head + struct.pack("<b", key)
+
+
+def on_log(kind, count):
+    return bytes([kind << 4, count])
 
 
 def script(*ops):
@@ -59,6 +66,19 @@ SEEDS = {
     "throwing-observer": script(*inserts(11, 2, 14, 1, 7, 15, 5, 8), op(WATCH, 3),
                                 *inserts(4), op(WATCH, 2), *removals(1), op(WATCH, 0),
                                 *inserts(0, 3, 6), op(REMOVE_ROOT), op(REMOVE_ROOT)),
+    # Undo and redo part of the way, a new write that forgets what was
+    # undone, and every operation undone and redone one at a time.
+    "undo-redo": script(on_log(UNDO, 0), *inserts(11, 2, 14, 1, 7, 15, 5, 8, 4),
+                        *removals(7, 40), on_log(UNDO, 4), on_log(REDO, 1), *inserts(9),
+                        on_log(REDO, 9), on_log(ROUND_TRIP, 0), op(REMOVE_ROOT),
+                        on_log(UNDO, 255), on_log(REDO, 255)),
+    # Operations stopped by the observer while the log is set, each also
+    # undone and redone; then the front forgotten.
+    "stopped-and-forgotten": script(*inserts(10, 5, 20, 15, 30, 25), on_log(UNDO, 0),
+                                    op(WATCH, 2), *removals(25), op(WATCH, 3), *inserts(27),
+                                    op(WATCH, 1), *removals(5), op(WATCH, 0), *inserts(1, 2),
+                                    on_log(FORGET, 3), on_log(UNDO, 255), on_log(ROUND_TRIP, 0),
+                                    on_log(REDO, 255), op(REMOVE_ROOT)),
 }
 
 corpus = pathlib.Path(__file__).resolve().parent / "textbook-corpus"

@@ -38,9 +38,10 @@ Node* leftmost(Node* node)
     return node;
 }
 
-// The reporter a worker runs with when no observer is set. Every method is
-// empty and inline, so that with plain writes the worker compiles to the
-// algorithm alone. It writes through `Writes` (see Links.h).
+// The reporter a worker runs with when no observer is set: it tells
+// nothing. Every method is empty and inline, so that with plain writes the
+// worker compiles to the algorithm alone. It writes through `Writes` (see
+// Links.h): plain stores, or a log's.
 template <typename Writes> struct Silent : Writes {
     explicit Silent(Writes writes = Writes()) : Writes(writes) {}
 

@@ -5,37 +5,12 @@
 
 WriteLog::~WriteLog()
 {
-    const auto done = static_cast<std::size_t>(cursor - first);
-    for (std::size_t at = 0; at < entries.size(); ++at) {
-        if (at < done) {
-            release_let_go(entries[at]);
+    for (Mark mark = first; mark < newest(); ++mark) {
+        if (mark < cursor) {
+            release_let_go(at(mark));
         } else {
-            release_taken(entries[at]);
+            release_taken(at(mark));
         }
-    }
-}
-
-void WriteLog::set_parent(Node* node, Node* value)
-{
-    if (node->get_parent() != value) {
-        record({Field::parent, {node}, {node->get_parent()}});
-        node->set_parent(value);
-    }
-}
-
-void WriteLog::set_lchild(Node* node, Node* value)
-{
-    if (node->get_lchild() != value) {
-        record({Field::lchild, {node}, {node->get_lchild()}});
-        node->set_lchild(value);
-    }
-}
-
-void WriteLog::set_rchild(Node* node, Node* value)
-{
-    if (node->get_rchild() != value) {
-        record({Field::rchild, {node}, {node->get_rchild()}});
-        node->set_rchild(value);
     }
 }
 
@@ -76,7 +51,7 @@ void WriteLog::undo(Mark mark)
     const Mark stop = std::max(mark, first);
     while (cursor > stop) {
         --cursor;
-        swap_in(entries[static_cast<std::size_t>(cursor - first)]);
+        swap_in(at(cursor));
     }
 }
 
@@ -84,7 +59,7 @@ void WriteLog::redo(Mark mark)
 {
     const Mark stop = std::min(mark, newest());
     while (cursor < stop) {
-        swap_in(entries[static_cast<std::size_t>(cursor - first)]);
+        swap_in(at(cursor));
         ++cursor;
     }
 }
@@ -93,9 +68,13 @@ void WriteLog::forget_done(Mark mark)
 {
     const Mark stop = std::min(mark, cursor);
     while (first < stop) {
-        release_let_go(entries.front());
-        entries.pop_front();
+        release_let_go(entries[front]);
+        ++front;
         ++first;
+    }
+    if (front > 0 && front >= kept()) {
+        entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(front));
+        front = 0;
     }
 }
 
@@ -107,14 +86,41 @@ void WriteLog::forget_undone()
     }
 }
 
-// A new entry ends the undone ones: they can no longer be made again.
-void WriteLog::record(Entry entry)
+WriteLog::SetAside WriteLog::set_aside_undone()
 {
-    if (cursor != newest()) {
-        forget_undone();
+    SetAside aside;
+    aside.from = cursor;
+    const auto done = entries.begin() + static_cast<std::ptrdiff_t>(front + (cursor - first));
+    aside.entries.assign(done, entries.end());
+    entries.erase(done, entries.end());
+    return aside;
+}
+
+void WriteLog::put_back(SetAside aside)
+{
+    forget_undone();
+    entries.insert(entries.end(), aside.entries.begin(), aside.entries.end());
+    aside.entries.clear();
+}
+
+WriteLog::SetAside::~SetAside()
+{
+    for (const Entry& entry : entries) {
+        release_taken(entry);
     }
-    entries.push_back(entry);
-    ++cursor;
+}
+
+WriteLog::SetAside& WriteLog::SetAside::operator=(SetAside&& other) noexcept
+{
+    if (this != &other) {
+        for (const Entry& entry : entries) {
+            release_taken(entry);
+        }
+        entries = std::move(other.entries);
+        other.entries.clear();
+        from = other.from;
+    }
+    return *this;
 }
 
 // Puts the value the entry keeps in place, and keeps the one that was.

@@ -6,7 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <utility>
+#include <vector>
 
 #include "Node.h"
 
@@ -52,9 +53,27 @@ public:
     WriteLog& operator=(const WriteLog&) = delete;
 
     // Record the value in place, then write `value` there.
-    void set_parent(Node* node, Node* value);
-    void set_lchild(Node* node, Node* value);
-    void set_rchild(Node* node, Node* value);
+    void set_parent(Node* node, Node* value)
+    {
+        if (node->get_parent() != value) {
+            record({Field::parent, {node}, {node->get_parent()}});
+            node->set_parent(value);
+        }
+    }
+    void set_lchild(Node* node, Node* value)
+    {
+        if (node->get_lchild() != value) {
+            record({Field::lchild, {node}, {node->get_lchild()}});
+            node->set_lchild(value);
+        }
+    }
+    void set_rchild(Node* node, Node* value)
+    {
+        if (node->get_rchild() != value) {
+            record({Field::rchild, {node}, {node->get_rchild()}});
+            node->set_rchild(value);
+        }
+    }
     void set_color(Node* node, int value);
     // A tree's root pointer, `root`.
     void set_root(Node*& root, Node* value);
@@ -69,7 +88,7 @@ public:
     Mark mark() const { return cursor; }
     // The position of the oldest entry kept, and the one after the newest.
     Mark oldest() const { return first; }
-    Mark newest() const { return first + entries.size(); }
+    Mark newest() const { return first + kept(); }
 
     // Takes back the done entries from the cursor down to `mark`, newest
     // first; not past the oldest entry kept.
@@ -83,9 +102,17 @@ public:
     // Forgets every undone entry, releasing the nodes they took.
     void forget_undone();
 
+    class SetAside;
+    // The undone entries leave the log, with the nodes they own, so that
+    // new writes can be made, and taken back, without forgetting them: the
+    // log then has none undone. put_back() returns them once the new writes
+    // are taken back and forgotten; dropped, they are forgotten.
+    SetAside set_aside_undone();
+    void put_back(SetAside aside);
+
     // The entries kept, and what they take: the undo budget's measure.
-    std::size_t size() const { return entries.size(); }
-    std::size_t bytes() const { return entries.size() * sizeof(Entry); }
+    std::size_t size() const { return kept(); }
+    std::size_t bytes() const { return kept() * sizeof(Entry); }
 
 private:
     enum class Field : std::uint8_t { parent, lchild, rchild, color, root, taken, let_go };
@@ -111,14 +138,51 @@ private:
         Value value;
     };
 
-    void record(Entry entry);
+    // A new entry ends the undone ones: they can no longer be made again.
+    void record(const Entry& entry)
+    {
+        if (cursor != newest()) {
+            forget_undone();
+        }
+        entries.push_back(entry);
+        ++cursor;
+    }
+    std::size_t kept() const { return entries.size() - front; }
+    Entry& at(Mark mark) { return entries[front + static_cast<std::size_t>(mark - first)]; }
     static void swap_in(Entry& entry);
     static void release_let_go(const Entry& entry);
     static void release_taken(const Entry& entry);
 
-    std::deque<Entry> entries; // the entry at `first` first
+    // The entries forgotten at the front are cut off the vector once they
+    // are as many as those kept, so that forgetting costs what the entries
+    // forgotten cost, and recording one costs a push. (In a deque, every
+    // entry recorded cost twice as many instructions.)
+    std::vector<Entry> entries;
+    std::size_t front = 0; // the entry at `first`
     Mark first = 0;
     Mark cursor = 0;
+
+public:
+    // Undone entries out of their log; see set_aside_undone().
+    class SetAside {
+    public:
+        SetAside() = default;
+        ~SetAside();
+        SetAside(SetAside&& other) noexcept : entries(std::move(other.entries)), from(other.from)
+        {
+            other.entries.clear();
+        }
+        SetAside& operator=(SetAside&& other) noexcept;
+        SetAside(const SetAside&) = delete;
+        SetAside& operator=(const SetAside&) = delete;
+
+        bool empty() const { return entries.empty(); }
+
+    private:
+        friend class WriteLog;
+        std::vector<Entry> entries;
+        Mark from = 0; // where they stood in the log
+    };
 };
 
 // The writer (see Links.h) of a tree with a log set: every write goes

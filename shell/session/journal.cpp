@@ -24,6 +24,7 @@ template <typename Tree> Journal<Tree>::Journal() : live(std::make_unique<Tree>(
 // holds.
 template <typename Tree> Journal<Tree>::~Journal()
 {
+    undone_writes = {};
     kept.clear();
     original.reset();
     live.reset();
@@ -36,7 +37,10 @@ template <typename Tree> void Journal<Tree>::begin(std::size_t changes)
     began = log.mark();
     keys_at_begin = keys;
     last_copied = 0;
-    if (changes * COPY_FRACTION >= keys) {
+    if (log.newest() != log.mark()) {
+        undone_writes = log.set_aside_undone();
+    }
+    if (changes > 0 && changes * COPY_FRACTION >= keys) {
         // The copy runs the command with no log: the tree as it was is
         // what the command keeps.
         set_aside(tree_of<Tree>(copy_of(live->get_root(), keys)));
@@ -53,10 +57,13 @@ template <typename Tree> void Journal<Tree>::set_aside(std::unique_ptr<Tree> nex
     live = std::move(next);
 }
 
-// The commands undone go: their writes, which a new write may already have
-// made the log forget, and the trees they hold.
+// The commands undone go: their writes, set aside as the command began,
+// and the trees they hold.
 template <typename Tree> void Journal<Tree>::forget_undone()
 {
+    if (!undone_writes.empty()) {
+        undone_writes = {};
+    }
     log.forget_undone();
     while (kept.size() > cursor) {
         if (kept.back().held != nullptr) {
@@ -94,16 +101,16 @@ template <typename Tree> void Journal<Tree>::take_back()
         attach();
     } else if (log.mark() > began) {
         log.undo(began);
-        forget_undone(); // the command wrote, so the log forgot them
+    }
+    if (!undone_writes.empty()) {
+        log.put_back(std::move(undone_writes));
     }
     keys = keys_at_begin;
 }
 
 template <typename Tree> void Journal<Tree>::clear()
 {
-    began = log.mark();
-    keys_at_begin = keys;
-    last_copied = 0;
+    begin(0);
     set_aside(std::make_unique<Tree>());
     keys = 0;
     keep();
@@ -112,9 +119,7 @@ template <typename Tree> void Journal<Tree>::clear()
 template <typename Tree>
 void Journal<Tree>::replace(std::unique_ptr<Tree> other, std::size_t other_keys)
 {
-    began = log.mark();
-    keys_at_begin = keys;
-    last_copied = 0;
+    begin(0);
     set_aside(std::move(other));
     keys = other_keys;
     keep();

@@ -19,8 +19,8 @@
 // copy is the empty tree.
 //
 // A command that changed nothing, or was stopped (Ctrl-C), is taken back:
-// the tree is as it was when the command began. A new command forgets the
-// commands undone once it writes to the tree.
+// the tree and the commands that can be made again are as they were when
+// it began. A command kept forgets the commands undone.
 
 #ifndef RED_BLACK_SHELL_JOURNAL_H
 #define RED_BLACK_SHELL_JOURNAL_H
@@ -114,6 +114,7 @@ private:
     WriteLog::Mark began = 0;
     std::size_t keys_at_begin = 0;
     std::unique_ptr<Tree> original;
+    WriteLog::SetAside undone_writes; // of the commands undone, while it goes on
     std::size_t last_written = 0;
     std::size_t last_copied = 0;
 };

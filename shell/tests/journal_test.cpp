@@ -97,9 +97,9 @@ TYPED_TEST(JournalTest, UndoWritesBackWhatTheCommandWrote)
     EXPECT_EQ(journal.copied(), 9U);
 }
 
-// A command that changed nothing, or was stopped, is taken back: the tree
-// is as it was. One that wrote nothing leaves what was undone to be made
-// again; one that wrote forgets it, as a new change does.
+// A command that changed nothing, or was stopped, is taken back: the tree,
+// and what was undone, to be made again, are as they were, whether it wrote
+// or not. A command kept forgets what was undone.
 TYPED_TEST(JournalTest, TakingBackLeavesTheTreeAndRedoAsTheyWere)
 {
     Journal<TypeParam> journal;
@@ -120,12 +120,16 @@ TYPED_TEST(JournalTest, TakingBackLeavesTheTreeAndRedoAsTheyWere)
     journal.take_back();
     EXPECT_EQ(picture(journal.tree()), eight);
     EXPECT_EQ(journal.size(), 8U);
-    EXPECT_EQ(journal.undone(), 0U);
+    EXPECT_EQ(journal.undone(), 1U);
     EXPECT_EQ(journal.done(), 1U);
-
-    run(journal, Keys{9});
-    journal.keep();
+    ASSERT_TRUE(journal.redo(nullptr));
     EXPECT_EQ(picture(journal.tree()), nine);
+    ASSERT_TRUE(journal.undo(nullptr));
+
+    run(journal, Keys{30});
+    journal.keep();
+    EXPECT_EQ(journal.undone(), 0U);
+    EXPECT_EQ(journal.done(), 2U);
 }
 
 // Clear and a learner's tree put in are commands of their own, undone and

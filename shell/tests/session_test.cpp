@@ -1462,6 +1462,24 @@ TEST(Redo, CtrlCDuringARedoLeavesEverythingAsItWas)
     EXPECT_EQ(session.run("redo").output, "redone; 0 more can be redone\n");
 }
 
+// A line stopped right after an undo goes back to the trees the undo left:
+// it neither puts the undone command back nor loses anything else.
+TEST(Stop, ALineStoppedAfterAnUndoKeepsTheUndo)
+{
+    rbshell::Session session(quiet_options());
+    run_stoppable(session, "random 200000 9");
+    const std::string built = both_trees(session);
+    run_stoppable(session, "insert -60");
+    run_stoppable(session, "undo");
+    for (const char* line : {"insert 1..10", "remove 5..50", "random 20 1"}) {
+        const rbshell::Result result = run_stopped(session, line);
+        EXPECT_TRUE(result.stopped) << line;
+        EXPECT_EQ(both_trees(session), built) << line;
+        EXPECT_EQ(session.undo_depth(), 1U) << line;
+    }
+    EXPECT_EQ(session.run("redo").output, "redone; 0 more can be redone\n");
+}
+
 // A stopped line writes back what it wrote, however large the tree: the
 // one key it ran, and none of the lines before it, which stay as they were.
 TEST(Stop, AStoppedLineWritesBackWhatItWrote)

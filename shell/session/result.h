@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "learn/awaiting.h"
+#include "learn/verdict.h"
 #include "show/trace.h"
 
 namespace rbshell {
@@ -60,6 +61,8 @@ struct Result {
     // What a quiz said to the line: its verdict on the answer and the score
     // of each quiz the line ended.
     QuizReply quiz;
+    // What a try's done said, as a record.
+    TryVerdict attempt;
 
     // Empties everything, keeping the storage.
     void clear()
@@ -75,6 +78,7 @@ struct Result {
         cost = {};
         waiting = {};
         quiz = {};
+        attempt = {};
     }
 };
 

@@ -135,6 +135,8 @@ public:
     Shown shown() const;
     // How many commands `undo` can take back now; each will change the trees.
     std::size_t undo_depth() const;
+    // What undo keeps of both trees, in bytes (within UNDO_BYTES).
+    std::size_t undo_bytes() const;
     // What the next line is taken for; and with it, as Result::waiting has it.
     Awaiting awaiting() const;
     Waiting waiting() const;

@@ -143,7 +143,7 @@ struct Options {
     bool echoed = false;
     // The columns two pictures side by side may take (`tree both`); wider
     // ones are drawn one above the other. RunOptions::width overrides it.
-    std::size_t width = 80;
+    std::size_t width = DEFAULT_WIDTH;
     // The most changes a tree not chosen keeps waiting (one command's, if
     // it has more); a command that would take them past this first has the
     // tree run them. Tests lower it to see that happen.

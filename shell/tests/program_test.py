@@ -120,9 +120,9 @@ class Program(unittest.TestCase):
     def test_a_bad_colour_says_what_is_valid(self):
         refused = run("--color=blue")
         self.assertEqual(refused.returncode, 2)
-        self.assertEqual(refused.stderr.decode().splitlines()[0],
+        self.assertEqual(refused.stderr.decode(),
                          'red-black-shell: invalid argument "blue" for --color; '
-                         "valid arguments are auto, always and never")
+                         "valid arguments are auto, always and never; see red-black-shell --help\n")
 
     def test_a_directory_is_a_script_that_cannot_be_read(self):
         done = run(self.scratch)

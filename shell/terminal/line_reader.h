@@ -1,0 +1,25 @@
+// Reading the line typed at the prompt. Each build has one reader: with
+// libedit the line is edited (arrow keys, history, Tab completion); without
+// it the terminal's own line discipline edits it and hands it over.
+
+#ifndef RED_BLACK_SHELL_TERMINAL_LINE_READER_H
+#define RED_BLACK_SHELL_TERMINAL_LINE_READER_H
+
+#include <string>
+
+namespace rbterm {
+
+// What --help says of the reader built in.
+extern const char* const LINE_EDITING_HELP;
+
+// Once, before the first line is read.
+void start_line_reader();
+
+// Shows `prompt` and reads one line into `line`, without its newline, with
+// interrupts held (keys.h). False at the end of the input. A Ctrl-C ends the
+// read with `interrupted` set.
+bool read_line(std::string& line, const char* prompt);
+
+} // namespace rbterm
+
+#endif

@@ -1,0 +1,83 @@
+// The line reader with libedit: editing, history (kept in memory only) and
+// Tab completion of the commands.
+
+#include <readline.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "commands/command.h"
+#include "terminal/keys.h"
+#include "terminal/line_reader.h"
+
+namespace rbterm {
+
+const char* const LINE_EDITING_HELP =
+    "At a terminal libedit edits the line: arrow keys, history, Ctrl-R, Tab.\n";
+
+namespace {
+
+void redraw_line() { rl_forced_update_display(); }
+
+// The line editor's source of keys; once the input ends or a Ctrl-C comes,
+// the editor is told the input ended, which makes it return.
+int read_key(FILE* /*stream*/)
+{
+    char key = 0;
+    return read_typed(&key, 1, redraw_line) == 1 ? static_cast<unsigned char>(key) : EOF;
+}
+
+// The names of the commands that start with `text`, one a call, starting
+// again when `state` is 0; each is handed over in memory of its own, which
+// the editor frees.
+char* next_command_name(const char* text, int state)
+{
+    static int next = 0;
+    if (state == 0) {
+        next = static_cast<int>(rbshell::Verb::insert);
+    }
+    const std::string_view prefix = text;
+    while (next <= static_cast<int>(rbshell::Verb::quit)) {
+        const std::string_view name = rbshell::verb_name(static_cast<rbshell::Verb>(next++));
+        if (name.substr(0, prefix.size()) == prefix) {
+            return strndup(name.data(), name.size());
+        }
+    }
+    return nullptr;
+}
+
+// Tab completes the first word of a line, the command; the words after it
+// are keys and options, which it leaves as they are (no file names).
+char** complete(const char* text, int start, int /*end*/)
+{
+    rl_attempted_completion_over = 1;
+    const std::string_view before(rl_line_buffer, static_cast<std::size_t>(start));
+    if (before.find_first_not_of(" \t") != std::string_view::npos) {
+        return nullptr;
+    }
+    return rl_completion_matches(text, next_command_name);
+}
+
+} // namespace
+
+void start_line_reader()
+{
+    rl_getc_function = read_key;
+    rl_attempted_completion_function = complete;
+}
+
+bool read_line(std::string& line, const char* prompt)
+{
+    char* typed = readline(prompt);
+    const bool got = typed != nullptr;
+    line = got ? typed : "";
+    std::free(typed);
+    if (got && interrupted == 0 && line.find_first_not_of(" \t") != std::string::npos) {
+        add_history(line.c_str());
+    }
+    return got;
+}
+
+} // namespace rbterm

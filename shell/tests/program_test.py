@@ -9,16 +9,19 @@ CTest sets RED_BLACK_SHELL to the program it built.
 import collections
 import os
 import random
+import re
 import resource
 import select
 import signal
+import socket
 import subprocess
 import tempfile
 import time
 import unittest
 
 SHELL = os.path.abspath(os.environ.get("RED_BLACK_SHELL", ""))
-EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+EXAMPLES = os.path.join(SOURCE, "examples")
 ABSENT = b"Node does not exist in the tree\n"
 MIB = 1024 * 1024
 LINE_LIMIT = 16 * MIB
@@ -105,17 +108,28 @@ class Program(unittest.TestCase):
         shown = run("--help")
         self.assertEqual(shown.returncode, 0)
         self.assertIn(b"usage: red-black-shell", shown.stdout)
-        self.assertEqual(run("--version").stdout, b"red-black-shell 1.0\n")
+        # The version is the project's, as CMake has it.
+        with open(os.path.join(SOURCE, "CMakeLists.txt")) as project:
+            version = re.search(r"project\(red-black VERSION ([0-9.]+)", project.read()).group(1)
+        self.assertEqual(run("--version").stdout, f"red-black-shell {version}\n".encode())
 
     def test_bad_options_are_refused(self):
         for args, word in ((["--colour"], b'"--colour"'), (["-x"], b'"-x"'),
-                           (["--color=sometimes"], b'"sometimes" for --color'),
-                           (["a", "b"], b'"b"')):
+                           (["--color=sometimes"], b'"sometimes" for --color')):
             with self.subTest(args=args):
                 refused = run(*args)
                 self.assertEqual(refused.returncode, 2)
                 self.assertIn(word, refused.stderr)
                 self.assertEqual(refused.stdout, b"")
+
+    def test_a_second_script_is_refused(self):
+        first = self.script_file(b"insert 1\n", name="a.rb")
+        second = self.script_file(b"insert 2\n", name="b.rb")
+        refused = run(first, second)
+        self.assertEqual((refused.returncode, refused.stdout), (2, b""))
+        self.assertEqual(refused.stderr.decode(),
+                         f'red-black-shell: one script at most, found a second: "{second}"; '
+                         "see red-black-shell --help\n")
 
     def test_a_bad_colour_says_what_is_valid(self):
         refused = run("--color=blue")
@@ -199,11 +213,14 @@ class Program(unittest.TestCase):
         self.assertTrue(shown[-2].startswith("200 keys: print draws them"), shown[-2])
 
     def test_double_dash_ends_the_options(self):
-        # After "--" a word that looks like an option is the script's name.
-        self.script_file(b"insert 3\n", name="-q")
-        done = run("--", "-q", cwd=self.scratch)
-        self.assertEqual((done.returncode, done.stderr), (0, b""))
-        self.assertEqual(done.stdout, "line 1, insert 3:\n——— 3(B)\n".encode())
+        # After "--" a word that looks like an option is the script's name,
+        # a second "--" too.
+        for name in ("-q", "--"):
+            with self.subTest(name):
+                self.script_file(b"insert 3\n", name=name)
+                done = run("--", name, cwd=self.scratch, stdin=b"insert 4\n")
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                self.assertEqual(done.stdout, "line 1, insert 3:\n——— 3(B)\n".encode())
 
     def test_colour_only_when_asked_for_through_a_pipe(self):
         plain = "line 1, insert 2 1:\n——— 2(B)\n    `——— 1(R)\n".encode()
@@ -240,6 +257,23 @@ class Program(unittest.TestCase):
     def test_quit_stops_reading(self):
         done = run("-q", stdin=b"insert 4\nquit\nbogus\n")
         self.assertEqual((done.returncode, done.stderr), (0, b""))
+
+    def test_output_made_before_the_input_fails_comes_first(self):
+        # A socket whose other end went away with data unread: the shell
+        # reads the two lines sent, then the read fails.
+        ours, theirs = socket.socketpair()
+        with ours, theirs:
+            theirs.sendall(b"left unread")
+            ours.sendall(b"insert 2\ninsert 1\n")
+            ours.close()
+            with tempfile.TemporaryFile() as shown:
+                child = subprocess.Popen([SHELL, "--color=never"], stdin=theirs, stdout=shown,
+                                         stderr=shown)
+                child.returncode, _ = wait(child.pid)
+                shown.seek(0)
+                self.assertEqual((child.returncode, shown.read().decode()), (2, (
+                    "line 1, insert 2:\n——— 2(B)\nline 2, insert 1:\n——— 2(B)\n    `——— 1(R)\n"
+                    "red-black-shell: cannot read standard input: Connection reset by peer\n")))
 
     def test_a_failed_write_is_reported(self):
         with open("/dev/full", "wb") as full:
@@ -341,8 +375,10 @@ class Program(unittest.TestCase):
         alone = {which: run("-q", stdin=script.replace(b"both", which)).stdout.split(b"\n", 1)[1]
                  for which in (b"variant", b"textbook")}
         stacked = b"variant\n" + alone[b"variant"] + b"\ntextbook\n" + alone[b"textbook"]
+        # COLUMNS other than a whole number above 0 counts for nothing: 80.
         for columns, side_by_side in (("200", True), ("46", True), ("45", False), (None, True),
-                                      ("wide", True), ("0", True), ("30", False)):
+                                      ("wide", True), ("0", True), ("30", False), ("40x", True),
+                                      ("40 ", True), ("", True)):
             with self.subTest(columns=columns):
                 env = {} if columns is None else {"COLUMNS": columns}
                 shown = run("-q", stdin=script, env=env).stdout.split(b"\n", 1)[1]

@@ -12,6 +12,11 @@ namespace rbterm {
 // What --help says of the reader built in.
 extern const char* const LINE_EDITING_HELP;
 
+// What shows a Ctrl-C typed while a command runs, where the terminal does
+// not echo it: with libedit "^C", as the keys typed then wait unseen;
+// without it nothing, as the terminal echoes what is typed.
+extern const char* const UNECHOED_INTERRUPT;
+
 // Once, before the first line is read.
 void start_line_reader();
 

@@ -2,6 +2,8 @@
 // Tab completion of the commands.
 
 #include <readline.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,8 @@ namespace rbterm {
 
 const char* const LINE_EDITING_HELP =
     "At a terminal libedit edits the line: arrow keys, history, Ctrl-R, Tab.\n";
+
+const char* const UNECHOED_INTERRUPT = "^C";
 
 namespace {
 
@@ -60,12 +64,28 @@ char** complete(const char* text, int start, int /*end*/)
     return rl_completion_matches(text, next_command_name);
 }
 
+// The terminal as it was before the editor first read a line.
+termios original{};
+
+void put_terminal_back() { tcsetattr(STDIN_FILENO, TCSADRAIN, &original); }
+
 } // namespace
 
 void start_line_reader()
 {
     rl_getc_function = read_key;
     rl_attempted_completion_function = complete;
+    if (tcgetattr(STDIN_FILENO, &original) == 0) {
+        std::atexit(put_terminal_back);
+    }
+    rl_initialize();
+    // Between lines, while a command runs, the editor leaves the terminal
+    // as it found it, which would echo the keys typed ahead (and the editor
+    // show them again as it reads them) and gather them into lines (where a
+    // Ctrl-D becomes a NUL byte). Told that the terminal as it found it
+    // neither echoes nor gathers, it leaves keys typed ahead as they were
+    // typed, unseen, and shows them once as it reads them.
+    rl_parse_and_bind("setty -x -icanon -echo");
 }
 
 bool read_line(std::string& line, const char* prompt)

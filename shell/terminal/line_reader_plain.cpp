@@ -17,6 +17,8 @@ const char* const LINE_EDITING_HELP =
     "At a terminal lines are read as typed: this build has no libedit, so no\n"
     "arrow keys, history or Tab completion.\n";
 
+const char* const UNECHOED_INTERRUPT = "";
+
 namespace {
 
 // The prompt of the line being read.

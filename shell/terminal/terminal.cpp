@@ -73,13 +73,15 @@ void show(const rbshell::Result& result)
 {
     if (result.stopped) {
         interrupted = 0;
-        output.add("\n"); // after the ^C the terminal shows
+        output.add(UNECHOED_INTERRUPT);
+        output.add("\n");
     }
     output.cut_by(&interrupted);
     const bool whole = output.write(result.output);
     output.cut_by(nullptr);
     if (!whole) {
         interrupted = 0;
+        output.add(UNECHOED_INTERRUPT);
         output.add("\ninterrupted: the rest of the output is left out\n");
         output.flush();
     }

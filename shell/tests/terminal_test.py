@@ -282,6 +282,22 @@ class Terminal(unittest.TestCase):
         self.assertIn("size 400000,", shell.command("check", "size"))
         self.assertEqual(shell.leave(), 0)
 
+    def test_keys_typed_while_a_command_runs_are_kept_once_in_order(self):
+        shell = Shell(self, "--color=never", "-q")
+        shell.command("insert 1..20000", "insert 1..20000")
+        # The picture (1.3 MB) fills the terminal, which is not read, so the
+        # shell waits to write it while a line, another and Ctrl-D are typed.
+        shell.type("print\r")
+        shell.expect("(B)")
+        shell.type("insert -5\rcheck\r" + CTRL_D)
+        status, shown = shell.end("")
+        self.assertEqual(status, 0)
+        self.assertEqual(shown.count("insert -5"), 1, shown[-300:])
+        self.assertIn("\r\nsize 20001, ", shown)
+        # The shell has left the terminal echoing lines again, as it found it.
+        modes = termios.ECHO | termios.ICANON
+        self.assertEqual(termios.tcgetattr(shell.fd)[3] & modes, modes)
+
     def test_the_prompt_comes_back_after_ctrl_z_and_fg(self):
         # A job-control shell in the terminal runs red-black-shell, as a
         # person would; Ctrl-Z stops it and fg brings it back.

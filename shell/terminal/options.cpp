@@ -38,9 +38,11 @@ std::string usage()
            "doing: predict on asks before each step what comes next, and try insert K or\n"
            "try remove K hands you the tree to repair (help predict, help try); in a\n"
            "script the answers and moves are the lines that follow.\n"
-           "Exit status: 0, or 1 if a line had an error or output failed, 2 for a bad\n"
-           "option or a script that cannot be read. Like other filters it ends at once,\n"
-           "by SIGPIPE, when what reads its output goes away (as in | head).\n" +
+           "Exit status: 0; 1 if output failed, or in a script or a pipe if a line had an\n"
+           "error; 2 for a bad option or a script that cannot be read. At a terminal an\n"
+           "error is told and the shell goes on: a line's error leaves the status 0.\n"
+           "Like other filters it ends at once, by SIGPIPE, when what reads its output\n"
+           "goes away (as in | head).\n" +
            LINE_EDITING_HELP;
 }
 

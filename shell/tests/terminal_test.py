@@ -326,11 +326,19 @@ class Terminal(unittest.TestCase):
         screen.type("quit\r")
         screen.expect("$ ")
 
-    def test_errors_and_quit(self):
-        shell = Shell(self, "--color=never")
-        seen = shell.command("isnert 4", "did you mean")
-        self.assertIn('unknown command "isnert"', seen)
-        self.assertEqual(shell.leave("quit\r"), 0)
+    def test_an_error_at_a_terminal_leaves_the_status_0_as_help_tells(self):
+        shown = subprocess.run([SHELL, "--help"], stdout=subprocess.PIPE, check=True).stdout
+        told = " ".join(shown.decode().split())
+        self.assertIn("Exit status: 0; 1 if output failed, or in a script or a pipe if a line had "
+                      "an error;", told)
+        self.assertIn("At a terminal an error is told and the shell goes on: a line's error "
+                      "leaves the status 0.", told)
+        for keys in ("quit\r", CTRL_D):
+            with self.subTest(keys=keys):
+                shell = Shell(self, "--color=never")
+                seen = shell.command("isnert 4", "did you mean")
+                self.assertIn('unknown command "isnert"', seen)
+                self.assertEqual(shell.leave(keys), 0)
 
     def test_steps_on_shows_the_rotation(self):
         shell = Shell(self, "--color=never")

@@ -20,9 +20,13 @@ namespace {
 constexpr std::size_t READ_BYTES = 64u << 10;
 // A UTF-8 byte-order mark, which some editors put at the start of a file.
 constexpr std::string_view BYTE_ORDER_MARK = "\xef\xbb\xbf";
+// A line is kept while it is read up to the limit and one byte more: the
+// CR of a CRLF line end, which is not the line's and is not counted.
+constexpr std::size_t KEPT_BYTES = rbshell::MAX_LINE_BYTES + 1;
 
-// Runs the lines of a script or pipe as they come in blocks. A line longer
-// than the session accepts is reported and skipped without being kept.
+// Runs the lines of a script or pipe as they come in blocks. A line ends
+// with LF or CRLF. A line longer than the session accepts is reported and
+// skipped without being kept.
 class LineRunner {
 public:
     LineRunner(rbshell::Session& session, const char* name) : session(session), name(name) {}
@@ -33,7 +37,7 @@ public:
         while (!block.empty()) {
             const std::size_t end = block.find('\n');
             const std::string_view piece = block.substr(0, end);
-            if (too_long || line.size() + piece.size() > rbshell::MAX_LINE_BYTES) {
+            if (too_long || line.size() + piece.size() > KEPT_BYTES) {
                 too_long = true;
                 line.clear();
             } else {
@@ -68,8 +72,11 @@ public:
 private:
     bool finish_line()
     {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
         bool go_on = true;
-        if (too_long) {
+        if (too_long || line.size() > rbshell::MAX_LINE_BYTES) {
             ++number;
             report("line " + std::to_string(number) + ": longer than " +
                    rbshell::in_mebibytes(rbshell::MAX_LINE_BYTES) + "; skipped");

@@ -16,6 +16,7 @@ import signal
 import socket
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 
@@ -62,6 +63,7 @@ def wait(pid, timeout=120):
 
 
 def write_input(into, parts):
+    """Writes `parts`, bytes or a list of bytes and Repeats, into a file."""
     for part in [parts] if isinstance(parts, bytes) else parts:
         if isinstance(part, Repeat):
             whole, rest = divmod(part.count, MIB)
@@ -70,23 +72,47 @@ def write_input(into, parts):
             into.write(part.piece * rest)
         else:
             into.write(part)
-    into.seek(0)
 
 
-def run(*args, stdin=b"", env=None, stdout=None, cwd=None):
+def fed_through_a_pipe(parts):
+    """A pipe's reading end, and the thread that writes `parts` into it."""
+    reading, writing = os.pipe()
+
+    def feed():
+        with open(writing, "wb") as into:
+            try:
+                write_input(into, parts)
+            except BrokenPipeError:  # the shell stopped reading: quit
+                pass
+
+    return reading, threading.Thread(target=feed)
+
+
+def run(*args, stdin=b"", env=None, stdout=None, cwd=None, pipe=False):
     """Runs the shell to its end on `stdin`: bytes, or a list of bytes and
-    Repeats. Standard output is captured unless `stdout` is where it should
-    go (then it comes back empty)."""
+    Repeats, from a file or else through a pipe. Standard output is
+    captured unless `stdout` is where it should go (then it comes back
+    empty)."""
     environment = dict(os.environ)
     environment.pop("NO_COLOR", None)
     environment.update(env or {})
     with tempfile.TemporaryFile() as given, tempfile.TemporaryFile() as out, \
             tempfile.TemporaryFile() as err:
-        write_input(given, stdin)
-        child = subprocess.Popen([SHELL, *args], stdin=given, stdout=stdout or out, stderr=err,
+        if pipe:
+            source, feeder = fed_through_a_pipe(stdin)
+        else:
+            write_input(given, stdin)
+            given.seek(0)
+            source, feeder = given, None
+        child = subprocess.Popen([SHELL, *args], stdin=source, stdout=stdout or out, stderr=err,
                                  env=environment, cwd=cwd)
+        if feeder:
+            os.close(source)
+            feeder.start()
         # Reaped here rather than by Popen, which does not tell the memory used.
         child.returncode, max_rss = wait(child.pid)
+        if feeder:
+            feeder.join()
         out.seek(0)
         err.seek(0)
         return Done(child.returncode, out.read(), err.read(), max_rss)
@@ -99,9 +125,10 @@ class Program(unittest.TestCase):
         self.scratch = scratch.name
 
     def script_file(self, text, name="script.rb"):
+        """A script of `text`: bytes, or a list of bytes and Repeats."""
         path = os.path.join(self.scratch, name)
         with open(path, "wb") as script:
-            script.write(text)
+            write_input(script, text)
         return path
 
     def test_help_and_version(self):
@@ -283,7 +310,7 @@ class Program(unittest.TestCase):
 
     def test_lines_up_to_sixteen_mib_are_read(self):
         # A line of `insert 1` padded with blanks to its length; the limit
-        # counts the line's bytes without its newline.
+        # counts the line's bytes without its line end, LF or CRLF.
         def line(length):
             return [b"insert 1", Repeat(b" ", length - len(b"insert 1"))]
 
@@ -296,6 +323,12 @@ class Program(unittest.TestCase):
         for name, text, status, stdout, stderr in (
                 ("at the limit", [b"insert 5\n", *line(LINE_LIMIT), b"\nprint\n"], 0,
                  first + drawn(2, "insert 1", both) + drawn(3, "print", both), b""),
+                ("at the limit, CRLF", [b"insert 5\r\n", *line(LINE_LIMIT), b"\r\nprint\r\n"], 0,
+                 first + drawn(2, "insert 1", both) + drawn(3, "print", both), b""),
+                ("at the limit, CRLF, last", [b"insert 5\r\n", *line(LINE_LIMIT), b"\r\n"], 0,
+                 first + drawn(2, "insert 1", both), b""),
+                ("past the limit, CRLF", [b"insert 5\r\n", *line(LINE_LIMIT + 1), b"\r\nprint\r\n"],
+                 1, first + drawn(3, "print", five), refused),
                 ("at the limit, last", [b"insert 5\n", *line(LINE_LIMIT)], 0,
                  first + drawn(2, "insert 1", both), b""),
                 ("past the limit", [b"insert 5\n", *line(LINE_LIMIT + 1), b"\nprint\n"], 1,
@@ -303,12 +336,18 @@ class Program(unittest.TestCase):
                 ("past the limit, last", [b"insert 5\n", *line(LINE_LIMIT + 1)], 1, first, refused),
                 ("far past the limit", [b"insert 5\n", *line(200 * MIB), b"\ninsert 1\n"], 1,
                  first + drawn(3, "insert 1", both), refused)):
-            with self.subTest(name):
-                done = run(stdin=text)
-                self.assertEqual((done.returncode, done.stderr), (status, stderr))
-                self.assertEqual(done.stdout, stdout)
-                # What is past the limit is not kept.
-                self.assertLess(done.max_rss_kib, 160 * 1024, "KiB at most")
+            for through in ("pipe", "file"):
+                with self.subTest(name, through=through):
+                    if through == "pipe":
+                        done, source = run(stdin=text, pipe=True), b""
+                    else:
+                        path = self.script_file(text)
+                        done, source = run(path), path.encode() + b": "
+                    self.assertEqual((done.returncode, done.stderr),
+                                     (status, source + stderr if stderr else b""))
+                    self.assertEqual(done.stdout, stdout)
+                    # What is past the limit is not kept.
+                    self.assertLess(done.max_rss_kib, 160 * 1024, "KiB at most")
 
     def test_too_many_keys_on_a_ten_megabyte_line(self):
         done = run("-q", stdin=[b"insert", Repeat(b" 7", 5 * MIB), b"\nprint\n"])

@@ -20,10 +20,17 @@ extern const char* const UNECHOED_INTERRUPT;
 // Once, before the first line is read.
 void start_line_reader();
 
+// How the reading of a line ended.
+enum class Typed {
+    line,        // with a line, in `line`
+    dropped,     // with Ctrl-C, which dropped what had been typed of the line
+    interrupted, // with Ctrl-C at an empty line
+    ended,       // at the end of the input: Ctrl-D at an empty line
+};
+
 // Shows `prompt` and reads one line into `line`, without its newline, with
-// interrupts held (keys.h). False at the end of the input. A Ctrl-C ends the
-// read with `interrupted` set.
-bool read_line(std::string& line, const char* prompt);
+// interrupts held (keys.h). After a Ctrl-C, `interrupted` is left set.
+Typed read_line(std::string& line, const char* prompt);
 
 } // namespace rbterm
 

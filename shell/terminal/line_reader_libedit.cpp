@@ -23,14 +23,41 @@ const char* const UNECHOED_INTERRUPT = "^C";
 
 namespace {
 
+// A Ctrl-C comes to the editor as the key Ctrl-C, bound to end the line,
+// so that whether anything had been typed is read where the line is.
+constexpr int INTERRUPT_KEY = 3;
+
+// The line being read: whether its Ctrl-C key was handed to the editor,
+// and whether the line then held anything.
+bool interrupt_keyed = false;
+bool interrupted_with_text = false;
+
 void redraw_line() { rl_forced_update_display(); }
 
-// The line editor's source of keys; once the input ends or a Ctrl-C comes,
-// the editor is told the input ended, which makes it return.
+// The line editor's source of keys. A Ctrl-C is handed over as its key,
+// once; after it, and at the end of the input, the editor is told the input
+// ended, which makes it return.
 int read_key(FILE* /*stream*/)
 {
     char key = 0;
-    return read_typed(&key, 1, redraw_line) == 1 ? static_cast<unsigned char>(key) : EOF;
+    if (read_typed(&key, 1, redraw_line) == 1) {
+        return static_cast<unsigned char>(key);
+    }
+    if (interrupted != 0 && !interrupt_keyed) {
+        interrupt_keyed = true;
+        return INTERRUPT_KEY;
+    }
+    return EOF;
+}
+
+// The Ctrl-C key: ends the line, noting whether it held anything. Where
+// the terminal sends no signal for Ctrl-C, the key typed interrupts alike.
+int end_interrupted_line(int /*count*/, int /*key*/)
+{
+    interrupted = 1;
+    interrupted_with_text = rl_end > 0;
+    rl_done = 1;
+    return 0;
 }
 
 // The names of the commands that start with `text`, one a call, starting
@@ -86,18 +113,24 @@ void start_line_reader()
     // neither echoes nor gathers, it leaves keys typed ahead as they were
     // typed, unseen, and shows them once as it reads them.
     rl_parse_and_bind("setty -x -icanon -echo");
+    rl_add_defun("rb-interrupt", end_interrupted_line, INTERRUPT_KEY);
 }
 
-bool read_line(std::string& line, const char* prompt)
+Typed read_line(std::string& line, const char* prompt)
 {
+    interrupt_keyed = false;
+    interrupted_with_text = false;
     char* typed = readline(prompt);
     const bool got = typed != nullptr;
     line = got ? typed : "";
     std::free(typed);
-    if (got && interrupted == 0 && line.find_first_not_of(" \t") != std::string::npos) {
+    if (interrupted != 0) {
+        return interrupted_with_text ? Typed::dropped : Typed::interrupted;
+    }
+    if (got && line.find_first_not_of(" \t") != std::string::npos) {
         add_history(line.c_str());
     }
-    return got;
+    return got ? Typed::line : Typed::ended;
 }
 
 } // namespace rbterm

@@ -45,25 +45,21 @@ const char* prompt_for(rbshell::Awaiting awaiting)
     return PROMPT;
 }
 
-enum class Typed { line, abandoned, ended };
-
-// Reads one line at the prompt. A line abandoned with Ctrl-C comes back
-// empty, and the next prompt starts a line of its own.
+// Reads one line at the prompt. After a Ctrl-C the line comes back empty,
+// and the next prompt starts a line of its own.
 Typed prompt_line(std::string& line, const char* shown)
 {
     hold_interrupts();
     interrupted = 0;
-    const bool more = read_line(line, shown);
-    const bool abandoned = interrupted != 0;
+    const Typed typed = read_line(line, shown);
     release_interrupts();
-    if (abandoned) {
+    if (typed == Typed::dropped || typed == Typed::interrupted) {
         interrupted = 0; // answered: the line is given up
         line.clear();
         output.add("\n");
         output.flush();
-        return Typed::abandoned;
     }
-    return more ? Typed::line : Typed::ended;
+    return typed;
 }
 
 // Writes what a command printed. A stopped command has answered its Ctrl-C
@@ -114,7 +110,10 @@ int run_terminal(rbshell::Session& session)
         if (typed == Typed::ended) {
             break;
         }
-        if (typed == Typed::abandoned) {
+        if (typed == Typed::dropped) {
+            continue;
+        }
+        if (typed == Typed::interrupted) {
             if (awaiting != rbshell::Awaiting::command) {
                 break_off(session, result, rbshell::Abandon::interrupted);
             }

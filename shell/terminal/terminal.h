@@ -8,9 +8,10 @@
 namespace rbterm {
 
 // Runs the lines typed at the terminal on standard input to Ctrl-D at an
-// empty line or `quit`. Ctrl-C abandons the line being typed (or the quiz
-// or try waiting for it), stops the command running, or cuts its output
-// short. Returns the exit status.
+// empty line or `quit`. Ctrl-C drops the line being typed; at an empty
+// line it stops the quiz, or gives up the try, that waits for a line; while
+// a command runs it stops the command, or cuts its output short. Returns
+// the exit status.
 int run_terminal(rbshell::Session& session);
 
 } // namespace rbterm

@@ -292,7 +292,14 @@ class Terminal(unittest.TestCase):
         shell.type("insert -5\rcheck\r" + CTRL_D)
         status, shown = shell.end("")
         self.assertEqual(status, 0)
-        self.assertEqual(shown.count("insert -5"), 1, shown[-300:])
+        # The line is shown once: by libedit as it reads it; without it by the
+        # terminal as it is typed, which a terminal whose output waits may
+        # leave out.
+        shown_times = shown.count("insert -5")
+        if EDITING == "libedit":
+            self.assertEqual(shown_times, 1, shown[-300:])
+        else:
+            self.assertLessEqual(shown_times, 1, shown[-300:])
         self.assertIn("\r\nsize 20001, ", shown)
         # The shell has left the terminal echoing lines again, as it found it.
         modes = termios.ECHO | termios.ICANON
@@ -407,6 +414,34 @@ class Terminal(unittest.TestCase):
         seen = shell.command("done", "going on from")
         self.assertIn("right: the same shape and colours as the variant's tree", seen)
         self.assertEqual(shell.leave(), 0)
+
+    def test_ctrl_c_drops_a_half_typed_move_or_answer_and_at_an_empty_line_breaks_off(self):
+        # (lines that start the wait, its prompt, a line half typed, a line
+        # then typed and what it shows, what Ctrl-C at an empty line says)
+        for start, prompt, half, line, shown, broken_off in (
+                (("insert 5 3", "try insert 4", "rotate right 5"), TRY_PROMPT, "colour 4 bl",
+                 "print", "\r\n——— 3(R)\r\n",
+                 "interrupted: try insert 4 is given up; the tree is as it was before it\r\n"),
+                (("insert 2 1 3", "predict on", "insert 4"), ANSWER_PROMPT, "ye",
+                 "yes", "\r\nright\r\n  pass 1 of 2 from 4",
+                 "interrupted: the quiz stops; the rest of the steps, and the score of what was "
+                 "answered\r\n")):
+            with self.subTest(prompt=prompt):
+                shell = Shell(self, "--color=never")
+                for typed in start:
+                    shell.type(typed + "\r")
+                    shell.expect(typed)
+                shell.expect(prompt)
+                shell.type(half)
+                shell.expect(half)
+                shell.type(CTRL_C)
+                seen = shell.expect("\r\n" + prompt)
+                self.assertNotIn("interrupted", seen)
+                self.assertIn(shown, shell.command(line, shown, prompt))
+                shell.type(CTRL_C)
+                seen = shell.expect("\r\n" + PROMPT)
+                self.assertIn(broken_off, seen)
+                self.assertEqual(shell.leave(), 0)
 
     def test_help_names_the_line_editing_built_in(self):
         shown = subprocess.run([SHELL, "--help"], stdout=subprocess.PIPE, check=True).stdout

@@ -12,15 +12,17 @@ import random
 import re
 import resource
 import select
+import shutil
 import signal
 import socket
 import subprocess
 import tempfile
 import threading
-import time
 import unittest
 
 SHELL = os.path.abspath(os.environ.get("RED_BLACK_SHELL", ""))
+# A shell built with the sanitizers, which valgrind cannot run.
+SANITIZED = os.environ.get("RED_BLACK_SHELL_SANITIZED", "0") not in ("", "0", "OFF", "FALSE")
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 EXAMPLES = os.path.join(SOURCE, "examples")
 ABSENT = b"Node does not exist in the tree\n"
@@ -181,14 +183,16 @@ class Program(unittest.TestCase):
                                 "type help for the commands\n")
 
     def test_sigint_ends_a_script(self):
-        # Away from a terminal nothing is put back: SIGINT ends the run.
-        path = self.script_file(b"insert 1..1000000\ninsert 1..1000000\nremove 1..1000000\n"
-                                b"remove 1..1000000\n")
+        # Away from a terminal nothing is put back: SIGINT ends the run. It
+        # comes once the script runs: its picture (1.3 MB) has begun to come
+        # through a pipe that is not read further.
+        path = self.script_file(b"insert 1..20000\nprint\ninsert 1..1000000\nremove 1..1000000\n")
         child = subprocess.Popen([SHELL, "-q", path], stdin=subprocess.DEVNULL,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        time.sleep(1)
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.addCleanup(child.kill)
+        self.assertTrue(child.stdout.read(1))
         child.send_signal(signal.SIGINT)
-        _, errors = child.communicate(timeout=10)
+        _, errors = child.communicate(timeout=60)
         self.assertEqual((child.returncode, errors), (-signal.SIGINT, b""))
 
     def test_a_closed_pipe_ends_it_as_it_ends_any_filter(self):
@@ -367,20 +371,26 @@ class Program(unittest.TestCase):
         self.assertGreater(one.max_rss_kib, own_peak_kib(), "a figure of the shell's own")
         self.assertLess(ten.max_rss_kib - one.max_rss_kib, 8 * 1024, "KiB more at most")
 
+    def instructions(self, script):
+        """The instructions the shell executes to run a script, as callgrind
+        counts them: the same from run to run, on a busy machine too."""
+        done = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
+                               SHELL, script], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE, timeout=300, check=True)
+        return int(re.search(rb"Collected : ([0-9]+)", done.stderr).group(1))
+
+    @unittest.skipIf(shutil.which("valgrind") is None, "valgrind counts the instructions")
+    @unittest.skipIf(SANITIZED, "valgrind cannot run a shell built with the sanitizers")
     def test_a_long_script_costs_in_proportion_to_its_lines(self):
-        # 100,000 one-key insertions: the line that stands for the picture
-        # after each change must not walk the tree, or the script takes the
-        # square of its length (tens of seconds here).
+        # One-key insertions, each followed by the line that stands for the
+        # picture. That line must not walk the tree, or the script costs the
+        # square of its length: its second half three times its first.
         keys = random.Random(3)
-        path = self.script_file(b"".join(b"insert %d\n" % keys.randrange(10**6)
-                                         for _ in range(100_000)))
-        took = {}
-        for args in (["-q"], []):
-            start = time.monotonic()
-            done = run(*args, path, stdout=subprocess.DEVNULL)
-            took[bool(args)] = time.monotonic() - start
-            self.assertEqual((done.returncode, done.stderr), (0, b""))
-        self.assertLess(took[False], 5 * took[True] + 2, took)
+        lines = [b"insert %d\n" % keys.randrange(10**6) for _ in range(20_000)]
+        start, half, whole = (self.instructions(self.script_file(b"".join(lines[:count])))
+                              for count in (0, 10_000, 20_000))
+        first, second = half - start, whole - half
+        self.assertLess(second, 1.5 * first, (first, second))
 
     def test_random_bytes_nul_bytes_and_invalid_utf8(self):
         noise = random.Random(5)

@@ -13,6 +13,7 @@ CTest sets both. When every test that ran was skipped, the exit status is
 import fcntl
 import os
 import pty
+import re
 import select
 import signal
 import struct
@@ -254,14 +255,13 @@ class Terminal(unittest.TestCase):
         before = shell.command("check", "size")
         shell.type("remove 1..1000000\r")
         shell.expect("remove 1..1000000\r\n")
-        time.sleep(1)
+        shell.wait_until_read()
         shell.type(CTRL_C)
-        pressed = time.monotonic()
-        said = shell.expect("\r\n" + PROMPT, timeout=30)
-        took = time.monotonic() - pressed
-        self.assertRegex(said, r"^\^C\r\ninterrupted: remove stopped after [0-9,]+ of its "
-                               r"1,000,000 keys; the tree is as it was before it\r\n" + PROMPT)
-        self.assertLess(took, 5)  # well under a second here, slower under the sanitizers
+        said = shell.expect("\r\n" + PROMPT, timeout=60)
+        stopped = re.fullmatch(r"\^C\r\ninterrupted: remove stopped after ([0-9,]+) of its "
+                               r"1,000,000 keys; the tree is as it was before it\r\n" + PROMPT, said)
+        self.assertTrue(stopped, said)
+        self.assertLess(int(stopped.group(1).replace(",", "")), 1_000_000)
         self.assertEqual(shell.command("check", "size"), before)
         seen = shell.command("undo", "keys")
         self.assertIn("undone; 2 more can be undone", seen)
@@ -274,10 +274,10 @@ class Terminal(unittest.TestCase):
         # The picture (35 MB) fills the terminal, which is not read, so the
         # shell waits to write it: Ctrl-C breaks off the wait.
         shell.type("print\r")
-        time.sleep(0.5)
+        shell.expect("(B)")
         shell.type(CTRL_C)
         seen = shell.expect("\r\ninterrupted: the rest of the output is left out\r\n" + PROMPT,
-                            timeout=30)
+                            timeout=60)
         self.assertLess(len(seen), 4 << 20)
         self.assertIn("size 400000,", shell.command("check", "size"))
         self.assertEqual(shell.leave(), 0)

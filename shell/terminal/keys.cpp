@@ -19,15 +19,16 @@ void on_interrupt(int /*signal*/) { interrupted = 1; }
 
 void on_continue(int /*signal*/) { continued = 1; }
 
-// The signals blocked while waiting for input, while interrupts are held:
-// all that were blocked before, but SIGINT.
+// The signals blocked while waiting for input, while signals are held:
+// all that were blocked before, but the held ones.
 sigset_t waiting_mask;
 
-sigset_t interrupt_only()
+sigset_t held_signals()
 {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGCONT);
     return set;
 }
 
@@ -60,16 +61,18 @@ void catch_terminal_signals()
     sigaction(SIGCONT, &action, nullptr);
 }
 
-void hold_interrupts()
+void hold_signals()
 {
-    const sigset_t blocked = interrupt_only();
+    const sigset_t blocked = held_signals();
     sigprocmask(SIG_BLOCK, &blocked, &waiting_mask);
     sigdelset(&waiting_mask, SIGINT);
+    sigdelset(&waiting_mask, SIGCONT);
+    continued = 0; // a prompt is drawn anyway
 }
 
-void release_interrupts()
+void release_signals()
 {
-    const sigset_t blocked = interrupt_only();
+    const sigset_t blocked = held_signals();
     sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
 }
 

@@ -20,15 +20,16 @@ extern volatile std::sig_atomic_t interrupted;
 // tell waiting readers.
 void catch_terminal_signals();
 
-// While a line is read at the prompt, SIGINT stays blocked, and is let
-// through only while waiting for input, so a Ctrl-C is never lost between
-// checking for it and waiting: it ends the wait.
-void hold_interrupts();
-void release_interrupts();
+// While a line is read at the prompt, SIGINT and SIGCONT stay blocked, and
+// are let through only while waiting for input, so that neither a Ctrl-C
+// nor the shell going on after Ctrl-Z and fg is lost between checking for
+// it and waiting: each ends the wait.
+void hold_signals();
+void release_signals();
 
 // Waits for typed input and reads what there is, up to `size` bytes, with
-// interrupts held. When the shell goes on after Ctrl-Z and fg, calls
-// `redraw` and waits again. Returns the count read, 0 at the end of the
+// signals held. When the shell goes on after Ctrl-Z and fg, calls `redraw`
+// and waits again. Returns the count read, 0 at the end of the
 // input, or -1 after an error or once a Ctrl-C has ended the wait
 // (`interrupted` is then set).
 ssize_t read_typed(char* into, std::size_t size, void (*redraw)());

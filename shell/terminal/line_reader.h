@@ -29,7 +29,7 @@ enum class Typed {
 };
 
 // Shows `prompt` and reads one line into `line`, without its newline, with
-// interrupts held (keys.h). After a Ctrl-C, `interrupted` is left set.
+// signals held (keys.h). After a Ctrl-C, `interrupted` is left set.
 Typed read_line(std::string& line, const char* prompt);
 
 } // namespace rbterm

@@ -49,10 +49,10 @@ const char* prompt_for(rbshell::Awaiting awaiting)
 // and the next prompt starts a line of its own.
 Typed prompt_line(std::string& line, const char* shown)
 {
-    hold_interrupts();
+    hold_signals();
     interrupted = 0;
     const Typed typed = read_line(line, shown);
-    release_interrupts();
+    release_signals();
     if (typed == Typed::dropped || typed == Typed::interrupted) {
         interrupted = 0; // answered: the line is given up
         line.clear();

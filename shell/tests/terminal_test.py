@@ -416,22 +416,23 @@ class Terminal(unittest.TestCase):
         self.assertEqual(shell.leave(), 0)
 
     def test_ctrl_c_drops_a_half_typed_move_or_answer_and_at_an_empty_line_breaks_off(self):
-        # (lines that start the wait, its prompt, a line half typed, a line
-        # then typed and what it shows, what Ctrl-C at an empty line says)
+        # (lines that start the wait, each with the prompt after it, the
+        # wait's prompt, a line half typed, a line then typed and what it
+        # shows, what Ctrl-C at an empty line says)
         for start, prompt, half, line, shown, broken_off in (
-                (("insert 5 3", "try insert 4", "rotate right 5"), TRY_PROMPT, "colour 4 bl",
+                ((("insert 5 3", PROMPT), ("try insert 4", TRY_PROMPT),
+                  ("rotate right 5", TRY_PROMPT)), TRY_PROMPT, "colour 4 bl",
                  "print", "\r\n——— 3(R)\r\n",
                  "interrupted: try insert 4 is given up; the tree is as it was before it\r\n"),
-                (("insert 2 1 3", "predict on", "insert 4"), ANSWER_PROMPT, "ye",
+                ((("insert 2 1 3", PROMPT), ("predict on", PROMPT), ("insert 4", ANSWER_PROMPT)),
+                 ANSWER_PROMPT, "ye",
                  "yes", "\r\nright\r\n  pass 1 of 2 from 4",
                  "interrupted: the quiz stops; the rest of the steps, and the score of what was "
                  "answered\r\n")):
             with self.subTest(prompt=prompt):
                 shell = Shell(self, "--color=never")
-                for typed in start:
-                    shell.type(typed + "\r")
-                    shell.expect(typed)
-                shell.expect(prompt)
+                for typed, after in start:
+                    shell.command(typed, typed, after)
                 shell.type(half)
                 shell.expect(half)
                 shell.type(CTRL_C)

@@ -55,12 +55,12 @@
 
 #include "Red-Black.h"
 #include "Textbook.h"
-#include "session/awaiting.h"
 #include "commands/command.h"
-#include "show/shape.h"
 #include "core/shell_limits.h"
-#include "show/trace.h"
 #include "core/which_tree.h"
+#include "session/awaiting.h"
+#include "show/shape.h"
+#include "show/trace.h"
 
 namespace rbshell {
 

@@ -78,7 +78,7 @@ struct Options {
     bool echoed = false;
     // The columns two pictures side by side may take (`tree both`); wider
     // ones are drawn one above the other. RunOptions::width overrides it.
-    std::size_t width = 80;
+    std::size_t width = DEFAULT_WIDTH;
 };
 
 // How one line runs, chosen for each call.

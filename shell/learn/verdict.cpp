@@ -167,20 +167,31 @@ std::string algorithms_tree(TreeKind tree)
     return tree == TreeKind::variant ? "the variant's tree" : "the textbook tree";
 }
 
+std::string verdict_line(const TryVerdict& verdict)
+{
+    const std::string name = algorithms_tree(verdict.tree);
+    if (verdict.right) {
+        return "right: the same shape and colours as " + name;
+    }
+    return "not " + name + ": " +
+           (verdict.node_differs
+                ? "the first node that differs, level by level from the root: " +
+                      std::to_string(verdict.key) + ", " + spot_text(verdict.theirs) + " in " +
+                      name + ", is " + spot_text(verdict.mine) + " in yours"
+                : std::string("the trees differ"));
+}
+
+std::string rules_line(const TryVerdict& verdict)
+{
+    return verdict.rules_judged ? rules_text(verdict) : std::string();
+}
+
 std::string verdict_text(const TryVerdict& verdict)
 {
     const std::string name = algorithms_tree(verdict.tree);
-    std::string text;
-    if (verdict.right) {
-        text = "right: the same shape and colours as " + name + "\n";
-    } else {
-        text = "not " + name + ": ";
-        text += verdict.node_differs
-                    ? "the first node that differs, level by level from the root: " +
-                          std::to_string(verdict.key) + ", " + spot_text(verdict.theirs) + " in " +
-                          name + ", is " + spot_text(verdict.mine) + " in yours"
-                    : std::string("the trees differ");
-        text += "\nthe steps that make " + name + ":\n";
+    std::string text = verdict_line(verdict) + "\n";
+    if (!verdict.right) {
+        text += "the steps that make " + name + ":\n";
         for (const std::string& step : verdict.steps) {
             text += "  " + step + "\n";
         }

@@ -62,6 +62,11 @@ std::string algorithms_tree(TreeKind tree);
 
 // What `done` says, each line ended with a newline.
 std::string verdict_text(const TryVerdict& verdict);
+// Its first line, without its newline: right, or where the trees differ.
+std::string verdict_line(const TryVerdict& verdict);
+// The line on the textbook tree's rules, without its newline; empty where
+// they were not judged.
+std::string rules_line(const TryVerdict& verdict);
 
 } // namespace rbshell
 

@@ -30,6 +30,8 @@ struct Change {
     // compared until they first differ.
     bool comparing = false;
     std::array<std::vector<StepRecord>, 2> records;
+    // Which trees have an observer set for the change.
+    std::array<bool, 2> observed{};
 
     TracedKey key_now;          // the key being inserted or removed
     std::size_t keys_begun = 0; // keys begun so far

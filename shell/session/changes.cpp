@@ -169,16 +169,24 @@ void Runner::set_observers(Change& change)
 {
     for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
         const bool observed = traced(tree) || change.comparing || logging(change, tree);
-        trees.set_observer(tree, observed ? [this, &change, tree](
-                                                const Step& step) { observe(change, tree, step); }
-                                          : std::function<void(const Step&)>());
+        if (observed) {
+            trees.set_observer(
+                tree, [this, &change, tree](const Step& step) { observe(change, tree, step); });
+        } else if (change.observed.at(index_of(tree))) {
+            trees.set_observer(tree, {});
+        }
+        change.observed.at(index_of(tree)) = observed;
     }
 }
 
-void Runner::clear_observers()
+void Runner::clear_observers(Change& change)
 {
-    trees.set_observer(TreeKind::variant, {});
-    trees.set_observer(TreeKind::textbook, {});
+    for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
+        if (change.observed.at(index_of(tree))) {
+            trees.set_observer(tree, {});
+            change.observed.at(index_of(tree)) = false;
+        }
+    }
 }
 
 void Runner::begin_key(Change& change, bool inserting, std::int32_t key)
@@ -271,7 +279,7 @@ void Runner::finish_command(Change& change, bool differs, bool drawn)
 {
     listening = false;
     change.comparing = false;
-    clear_observers();
+    clear_observers(change);
     if (!result->difference.empty()) {
         result->output += result->difference + "\n";
     }

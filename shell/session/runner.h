@@ -109,7 +109,7 @@ private:
     bool picture_fits(TreeKind tree);
 
     bool stop_asked();
-    void put_back(const Change& change);
+    void put_back(Change& change);
     void say_stopped(const Command& command, std::size_t keys_done);
     void keep_within_budget();
     bool step_both(bool (Journal<RB>::*variant_way)(const volatile std::sig_atomic_t*),
@@ -117,7 +117,7 @@ private:
                    bool (Journal<RB>::*variant_back)(const volatile std::sig_atomic_t*));
     void start_command(Change& change, std::size_t changes);
     void set_observers(Change& change);
-    void clear_observers();
+    void clear_observers(Change& change);
     void each_key(Change& change, const KeyRange& range,
                   void (Runner::*one)(Change&, std::int32_t));
     void begin_key(Change& change, bool inserting, std::int32_t key);

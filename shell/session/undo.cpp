@@ -21,10 +21,10 @@ bool Runner::stop_asked()
 }
 
 // A command was stopped half-way: both trees as they were before it.
-void Runner::put_back(const Change& change)
+void Runner::put_back(Change& change)
 {
     listening = false;
-    clear_observers();
+    clear_observers(change);
     trees.each([](auto& journal) { journal.take_back(); });
     spent[0].written = trees.variant.written();
     spent[1].written = trees.textbook.written();

@@ -437,8 +437,38 @@ void write_spot(Json& json, const rbshell::NodeSpot& spot)
 
 // What a try's done said, or null: whether the learner's tree is the
 // algorithm's, the first line the shell says of it, the first node that
-// differs with its place in each tree, the line on the textbook tree's
+// differs with its place in each tree, the moves compared, the line on the
 // rules, and whether the learner's tree is kept.
+// A move: {"kind":"rotate_left"|"rotate_right"|"colour","key":3,"red":false}.
+void write_move(Json& json, const rbshell::Move& move)
+{
+    const char* kind = move.kind == rbshell::Move::Kind::rotate_left    ? "rotate_left"
+                       : move.kind == rbshell::Move::Kind::rotate_right ? "rotate_right"
+                                                                        : "colour";
+    json.begin_object().key("kind").string(kind).key("key").number(move.key);
+    json.key("red").boolean(move.red).end_object();
+}
+
+// The learner's moves against the algorithm's: how many were made and
+// matched, the first that did not (or null), what the algorithm does there
+// instead, and the shell's line on them.
+void write_moves(Json& json, const rbshell::TryVerdict& attempt)
+{
+    const rbshell::MovesCompared& moves = attempt.moves;
+    json.key("moves").begin_object().key("made").number(moves.made);
+    json.key("matched").number(moves.matched).key("wrong");
+    if (moves.matched < moves.made) {
+        write_move(json, moves.first_wrong);
+    } else {
+        json.null();
+    }
+    json.key("instead").begin_array();
+    for (const rbshell::Move& move : moves.instead) {
+        write_move(json, move);
+    }
+    json.end_array().key("said").string(rbshell::moves_line(attempt)).end_object();
+}
+
 void write_attempt(Json& json, const std::optional<rbshell::TryVerdict>& attempt)
 {
     json.key("attempt");
@@ -460,6 +490,7 @@ void write_attempt(Json& json, const std::optional<rbshell::TryVerdict>& attempt
     } else {
         json.null();
     }
+    write_moves(json, *attempt);
     json.key("valid").string(rbshell::rules_line(*attempt));
     json.key("keep").boolean(attempt->keep).end_object();
 }

@@ -601,12 +601,15 @@
   // learner's tree is the algorithm's (`right`), the first line the shell
   // says of it (`said`); if not, the first node that differs, level by level
   // from the root, by its key and its place in each tree (`theirs`,
-  // `mine`), and for the textbook tree whether the learner's tree still
-  // keeps the rules (`valid`, its line); and whether the session goes on
-  // from the learner's tree (`keep`).
+  // `mine`), and whether the learner's tree keeps the rules (`valid`, its
+  // line); the learner's moves against the algorithm's (`moves`: how many
+  // matched before the first that did not, that move, what the algorithm
+  // did there, and the line on them); and whether the session goes on from
+  // the learner's tree (`keep`).
   function tryVerdictOf(attempt) {
     return {
       right: attempt.right, said: attempt.said, valid: attempt.valid, keep: attempt.keep,
+      moves: attempt.moves,
       differs: attempt.differs && { tree: attempt.tree, ...attempt.differs },
     };
   }

@@ -120,6 +120,7 @@
     tryVerdict: byId('try-verdict'),
     tryVerdictSaid: byId('try-verdict-said'),
     tryVerdictDiffers: byId('try-verdict-differs'),
+    tryVerdictMoves: byId('try-verdict-moves'),
     tryVerdictValid: byId('try-verdict-valid'),
     tryVerdictNext: byId('try-verdict-next'),
   };

@@ -1452,6 +1452,9 @@ class TryTest(PageCase):
         printed = native(lines)[0].split('\n')
         verdict = next(line for line in printed if line.startswith(('right: ', 'not ')))
         self.assertEqual(self.text('try-verdict-said'), self.sentence(verdict))
+        # The line after the verdict compares the moves.
+        self.assertEqual(self.text('try-verdict-moves'),
+                         self.sentence(printed[printed.index(verdict) + 1]))
         self.assertTrue(self.text('status').startswith(self.sentence(verdict)))
         self.assertEqual(self.kept(), lines)
         self.assertEqual(self.drawing(tree), nodes_of_picture(native_picture(lines)))

@@ -404,6 +404,9 @@ test('a try hands over the learner\'s tree, takes moves and back; done brings th
   for (const line of [...VARIANT_MOVES, 'done']) answer = glue.run(line);
   assert.deepEqual([answer.verb, answer.changed, answer.awaiting, answer.waiting], ['', true, 'command', null]);
   assert.equal(model.tryVerdictOf(answer.attempt).right, true);
+  assert.deepEqual(model.tryVerdictOf(answer.attempt).moves,
+    { made: 5, matched: 5, wrong: null, instead: [],
+      said: 'your 5 moves follow the variant\'s repair, move for move' });
   assert.deepEqual(shapeOf(answer.trees[0].tree), shapeOf(plain.trees[0].tree));
   // The algorithm's steps, as a plain insert 4 takes them.
   assert.deepEqual(answer.steps.map((step) => step.text), plain.steps.map((step) => step.text));
@@ -420,6 +423,9 @@ test('done keep goes on from the learner\'s tree, with the algorithm\'s steps; g
   const kept = glue.run('done keep');
   const verdict = model.tryVerdictOf(kept.attempt);
   assert.deepEqual([verdict.right, verdict.keep, kept.changed], [false, true, true]);
+  // The variant rotates first: the learner's first move is not its.
+  assert.deepEqual([verdict.moves.matched, verdict.moves.wrong, verdict.moves.instead],
+    [0, { kind: 'colour', key: 4, red: false }, [{ kind: 'rotate_right', key: 5, red: false }]]);
   assert.deepEqual(shapeOf(kept.trees[0].tree), shapeOf(mine));
   const last = kept.steps[kept.steps.length - 1].tree;
   assert.notDeepEqual(shapeOf(last), shapeOf(mine), 'the steps lead to the algorithm\'s tree');

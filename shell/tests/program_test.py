@@ -579,6 +579,7 @@ class Program(unittest.TestCase):
                      "took back: rotate right at 5\nline 4, back:\n",
                      "4 made black\nline 7, colour 4 black:\n",
                      "right: the same shape and colours as the variant's tree\n"
+                     "your 4 moves follow the variant's repair, move for move\n"
                      "going on from the variant's tree\nline 10, done:\n"
                      "    .——— 5(R)\n——— 4(B)\n    `——— 3(R)\n",
                      "undone; 1 more can be undone\nline 11, undo:\n——— 5(B)\n    `——— 3(R)\n"):

@@ -179,6 +179,7 @@ void Runner::open_steps(TreeKind tree)
     if (logging(tree)) {
         quizzes.begin_key(tree, trees.root(tree), key_now);
     }
+    begin_234(tree);
     if (traced(tree) && within_trace_limit()) {
         const bool named = shown == Shown::both;
         add_trace(heading(key_now, tree, named), named || !options.echoed || command.key_count > 1);
@@ -301,8 +302,7 @@ void Runner::observe(TreeKind tree, const Step& step)
     if (tracing || logged) {
         breaks = rules.at(index_of(tree)).after(step, root);
     }
-    const bool with_tree =
-        tracing && options.step_tree_limit > 0 && trees.size(tree) <= options.step_tree_limit;
+    const bool with_tree = tracing && step_tree_keys() > 0 && trees.size(tree) <= step_tree_keys();
     StepRecord record = record_step(step, tree, root, key_now, with_tree, breaks);
     if (tracing || logged) {
         put_in_words(record);
@@ -338,6 +338,9 @@ void Runner::add_trace(StepRecord step, bool shown)
 {
     if (steps && shown && !trace_hidden) {
         result->output += trace_line(step);
+    }
+    if (draws_234(view)) {
+        trace_234(step, shown);
     }
     result->steps.push_back(std::move(step));
 }

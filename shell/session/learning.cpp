@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "core/shell_limits.h"
+#include "show/two_three_four_render.h"
+
 namespace rbshell {
 
 // With predict on, an insert or remove of one key is quizzed: the steps of
@@ -63,8 +66,16 @@ void Runner::start_try(const Command& command)
     result->output += reply.output;
 }
 
+// A move of the try. `print 234` draws the learner's 2-3-4 tree; with it in
+// view, so does every move made while the tree is small enough.
 void Runner::take_move()
 {
+    if (read_command(line, command, error) && command.verb == Verb::print &&
+        command.two_three_four) {
+        draw_234(false);
+        return;
+    }
+    const std::size_t moves = attempt.waiting().moves;
     const LineReply reply = attempt.take(line, showing());
     if (!reply.error.empty()) {
         fail(reply.error);
@@ -74,6 +85,9 @@ void Runner::take_move()
     result->quit = reply.quit;
     if (attempt.done()) {
         finish_try();
+    } else if (attempt.trying() && attempt.waiting().moves != moves && draws_234(view) &&
+               !options.quiet && shape_of(attempt.root()).nodes.size() <= AUTO_PICTURE_LIMIT) {
+        result->output += trees_234(roots(), alone(attempt.tree()), 0, true);
     }
 }
 

@@ -114,10 +114,39 @@ std::string split_text(const Meaning& m)
     return text + "; " + keys_text(m.left) + " and " + keys_text(m.right) + " stand apart";
 }
 
+// The keys of `to` that `from` lacks: those that joined it.
+Keys joined(const Keys& from, const Keys& to)
+{
+    Keys left = from;
+    Keys come;
+    for (const std::int32_t one : to) {
+        const auto had = std::find(left.begin(), left.end(), one);
+        if (had == left.end()) {
+            come.push_back(one);
+        } else {
+            left.erase(had);
+        }
+    }
+    return come;
+}
+
+std::string listed(const Keys& keys)
+{
+    std::string text;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == keys.size() ? " and " : ", ") + key(keys[i]);
+    }
+    return text;
+}
+
 std::string turned_text(const Meaning& m)
 {
     std::string text = named(m.from) + " turns so that " + key(m.key) + " heads it";
-    if (m.to != m.from) {
+    const Keys come = joined(m.from, m.to);
+    if (!come.empty()) {
+        text += ", and " + listed(come) + ", which hung below, " +
+                (come.size() == 1 ? "joins" : "join") + " it: now " + keys_text(m.to);
+    } else if (m.to != m.from) {
         text += ": now " + keys_text(m.to);
     }
     return text;

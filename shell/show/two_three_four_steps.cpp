@@ -212,7 +212,7 @@ Meaning FourFollower::read(const StepRecord& step, const TreeShape& tree,
         meaning.from = keys_holding(settled, settled_grouping, step.grandparent.position);
         meaning.to = keys_holding(tree, after, step.grandparent.position);
         const FourNode* up = node_holding(after, step.grandparent.position);
-        meaning.new_root = up != nullptr && up->level == 0;
+        meaning.new_root = step.grandparent.position == tree.root;
         meaning.hangs = up != nullptr && up->lone;
         const bool parent_left = step.parent.position < step.uncle.position;
         meaning.left =

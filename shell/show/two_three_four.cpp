@@ -8,11 +8,14 @@ namespace rbshell {
 namespace {
 
 // A 2-3-4 node while the grouping is made: where it goes among the nodes
-// of its level is `order`, twice the position of its top red-black node (an
-// empty node in an absent child's place goes one before or after it).
+// of its level is `order`, the position of its top red-black node, or for
+// an empty node in an absent child's place, of that child's parent. The
+// nodes of one level hang from subtrees that do not overlap, so their
+// positions put them in order, and no node of the level is headed by that
+// parent, which stands a level higher.
 struct Pending {
     FourNode node;
-    std::int64_t order = 0;
+    std::int32_t order = 0;
 };
 
 const ShapeNode& at(const TreeShape& tree, std::int32_t position)
@@ -97,13 +100,13 @@ public:
     }
 
 private:
-    std::int32_t add(FourNode node, std::int64_t order)
+    std::int32_t add(FourNode node, std::int32_t order)
     {
         pending.push_back({std::move(node), order});
         return static_cast<std::int32_t>(pending.size() - 1);
     }
 
-    std::int32_t below(std::int32_t parent, bool lone, bool empty, std::int64_t order)
+    std::int32_t below(std::int32_t parent, bool lone, bool empty, std::int32_t order)
     {
         FourNode node;
         node.parent = parent;
@@ -116,7 +119,7 @@ private:
     void place(std::int32_t position)
     {
         const ShapeNode& node = at(tree, position);
-        const std::int64_t order = 2 * static_cast<std::int64_t>(position);
+        const std::int32_t order = position;
         const std::int32_t above =
             node.parent < 0 ? -1 : node_of[static_cast<std::size_t>(node.parent)];
         std::int32_t own = above;
@@ -131,7 +134,7 @@ private:
         node_of[static_cast<std::size_t>(position)] = own;
         pending[static_cast<std::size_t>(own)].node.members.push_back(position);
         if (extra.node < 0 && position == extra.parent) {
-            below(own, false, true, order + (extra.right ? 1 : -1));
+            below(own, false, true, order);
         }
     }
 

@@ -383,6 +383,41 @@ TEST_P(Meanings, EachStepInTwoThreeFourTerms)
 INSTANTIATE_TEST_SUITE_P(Textbook, Meanings, testing::ValuesIn(MEANING_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The trace draws the 2-3-4 tree after each move, below its words: the
+// empty node stands where the key left, on either side, and goes once the
+// extra black is worked off.
+TEST(Meanings, TheEmptyNodeStandsWhereTheKeyLeft)
+{
+    struct Case {
+        std::string keys;
+        std::string line;
+        std::string drawn;
+        bool last; // the trace ends with it
+    };
+    const std::string note = "    [] a node that lost its key: the extra black sits there\n";
+    const std::vector<Case> cases{
+        {"insert 2 1 3 4", "remove 1",
+         "    2-3-4: 1 leaves the node [1], which is now empty: the extra black sits there\n"
+         "    [2]\n    []  [3 4]\n" +
+             note,
+         false},
+        {"insert 3 2 4 1", "remove 4",
+         "    2-3-4: 4 leaves the node [4], which is now empty: the extra black sits there\n"
+         "    [3]\n    [1 2]  []\n" +
+             note,
+         false},
+        {"insert 2 1 3 4", "remove 1", "      [3]\n      [2]  [4]\n", true},
+    };
+    for (const Case& c : cases) {
+        rbshell::Session session(shell_test::quiet_options());
+        shell_test::run_lines(session, {"tree textbook", c.keys, "view 234", "steps on"});
+        const std::string output = session.run(c.line).output;
+        const std::size_t at = output.find(c.drawn);
+        ASSERT_NE(at, std::string::npos) << output;
+        EXPECT_EQ(at + c.drawn.size() == output.size(), c.last) << output;
+    }
+}
+
 // What a step moved, by key, for the page to mark: the key that goes in,
 // the middle key pushed up, the keys a borrowing moves, the parent's key a
 // merge brings down.

@@ -189,6 +189,9 @@ std::string leaves_text(const Meaning& m)
 
 std::string move_text(const Meaning& m)
 {
+    if (m.half) {
+        return "this step and the next make one move, shown after the next";
+    }
     switch (m.move) {
     case Move::first_key:
         return key(m.key) + " is the only key: the root " + keys_text(m.to);

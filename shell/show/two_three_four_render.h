@@ -56,7 +56,8 @@ std::string text_234(const TreeShape& tree, const Grouping& grouping, const Writ
 std::string trees_234(const TreeRoots& trees, Shown shown, std::size_t width, bool captioned);
 
 // The step in 2-3-4 terms, as the trace gives it: "2-3-4: the 4-node
-// [10 20 30] splits: ...". Empty for a step that changes nothing.
+// [10 20 30] splits: ...". Empty for a step that changes nothing; for a
+// half move, that the next step makes the move with it.
 std::string meaning_text(const Meaning& meaning);
 
 } // namespace rbshell

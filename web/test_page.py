@@ -1701,11 +1701,13 @@ class TwoThreeFourTest(PageCase):
             self.assertTrue(self.browser.find_element(By.ID, f'{tree}-four').is_displayed(), tree)
             self.assertEqual(self.four(tree), self.native_four(setup + ['insert 4'], tree), tree)
         # Each step's words, as the shell's trace says them, on the tree that
-        # took it; a step that begins a move says so.
+        # took it, and the 2-3-4 tree the trace draws after them; a step that
+        # begins a move says so.
         trace = native_last_output(['steps on'] + setup + ['insert 4']).split('\n')
         said = [line.strip() for line in trace if line.strip().startswith('2-3-4: ')]
         self.browser.find_element(By.ID, 'step-first').click()
         seen = []
+        drawn = []  # the 2-3-4 tree beside the drawing at each step said
         split = None
         for at in range(1, self.step_total() + 1):
             self.browser.find_element(By.ID, 'step-forward').click()
@@ -1713,11 +1715,13 @@ class TwoThreeFourTest(PageCase):
             words = self.text(f'{tree}-four-said')
             if words != '' and words != self.HALF:
                 seen.append(words)
+                drawn.append(self.four(tree))
             if 'splits:' in words and split is None:
                 split = (tree, words, self.js(
                     "return [...document.querySelectorAll('#' + arguments[0] + '-four-drawing text.moved')]"
                     ".map((text) => Number(text.textContent))", tree))
         self.assertEqual(seen, said)
+        self.assertEqual(drawn, self.native_trace_fours(setup + ['insert 4']))
         # The middle key a split pushes up is ringed.
         self.assertIsNotNone(split)
         middle = int(re.search(r'its middle key (-?\d+)', split[1]).group(1))

@@ -115,6 +115,7 @@ std::string split_text(const Meaning& m)
 }
 
 // The keys of `to` that `from` lacks: those that joined it.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the node before, then after.
 Keys joined(const Keys& from, const Keys& to)
 {
     Keys left = from;

@@ -216,7 +216,9 @@ std::string move_text(const Meaning& m)
     case Move::unchanged:
         return "the 2-3-4 tree is unchanged";
     case Move::regrouped:
-        return "the grouping changes";
+        return m.from.empty() ? std::string("the grouping changes")
+                              : "the node " + keys_text(m.from) + " becomes " + keys_text(m.to) +
+                                    ": no 2-3-4 move does this";
     case Move::none:
         break;
     }

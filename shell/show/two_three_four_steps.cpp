@@ -303,6 +303,13 @@ Meaning FourFollower::rotation(const StepRecord& step, const Grouping& after) co
         meaning.moved = {up, down};
         return meaning;
     }
+    for (const std::int32_t member :
+         before == nullptr ? std::vector<std::int32_t>{} : before->members) {
+        if (!holds(now, member)) {
+            meaning.move = Move::regrouped; // a key left the node: no 2-3-4 move does that
+            return meaning;
+        }
+    }
     meaning.move = Move::turned;
     for (const std::int32_t member : now->members) {
         if (!holds(before, member)) {

@@ -40,7 +40,7 @@ enum class Move {
                   // its successor `other`, which leaves `from`)
     root_dropped, // the empty root goes: the 2-3-4 tree is a level shorter
     unchanged,    // the red-black tree changed, the 2-3-4 tree did not
-    regrouped,    // any other change, in a tree that breaks the rules
+    regrouped,    // any other change (the variant's): the node `from`, if known, is now `to`
 };
 
 using Keys = std::vector<std::int32_t>;

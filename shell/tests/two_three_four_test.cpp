@@ -257,6 +257,26 @@ TEST(Grouping, ATallPathNeedsNoStack)
                              })));
 }
 
+// During a try, print 234 draws the learner's tree, and with the 2-3-4
+// tree in view each move draws it after the picture; a line that makes no
+// move draws nothing more.
+TEST(Print, TheLearnersTreeDuringATry)
+{
+    rbshell::Session session;
+    shell_test::run_lines(session, {"insert 5 3", "view 234", "try insert 4"});
+    const std::string learners = BROKEN + "[3 5]\n[4]*\n" +
+                                 "* a red node under a red node, drawn as a node of its own\n"
+                                 "no red node has a red child: no, 1 pair: 3(R) above 4(R)\n";
+    EXPECT_EQ(session.run("print 234").output, learners);
+    const std::string moved = session.run("rotate left 3").output;
+    const std::string drawn = "as a 2-3-4 tree:\n" + BROKEN + "[4 5]\n[3]*\n" +
+                              "* a red node under a red node, drawn as a node of its own\n"
+                              "no red node has a red child: no, 1 pair: 4(R) above 3(R)\n";
+    ASSERT_GE(moved.size(), drawn.size());
+    EXPECT_EQ(moved.substr(moved.size() - drawn.size()), drawn);
+    EXPECT_EQ(session.run("check").output.find("2-3-4"), std::string::npos);
+}
+
 struct MeaningCase {
     const char* name;
     std::vector<std::string> before; // lines run first on the textbook tree
@@ -382,6 +402,22 @@ TEST_P(Meanings, EachStepInTwoThreeFourTerms)
 
 INSTANTIATE_TEST_SUITE_P(Textbook, Meanings, testing::ValuesIn(MEANING_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The variant's second pass rotates a black node up into a red one's
+// place: no 2-3-4 move does that, and the trace says so.
+TEST(Meanings, TheVariantsRepeatedPassIsNoTwoThreeFourMove)
+{
+    rbshell::Session session(shell_test::quiet_options());
+    shell_test::run_lines(session, {"insert 1 2 3 6 7 5", "view 234", "steps on"});
+    EXPECT_EQ(meanings_of(session.run("insert 4").output),
+              (std::vector<std::string>{
+                  "4 goes into the leaf [3 5], which now holds 3 keys, but 4 hangs under a red "
+                  "key: the node turns next",
+                  "4 and 5 change places: 4 is in the node [3 4], and 5 hangs below it",
+                  "the 3-node [3 4] turns so that 4 heads it, and 5, which hung below, joins it: "
+                  "now [3 4 5]",
+                  "the node [2 6] becomes [3 4 6]: no 2-3-4 move does this"}));
+}
 
 // The trace draws the 2-3-4 tree after each move, below its words: the
 // empty node stands where the key left, on either side, and goes once the

@@ -38,7 +38,7 @@ void Runner::choose_view(const Command& chosen)
 // unless quiet the shell says so, as print does.
 void Runner::draw_234(bool captioned)
 {
-    if (size() == 0 && !attempt.trying()) {
+    if (keys_shown() == 0) {
         if (!options.quiet) {
             caption();
             result->output +=
@@ -59,7 +59,7 @@ void Runner::draw_in_view()
         return;
     }
     draw_picture();
-    if (view == View::both && size() > 0 && result->errors.empty()) {
+    if (view == View::both && keys_shown() > 0 && result->errors.empty()) {
         result->output += trees_234(roots(), shown, how.width, true);
     }
 }
@@ -81,10 +81,10 @@ void Runner::begin_234(TreeKind tree)
 // A traced step in 2-3-4 terms, kept beside its record; with steps on,
 // its words and, while the tree is small enough to draw after a change,
 // the 2-3-4 tree after it, indented below the step.
-void Runner::trace_234(const StepRecord& record, bool shown_step)
+void Runner::trace_234(const Change& change, const StepRecord& record, bool shown_step)
 {
     const FourStep four = followers.at(index_of(record.which)).follow(record);
-    if (steps && shown_step && !trace_hidden && four.shown) {
+    if (steps && shown_step && !change.trace_hidden && four.shown) {
         const std::size_t indent = 2 * static_cast<std::size_t>(record.depth) + 2;
         result->output += std::string(indent, ' ') + meaning_text(four.meaning) + "\n";
         if (record.tree.nodes.size() <= AUTO_PICTURE_LIMIT) {

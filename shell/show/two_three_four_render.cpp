@@ -194,32 +194,32 @@ std::string move_text(const Meaning& m)
         return "this step and the next make one move, shown after the next";
     }
     switch (m.move) {
-    case Move::first_key:
+    case FourMove::first_key:
         return key(m.key) + " is the only key: the root " + keys_text(m.to);
-    case Move::joins:
+    case FourMove::joins:
         return joins_text(m);
-    case Move::split:
+    case FourMove::split:
         return split_text(m);
-    case Move::turned:
+    case FourMove::turned:
         return turned_text(m);
-    case Move::swapped:
+    case FourMove::swapped:
         return key(m.key) + " and " + key(m.other) + " change places: " + key(m.key) +
                " is in the node " + keys_text(m.to) + ", and " + key(m.other) + " hangs below it";
-    case Move::borrowed:
+    case FourMove::borrowed:
         return borrowed_text(m);
-    case Move::merged:
+    case FourMove::merged:
         return merged_text(m);
-    case Move::leaves:
+    case FourMove::leaves:
         return leaves_text(m);
-    case Move::root_dropped:
+    case FourMove::root_dropped:
         return "the empty root is dropped: the 2-3-4 tree is a level shorter";
-    case Move::unchanged:
+    case FourMove::unchanged:
         return "the 2-3-4 tree is unchanged";
-    case Move::regrouped:
+    case FourMove::regrouped:
         return m.from.empty() ? std::string("the grouping changes")
                               : "the node " + keys_text(m.from) + " becomes " + keys_text(m.to) +
                                     ": no 2-3-4 move does this";
-    case Move::none:
+    case FourMove::none:
         break;
     }
     return {};

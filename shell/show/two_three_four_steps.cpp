@@ -98,12 +98,12 @@ FourStep FourFollower::follow(const StepRecord& step)
         read_step.meaning = rotation(step, after);
     }
     halfway = false;
-    if (read_step.meaning.move == Move::none) {
+    if (read_step.meaning.move == FourMove::none) {
         return read_step;
     }
-    if (read_step.meaning.move == Move::regrouped &&
+    if (read_step.meaning.move == FourMove::regrouped &&
         same_form(settled, settled_grouping, step.tree, after)) {
-        read_step.meaning.move = Move::unchanged;
+        read_step.meaning.move = FourMove::unchanged;
     }
     read_step.shown = true;
     read_step.extra = extra;
@@ -180,11 +180,11 @@ Meaning FourFollower::read(const StepRecord& step, const TreeShape& tree,
         meaning.key = step.node.key;
         meaning.moved = {step.node.position};
         if (!step.parent.present) {
-            meaning.move = Move::first_key;
+            meaning.move = FourMove::first_key;
             meaning.to = {step.node.key};
             return meaning;
         }
-        meaning.move = Move::joins;
+        meaning.move = FourMove::joins;
         const FourNode* own = node_holding(after, step.node.position);
         meaning.hangs = own != nullptr && own->lone;
         if (meaning.hangs) {
@@ -203,10 +203,10 @@ Meaning FourFollower::read(const StepRecord& step, const TreeShape& tree,
     }
     case Step::Kind::red_uncle: {
         if (!present(step.grandparent) || !present(step.parent) || !present(step.uncle)) {
-            meaning.move = Move::regrouped;
+            meaning.move = FourMove::regrouped;
             return meaning;
         }
-        meaning.move = Move::split;
+        meaning.move = FourMove::split;
         meaning.key = step.grandparent.key;
         meaning.moved = {step.grandparent.position};
         meaning.from = keys_holding(settled, settled_grouping, step.grandparent.position);
@@ -235,7 +235,7 @@ Meaning FourFollower::read(const StepRecord& step, const TreeShape& tree,
         // Its rotation has been made: the sibling's key has gone up.
         const std::int32_t sibling = step.sibling.position;
         const std::int32_t parent = step.parent.position;
-        meaning.move = Move::borrowed;
+        meaning.move = FourMove::borrowed;
         meaning.key = step.sibling.key;
         meaning.other = step.parent.key;
         meaning.from = keys_holding(settled, settled_grouping, sibling);
@@ -251,10 +251,10 @@ Meaning FourFollower::read(const StepRecord& step, const TreeShape& tree,
     }
     case Step::Kind::sibling_children_black: {
         if (!present(step.sibling) || !present(step.parent)) {
-            meaning.move = Move::regrouped;
+            meaning.move = FourMove::regrouped;
             return meaning;
         }
-        meaning.move = Move::merged;
+        meaning.move = FourMove::merged;
         meaning.other = step.parent.key;
         meaning.from = keys_holding(settled, settled_grouping, step.sibling.position);
         meaning.to = keys_holding(tree, after, step.parent.position);
@@ -268,12 +268,12 @@ Meaning FourFollower::read(const StepRecord& step, const TreeShape& tree,
         return meaning;
     }
     case Step::Kind::extra_black_at_root:
-        meaning.move = Move::root_dropped;
+        meaning.move = FourMove::root_dropped;
         return meaning;
     case Step::Kind::root_black:
     case Step::Kind::extra_black_absorbed:
-        meaning.move =
-            same_form(settled, settled_grouping, tree, after) ? Move::unchanged : Move::regrouped;
+        meaning.move = same_form(settled, settled_grouping, tree, after) ? FourMove::unchanged
+                                                                         : FourMove::regrouped;
         return meaning;
     default:
         return meaning; // no change to the tree
@@ -287,7 +287,7 @@ Meaning FourFollower::rotation(const StepRecord& step, const Grouping& after) co
 {
     Meaning meaning;
     if (!present(step.node) || !present(step.parent)) {
-        meaning.move = Move::regrouped;
+        meaning.move = FourMove::regrouped;
         return meaning;
     }
     const std::int32_t down = step.node.position;
@@ -298,7 +298,7 @@ Meaning FourFollower::rotation(const StepRecord& step, const Grouping& after) co
     meaning.from = keys_holding(settled, settled_grouping, down);
     meaning.to = keys_holding(step.tree, after, up);
     if (!holds(now, down)) {
-        meaning.move = Move::swapped;
+        meaning.move = FourMove::swapped;
         meaning.other = step.node.key;
         meaning.moved = {up, down};
         return meaning;
@@ -306,11 +306,11 @@ Meaning FourFollower::rotation(const StepRecord& step, const Grouping& after) co
     for (const std::int32_t member :
          before == nullptr ? std::vector<std::int32_t>{} : before->members) {
         if (!holds(now, member)) {
-            meaning.move = Move::regrouped; // a key left the node: no 2-3-4 move does that
+            meaning.move = FourMove::regrouped; // a key left the node: no 2-3-4 move does that
             return meaning;
         }
     }
-    meaning.move = Move::turned;
+    meaning.move = FourMove::turned;
     for (const std::int32_t member : now->members) {
         if (!holds(before, member)) {
             meaning.moved.push_back(member);
@@ -328,17 +328,17 @@ Meaning FourFollower::take_out(const StepRecord& step, const Grouping& after) co
     Meaning meaning;
     const std::int32_t removed = first_holding(settled, step.key);
     if (removed < 0) {
-        meaning.move = Move::regrouped;
+        meaning.move = FourMove::regrouped;
         return meaning;
     }
-    meaning.move = Move::leaves;
+    meaning.move = FourMove::leaves;
     meaning.key = step.key;
     meaning.successor = step.kind == Step::Kind::replaced_by_successor ||
                         step.kind == Step::Kind::removed_successor;
     const std::int32_t left = removed + (meaning.successor ? 1 : 0);
     const FourNode* node = node_holding(settled_grouping, left);
     if (node == nullptr) {
-        meaning.move = Move::regrouped;
+        meaning.move = FourMove::regrouped;
         return meaning;
     }
     meaning.from = keys_of(settled, *node);

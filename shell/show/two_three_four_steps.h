@@ -23,7 +23,7 @@
 
 namespace rbshell {
 
-enum class Move {
+enum class FourMove {
     none,         // the step changes nothing: the 2-3-4 tree is not shown after it
     first_key,    // `key` is the first: the root [key]
     joins,        // `key` goes into the node `from`, now `to`
@@ -46,7 +46,7 @@ enum class Move {
 using Keys = std::vector<std::int32_t>;
 
 struct Meaning {
-    Move move = Move::none;
+    FourMove move = FourMove::none;
     bool half = false; // a move the next step completes; nothing is shown after this one
     std::int32_t key = 0;
     std::int32_t other = 0;

@@ -257,24 +257,20 @@ TEST(Grouping, ATallPathNeedsNoStack)
                              })));
 }
 
-// During a try, print 234 draws the learner's tree, and with the 2-3-4
-// tree in view each move draws it after the picture; a line that makes no
-// move draws nothing more.
+// During a try, print 234 draws the learner's tree, and each move draws
+// it in the view chosen, as a change does.
 TEST(Print, TheLearnersTreeDuringATry)
 {
     rbshell::Session session;
     shell_test::run_lines(session, {"insert 5 3", "view 234", "try insert 4"});
-    const std::string learners = BROKEN + "[3 5]\n[4]*\n" +
-                                 "* a red node under a red node, drawn as a node of its own\n"
-                                 "no red node has a red child: no, 1 pair: 3(R) above 4(R)\n";
-    EXPECT_EQ(session.run("print 234").output, learners);
-    const std::string moved = session.run("rotate left 3").output;
-    const std::string drawn = "as a 2-3-4 tree:\n" + BROKEN + "[4 5]\n[3]*\n" +
-                              "* a red node under a red node, drawn as a node of its own\n"
-                              "no red node has a red child: no, 1 pair: 4(R) above 3(R)\n";
-    ASSERT_GE(moved.size(), drawn.size());
-    EXPECT_EQ(moved.substr(moved.size() - drawn.size()), drawn);
-    EXPECT_EQ(session.run("check").output.find("2-3-4"), std::string::npos);
+    EXPECT_EQ(session.run("print 234").output,
+              BROKEN + "[3 5]\n[4]*\n" +
+                  "* a red node under a red node, drawn as a node of its own\n"
+                  "no red node has a red child: no, 1 pair: 3(R) above 4(R)\n");
+    EXPECT_EQ(session.run("rotate left 3").output,
+              "rotated left at 3: 4 rises into its place\n" + BROKEN + "[4 5]\n[3]*\n" +
+                  "* a red node under a red node, drawn as a node of its own\n"
+                  "no red node has a red child: no, 1 pair: 4(R) above 3(R)\n");
 }
 
 struct MeaningCase {

@@ -344,6 +344,9 @@ const MeaningCase MEANING_CASES[] = {
     // [10 20]: the black 10 goes, and its red child stays in the node.
     {"BlackKeyLeavesItsRedChild", {"insert 10 20"}, "remove 10",
      {"10 leaves the 3-node [10 20], now [20]", "the 2-3-4 tree is unchanged"}},
+    // [5 10], 5 red on the left: the black 10 goes, its left child stays.
+    {"BlackKeyLeavesItsRedLeftChild", {"insert 10 5"}, "remove 10",
+     {"10 leaves the 3-node [5 10], now [5]", "the 2-3-4 tree is unchanged"}},
     // [15] over [5] and [20 30]: 10's successor leaves its leaf.
     {"SuccessorLeavesItsLeaf", {"insert 10 5 20 15 30"}, "remove 10",
      {"10 gives way to its successor 15, which leaves the 4-node [15 20 30], now [20 30]"}},

@@ -27,6 +27,11 @@
 //   output       what the shell printed for the line
 //   predicting   whether predict is on
 //   shown        the trees shown: "variant", "textbook" or "both"
+//   view         what a change draws: "rb", "234" or "both"; with the 2-3-4
+//                tree in view, each step has `fourStep` (two_three_four_json.h:
+//                its words, the keys it moved and the 2-3-4 tree after it,
+//                or null for a step that changes nothing) and each tree
+//                `four`, its grouping as it stands (null past 20,000 keys)
 //   steps        each step of the line's insertions and removals on the
 //                trees shown: its text, the tree that took it (`which`), the
 //                rules it broke (`broken`, their witnesses), the tree after
@@ -70,6 +75,7 @@
 #include "show/departure.h"
 #include "show/shown_trees.h"
 #include "snapshot.h"
+#include "two_three_four_json.h"
 
 namespace {
 
@@ -83,6 +89,9 @@ constexpr std::size_t STEP_TREE_KEYS = 200;
 // The trees of one line's steps, all together, are sent while they hold at
 // most this many nodes; later steps come without their tree.
 constexpr std::size_t STEP_TREE_NODES = 300'000;
+// With the 2-3-4 tree in view, each tree as it stands comes with its
+// grouping while it has at most this many keys, as many as the page draws.
+constexpr std::size_t FOUR_TREE_KEYS = 20'000;
 // A picture costs a line per node, each as long as the node is deep, so a
 // tall tree's picture grows with the square of its height. Past this many
 // bytes the page gets its size instead.
@@ -206,6 +215,23 @@ void write_broken(Json& json, const rbshell::StepRecord& step, const NodeIds* id
     json.end_array();
 }
 
+// With the 2-3-4 tree in view, what the step is in its terms, and the
+// 2-3-4 tree after it when the step's tree was sent; else nothing.
+void write_four_of(Json& json, const Page& p, const rbshell::StepRecord& step, bool sent)
+{
+    const std::size_t at = static_cast<std::size_t>(&step - p.result.steps.data());
+    if (at >= p.result.fours.size()) {
+        return;
+    }
+    const rbshell::FourStep& four = p.result.fours[at];
+    json.key("fourStep");
+    if (four.shown || four.meaning.half) {
+        write_four_step(json, step, four, p.trees.at(rbshell::index_of(step.which)).ids, sent);
+    } else {
+        json.null();
+    }
+}
+
 // Whether each tree's steps were all sent with their trees, so that its
 // final tree's ids follow from its last step's.
 using Followed = std::array<bool, 2>;
@@ -239,6 +265,7 @@ Followed write_steps(Json& json, Page& p)
             // A key's heading changes nothing; any other step may have.
             followed.at(which) = followed.at(which) && step.depth == 0;
         }
+        write_four_of(json, p, step, send);
         json.end_object();
     }
     json.end_array();
@@ -309,6 +336,14 @@ void write_tree_as_it_stands(Json& json, const Page& p, rbshell::TreeKind tree, 
     if (checked) {
         json.key("check");
         write_check(json, drawn.shape, drawn.ids);
+    }
+    if (rbshell::draws_234(p.session.view())) {
+        json.key("four");
+        if (drawn.shape.nodes.size() <= FOUR_TREE_KEYS) {
+            write_four(json, drawn.shape, rbshell::group_234(drawn.shape), drawn.ids, true);
+        } else {
+            json.null();
+        }
     }
     write_picture(json, root);
     json.end_object();
@@ -518,6 +553,7 @@ const char* answer(Page& p, const Extras& extras)
     json.key("output").string(p.result.output);
     json.key("predicting").boolean(p.session.predicting());
     json.key("shown").string(rbshell::shown_name(p.session.shown()));
+    json.key("view").string(rbshell::view_name(p.session.view()));
     const Followed followed = write_steps(json, p);
     write_steps_note(json, extras.steps_unrecorded, followed[0] && followed[1]);
     json.key("difference").string(p.result.difference);

@@ -6,6 +6,7 @@
 //   page-player.js    the step player, and an answer taken in and shown
 //   page-input.js     the input line, its history, the choice of trees, the page's keys
 //   page-learning.js  predict and try: the quiz's and the try's panels
+//   page-234.js       the 2-3-4 tree beside each drawing, and its switch
 //   page-address.js   the address: run in slices, written back, mended
 //   page.js           the wiring, and the start
 // What needs no document (layout, the view, the tree at each step, marks,

@@ -1646,6 +1646,149 @@ class ReplayTest(PageCase):
                     self.assertEqual(self.text(f'{tree}-picture'), native_tree_picture(lines + ['undo'], tree), tree)
 
 
+class TwoThreeFourTest(PageCase):
+    """The 2-3-4 tree beside each drawing against the native shell's print 234
+    and trace: at each step, through predict and try, on a narrow screen."""
+
+    HALF = '2-3-4: this step and the next make one move, shown after the next'
+
+    def four(self, tree='variant'):
+        """The 2-3-4 tree drawn beside `tree`'s drawing, as the shell's plain
+        form: each level's boxes by their labels, left to right."""
+        boxes = self.js("""
+            return [...document.querySelectorAll('#' + arguments[0] + '-four-drawing .four-box')]
+              .map((box) => { const rect = box.querySelector('rect');
+                return [Number(rect.getAttribute('y')), Number(rect.getAttribute('x')), box.dataset.label]; });""",
+                        tree)
+        levels = {}
+        for y, x, label in sorted(boxes):
+            levels.setdefault(y, []).append(label)
+        return ''.join('  '.join(labels) + '\n' for _, labels in sorted(levels.items()))
+
+    @staticmethod
+    def plain_four(output):
+        """The last plain form in the shell's output: its last run of lines
+        that start with a box."""
+        lines = output.split('\n')
+        end = max(i for i, line in enumerate(lines) if line.startswith('['))
+        start = end
+        while start > 0 and lines[start - 1].startswith('['):
+            start -= 1
+        return ''.join(line + '\n' for line in lines[start:end + 1])
+
+    def native_four(self, lines, tree):
+        return self.plain_four(native(lines + [f'tree {tree}', 'print 234'])[0])
+
+    @staticmethod
+    def native_trace_fours(lines):
+        """Each 2-3-4 tree the native shell's trace draws for the script's
+        last line, after the step's 2-3-4 words, as a plain form."""
+        fours = []
+        drawing = False
+        for line in native_last_output(['view 234', 'steps on'] + lines).split('\n'):
+            if line.strip().startswith('2-3-4: '):
+                fours.append('')
+                drawing = True
+            elif drawing and line.strip().startswith('['):
+                fours[-1] += line.strip() + '\n'
+            else:
+                drawing = False
+        return fours
+
+    def test_beside_each_drawing_following_the_player(self):
+        setup = ['tree both', 'insert 2 1 3', 'view both']
+        self.less_motion()
+        self.open(setup + ['insert 4'])
+        self.assertEqual(self.shown_views(), ['variant-view', 'textbook-view'])
+        for tree in ('variant', 'textbook'):
+            self.assertTrue(self.browser.find_element(By.ID, f'{tree}-four').is_displayed(), tree)
+            self.assertEqual(self.four(tree), self.native_four(setup + ['insert 4'], tree), tree)
+        # Each step's words, as the shell's trace says them, on the tree that
+        # took it, and the 2-3-4 tree the trace draws after them; a step that
+        # begins a move says so.
+        trace = native_last_output(['steps on'] + setup + ['insert 4']).split('\n')
+        said = [line.strip() for line in trace if line.strip().startswith('2-3-4: ')]
+        self.browser.find_element(By.ID, 'step-first').click()
+        seen = []
+        drawn = []  # the 2-3-4 tree beside the drawing at each step said
+        split = None
+        for at in range(1, self.step_total() + 1):
+            self.browser.find_element(By.ID, 'step-forward').click()
+            tree = 'variant' if self.text('step-text').startswith('variant') else 'textbook'
+            words = self.text(f'{tree}-four-said')
+            if words != '' and words != self.HALF:
+                seen.append(words)
+                drawn.append(self.four(tree))
+            if 'splits:' in words and split is None:
+                split = (tree, words, self.js(
+                    "return [...document.querySelectorAll('#' + arguments[0] + '-four-drawing text.moved')]"
+                    ".map((text) => Number(text.textContent))", tree))
+        self.assertEqual(seen, said)
+        self.assertEqual(drawn, self.native_trace_fours(setup + ['insert 4']))
+        # The middle key a split pushes up is ringed.
+        self.assertIsNotNone(split)
+        middle = int(re.search(r'its middle key (-?\d+)', split[1]).group(1))
+        self.assertEqual(split[2], [middle])
+        # Before the line, each 2-3-4 tree is the one before it.
+        self.browser.find_element(By.ID, 'step-first').click()
+        for tree in ('variant', 'textbook'):
+            self.assertEqual(self.four(tree), self.native_four(setup, tree), tree)
+
+    def test_the_switch_runs_view_and_follows_it(self):
+        self.open(['tree textbook', 'insert 10 20 30 40 50 60 70 80 5 15 25'])
+        switch = self.browser.find_element(By.ID, 'four-switch')
+        self.assertFalse(switch.is_selected())
+        self.assertFalse(self.browser.find_element(By.ID, 'textbook-four').is_displayed())
+        switch.click()
+        self.assertEqual(self.kept()[-1], 'view both')
+        self.assertEqual(self.four('textbook'), '[20 40 60]\n[5 10 15]  [25 30]  [50]  [70 80]\n')
+        self.run_command('view rb')
+        self.assertFalse(switch.is_selected())
+        self.assertFalse(self.browser.find_element(By.ID, 'textbook-four').is_displayed())
+        self.run_command('view 234')
+        self.assertTrue(switch.is_selected())
+        self.assertTrue(self.browser.find_element(By.ID, 'textbook-four').is_displayed())
+
+    def test_a_tree_that_breaks_the_rules(self):
+        lines = ['view both'] + self.INSERTION
+        self.open(lines)
+        self.assertEqual(self.four(), self.native_four(lines, 'variant'))
+        notes = self.js("return [...document.querySelectorAll('#variant-four-notes li')].map((li) => li.textContent)")
+        self.assertIn('* a red node under a red node, drawn as a node of its own', notes)
+        self.assertIn('no red node has a red child: no, 1 pair: 6(R) above 5(R)', notes)
+        self.assertEqual(self.js("return document.querySelectorAll('#variant-four-drawing .four-box.lone').length"), 1)
+
+    def test_one_above_the_other_on_a_narrow_screen(self):
+        narrow = start_browser(self.addCleanup, 400, 900)
+        open_page(narrow, address(['view both', 'insert 1..7']))
+        drawing, four = narrow.execute_script(
+            "return ['variant-drawing', 'variant-four'].map((id) => document.getElementById(id).getBoundingClientRect())"
+            ".map((box) => [box.top, box.bottom, box.height])")
+        self.assertGreater(drawing[2], 100)
+        self.assertGreaterEqual(four[0], drawing[1])
+        self.assertLessEqual(*narrow.execute_script(
+            'return [document.documentElement.scrollWidth, window.innerWidth]'))
+
+    def test_predict_and_try_with_it_shown(self):
+        self.less_motion()
+        lines = self.REPEATED_PASS + ['view both', 'predict on', 'insert 4']
+        self.open(lines)
+        # While the questions wait, the 2-3-4 tree gives nothing away: it is
+        # the one the steps let through so far left, the linking of 4.
+        self.assertEqual(self.shown_so_far(), 2)
+        self.assertEqual(self.four(), self.native_trace_fours(self.REPEATED_PASS + ['insert 4'])[0])
+        for word in self.REPEATED_PASS_ANSWERS:
+            self.answer(word, 'click')
+        self.assertEqual(self.four(), self.native_four(lines + self.REPEATED_PASS_ANSWERS, 'variant'))
+        attempt = self.REPEATED_PASS + ['view both', 'try insert 4']
+        self.open(attempt)
+        learner = lambda moves: self.plain_four(native(attempt + moves + ['print 234'])[0])
+        self.assertEqual(self.four(), learner([]))
+        for i, move in enumerate(self.REPEATED_PASS_MOVES[:3]):
+            self.make_move(move)
+            self.assertEqual(self.four(), learner(self.REPEATED_PASS_MOVES[:i + 1]), move)
+
+
 class AccessibilityTest(PageCase):
     """The trees by keyboard, narrow screens and the dark page."""
 

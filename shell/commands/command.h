@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/view.h"
 #include "core/which_tree.h"
 
 namespace rbshell {
@@ -26,6 +27,7 @@ enum class Verb {
     predict,
     attempt, // try insert K, try remove K
     tree,
+    view,
     random,
     undo,
     redo,
@@ -54,6 +56,8 @@ struct Command {
     bool on = false;              // steps, predict
     bool inserting = false;       // try: insert (else remove)
     Shown shown = Shown::variant; // tree
+    View view = View::red_black;  // view
+    bool two_three_four = false;  // print 234
     bool has_seed = false;        // random: whether a seed was given
     std::uint64_t seed = 0;
     HelpTopic topic = HelpTopic::commands; // help

@@ -312,6 +312,33 @@ bool read_tree(Words& words, Command& command, std::string& error)
     return false;
 }
 
+bool read_view(Words& words, Command& command, std::string& error)
+{
+    const std::string_view word = words.next();
+    constexpr std::array<View, 3> CHOICES{View::red_black, View::two_three_four, View::both};
+    for (const View view : CHOICES) {
+        if (word == view_name(view)) {
+            command.view = view;
+            return no_more_words(words, command, error);
+        }
+    }
+    error = word.empty() ? std::string("view needs rb, 234 or both")
+                         : "view takes rb, 234 or both, found " + quoted(word);
+    return false;
+}
+
+// Nothing, or 234 for the 2-3-4 tree.
+bool read_print(Words& words, Command& command, std::string& error)
+{
+    const std::string_view word = words.next();
+    if (!word.empty() && word != "234") {
+        error = "print takes 234 or nothing, found " + quoted(word);
+        return false;
+    }
+    command.two_three_four = !word.empty();
+    return no_more_words(words, command, error);
+}
+
 bool read_count(std::string_view word, Command& command, std::string& error)
 {
     const std::string most = std::to_string(MAX_KEYS_PER_COMMAND);
@@ -351,6 +378,8 @@ bool read_words(Takes takes, Words& words, Command& command, std::string& error)
     switch (takes) {
     case Takes::nothing:
         return no_more_words(words, command, error);
+    case Takes::print_form:
+        return read_print(words, command, error);
     case Takes::keys:
         return read_key_list(words, command, error);
     case Takes::one_key:
@@ -361,6 +390,8 @@ bool read_words(Takes takes, Words& words, Command& command, std::string& error)
         return read_try(words, command, error);
     case Takes::tree_choice:
         return read_tree(words, command, error);
+    case Takes::view_choice:
+        return read_view(words, command, error);
     case Takes::count_seed:
         return read_random(words, command, error);
     case Takes::topic:
@@ -401,6 +432,8 @@ bool read_command(std::string_view line, Command& command, std::string& error)
     command.inserting = false;
     command.topic = HelpTopic::commands;
     command.shown = Shown::variant;
+    command.view = View::red_black;
+    command.two_three_four = false;
     command.has_seed = false;
     command.seed = 0;
 

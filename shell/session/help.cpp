@@ -51,10 +51,10 @@ std::string help_text(HelpTopic topic)
            std::to_string(std::numeric_limits<std::int32_t>::max()) +
            ", equal keys to the right); print draws at most " + in_mebibytes(MAX_PICTURE_BYTES) +
            ": " + with_thousands(most_drawable_keys()) + " keys\nat the least depth, a path of " +
-           with_thousands(tallest_drawable_path()) + ". A change draws the tree up to " +
-           number(AUTO_PICTURE_LIMIT) + " keys.\nundo reaches back " + number(UNDO_COMMANDS) +
-           " commands while what it keeps of them fits in " + in_mebibytes(UNDO_BYTES) +
-           ";\nthe trace stops after " + number(MAX_TRACED_STEPS) + " lines.\n";
+           with_thousands(tallest_drawable_path()) + "; a change draws up to " +
+           number(AUTO_PICTURE_LIMIT) + " keys; the trace\nstops after " +
+           number(MAX_TRACED_STEPS) + " lines; undo goes back " + number(UNDO_COMMANDS) +
+           " commands if all fits in " + in_mebibytes(UNDO_BYTES) + ".\n";
 }
 
 } // namespace rbshell

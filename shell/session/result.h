@@ -13,6 +13,7 @@
 #include "learn/awaiting.h"
 #include "learn/verdict.h"
 #include "show/trace.h"
+#include "show/two_three_four_steps.h"
 
 namespace rbshell {
 
@@ -38,6 +39,9 @@ struct Result {
     // the textbook tree), when RunOptions::record_steps is set or `steps on`
     // is in force.
     std::vector<StepRecord> steps;
+    // With `view 234` or `view both`, what each of `steps` is in 2-3-4
+    // terms, one for each, in the same order; else empty.
+    std::vector<FourStep> fours;
     // With `tree both`: where the two trees first differ after a key whose
     // steps differ from the textbook's, and why, as departure_line() gives
     // it; also in `output`, before the pictures. Empty when the steps agree,
@@ -71,6 +75,7 @@ struct Result {
         errors.clear();
         output.clear();
         steps.clear();
+        fours.clear();
         difference.clear();
         changed = false;
         quit = false;

@@ -111,7 +111,7 @@ void Runner::draw_after_change()
         caption();
         result->output += summary_line(keys_shown());
     } else {
-        draw_picture();
+        draw_in_view();
     }
 }
 
@@ -136,7 +136,14 @@ void Runner::draw_picture()
                    {options.color, how.width != 0 ? how.width : options.width});
 }
 
-void Runner::print(const Command& /*command*/) { draw_picture(); }
+void Runner::print(const Command& command)
+{
+    if (command.two_three_four) {
+        draw_234(false);
+    } else {
+        draw_picture();
+    }
+}
 
 // Whether print may draw the tree's picture; if not, says why.
 bool Runner::picture_fits(TreeKind tree)

@@ -29,6 +29,7 @@
 #include "session/session.h"
 #include "session/trees.h"
 #include "show/trace.h"
+#include "show/two_three_four_steps.h"
 
 namespace rbshell {
 
@@ -76,6 +77,7 @@ public:
     void predict_switch(const Command& command);
     void start_try(const Command& command);
     void choose_tree(const Command& command);
+    void choose_view(const Command& command);
     void insert_random(const Command& command);
     void undo(const Command& command);
     void redo(const Command& command);
@@ -88,8 +90,9 @@ public:
     bool steps = false;
     bool predicting = false; // predict on
     Shown shown = Shown::variant;
-    QuizDriver quizzes; // of the last command, while it asks
-    TryDriver attempt;  // the try going on, if any
+    View view = View::red_black; // what a change draws
+    QuizDriver quizzes;          // of the last command, while it asks
+    TryDriver attempt;           // the try going on, if any
 
 private:
     // The tree chosen, or the variant when both are.
@@ -143,6 +146,17 @@ private:
     void observe(Change& change, TreeKind tree, const Step& step);
     bool within_trace_limit(Change& change);
     void add_trace(const Change& change, StepRecord step, bool shown = true);
+
+    // The 2-3-4 tree (session/view.cpp): `print 234`, what a change draws
+    // with `view 234` or `view both`, and each traced step read in its
+    // terms while the tree is small enough to be kept with the step.
+    void draw_234(bool captioned);
+    void draw_in_view();
+    bool reads_234(TreeKind tree) const;
+    void begin_234(TreeKind tree);
+    void trace_234(const Change& change, const StepRecord& record, bool shown_step);
+    std::size_t step_tree_keys() const;
+    std::array<FourFollower, 2> followers; // over each traced tree's steps
 
     std::array<Cost, 2> spent; // the line's work on each tree
 

@@ -37,6 +37,7 @@ std::size_t Session::size() const { return impl->size(); }
 bool Session::steps_on() const { return impl->steps; }
 bool Session::predicting() const { return impl->predicting; }
 Shown Session::shown() const { return impl->shown; }
+View Session::view() const { return impl->view; }
 std::size_t Session::undo_depth() const { return impl->undo_depth(); }
 std::size_t Session::undo_bytes() const
 {

@@ -51,6 +51,7 @@
 #include "commands/command.h"
 #include "core/shape.h"
 #include "core/shell_limits.h"
+#include "core/view.h"
 #include "core/which_tree.h"
 #include "learn/awaiting.h"
 #include "session/result.h"
@@ -133,6 +134,8 @@ public:
     bool predicting() const; // predict on
     // Which trees the commands show.
     Shown shown() const;
+    // What a change draws (`view rb|234|both`).
+    View view() const;
     // How many commands `undo` can take back now; each will change the trees.
     std::size_t undo_depth() const;
     // What undo keeps of both trees, in bytes (within UNDO_BYTES).

@@ -606,6 +606,36 @@ class Program(unittest.TestCase):
                         self.assertRegex(verdict, r"^right: the same shape and colours as ")
                 self.assertNotIn("wrong", done.stdout.decode())
 
+    def test_the_2_3_4_tree_through_a_pipe(self):
+        # The plain form alone, away from a terminal, whatever COLUMNS says;
+        # each change drawn in the view chosen, headed with its line.
+        done = run(stdin=b"tree textbook\ninsert 10 20 30 40 50 60 70 80 5 15 25\nprint 234\n"
+                         b"view 234\nremove 5\nview sideways\n", env={"COLUMNS": "200"})
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr, b'line 6: view takes rb, 234 or both, found "sideways"\n')
+        shown = done.stdout.decode().split("\n")
+        at = shown.index("line 3, print 234:")
+        self.assertEqual(shown[at + 1:at + 3], ["[20 40 60]", "[5 10 15]  [25 30]  [50]  [70 80]"])
+        self.assertEqual(shown[-4:], ["line 5, remove 5:", "[20 40 60]",
+                                      "[10 15]  [25 30]  [50]  [70 80]", ""])
+        quiet = run("-q", stdin=b"view both\ninsert 1 2 3\nprint 234\n")
+        self.assertEqual(quiet.stdout, b"view both: a change draws the tree sideways, then the "
+                                       b"2-3-4 tree it stands for, and with steps on each step "
+                                       b"says what it is in 2-3-4 terms\n[1 2 3]\n")
+
+    def test_view_rb_leaves_every_example_byte_for_byte(self):
+        # Quiet, each example prints what it printed before views were
+        # chosen: the view line's own line, then the same bytes.
+        said = b"view rb: a change draws the tree sideways\n"
+        for name in sorted(os.listdir(EXAMPLES)):
+            with self.subTest(name):
+                with open(os.path.join(EXAMPLES, name), "rb") as example:
+                    script = example.read()
+                plain = run("-q", stdin=script)
+                viewed = run("-q", stdin=b"view rb\n" + script)
+                self.assertEqual((viewed.returncode, viewed.stderr), (plain.returncode, plain.stderr))
+                self.assertEqual(viewed.stdout, said + plain.stdout)
+
     def test_the_examples_run_cleanly(self):
         names = sorted(os.listdir(EXAMPLES))
         self.assertGreaterEqual(len(names), 3)

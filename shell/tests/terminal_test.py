@@ -234,6 +234,21 @@ class Terminal(unittest.TestCase):
         self.assertIn("——— 2(B)\r\n    `——— 1(B)\r\n\r\ntextbook\r\n", seen)
         self.assertEqual(shell.leave(), 0)
 
+    def test_print_234_draws_the_links_where_the_window_allows(self):
+        # At 120 columns the drawing with its links follows the plain form;
+        # once the window is 20 wide, the plain form alone.
+        shell = Shell(self, "--color=never")
+        shell.command("tree textbook", "empty")
+        shell.command("insert 10 20 30 40 50 60 70 80 5 15 25", "5(R)")
+        seen = shell.command("print 234", "\u2510\r\n[5 10 15]  [25 30]  [50]  [70 80]\r\n")
+        self.assertIn("print 234\r\n[20 40 60]\r\n[5 10 15]  [25 30]  [50]  [70 80]\r\n\r\n"
+                      "           [20 40 60]\r\n    \u250c", seen)
+        fcntl.ioctl(shell.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 40, 20, 0, 0))
+        seen = shell.command("print 234", "[70 80]\r\n")
+        self.assertIn("print 234\r\n[20 40 60]\r\n[5 10 15]  [25 30]  [50]  [70 80]\r\n", seen)
+        self.assertNotIn("\u250c", seen)
+        self.assertEqual(shell.leave(), 0)
+
     def test_ctrl_c_abandons_the_line_and_ctrl_d_leaves(self):
         shell = Shell(self, "--color=never")
         shell.command("insert 7", "7(B)")

@@ -39,6 +39,7 @@ constexpr const char* PROMPT = "rb> ";
 // is an answer or a move, not a command.
 constexpr const char* ANSWER_PROMPT = "answer> ";
 constexpr const char* TRY_PROMPT = "try> ";
+constexpr const char* CONFIRM_PROMPT = "y or n> ";
 constexpr int SCRIPT_ERROR = 1;
 constexpr int USAGE_ERROR = 2;
 constexpr std::string_view COLOR_OPTION = "--color=";
@@ -568,6 +569,8 @@ const char* prompt_for(rbshell::Awaiting awaiting)
         return ANSWER_PROMPT;
     case rbshell::Awaiting::move:
         return TRY_PROMPT;
+    case rbshell::Awaiting::confirm:
+        return CONFIRM_PROMPT;
     case rbshell::Awaiting::command:
         break;
     }

@@ -332,6 +332,8 @@ std::string_view awaiting_name(rbshell::Awaiting what)
         return "answer";
     case rbshell::Awaiting::move:
         return "move";
+    case rbshell::Awaiting::confirm:
+        return "confirm";
     case rbshell::Awaiting::command:
         break;
     }
@@ -356,6 +358,8 @@ void write_waiting(Json& json, const rbshell::Waiting& waiting)
         }
         json.end_array();
         json.key("step").number(static_cast<long long>(waiting.step));
+    } else if (waiting.what == rbshell::Awaiting::confirm) {
+        json.key("question").string(waiting.question);
     } else {
         json.key("operation").string(waiting.operation);
         json.key("moves").number(static_cast<long long>(waiting.moves));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "exercise/reply.h"
 #include "learn/awaiting.h"
 #include "show/trace.h"
 
@@ -60,6 +61,9 @@ struct Result {
     // What a quiz said to the line: its verdict on the answer and the score
     // of each quiz the line ended.
     QuizReply quiz;
+    // What an exercise line did: the instance started, the grade of the
+    // one ended, and whether the record of attempts changed.
+    ExerciseReply exercise;
 
     // Empties everything, keeping the storage.
     void clear()
@@ -75,6 +79,7 @@ struct Result {
         cost = {};
         waiting = {};
         quiz = {};
+        exercise = {};
     }
 };
 

@@ -21,6 +21,8 @@
 #include "commands/command.h"
 #include "core/step_record.h"
 #include "core/which_tree.h"
+#include "exercise/instance.h"
+#include "exercise/progress.h"
 #include "learn/quiz_driver.h"
 #include "learn/rule_watch.h"
 #include "learn/try_driver.h"
@@ -81,6 +83,15 @@ public:
     void help(const Command& command);
     void quit(const Command& command);
 
+    // Exercises (session/exercise.cpp): an instance of a case on a fresh
+    // tree, its quiz or try run as typed lines would run it, graded once it
+    // is over; and the record of the grades.
+    void exercise(const Command& command);
+    void next_instance(const Command& command);
+    void show_answer(const Command& command);
+    void progress(const Command& command);
+    Progress record;
+
     Options options;
     Trees trees;
     bool steps = false;
@@ -98,6 +109,7 @@ private:
     Cost& spend(TreeKind tree) { return spent.at(index_of(tree)); }
     bool tracing() const { return steps || how.record_steps; }
     bool traced(TreeKind tree) const { return tracing() && shows(shown, tree); }
+    void take_line();
     void fail(std::string message);
     bool room_for(std::size_t keys);
     void insert_keys();
@@ -134,6 +146,16 @@ private:
     TryDriver::Showing showing() const;
     std::string caption_text() const;
 
+    // An exercise's parts (session/exercise.cpp).
+    bool exercise_words();
+    void start_instance(bool quiz, const ExerciseCase& exercise, std::uint64_t seed);
+    void run_as_typed(std::string_view text, Result& part);
+    void answer_quiz(std::string_view text);
+    void answer_instance();
+    void confirm_reset();
+    std::string reset_question() const;
+    void grade_instance();
+
     void observe(TreeKind tree, const Step& step);
     bool within_trace_limit();
     void add_trace(StepRecord step, bool shown = true);
@@ -167,6 +189,12 @@ private:
     bool trace_hidden = false;   // the trace stays out of the output: the quiz, or the verdict
                                  // of a try, shows the steps
     TryDriver::Outcome learners; // done keep: the learner's tree, put in as the command ends
+
+    std::optional<Instance> instance; // the last exercise's, while the session has it
+    bool instance_going = false;      // its quiz or try waits for the learner
+    bool answer_shown = false;        // `answer` was said during it
+    bool predicting_before = false;   // predict, as it was before a quiz's instance
+    bool confirming = false;          // progress reset waits for y or n
 };
 
 } // namespace rbshell

@@ -52,6 +52,7 @@
 #include "core/shape.h"
 #include "core/shell_limits.h"
 #include "core/which_tree.h"
+#include "exercise/progress.h"
 #include "learn/awaiting.h"
 #include "session/result.h"
 #include "show/trace.h"
@@ -141,6 +142,12 @@ public:
 
     // A tree as it stands, in plain form.
     TreeShape shape(TreeKind which = TreeKind::variant) const;
+
+    // The record of exercises: each case's attempts and grades. A front end
+    // puts in the record it kept, and keeps it again once a line changed
+    // it (Result::exercise.recorded), saying so with Progress::kept().
+    const Progress& progress() const;
+    Progress& progress();
 
 private:
     std::unique_ptr<Runner> impl;

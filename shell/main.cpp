@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "commands/table.h"
 #include "commands/words.h"
 #include "session/session.h"
+#include "terminal/record_file.h"
 
 namespace {
 
@@ -47,13 +49,17 @@ constexpr std::string_view COLOR_OPTION = "--color=";
 constexpr std::string_view BYTE_ORDER_MARK = "\xef\xbb\xbf";
 
 const char* const USAGE =
-    "usage: red-black-shell [-q | --quiet] [--color=auto|always|never] [SCRIPT]\n"
+    "usage: red-black-shell [-q | --quiet] [--color=auto|always|never] [--no-record]\n"
+    "                       [SCRIPT]\n"
     "Runs commands on a red-black tree of integer keys, one command a line, from\n"
     "SCRIPT, or else from standard input (with a prompt at a terminal). Type\n"
     "help at the prompt for the commands.\n"
     "  -q, --quiet          do not draw the tree after every change\n"
     "  --color=WHEN         red keys in red: auto (at a terminal, unless NO_COLOR\n"
     "                       is set), always or never; --color alone is always\n"
+    "  --no-record          leave the record of exercises alone: read none, write\n"
+    "                       none (it is in $XDG_STATE_HOME/red-black-shell, else\n"
+    "                       in ~/.local/state/red-black-shell)\n"
     "  --help, --version    this text, or the version\n"
     "With tree both, two pictures stand side by side when they fit the terminal's\n"
     "width; away from a terminal, the width COLUMNS gives, else 80. To learn by\n"
@@ -75,6 +81,7 @@ const char* const TYPING =
 
 struct Arguments {
     bool quiet = false;
+    bool record = true; // the record of exercises is read and kept in its file
     enum class Color { automatic, always, never } color = Color::automatic;
     const char* script = nullptr;
 };
@@ -136,6 +143,40 @@ private:
 
 Output output;
 
+// What the shell says of the record of exercises, each a line of its own.
+void tell(const std::vector<std::string>& said)
+{
+    output.flush();
+    for (const std::string& line : said) {
+        std::fprintf(stderr, "%s: %s\n", PROGRAM, line.c_str());
+    }
+}
+
+// The record of exercises in its file, or null with --no-record or when
+// no folder can hold it.
+RecordFile* record_file = nullptr;
+bool record_wanted = false;
+
+// After a line, or a quiz or try broken off, that changed the record.
+void keep_record(rbshell::Session& session, const rbshell::Result& result)
+{
+    if (!result.exercise.recorded) {
+        return;
+    }
+    if (record_file != nullptr) {
+        std::vector<std::string> said;
+        record_file->keep(session.progress(), said);
+        tell(said);
+        return;
+    }
+    session.progress().kept();
+    if (record_wanted) {
+        record_wanted = false;
+        tell({"neither XDG_STATE_HOME nor HOME names a folder for the record of exercises: it is "
+              "kept for this run only"});
+    }
+}
+
 int usage_error(const std::string& message)
 {
     std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", PROGRAM, message.c_str(), PROGRAM);
@@ -150,6 +191,8 @@ int parse_arguments(int argc, char** argv, Arguments& arguments)
         const std::string_view word = argv[i];
         if (!options_done && (word == "-q" || word == "--quiet")) {
             arguments.quiet = true;
+        } else if (!options_done && word == "--no-record") {
+            arguments.record = false;
         } else if (!options_done && (word == "--color" || word == "--color=always")) {
             arguments.color = Arguments::Color::always;
         } else if (!options_done && word == "--color=never") {
@@ -261,6 +304,7 @@ public:
         }
         session.abandon(result, rbshell::Abandon::input_ended);
         output.add(result.output);
+        keep_record(session, result);
     }
 
     bool had_error() const { return errors; }
@@ -289,6 +333,7 @@ private:
         if (!result.output.empty()) {
             output.add(result.output);
         }
+        keep_record(session, result);
         for (const std::string& message : result.errors) {
             report(message);
         }
@@ -628,6 +673,7 @@ void break_off(rbshell::Session& session, rbshell::Result& result, rbshell::Aban
 {
     session.abandon(result, why);
     show(result);
+    keep_record(session, result);
 }
 
 // At a terminal: a prompt, and with libedit line editing, history and Tab
@@ -664,6 +710,7 @@ int run_terminal(rbshell::Session& session)
         how.width = terminal_width();
         session.run(line, result, how);
         show(result);
+        keep_record(session, result);
         for (const std::string& message : result.errors) {
             std::fprintf(stderr, "%s\n", message.c_str());
         }
@@ -694,6 +741,16 @@ int main(int argc, char** argv)
     options.echoed = typed;
     options.width = script_width();
     rbshell::Session session(options);
+    const std::string place = arguments.record ? RecordFile::default_place() : std::string();
+    record_wanted = arguments.record;
+    std::optional<RecordFile> kept;
+    if (!place.empty()) {
+        kept.emplace(place);
+        record_file = &*kept;
+        std::vector<std::string> said;
+        record_file->load(session.progress(), said);
+        tell(said);
+    }
 
     if (from_file) {
         const int fd = open(arguments.script, O_RDONLY | O_CLOEXEC);

@@ -143,8 +143,8 @@ RecordFile::RecordFile(std::string place) : folder(std::move(place)), record(fol
 void RecordFile::load(rbshell::Progress& progress, std::vector<std::string>& said)
 {
     struct stat found {};
-    if (stat(record.c_str(), &found) != 0 && errno == ENOENT) {
-        progress = rbshell::Progress();
+    if (stat(record.c_str(), &found) != 0) {
+        progress = rbshell::Progress(); // none yet, or no folder for one: said when it is kept
         return;
     }
     const Lock lock(record + ".lock");

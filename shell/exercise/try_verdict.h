@@ -1,17 +1,15 @@
-// Whether a try that ended was right. The try tells its verdict only in
-// words as yet, so they are read here, and nowhere else: once the try
-// gives its verdict as a record, this reads the record instead.
+// Whether a try that a line ended was right, read from the try's own
+// record of its verdict (Result::attempt), and nowhere else.
 
 #ifndef RED_BLACK_SHELL_EXERCISE_TRY_VERDICT_H
 #define RED_BLACK_SHELL_EXERCISE_TRY_VERDICT_H
 
-#include <string_view>
+#include "session/result.h"
 
 namespace rbshell {
 
-// Whether `output`, what the line that ended a try showed, says that the
-// learner's tree was the algorithm's.
-bool try_was_right(std::string_view output);
+// The line's try was done, and the learner's tree was the algorithm's.
+bool try_was_right(const Result& result);
 
 } // namespace rbshell
 

@@ -17,7 +17,7 @@ using Kind = Step::Kind;
 std::string key_of(const NodeMark& node) { return std::to_string(node.key); }
 
 // A node with a colour tag, "7(R)": by default the colour the log saw.
-std::string tagged(const NodeMark& node, bool red) { return key_of(node) + (red ? "(R)" : "(B)"); }
+std::string tagged(const NodeMark& node, bool red) { return tag_of(node.key, red); }
 std::string tagged(const NodeMark& node) { return tagged(node, node.red); }
 
 // --- The menus ---

@@ -134,8 +134,8 @@ void Runner::clear(const Command& /*command*/)
 // The keys of the command are numbered from 0. Each tree's journal is told
 // that the command begins, which may set a copy of the tree in its place;
 // then the rules are watched on each tree traced or quizzed, from what
-// holds now. With both trees shown, the steps of each key on the two trees
-// are compared until they first differ.
+// holds now. With both trees shown, and alike, the steps of each key on the
+// two trees are compared until they first differ.
 void Runner::start_command(std::size_t changes)
 {
     listening = how.stop != nullptr;
@@ -143,7 +143,11 @@ void Runner::start_command(std::size_t changes)
     trees.each([changes](auto& journal) { journal.begin(changes); });
     spent[0].copied = trees.variant.copied();
     spent[1].copied = trees.textbook.copied();
-    comparing = shown == Shown::both;
+    // Once the trees differ, later commands say nothing more of it until
+    // they are alike again.
+    comparing =
+        shown == Shown::both &&
+        !first_node_difference(trees.root(TreeKind::variant), trees.root(TreeKind::textbook)).found;
     for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
         records.at(index_of(tree)).clear();
         if (traced(tree) || logging(tree)) {
@@ -266,24 +270,9 @@ void Runner::finish_command(bool differs, bool drawn)
     }
 }
 
-// Each tree keeps the command, but the tree tried with done keep, which
-// keeps the learner's tree in place of the algorithm's.
 void Runner::keep_command()
 {
-    if (learners.variant != nullptr) {
-        const std::size_t keys = trees.variant.size();
-        trees.variant.take_back();
-        trees.variant.replace(std::move(learners.variant), keys);
-    } else {
-        trees.variant.keep();
-    }
-    if (learners.textbook != nullptr) {
-        const std::size_t keys = trees.textbook.size();
-        trees.textbook.take_back();
-        trees.textbook.replace(std::move(learners.textbook), keys);
-    } else {
-        trees.textbook.keep();
-    }
+    trees.each([](auto& journal) { journal.keep(); });
     spent[0].written = trees.variant.written();
     spent[1].written = trees.textbook.written();
     keep_within_budget();

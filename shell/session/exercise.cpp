@@ -148,12 +148,11 @@ void Runner::answer_instance()
         answer_quiz("stop");
         return;
     }
-    const std::size_t before = result->output.size();
     const std::string_view said = line;
     line = "done";
     take_move();
     line = said;
-    if (try_was_right(std::string_view(result->output).substr(before))) {
+    if (try_was_right(*result)) {
         result->output += answer_text(*instance);
     }
 }
@@ -233,8 +232,8 @@ void Runner::grade_instance()
     if (instance->quiz) {
         predicting = predicting_before;
     }
-    const bool right = !answer_shown &&
-                       (instance->quiz ? quiz_right(result->quiz) : try_was_right(result->output));
+    const bool right =
+        !answer_shown && (instance->quiz ? quiz_right(result->quiz) : try_was_right(*result));
     const ExerciseCase& exercise = *instance->exercise;
     record.add(exercise, right);
     ExerciseReply& reply = result->exercise;

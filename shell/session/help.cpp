@@ -15,9 +15,6 @@ namespace rbshell {
 
 namespace {
 
-// The left column of a command's line in help.
-constexpr std::size_t USAGE_COLUMNS = 16;
-
 // A line for each command in the table, but quit, which the line above
 // them names, and those with no help of their own, which the line before
 // them names with its own command.
@@ -28,9 +25,7 @@ std::string command_lines()
         if (command.verb == Verb::quit || command.help.empty()) {
             continue;
         }
-        std::string usage = "  " + std::string(command.usage);
-        usage.append(usage.size() < USAGE_COLUMNS ? USAGE_COLUMNS - usage.size() : 2, ' ');
-        lines += usage + std::string(command.help) + "\n";
+        lines += help_line(command) + "\n";
     }
     return lines;
 }

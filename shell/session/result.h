@@ -6,11 +6,13 @@
 #define RED_BLACK_SHELL_RESULT_H
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "exercise/reply.h"
 #include "learn/awaiting.h"
+#include "learn/verdict.h"
 #include "show/trace.h"
 
 namespace rbshell {
@@ -64,6 +66,8 @@ struct Result {
     // What an exercise line did: the instance started, the grade of the
     // one ended, and whether the record of attempts changed.
     ExerciseReply exercise;
+    // What a try's done said, as a record, when the line was done.
+    std::optional<TryVerdict> attempt;
 
     // Empties everything, keeping the storage.
     void clear()
@@ -80,6 +84,7 @@ struct Result {
         waiting = {};
         quiz = {};
         exercise = {};
+        attempt = {};
     }
 };
 

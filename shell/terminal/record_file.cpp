@@ -10,6 +10,8 @@
 #include <cstring>
 #include <utility>
 
+namespace rbterm {
+
 namespace {
 
 constexpr const char* FOLDER = "red-black-shell";
@@ -274,3 +276,5 @@ bool RecordFile::write(const rbshell::Progress& progress, std::string& why)
     }
     return true;
 }
+
+} // namespace rbterm

@@ -25,6 +25,8 @@
 
 #include "exercise/progress.h"
 
+namespace rbterm {
+
 class RecordFile {
 public:
     // The folder the record goes in, from the environment; empty when
@@ -54,5 +56,7 @@ private:
     std::string record;
     bool failing = false; // the last keep failed, and said so
 };
+
+} // namespace rbterm
 
 #endif

@@ -22,6 +22,7 @@ std::string padded(std::string text, std::size_t width)
     return text;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the number, then its column's width.
 std::string right_aligned(std::uint64_t number, std::size_t width)
 {
     std::string text = std::to_string(number);

@@ -114,13 +114,15 @@ void Progress::apply(const Change& change)
 
 const ExerciseCase& most_needed(const Progress& progress, TreeKind tree, bool inserting, bool quiz)
 {
-    const ExerciseCase* best = nullptr;
-    const auto rank = [&progress](const ExerciseCase& exercise) {
-        const Tally& tally = progress.tally(exercise);
+    const auto rank = [&progress](const ExerciseCase* exercise) {
+        const Tally& tally = progress.tally(*exercise);
         return std::make_tuple(tally.mastered(), tally.run, tally.attempts);
     };
-    for (const ExerciseCase* exercise : cases_of(tree, inserting)) {
-        if ((quiz || !exercise->quiz_only) && (best == nullptr || rank(*exercise) < rank(*best))) {
+    // Every tree and operation has cases that a try can be set on.
+    const std::vector<const ExerciseCase*> cases = cases_of(tree, inserting);
+    const ExerciseCase* best = cases.front();
+    for (const ExerciseCase* exercise : cases) {
+        if ((quiz || !exercise->quiz_only) && rank(exercise) < rank(best)) {
             best = exercise;
         }
     }

@@ -83,16 +83,22 @@ private:
     int reason = 0;
 };
 
-// The file's bytes, up to one past the longest record; false if it cannot
-// be read (`missing` if there is no file).
-bool read_file(const std::string& path, std::string& text, bool& missing, int& reason)
+// How reading a file went.
+struct Reading {
+    bool read = false;
+    bool missing = false; // there is no file
+    int reason = 0;       // why it could not be read
+};
+
+// The file's bytes, up to one past the longest record.
+Reading read_file(const std::string& path, std::string& text)
 {
-    missing = false;
+    Reading reading;
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        missing = errno == ENOENT;
-        reason = errno;
-        return false;
+        reading.missing = errno == ENOENT;
+        reading.reason = errno;
+        return reading;
     }
     text.clear();
     char block[4096];
@@ -102,14 +108,26 @@ bool read_file(const std::string& path, std::string& text, bool& missing, int& r
             continue;
         }
         if (got <= 0) {
-            reason = got < 0 ? errno : 0;
+            reading.reason = got < 0 ? errno : 0;
+            reading.read = got == 0;
             close(fd);
-            return got == 0;
+            return reading;
         }
         text.append(block, static_cast<std::size_t>(got));
     }
     close(fd);
-    return true;
+    reading.read = true;
+    return reading;
+}
+
+std::string set_aside_as(const std::string& told, const std::string& aside)
+{
+    return told + ": it is set aside as " + aside + ", and this shell starts an empty record";
+}
+
+std::string not_set_aside(const std::string& told, const std::string& aside, int reason)
+{
+    return failure(told + ", and cannot be set aside as " + aside, reason);
 }
 
 bool write_all(int fd, const std::string& text)
@@ -198,14 +216,13 @@ void RecordFile::keep(rbshell::Progress& progress, std::vector<std::string>& sai
 bool RecordFile::read_under_lock(rbshell::Progress& progress, std::vector<std::string>& said)
 {
     std::string text;
-    bool missing = false;
-    int reason = 0;
-    if (!read_file(record, text, missing, reason)) {
-        if (missing) {
+    const Reading reading_file = read_file(record, text);
+    if (!reading_file.read) {
+        if (reading_file.missing) {
             progress = rbshell::Progress();
             return true;
         }
-        said.push_back(failure("cannot read " + record, reason));
+        said.push_back(failure("cannot read " + record, reading_file.reason));
         return false;
     }
     rbshell::RecordReading reading = rbshell::read_record(text);
@@ -228,19 +245,19 @@ bool RecordFile::read_under_lock(rbshell::Progress& progress, std::vector<std::s
 void RecordFile::set_aside(const std::string& why, const char* suffix,
                            std::vector<std::string>& said)
 {
+    const std::string told = "the record " + record + " " + why;
     for (int number = 1; number <= MOST_SET_ASIDE; ++number) {
-        const std::string aside =
-            record + suffix + (number == 1 ? std::string() : "." + std::to_string(number));
+        std::string aside = record + suffix;
+        if (number > 1) {
+            aside += "." + std::to_string(number);
+        }
         if (link(record.c_str(), aside.c_str()) == 0) {
             unlink(record.c_str());
-            said.push_back("the record " + record + " " + why + ": it is set aside as " + aside +
-                           ", and this shell starts an empty record");
+            said.push_back(set_aside_as(told, aside));
             return;
         }
         if (errno != EEXIST) {
-            said.push_back(failure("the record " + record + " " + why +
-                                       ", and cannot be set aside as " + aside,
-                                   errno));
+            said.push_back(not_set_aside(told, aside, errno));
             return;
         }
     }

@@ -93,7 +93,7 @@ struct TraceCase {
 
 std::vector<TraceCase> trace_cases()
 {
-    const auto says = [](std::string pattern) {
+    const auto says = [](const std::string& pattern) {
         return [pattern](const Lines& lines) { return any_line(lines, pattern); };
     };
     const TreeKind variant = TreeKind::variant;

@@ -8,7 +8,8 @@
 // `text`, through the shell's session (naming line `number` in its errors,
 // unless 0) and returns (only the first seven if `brief`, then `recordable`,
 // whether the line's steps are few enough to be recorded had it run in
-// full, and the output of an answer to a quiz):
+// full, `exercise` if the line started or ended an instance, and the output
+// of an answer to a quiz):
 //   line         the line as the address should keep it (a `random` without
 //                a seed gets the seed it ran with, so a link repeats it),
 //                as the session keeps it
@@ -42,10 +43,19 @@
 //   apart        with both: where the trees as they stand first differ
 //                (the first node, level by level, not in the same place
 //                with the same colour), or null when they are alike
+//   exercise     the instance the line `started` (its mode, tree, operation,
+//                case, seed, keys, key, replay line and `exercise` line) or
+//                null; the `grade` of the instance it ended ("right",
+//                "missed", "forfeited", or null) with its `case` and the
+//                case's `tally`; and whether the record of exercises was
+//                `recorded`, changed
+// rb_exercise_cases(), rb_progress(), rb_load_progress(text, length) and
+// rb_reset_progress() tell every case, give the record of exercises (its
+// text and each case's tally), put a kept record in its place, and empty it.
 // rb_state() answers the same for the trees as they stand, running nothing;
 // rb_abandon() breaks off the quiz or the try waiting, as Ctrl-C at the
 // shell's prompt does, and answers in full; rb_reset() starts again from
-// empty trees with no undo history.
+// empty trees with no undo history, keeping the record of exercises.
 //
 // A quiz's steps come with the line that starts it, every one, for the page
 // to show as the answers let them through; the trees and pictures of that

@@ -938,16 +938,38 @@
 
   // --- Help --------------------------------------------------------------
 
+  // What help tells of exercises: how they go, and every case of each tree
+  // and operation (`exercises`, from the library's rb_exercise_cases).
+  function exerciseHelp(exercises) {
+    if (!exercises) return [];
+    const lines = [
+      'exercises (the Exercises panel, or exercise predict|try insert|remove [CASE]',
+      '[seed S]): a small random tree and a key that meets the case; the same seed',
+      'gives the same instance, and the address keeps it. Next: a new instance of the',
+      'case; Answer: its steps, and the instance counts an attempt, not right.',
+      `${exercises.mastery} in a row right at the first try master a case; the browser keeps the`,
+      'record (save it to a file, load it back). The cases:',
+    ];
+    for (const tree of TREE_NAMES) {
+      for (const operation of ['insert', 'remove']) {
+        const named = exercises.cases.filter((one) => one.tree === tree && one.operation === operation);
+        lines.push(`  ${tree} ${operation}: ${named.map((one) => one.case).join(', ')}`);
+        for (const one of named) lines.push(`    ${one.case}: ${one.what}`);
+      }
+    }
+    return lines;
+  }
+
   // What `help` shows on the page: the commands as the page runs them, and
   // what the page itself does. The exercises follow it as links.
   // What `help` shows on the page: the commands the page offers as the
   // shell's table declares them, with the shell's limits (`table`, from the
   // library's rb_commands), and what the page itself does.
-  function helpText(table) {
+  function helpText(table, exercises = null) {
     const { limits } = table;
     return [
       'commands, one a line (# starts a comment):',
-      ...table.commands.map((command) => command.help),
+      ...table.commands.map((command) => command.help).filter((line) => line !== ''),
       'keys run from -2147483648 to 2147483647; equal keys go to the right.',
       `limits: ${limits.keysPerCommand} keys a command, ${limits.treeSize} in the tree; undo ` +
         `reaches back ${limits.undoCommands}`,
@@ -969,6 +991,7 @@
       'undoes the last; Done compares your tree with the algorithm\'s and marks the',
       'first node that differs; Done, keep mine goes on from your tree. Give up',
       'leaves the tree as it was. A try works on one tree: choose it first.',
+      ...exerciseHelp(exercises),
       'exercises to open (each runs its lines and hands over):',
     ].join('\n') + '\n';
   }

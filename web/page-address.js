@@ -76,6 +76,7 @@
       page.showOutput(last);
       page.showTree(true);
       page.showLearning();
+      page.exerciseAfterAddress(ran ? ran.answers : []);
       // A refused address stays in the address bar; else the address is
       // what ran, with the seeds that random used.
       if (!error) writeAddress();

@@ -363,6 +363,7 @@
     page.showOutput(next);
     page.showTree(true);
     showLearning();
+    page.takeExercise(next);
     page.writeAddress();
     ui.tryKey.focus();
   }

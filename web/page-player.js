@@ -218,7 +218,7 @@
 
   function showOutput(answer) {
     const help = Boolean(answer) && answer.verb === 'help';
-    let text = !answer ? '' : help ? model.helpText(state.table) : answer.output;
+    let text = !answer ? '' : help ? model.helpText(state.table, state.library.exercises) : answer.output;
     if (text.length > MAX_OUTPUT_CHARS) {
       text = text.slice(0, MAX_OUTPUT_CHARS) +
         `\n[the page shows the first ${MAX_OUTPUT_CHARS} of ${text.length} characters]\n`;

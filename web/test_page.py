@@ -1601,6 +1601,172 @@ class ExerciseTest(PageCase):
                 self.assertEqual(waiting, [False, True] if 'predict' in href else [True, False])
 
 
+def native_exercise(lines):
+    """What the native shell, quiet and leaving the record of exercises
+    alone, prints for the script."""
+    script = ''.join(line + '\n' for line in lines)
+    return subprocess.run([SHELL, '-q', '--no-record'], input=script.encode(), capture_output=True,
+                          check=False).stdout.decode()
+
+
+def replay_in(output):
+    """The last instance's replay line in the shell's output."""
+    return re.findall(r'^replay: (.*)$', output, re.M)[-1]
+
+
+class ExercisePanelTest(PageCase):
+    """The Exercises panel: the shell's generator and grading in the step
+    player and on the drawing, next and answer, the instance in the
+    address, and the record in the browser's storage, saved and loaded."""
+
+    ORDERS = [  # (tree, mode, operation, case, seed)
+        ('variant', 'predict', 'insert', 'repeated-pass', '5'),
+        ('variant', 'try', 'remove', 'black-counts', '6'),
+        ('textbook', 'predict', 'remove', 'root', '7'),
+        ('textbook', 'try', 'insert', 'outer', '8'),
+    ]
+
+    def setUp(self):
+        self.open([])
+        self.js("localStorage.clear()")
+
+    def start(self, mode, operation, case, seed):
+        from selenium.webdriver.support.ui import Select
+        Select(self.browser.find_element(By.ID, 'exercise-mode')).select_by_value(mode)
+        Select(self.browser.find_element(By.ID, 'exercise-operation')).select_by_value(operation)
+        Select(self.browser.find_element(By.ID, 'exercise-case')).select_by_value(case)
+        field = self.browser.find_element(By.ID, 'exercise-seed')
+        field.clear()
+        field.send_keys(seed)
+        self.browser.find_element(By.CSS_SELECTOR, '#exercise-form button[type=submit]').click()
+
+    def stored(self):
+        return self.js("return localStorage.getItem('red-black-shell.record')")
+
+    def row(self, tree, operation, case):
+        return self.js("""return [...document.querySelectorAll('#exercise-progress tbody tr')]
+            .filter((tr) => tr.dataset.case === arguments[0])
+            .map((tr) => [...tr.cells].map((td) => td.textContent))[0]""", f'{tree} {operation} {case}')
+
+    def test_the_panel_makes_the_shells_instance_for_each_seed(self):
+        for tree, mode, operation, case, seed in self.ORDERS:
+            with self.subTest(case=case):
+                self.open([f'tree {tree}'])
+                self.start(mode, operation, case, seed)
+                line = f'exercise {mode} {operation} {case} seed {seed}'
+                shell = native_exercise([f'tree {tree}', line])
+                self.assertEqual(self.text('exercise-replay'), replay_in(shell))
+                self.assertIn(f'Seed {seed}.', self.text('exercise-said'))
+                self.assertEqual(self.kept()[-1], line)
+                building = replay_in(shell).split('; ')
+                if mode == 'predict':
+                    self.assertIn('\n' + self.text('quiz-question') + '\n', shell)
+                    self.assertFalse(self.browser.find_element(By.ID, 'quiz').get_attribute('hidden'))
+                else:
+                    self.assertEqual(self.drawing(tree), self.learner(building))
+                # The link to the instance opens on the same instance.
+                href = self.js("return document.getElementById('exercise-link').getAttribute('href')")
+                open_page(self.browser, address(fragment=href))
+                self.assertEqual(self.text('exercise-replay'), replay_in(shell))
+
+    def test_grading_next_answer_and_the_record_kept_in_the_browser(self):
+        self.open(['tree textbook'])
+        self.start('predict', 'remove', 'far', '3')
+        lines = ['tree textbook', 'exercise predict remove far seed 3']
+        self.assertTrue(self.browser.find_element(By.ID, 'exercise-next').is_enabled())
+        # Answered by its quiz's own answers, found from the native shell.
+        answers = self.native_right_answers(lines)
+        for answer in answers:
+            self.run_command(answer)
+        self.assertEqual(self.browser.find_element(By.ID, 'exercise-grade').get_attribute('data-grade'), 'right')
+        self.assertIn('Right at the first try: far, 1 in a row', self.text('exercise-grade'))
+        self.assertEqual(self.row('textbook', 'remove', 'far'), ['textbook', 'remove', 'far', '1', '1', '1', ''])
+        self.assertEqual(self.stored(), 'red-black-shell exercise record, version 1\ntextbook remove far 1 1 1\n')
+        # Next: the shell's next instance, whose answer forfeits it.
+        self.browser.find_element(By.ID, 'exercise-next').click()
+        shell = native_exercise(lines + answers + ['next'])
+        self.assertEqual(self.text('exercise-replay'), replay_in(shell))
+        self.browser.find_element(By.ID, 'exercise-answer').click()
+        self.assertEqual(self.browser.find_element(By.ID, 'exercise-grade').get_attribute('data-grade'), 'forfeited')
+        self.assertEqual(self.row('textbook', 'remove', 'far')[3:6], ['2', '1', '0'])
+        # The record survives a reload, and an address's own answers count for nothing.
+        self.open(lines + answers)
+        self.assertEqual(self.row('textbook', 'remove', 'far')[3:6], ['2', '1', '0'])
+        self.assertEqual(self.stored().count('\n'), 2)
+
+    def test_the_record_saved_to_a_file_loads_back_and_a_bad_one_changes_nothing(self):
+        self.open(['tree textbook'])
+        self.start('try', 'remove', 'near', '4')
+        self.browser.find_element(By.ID, 'exercise-answer').click()
+        self.js("document.getElementById('exercise-progress-details').open = true")
+        self.js("""window.savedRecord = null;
+            HTMLAnchorElement.prototype.click = function () {
+              fetch(this.href).then((r) => r.text()).then((text) => { window.savedRecord = [this.download, text]; });
+            };""")
+        self.browser.find_element(By.ID, 'progress-save').click()
+        WebDriverWait(self.browser, 10).until(lambda b: b.execute_script('return window.savedRecord'))
+        name, saved = self.js('return window.savedRecord')
+        self.assertEqual(saved, 'red-black-shell exercise record, version 1\ntextbook remove near 1 0 0\n')
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        good = os.path.join(folder, name)
+        with open(good, 'w') as record:
+            record.write(saved.replace('near 1 0 0', 'near 5 4 3'))
+        bad = os.path.join(folder, 'bad.txt')
+        with open(bad, 'w') as record:
+            record.write('red-black-shell exercise record, version 1\ntextbook remove near 1 2 3\n')
+        self.browser.find_element(By.ID, 'progress-load').send_keys(good)
+        WebDriverWait(self.browser, 10).until(lambda b: self.row('textbook', 'remove', 'near')[3] == '5')
+        self.assertEqual(self.row('textbook', 'remove', 'near')[3:], ['5', '4', '3', 'mastered'])
+        self.browser.find_element(By.ID, 'progress-load').send_keys(bad)
+        WebDriverWait(self.browser, 10).until(lambda b: 'bad.txt is no record' in self.text('progress-said'))
+        self.assertIn('do not add up', self.text('progress-said'))
+        self.assertEqual(self.row('textbook', 'remove', 'near')[3:], ['5', '4', '3', 'mastered'])
+        self.assertIn('near 5 4 3', self.stored())
+
+    def test_a_damaged_record_in_the_browser_is_set_aside(self):
+        self.js("localStorage.setItem('red-black-shell.record', 'scribbled over')")
+        self.open([])
+        said = self.text('progress-said')
+        self.assertIn('red-black-shell.record', said)
+        self.assertIn('set aside as red-black-shell.record.unread', said)
+        self.assertEqual(self.js("return localStorage.getItem('red-black-shell.record.unread')"), 'scribbled over')
+        self.assertEqual(self.row('variant', 'insert', 'uncle')[3], '0')
+
+    def test_help_lists_every_case(self):
+        self.open([])
+        self.run_command('help')
+        shown = self.text('output')
+        shell = native_exercise(['help exercise'])
+        for case in re.findall(r'^  (\S+) {2,}', shell, re.M):
+            self.assertIn(case, shown)
+        self.assertIn('textbook remove: successor, red, black, near, far, absorbed, root', shown)
+
+    @staticmethod
+    def native_right_answers(lines):
+        """The answers the native shell's quiz calls right, one question at a
+        time: each choice, or key, tried after the right ones before it."""
+        answers = []
+        while True:
+            output = native_exercise(lines + answers)
+            waiting = output.rfind('\nthe input ended: the quiz stops')
+            if waiting < 0:
+                return answers
+            menu = output[output.rfind('\n', 0, waiting) + 1:waiting]
+            if menu == 'answer with its key':
+                tried = re.findall(r'\d+', replay_in(output).split('; ')[2])
+            else:
+                tried = menu.split(', or ')[1].split(', ')
+            for word in tried:
+                after = native_exercise(lines + answers + [word])
+                verdict = after[after.rfind('\nanswer: ') + 1:].split('\n')[1]
+                if verdict == 'right':
+                    answers.append(word)
+                    break
+            else:
+                raise AssertionError(f'no answer is right after {answers}')
+
+
 class ReplayTest(PageCase):
     """A link whose last quiz or try is run again to take it up: under the
     choice of trees it ran under, to the trees, verdicts and counts of the

@@ -33,6 +33,10 @@ enum class Verb {
     redo,
     clear,
     help,
+    exercise, // exercise predict|try insert|remove [CASE] [seed S]
+    next,
+    answer,
+    progress,
     quit,
 };
 
@@ -47,7 +51,7 @@ struct KeyRange {
 
 // What `help` tells of: every command, or how one of the ways of learning
 // by doing goes.
-enum class HelpTopic { commands, predict, attempt };
+enum class HelpTopic { commands, predict, attempt, exercise };
 
 struct Command {
     Verb verb = Verb::none;
@@ -61,6 +65,9 @@ struct Command {
     bool has_seed = false;        // random: whether a seed was given
     std::uint64_t seed = 0;
     HelpTopic topic = HelpTopic::commands; // help
+    bool quiz = false;                     // exercise: predict (else try); insert: `inserting`
+    std::string case_word;                 // exercise: the case named, or empty; seed: `seed`
+    bool reset = false;                    // progress reset
 };
 
 // Reads one line: its first word names the command, the words after it are

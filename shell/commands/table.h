@@ -26,7 +26,9 @@ enum class Takes {
     tree_choice,   // tree variant|textbook|both
     view_choice,   // view rb|234|both
     count_seed,    // random N [SEED]
-    topic,         // help [predict|try]
+    topic,         // help [predict|try|exercise]
+    exercise,      // exercise predict|try insert|remove [CASE] [seed S]
+    reset_or_not,  // progress [reset]
 };
 
 // Where, besides at the prompt, a command may run. Those that run during a

@@ -6,6 +6,7 @@
 
 #include "commands/table.h"
 #include "core/shell_limits.h"
+#include "exercise/exercise_text.h"
 #include "learn/quiz_driver.h"
 #include "learn/try_driver.h"
 #include "show/shown_trees.h"
@@ -15,12 +16,13 @@ namespace rbshell {
 namespace {
 
 // A line for each command in the table, but quit, which the line above
-// them names.
+// them names, and those with no help of their own, which the line before
+// them names with its own command.
 std::string command_lines()
 {
     std::string lines;
     for (const CommandSpec& command : COMMANDS) {
-        if (command.verb == Verb::quit) {
+        if (command.verb == Verb::quit || command.help.empty()) {
             continue;
         }
         lines += help_line(command) + "\n";
@@ -37,6 +39,9 @@ std::string help_text(HelpTopic topic)
     }
     if (topic == HelpTopic::attempt) {
         return TryDriver::help();
+    }
+    if (topic == HelpTopic::exercise) {
+        return exercise_help();
     }
     const auto number = [](std::size_t value) { return std::to_string(value); };
     return std::string(

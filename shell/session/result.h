@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "exercise/reply.h"
 #include "learn/awaiting.h"
 #include "learn/verdict.h"
 #include "show/trace.h"
@@ -66,6 +67,9 @@ struct Result {
     // What a quiz said to the line: its verdict on the answer and the score
     // of each quiz the line ended.
     QuizReply quiz;
+    // What an exercise line did: the instance started, the grade of the
+    // one ended, and whether the record of attempts changed.
+    ExerciseReply exercise;
     // What a try's done said, as a record, when the line was done.
     std::optional<TryVerdict> attempt;
 
@@ -84,6 +88,7 @@ struct Result {
         cost = {};
         waiting = {};
         quiz = {};
+        exercise = {};
         attempt = {};
     }
 };

@@ -46,5 +46,7 @@ std::size_t Session::undo_bytes() const
 Awaiting Session::awaiting() const { return impl->awaiting(); }
 Waiting Session::waiting() const { return impl->waiting(); }
 TreeShape Session::shape(TreeKind which) const { return shape_of(root(which)); }
+const Progress& Session::progress() const { return impl->record; }
+Progress& Session::progress() { return impl->record; }
 
 } // namespace rbshell

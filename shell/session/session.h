@@ -53,6 +53,7 @@
 #include "core/shell_limits.h"
 #include "core/view.h"
 #include "core/which_tree.h"
+#include "exercise/progress.h"
 #include "learn/awaiting.h"
 #include "session/result.h"
 #include "show/trace.h"
@@ -146,6 +147,12 @@ public:
 
     // A tree as it stands, in plain form.
     TreeShape shape(TreeKind which = TreeKind::variant) const;
+
+    // The record of exercises: each case's attempts and grades. A front end
+    // puts in the record it kept, and keeps it again once a line changed
+    // it (Result::exercise.recorded), saying so with Progress::kept().
+    const Progress& progress() const;
+    Progress& progress();
 
 private:
     std::unique_ptr<Runner> impl;

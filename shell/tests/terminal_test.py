@@ -430,6 +430,25 @@ class Terminal(unittest.TestCase):
         self.assertIn("right: the same shape and colours as the variant's tree", seen)
         self.assertEqual(shell.leave(), 0)
 
+    def test_an_exercise_at_a_terminal_and_progress_reset_asks_y_or_n(self):
+        with tempfile.TemporaryDirectory() as state:
+            shell = Shell(self, "--color=never", env={"XDG_STATE_HOME": state})
+            seen = shell.command("exercise predict insert uncle seed 3", "replay: ", ANSWER_PROMPT)
+            self.assertIn("exercise: predict each step of insert", seen)
+            shell.command("stop", "exercise missed: uncle")
+            shell.command("progress reset", "empty the record of 1 attempts? (y or n)", "y or n> ")
+            shell.command("n", "the record is kept as it was")
+            self.assertRegex(shell.command("progress", "uncle"), r"uncle +1 +0 +0")
+            shell.command("progress reset", "attempts?", "y or n> ")
+            shell.type(CTRL_C)
+            shell.expect("the record is kept as it was")
+            shell.expect(PROMPT)
+            shell.command("progress reset", "attempts?", "y or n> ")
+            shell.command("y", "the record is empty")
+            self.assertEqual(shell.leave(), 0)
+            with open(os.path.join(state, "red-black-shell", "record")) as record:
+                self.assertEqual(record.read(), "red-black-shell exercise record, version 1\n")
+
     def test_ctrl_c_drops_a_half_typed_move_or_answer_and_at_an_empty_line_breaks_off(self):
         # (lines that start the wait, each with the prompt after it, the
         # wait's prompt, a line half typed, a line then typed and what it

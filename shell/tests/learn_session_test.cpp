@@ -568,7 +568,7 @@ TEST(Predict, StopShowsTheRestAndTheScoreOfWhatWasAnswered)
                               "textbook: insert 4\n"
                               "  linked 4 as the right child of 3, coloured red\n"
                               "    the parent 3(R) and the uncle 1(R) are red: both made black, "
-                              "the grandparent 2 made red; the pass goes on from the grandparent\n"
+                              "the grandparent 2 made red; the fix-up goes on from the grandparent\n"
                               "    the root 2 made black\n"
                               "score on the textbook tree: 0 of 0 right; 2 questions not "
                               "answered\n");

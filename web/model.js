@@ -637,7 +637,7 @@
       marks.absent.push({ ...blackMax, name: 'path-most', text: `most: ${blackMax.count} black` });
       said.push(`Paths down to an absent child meet ${blackMin.count} to ${blackMax.count} black nodes.`);
     }
-    if (said.length === 0) said.push('Check found every red-black rule holding.');
+    if (said.length === 0) said.push('Every red-black rule holds.');
     return { marks, said: said.join(' ') };
   }
 

@@ -363,7 +363,7 @@ test('check\'s findings become marks on the nodes and edges it names', () => {
     assert.deepEqual(byId(marks.edges), edges, `${name}: edges`);
     assert.deepEqual(marks.absent.map((mark) => [mark.name, mark.id, mark.left, mark.text]), absent,
       `${name}: absent children`);
-    assert.equal(said.includes('every red-black rule holding'), name === 'every rule holds' ||
+    assert.equal(said.includes('Every red-black rule holds'), name === 'every rule holds' ||
       name === 'black counts that agree', name);
     // The legend names every mark drawn, each in words, and no other.
     const drawnNames = new Set([...marks.nodes.values(), ...marks.edges.values()].flat()

@@ -1069,10 +1069,10 @@ class ComparisonTest(PageCase):
         self.assertEqual(self.browser.execute_script(
             "return document.querySelectorAll('#textbook-drawing [data-marks~=red-red]').length"), 0)
         self.assertIn('1 red node(s) with a red child', self.text('variant-check'))
-        self.assertIn('every red-black rule holding', self.text('textbook-check'))
+        self.assertEqual(self.text('textbook-check'), 'Check: Every red-black rule holds.')
         status = self.text('status')
         self.assertIn('Check of the variant: 1 red node(s)', status)
-        self.assertIn('Check of the textbook tree: Check found every red-black rule holding', status)
+        self.assertIn('Check of the textbook tree: Every red-black rule holds.', status)
         for tree in ('variant', 'textbook'):
             self.assertRegex(self.text(f'{tree}-summary'), f'^Drawn: the {tree}( tree)? as it stands, 7 keys, height 3')
         # Find rings the key in both, and says where it is in each.

@@ -225,7 +225,7 @@ void Runner::insert_key(Change& change, std::int32_t key)
 
 // Both trees hold the same keys, so a key is absent from both or neither.
 // The tree chosen (the variant, when both are) writes the line for an
-// absent key, up to MAX_ABSENT_LINES of them. Only the variant's removal of
+// absent key, up to MAX_ABSENT_LINES of them, unless a quiz shows it. Only the variant's removal of
 // an absent key changes anything, and only it is watched for that.
 void Runner::remove_key(Change& change, std::int32_t key)
 {
@@ -234,7 +234,8 @@ void Runner::remove_key(Change& change, std::int32_t key)
         find_key(trees.root(TreeKind::variant), key) == nullptr) {
         change.watch.note(trees.variant.tree(), key);
     }
-    const bool said = change.absent < MAX_ABSENT_LINES;
+    // A quiz shows the line with the step that finds the key absent.
+    const bool said = change.absent < MAX_ABSENT_LINES && !change.quizzed;
     const TreeKind says = chosen();
     Removal done;
     for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {

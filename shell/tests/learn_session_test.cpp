@@ -462,7 +462,8 @@ TEST(Predict, AWrongAnswerShowsTheStepWithItsReason)
 }
 
 // What the command showed besides its steps would give answers away: the
-// line for an absent key, and the picture, come after the score.
+// line for an absent key comes with the step that finds it absent, and the
+// picture after the score.
 TEST(Predict, WhatTheCommandShowedComesAfterTheScore)
 {
     rbshell::Options options;
@@ -475,15 +476,15 @@ TEST(Predict, WhatTheCommandShowedComesAfterTheScore)
     EXPECT_EQ(first.output.find("Node does not exist"), std::string::npos);
     EXPECT_EQ(first.output.find("——— 20(B)"), std::string::npos);
     EXPECT_EQ(first_line(first.output), "remove 25");
+    EXPECT_EQ(lines_of(session.run("absent").output).at(2), "Node does not exist in the tree");
     std::string last;
-    for (const char* answer : {"absent", "yes", "inner", "ends", "no", "no"}) {
+    for (const char* answer : {"yes", "inner", "ends", "no", "no"}) {
         last = session.run(answer).output;
     }
     EXPECT_EQ(last, "answer: no\n"
                     "right\n"
                     "  pass 3 of 3 from 20: changes nothing\n"
                     "score: 6 of 6 right\n"
-                    "Node does not exist in the tree\n"
                     "line 3, remove 25:\n" +
                         shell_test::reference_picture({10, 20, 30, 40, 50, 60}, {25}));
 }
@@ -583,19 +584,21 @@ TEST(Predict, StopShowsTheRestAndTheScoreOfWhatWasAnswered)
 TEST(Predict, AbandonedQuizzesShowTheRestAndWhatWasHeld)
 {
     for (const Abandon why : {Abandon::interrupted, Abandon::input_ended}) {
-        Session session(typed_options());
-        run_lines(session, {"insert 2 1 3", "predict on", "remove 9"});
-        session.run("absent");
+        Session session{rbshell::Options()};
+        run_lines(session, {"insert 2 1 3", "predict on", "insert 4"});
+        session.run("yes");
         Result result;
         session.abandon(result, why);
         const std::string said = why == Abandon::interrupted ? "interrupted" : "the input ended";
         EXPECT_EQ(result.output,
                   said + ": the quiz stops; the rest of the steps, and the score of what was "
                          "answered\n"
-                         "  pass 1 of 2 from 3: changes nothing\n"
-                         "  pass 2 of 2 from 2: changes nothing\n"
-                         "score: 1 of 1 right; 2 questions not answered\n"
-                         "Node does not exist in the tree\n");
+                         "    the parent 3(R) and the uncle 1(R) are red: both made black, the "
+                         "grandparent 2 made red; the pass goes on from the grandparent\n"
+                         "    the root 2 made black\n"
+                         "  pass 2 of 2 from 4: changes nothing\n"
+                         "score: 1 of 1 right; 3 questions not answered\n" +
+                      shell_test::reference_picture({2, 1, 3, 4}));
         EXPECT_EQ(session.awaiting(), Awaiting::command);
         // Nothing waits now: breaking off again shows nothing.
         session.abandon(result, why);

@@ -38,6 +38,14 @@ constexpr std::size_t UNDO_BYTES = 512U << 20U;
 // goes on to the end.
 constexpr std::size_t MAX_TRACED_STEPS = 10'000;
 
+// `export ... steps` draws each step of the last command that changed the
+// trees: the session keeps those steps, each with the tree as it stood,
+// while that command's trees hold at most EXPORT_TREE_KEYS keys all through
+// it and it takes at most EXPORT_STEPS steps on both trees together. A
+// larger command keeps none, and costs nothing for them.
+constexpr std::size_t EXPORT_TREE_KEYS = 300;
+constexpr std::size_t EXPORT_STEPS = 2000;
+
 // A command shows the line the tree writes for an absent key this many
 // times at most, then one line with the count of the rest.
 constexpr std::size_t MAX_ABSENT_LINES = 10;

@@ -120,6 +120,7 @@ void Runner::clear(const Command& /*command*/)
 {
     const std::size_t cleared = size();
     if (cleared > 0) {
+        kept.changed_without_steps(change_line());
         trees.each([](auto& journal) { journal.clear(); });
         spent[0].keys = cleared;
         spent[1].keys = cleared;
@@ -144,6 +145,7 @@ void Runner::start_command(std::size_t changes)
     spent[0].copied = trees.variant.copied();
     spent[1].copied = trees.textbook.copied();
     comparing = shown == Shown::both;
+    kept.begin(size() + (command.verb == Verb::remove ? 0 : changes));
     for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
         records.at(index_of(tree)).clear();
         if (traced(tree) || logging(tree)) {
@@ -153,12 +155,13 @@ void Runner::start_command(std::size_t changes)
     set_observers();
 }
 
-// An observer is set on a tree only while its steps are traced, compared
-// or logged for a quiz, so that the tree does no reporting work otherwise.
+// An observer is set on a tree only while its steps are traced, compared,
+// logged for a quiz or kept for export, so that the tree does no reporting
+// work otherwise.
 void Runner::set_observers()
 {
     for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
-        const bool observed = traced(tree) || comparing || logging(tree);
+        const bool observed = traced(tree) || comparing || logging(tree) || kept.gathering();
         trees.set_observer(tree, observed ? [this, tree](const Step& step) { observe(tree, step); }
                                           : std::function<void(const Step&)>());
     }
@@ -259,6 +262,7 @@ void Runner::finish_command(bool differs, bool drawn)
         result->changed = true;
         keep_command();
     } else {
+        kept.drop();
         trees.each([](auto& journal) { journal.take_back(); });
     }
     if (drawn && !options.quiet) {
@@ -270,6 +274,11 @@ void Runner::finish_command(bool differs, bool drawn)
 // keeps the learner's tree in place of the algorithm's.
 void Runner::keep_command()
 {
+    if (learners.variant != nullptr || learners.textbook != nullptr) {
+        kept.changed_without_steps(change_line());
+    } else {
+        kept.keep(change_line());
+    }
     if (learners.variant != nullptr) {
         const std::size_t keys = trees.variant.size();
         trees.variant.take_back();
@@ -291,10 +300,21 @@ void Runner::keep_command()
 
 // Each step of a traced tree is traced, with the rules it broke; the steps
 // of each key are kept while the trees' steps are compared, and logged with
-// the rules they broke for a quiz. One record serves them all.
+// the rules they broke for a quiz. One record serves them all. The steps
+// kept for export have a record of their own, with the tree, and their
+// words are written when they are exported.
 void Runner::observe(TreeKind tree, const Step& step)
 {
     const Node* root = trees.root(tree);
+    if (kept.gathering()) {
+        kept.add(record_step(step, tree, root, key_now, true));
+        if (!kept.gathering()) {
+            set_observers();
+        }
+    }
+    if (!(traced(tree) || comparing || logging(tree))) {
+        return;
+    }
     const bool tracing = traced(tree) && within_trace_limit();
     const bool logged = logging(tree);
     std::vector<RuleBreak> breaks;

@@ -87,6 +87,7 @@ void Runner::finish_try()
     command.verb = learners.inserting ? Verb::insert : Verb::remove;
     command.keys.assign(1, KeyRange{learners.key, learners.key});
     command.key_count = 1;
+    tried_line = (learners.inserting ? "insert " : "remove ") + std::to_string(learners.key);
     trace_hidden = true;
     if (learners.inserting) {
         insert_keys();
@@ -94,6 +95,7 @@ void Runner::finish_try()
         remove_keys();
     }
     trace_hidden = false;
+    tried_line.clear();
     learners = {};
 }
 

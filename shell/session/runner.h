@@ -21,6 +21,8 @@
 #include "commands/command.h"
 #include "core/step_record.h"
 #include "core/which_tree.h"
+#include "export/document.h"
+#include "export/kept_steps.h"
 #include "learn/quiz_driver.h"
 #include "learn/rule_watch.h"
 #include "learn/try_driver.h"
@@ -78,8 +80,15 @@ public:
     void undo(const Command& command);
     void redo(const Command& command);
     void clear(const Command& command);
+    void export_file(const Command& command);
     void help(const Command& command);
     void quit(const Command& command);
+
+    // Export (session/exporting.cpp): the file `request` asks for, of the
+    // trees shown or the steps of the last change, into `text`; false with
+    // the message in `error`. The same for the shell's export and the page.
+    bool export_text(const ExportRequest& request, std::size_t width, std::string& text,
+                     std::string& error) const;
 
     Options options;
     Trees trees;
@@ -167,6 +176,14 @@ private:
     bool trace_hidden = false;   // the trace stays out of the output: the quiz, or the verdict
                                  // of a try, shows the steps
     TryDriver::Outcome learners; // done keep: the learner's tree, put in as the command ends
+    std::string tried_line;      // done: the try's command, as the steps kept name it
+
+    // The steps of the last command that changed the trees, for export.
+    KeptSteps kept;
+    // The command running as the steps kept name it.
+    std::string change_line() const;
+    bool export_document(const ExportRequest& request, Document& document,
+                         std::string& error) const;
 };
 
 } // namespace rbshell

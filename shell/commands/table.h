@@ -23,7 +23,8 @@ enum class Takes {
     try_operation, // try insert 5, try remove 5
     tree_choice,   // tree variant|textbook|both
     count_seed,    // random N [SEED]
-    topic,         // help [predict|try]
+    topic,         // help [predict|try|export]
+    export_words,  // export FORMAT FILE [nil] [steps] [--force]
 };
 
 // Where, besides at the prompt, a command may run. Those that run during a

@@ -40,8 +40,11 @@ const std::array<CommandSpec, COMMAND_COUNT> COMMANDS{{
      During::prompt_only, false, &Runner::redo},
     {Verb::clear, "clear", Takes::nothing, "clear", "empty the tree", During::prompt_only, false,
      &Runner::clear},
-    {Verb::help, "help", Takes::topic, "help [predict|try]",
-     "this text, or how a quiz or a try goes", During::quiz_and_try, false, &Runner::help},
+    {Verb::export_file, "export", Takes::export_words, "export F FILE",
+     "write the tree to FILE as text, svg, dot or tikz (help export)", During::prompt_only, false,
+     &Runner::export_file},
+    {Verb::help, "help", Takes::topic, "help [predict|try|export]",
+     "this text, or how a quiz, a try or export goes", During::quiz_and_try, false, &Runner::help},
     {Verb::quit, "quit", Takes::nothing, "quit", "leave (so does the input's end)",
      During::quiz_and_try, false, &Runner::quit},
 }};

@@ -6,6 +6,7 @@
 
 #include "commands/table.h"
 #include "core/shell_limits.h"
+#include "export/export.h"
 #include "learn/quiz_driver.h"
 #include "learn/try_driver.h"
 #include "show/shown_trees.h"
@@ -18,12 +19,13 @@ namespace {
 constexpr std::size_t USAGE_COLUMNS = 16;
 
 // A line for each command in the table, but quit, which the line above
-// them names.
+// them names, and help, which the last line of the text names with its
+// topics.
 std::string command_lines()
 {
     std::string lines;
     for (const CommandSpec& command : COMMANDS) {
-        if (command.verb == Verb::quit) {
+        if (command.verb == Verb::quit || command.verb == Verb::help) {
             continue;
         }
         std::string usage = "  " + std::string(command.usage);
@@ -43,6 +45,9 @@ std::string help_text(HelpTopic topic)
     if (topic == HelpTopic::attempt) {
         return TryDriver::help();
     }
+    if (topic == HelpTopic::exporting) {
+        return export_help();
+    }
     const auto number = [](std::size_t value) { return std::to_string(value); };
     return std::string(
                "This is not the textbook red-black tree: its insertion runs the fix-up pass\n"
@@ -59,7 +64,8 @@ std::string help_text(HelpTopic topic)
            with_thousands(tallest_drawable_path()) + ". A change draws the tree up to " +
            number(AUTO_PICTURE_LIMIT) + " keys.\nundo reaches back " + number(UNDO_COMMANDS) +
            " commands while what it keeps of them fits in " + in_mebibytes(UNDO_BYTES) +
-           ";\nthe trace stops after " + number(MAX_TRACED_STEPS) + " lines.\n";
+           ";\nthe trace stops after " + number(MAX_TRACED_STEPS) +
+           " lines. More: help predict, help try, help export.\n";
 }
 
 } // namespace rbshell

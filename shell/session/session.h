@@ -142,6 +142,11 @@ public:
     // A tree as it stands, in plain form.
     TreeShape shape(TreeKind which = TreeKind::variant) const;
 
+    // The file `export` would write for `request` (see `help export`), of
+    // the trees shown or the steps of the last change, for a front end that
+    // saves it itself; false with a one-line message in `error`.
+    bool exported(const ExportRequest& request, std::string& text, std::string& error) const;
+
 private:
     std::unique_ptr<Runner> impl;
 };

@@ -701,7 +701,7 @@ TEST(Help, PredictAndTryEachHaveAParagraph)
         }
     }
     EXPECT_EQ(session.run("help me").errors,
-              std::vector<std::string>{"help takes predict, try or nothing, found \"me\""});
+              std::vector<std::string>{"help takes predict, try, export or nothing, found \"me\""});
 }
 
 // ---------------------------------------------------------------------------

@@ -672,7 +672,7 @@ TEST(Commands, HelpFitsOneScreen)
     for (const char* word :
          {"insert", "remove", "print", "report", "check", "steps", "predict on|off",
           "try insert K, try remove K", "tree variant|textbook|both", "random", "undo", "clear",
-          "help [predict|try]", "quit"}) {
+          "export F FILE", "help predict, help try, help export", "quit"}) {
         EXPECT_NE(help.find(word, commands), std::string::npos) << word;
     }
     std::istringstream lines(help);

@@ -270,29 +270,10 @@ void Runner::finish_command(bool differs, bool drawn)
     }
 }
 
-// Each tree keeps the command, but the tree tried with done keep, which
-// keeps the learner's tree in place of the algorithm's.
 void Runner::keep_command()
 {
-    if (learners.variant != nullptr || learners.textbook != nullptr) {
-        kept.changed_without_steps(change_line());
-    } else {
-        kept.keep(change_line());
-    }
-    if (learners.variant != nullptr) {
-        const std::size_t keys = trees.variant.size();
-        trees.variant.take_back();
-        trees.variant.replace(std::move(learners.variant), keys);
-    } else {
-        trees.variant.keep();
-    }
-    if (learners.textbook != nullptr) {
-        const std::size_t keys = trees.textbook.size();
-        trees.textbook.take_back();
-        trees.textbook.replace(std::move(learners.textbook), keys);
-    } else {
-        trees.textbook.keep();
-    }
+    kept.keep(change_line());
+    trees.each([](auto& journal) { journal.keep(); });
     spent[0].written = trees.variant.written();
     spent[1].written = trees.textbook.written();
     keep_within_budget();

@@ -61,6 +61,8 @@ public:
     Awaiting awaiting() const;
     // The keys the trees hold.
     std::size_t size() const { return trees.variant.size(); }
+    // The keys of the trees as they are shown: during a try, the learner's.
+    std::size_t keys_shown() const;
     std::size_t undo_depth() const;
     // A tree's root as the commands show it: during a try, the learner's.
     const Node* root(TreeKind tree) const;
@@ -139,8 +141,10 @@ private:
     void note_unquizzed();
     bool logging(TreeKind tree) const;
     void take_move();
+    void draw_learners_tree();
+    void take_back_try();
     void finish_try();
-    TryDriver::Showing showing() const;
+    void keep_learners_tree(TreeKind tried, bool inserting, std::int32_t key);
     std::string caption_text() const;
 
     void observe(TreeKind tree, const Step& step);
@@ -172,11 +176,10 @@ private:
     std::array<std::vector<StepRecord>, 2> records; // of the key being compared
     bool comparing = false;                         // each key's steps on the two trees
 
-    bool quizzing = false;       // the command's steps are logged for a quiz
-    bool trace_hidden = false;   // the trace stays out of the output: the quiz, or the verdict
-                                 // of a try, shows the steps
-    TryDriver::Outcome learners; // done keep: the learner's tree, put in as the command ends
-    std::string tried_line;      // done: the try's command, as the steps kept name it
+    bool quizzing = false;     // the command's steps are logged for a quiz
+    bool trace_hidden = false; // the trace stays out of the output: the quiz, or the verdict
+                               // of a try, shows the steps
+    std::string tried_line;    // done: the try's command, as the steps kept name it
 
     // The steps of the last command that changed the trees, for export.
     KeptSteps kept;

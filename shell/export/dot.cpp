@@ -46,21 +46,31 @@ std::string absent_child(std::size_t parent, std::size_t absent, bool nil)
            (nil ? ";\n" : " [style=invis];\n");
 }
 
-// The node's children, left first; an absent one stands in its place
-// while the node has another child, or when the empty leaves are drawn.
+// An unseen node between a node's two children, straight below it, which
+// holds the node over the gap between them: so the left child is laid left
+// of it and the right child right of it, whatever their subtrees.
+std::string middle(std::size_t at)
+{
+    const std::string name = "m" + std::to_string(at);
+    return "  " + name + " [style=invis, label=\"\", width=0.1];\n  n" + std::to_string(at) +
+           " -> " + name + " [style=invis, weight=100];\n";
+}
+
+// The node's children, left first, with the unseen middle between them;
+// an absent one stands in its place while the node has another child, or
+// when the empty leaves are drawn.
 std::string children(const TreeShape& tree, std::size_t at, bool nil, std::size_t& absent)
 {
     const ShapeNode& node = tree.nodes[at];
-    const bool leaf = node.left < 0 && node.right < 0;
-    std::string text;
-    for (const std::int32_t child : {node.left, node.right}) {
-        if (child >= 0) {
-            text += "  n" + std::to_string(at) + " -> n" + std::to_string(child) + ";\n";
-        } else if (nil || !leaf) {
-            text += absent_child(at, absent++, nil);
-        }
+    if (!nil && node.left < 0 && node.right < 0) {
+        return "";
     }
-    return text;
+    const auto child_line = [&](std::int32_t child) {
+        return child >= 0 ? "  n" + std::to_string(at) + " -> n" + std::to_string(child) + ";\n"
+                          : absent_child(at, absent++, nil);
+    };
+    const std::string left = child_line(node.left);
+    return left + middle(at) + child_line(node.right);
 }
 
 std::string graph(const Figure& figure, const std::string& name, bool nil)

@@ -3,8 +3,9 @@
 // colour (with a dashed outline, for print) and black nodes another. Every
 // node's two children are listed left first, an absent one held by an
 // invisible placeholder (or, with the empty leaves, by a small black
-// square), and the graph orders them as listed: so dot lays every left
-// child left of its parent and every right child right of it.
+// square), and the graph orders them as listed, with an unseen node
+// between them straight below the parent: so dot lays every left child
+// left of its parent and every right child right of it.
 
 #ifndef RED_BLACK_SHELL_EXPORT_DOT_H
 #define RED_BLACK_SHELL_EXPORT_DOT_H

@@ -46,30 +46,6 @@ std::string number(double value)
     return shown;
 }
 
-std::string escaped(std::string_view text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 // A drawing at the origin, with its size.
 struct Box {
     double width = 0;
@@ -194,7 +170,7 @@ Box figure_box(const Figure& figure, bool nil, std::size_t step)
     for (const std::string& line : lines) {
         top += CAPTION_LINE;
         box.body += "<text x=\"" + number(MARGIN) + "\" y=\"" + number(top) +
-                    "\" font-size=\"13\">" + escaped(line) + "</text>\n";
+                    "\" font-size=\"13\">" + xml_escaped(line) + "</text>\n";
     }
     double widest = tree_width;
     for (const std::string& line : lines) {
@@ -222,6 +198,30 @@ std::string svg_head(double width, double height)
 }
 
 } // namespace
+
+std::string xml_escaped(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
 
 // The trees side by side; the steps one below the other.
 std::string svg_file(const Document& document)

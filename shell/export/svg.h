@@ -10,6 +10,7 @@
 #define RED_BLACK_SHELL_EXPORT_SVG_H
 
 #include <string>
+#include <string_view>
 
 #include "export/document.h"
 
@@ -23,6 +24,9 @@ std::string svg_file(const Document& document);
 // One tree as an <svg> element of its own, its group carrying data-tree,
 // for a page to hold inline; no caption.
 std::string svg_element(const Figure& figure, bool nil);
+
+// `text` as XML and HTML hold it: &, <, > and " written as entities.
+std::string xml_escaped(std::string_view text);
 
 } // namespace rbshell
 

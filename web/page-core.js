@@ -7,6 +7,7 @@
 //   page-input.js     the input line, its history, the choice of trees, the page's keys
 //   page-learning.js  predict and try: the quiz's and the try's panels
 //   page-address.js   the address: run in slices, written back, mended
+//   page-export.js    the Export buttons, the empty leaves, the Worksheet form
 //   page.js           the wiring, and the start
 // What needs no document (layout, the view, the tree at each step, marks,
 // the address, help) is in model.js.
@@ -164,6 +165,9 @@
     const abandon = module.cwrap('rb_abandon', 'number', []);
     const reset = module.cwrap('rb_reset', null, []);
     const commands = module.cwrap('rb_commands', 'number', []);
+    const exported = module.cwrap('rb_export', 'number', ['string']);
+    const worksheet = module.cwrap('rb_worksheet', 'number',
+      ['string', 'number', 'string', 'string', 'number']);
     const decode = (pointer) => JSON.parse(module.UTF8ToString(pointer));
     const encoder = new TextEncoder();
     // The commands the page offers and the shell's limits, from its table.
@@ -192,6 +196,16 @@
       },
       abandon() {
         return model.readAnswer(decode(abandon()));
+      },
+      // The file the shell's export writes for `words` ("svg nil steps"):
+      // {text} or {error}.
+      exportFile(words) {
+        return decode(exported(words));
+      },
+      // The sheet and key `red-black-shell --worksheet` writes:
+      // {sheet, answers, names} or {error}.
+      worksheet({ seed, count, tree, kinds, latex }) {
+        return decode(worksheet(seed, count, tree, kinds, latex ? 1 : 0));
       },
       reset,
     };

@@ -73,11 +73,11 @@ public:
         std::string text;
         for (const PlacedNode& node : layout.nodes) {
             if (node.parent >= 0) {
-                text += edge(at(node.x, node.depth, top), parent_at(node.parent, top));
+                text += edge(at(node.x, node.depth, top), parent_at(parent_of(node.parent), top));
             }
         }
         for (const PlacedLeaf& leaf : layout.leaves) {
-            text += edge(at(leaf.x, leaf.depth, top), parent_at(leaf.parent, top));
+            text += edge(at(leaf.x, leaf.depth, top), parent_at(parent_of(leaf.parent), top));
         }
         for (const PlacedLeaf& leaf : layout.leaves) {
             text += leaf_element(leaf, top);
@@ -94,10 +94,13 @@ private:
         return {MARGIN + 8 + x * size.column,
                 top + MARGIN + size.radius + static_cast<double>(depth) * size.row};
     }
-    Point parent_at(std::int32_t parent, double top) const
+    Point parent_at(const PlacedNode& node, double top) const
     {
-        const PlacedNode& node = layout.nodes[static_cast<std::size_t>(parent)];
         return at(node.x, node.depth, top);
+    }
+    const PlacedNode& parent_of(std::int32_t parent) const
+    {
+        return layout.nodes[static_cast<std::size_t>(parent)];
     }
     static std::string edge(Point child, Point parent)
     {

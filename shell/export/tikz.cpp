@@ -31,6 +31,7 @@ constexpr double ROW = 1.2;
 
 std::string cm(double value)
 {
+    value = value == 0 ? 0.0 : value; // no "-0.00" for the root's row
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", value);
     return text;
@@ -65,15 +66,16 @@ std::string tree_lines(const Layout& layout, const std::string& prefix, double s
         text += "\\node[rb nil] (" + prefix + "nil" + std::to_string(i) + ") at " +
                 coordinate(layout, leaf.x, leaf.depth, shift) + " {};\n";
     }
+    const auto edge = [&prefix](std::int32_t parent, const std::string& child) {
+        return "\\draw (" + prefix + std::to_string(parent) + ") -- (" + prefix + child + ");\n";
+    };
     for (std::size_t i = 0; i < layout.nodes.size(); ++i) {
         if (layout.nodes[i].parent >= 0) {
-            text += "\\draw (" + prefix + std::to_string(layout.nodes[i].parent) + ") -- (" +
-                    prefix + std::to_string(i) + ");\n";
+            text += edge(layout.nodes[i].parent, std::to_string(i));
         }
     }
     for (std::size_t i = 0; i < layout.leaves.size(); ++i) {
-        text += "\\draw (" + prefix + std::to_string(layout.leaves[i].parent) + ") -- (" + prefix +
-                "nil" + std::to_string(i) + ");\n";
+        text += edge(layout.leaves[i].parent, "nil" + std::to_string(i));
     }
     return text;
 }

@@ -73,6 +73,7 @@ bool Runner::export_document(const ExportRequest& request, Document& document,
     return error.empty();
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the file's text, then the error.
 bool Runner::export_text(const ExportRequest& request, std::size_t width, std::string& text,
                          std::string& error) const
 {

@@ -1,18 +1,26 @@
 // The steps of the last command that changed the trees, each with the tree
-// as it stood, kept for `export ... steps`: while a command runs its steps
-// gather; once it has changed the trees they become the last change's, and
-// a command that changed nothing leaves the last change's as they were.
-// Only a command on small trees gathers any (EXPORT_TREE_KEYS), so that on
-// a large tree the session sets no observer for them.
+// as it stood, for `export ... steps`. A command on small trees (at most
+// EXPORT_TREE_KEYS keys all through it) keeps a copy of each tree as it
+// was before it, and its keys; the steps are made from them when they are
+// first asked for, by running the keys again through copies of the trees,
+// with an observer that records each step and the tree then. So no command
+// sets an observer for them, and one on a large tree keeps nothing at all.
+// A command that changed nothing leaves the last change's steps as they
+// were.
 
 #ifndef RED_BLACK_SHELL_KEPT_STEPS_H
 #define RED_BLACK_SHELL_KEPT_STEPS_H
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "commands/command.h"
 #include "core/step_record.h"
+#include "core/which_tree.h"
+#include "session/trees.h"
 
 namespace rbshell {
 
@@ -25,35 +33,53 @@ enum class StepsKept {
     no_steps,  // the change was undo, redo or clear, or a tree repaired by hand
 };
 
+// The keys a command ran, in order: its ranges, or `random`'s count of keys
+// from its seed.
+struct ChangeKeys {
+    bool inserting = true;
+    std::vector<KeyRange> ranges;
+    bool random = false;
+    std::uint64_t seed = 0;
+    std::size_t count = 0;
+};
+
 class KeptSteps {
 public:
-    // A command begins that may change the trees, which will hold at most
-    // `largest` keys while it runs; whether its steps are gathered.
-    bool begin(std::size_t largest);
-    // Whether the steps of the command running are being gathered.
-    bool gathering() const { return gathering_now; }
-    // One step, recorded with its tree; past EXPORT_STEPS the command's
-    // steps are dropped and gathering stops (gathering() says so).
-    void add(StepRecord step);
-    // The command has changed the trees: what it gathered, or why nothing,
-    // is the last change's; `line` is the command as a caption shows it.
+    // A command begins whose trees hold at most `largest` keys while it
+    // runs: if that is few enough, the trees under `roots` (each of `size`
+    // keys) are copied, and the command's keys noted. Whether it is kept.
+    bool begin(std::size_t largest, const TreeRoots& roots, std::size_t size, ChangeKeys keys);
+    // The seed `random` drew its keys from, once it has one.
+    void seed_is(std::uint64_t seed) { running.keys.seed = seed; }
+    // The command has changed the trees: it is the last change; `line` is
+    // the command as a caption shows it.
     void keep(const std::string& line);
-    // The command changed nothing, or was stopped: the last change's stay.
-    void drop();
+    // The command changed nothing, or was stopped: the last change stays.
+    void drop() { kept_now = false; }
     // The trees were changed without steps (undo, redo, clear, a repair kept).
     void changed_without_steps(const std::string& line);
 
+    // The steps of the last change on each tree, in the order the trace
+    // lists them (each key on the variant, then on the textbook tree),
+    // each recorded with its tree; none past EXPORT_STEPS, and then why()
+    // says so. Made the first time they are asked for.
+    const std::vector<StepRecord>& steps();
     StepsKept why() const { return status; }
-    const std::vector<StepRecord>& steps() const { return last; }
     // The command whose steps these are, or that left none.
     const std::string& line() const { return last_line; }
 
 private:
-    std::vector<StepRecord> gathered;
-    bool gathering_now = false;
-    StepsKept running = StepsKept::too_large; // what keep() will make of the running command
+    struct Change {
+        std::array<TreeCopy, 2> before; // the variant, the textbook tree
+        ChangeKeys keys;
+    };
+    void make_steps();
 
-    std::vector<StepRecord> last;
+    bool kept_now = false; // the command running is kept
+    Change running;
+    Change last;
+    bool made = false;
+    std::vector<StepRecord> last_steps;
     std::string last_line;
     StepsKept status = StepsKept::none_yet;
 };

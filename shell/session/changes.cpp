@@ -104,6 +104,7 @@ void Runner::insert_random_keys(const Command& command)
     result->output += named + ": keys from 0 to " +
                       std::to_string(KeyStream::span_for(command.key_count) - 1) + "\n";
     start_command(command.key_count);
+    kept.seed_is(seed_used);
     KeyStream keys(seed_used, static_cast<std::uint32_t>(command.key_count));
     for (std::size_t i = 0; i < command.key_count; ++i) {
         insert_key(keys.next());
@@ -145,7 +146,14 @@ void Runner::start_command(std::size_t changes)
     spent[0].copied = trees.variant.copied();
     spent[1].copied = trees.textbook.copied();
     comparing = shown == Shown::both;
-    kept.begin(size() + (command.verb == Verb::remove ? 0 : changes));
+    ChangeKeys keys;
+    keys.inserting = command.verb != Verb::remove;
+    keys.ranges = command.keys;
+    keys.random = command.verb == Verb::random;
+    keys.count = command.key_count;
+    kept.begin(size() + (keys.inserting ? changes : 0),
+               {trees.root(TreeKind::variant), trees.root(TreeKind::textbook)}, size(),
+               std::move(keys));
     for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
         records.at(index_of(tree)).clear();
         if (traced(tree) || logging(tree)) {
@@ -155,13 +163,12 @@ void Runner::start_command(std::size_t changes)
     set_observers();
 }
 
-// An observer is set on a tree only while its steps are traced, compared,
-// logged for a quiz or kept for export, so that the tree does no reporting
-// work otherwise.
+// An observer is set on a tree only while its steps are traced, compared
+// or logged for a quiz, so that the tree does no reporting work otherwise.
 void Runner::set_observers()
 {
     for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
-        const bool observed = traced(tree) || comparing || logging(tree) || kept.gathering();
+        const bool observed = traced(tree) || comparing || logging(tree);
         trees.set_observer(tree, observed ? [this, tree](const Step& step) { observe(tree, step); }
                                           : std::function<void(const Step&)>());
     }
@@ -281,21 +288,10 @@ void Runner::keep_command()
 
 // Each step of a traced tree is traced, with the rules it broke; the steps
 // of each key are kept while the trees' steps are compared, and logged with
-// the rules they broke for a quiz. One record serves them all. The steps
-// kept for export have a record of their own, with the tree, and their
-// words are written when they are exported.
+// the rules they broke for a quiz. One record serves them all.
 void Runner::observe(TreeKind tree, const Step& step)
 {
     const Node* root = trees.root(tree);
-    if (kept.gathering()) {
-        kept.add(record_step(step, tree, root, key_now, true));
-        if (!kept.gathering()) {
-            set_observers();
-        }
-    }
-    if (!(traced(tree) || comparing || logging(tree))) {
-        return;
-    }
     const bool tracing = traced(tree) && within_trace_limit();
     const bool logged = logging(tree);
     std::vector<RuleBreak> breaks;

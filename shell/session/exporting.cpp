@@ -50,16 +50,16 @@ std::string Runner::change_line() const
     return tried_line.empty() ? shown_line(result->kept_line) : tried_line;
 }
 
-bool Runner::export_document(const ExportRequest& request, Document& document,
-                             std::string& error) const
+bool Runner::export_document(const ExportRequest& request, Document& document, std::string& error)
 {
     if (quizzes.asking() || attempt.trying()) {
         error = "export waits until the quiz or the try is over";
         return false;
     }
     if (request.steps) {
+        const std::vector<StepRecord>& steps = kept.steps();
         error = steps_problem(kept);
-        document = steps_document(kept.steps(), shown, request.nil);
+        document = steps_document(steps, shown, request.nil);
         return error.empty();
     }
     const TreeRoots shown_roots = roots();
@@ -75,7 +75,7 @@ bool Runner::export_document(const ExportRequest& request, Document& document,
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the file's text, then the error.
 bool Runner::export_text(const ExportRequest& request, std::size_t width, std::string& text,
-                         std::string& error) const
+                         std::string& error)
 {
     Document document;
     if (!export_document(request, document, error)) {

@@ -90,7 +90,7 @@ public:
     // trees shown or the steps of the last change, into `text`; false with
     // the message in `error`. The same for the shell's export and the page.
     bool export_text(const ExportRequest& request, std::size_t width, std::string& text,
-                     std::string& error) const;
+                     std::string& error);
 
     Options options;
     Trees trees;
@@ -185,8 +185,7 @@ private:
     KeptSteps kept;
     // The command running as the steps kept name it.
     std::string change_line() const;
-    bool export_document(const ExportRequest& request, Document& document,
-                         std::string& error) const;
+    bool export_document(const ExportRequest& request, Document& document, std::string& error);
 };
 
 } // namespace rbshell

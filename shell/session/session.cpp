@@ -46,7 +46,7 @@ Awaiting Session::awaiting() const { return impl->awaiting(); }
 Waiting Session::waiting() const { return impl->waiting(); }
 TreeShape Session::shape(TreeKind which) const { return shape_of(root(which)); }
 
-bool Session::exported(const ExportRequest& request, std::string& text, std::string& error) const
+bool Session::exported(const ExportRequest& request, std::string& text, std::string& error)
 {
     return impl->export_text(request, impl->options.width, text, error);
 }

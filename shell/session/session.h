@@ -147,7 +147,9 @@ public:
     // The file `export` would write for `request` (see `help export`), of
     // the trees shown or the steps of the last change, for a front end that
     // saves it itself; false with a one-line message in `error`.
-    bool exported(const ExportRequest& request, std::string& text, std::string& error) const;
+    // The steps are made when first asked for, by running the last change
+    // again on copies of the trees (export/kept_steps.h).
+    bool exported(const ExportRequest& request, std::string& text, std::string& error);
 
 private:
     std::unique_ptr<Runner> impl;

@@ -340,7 +340,9 @@ class Drawings(Scratch):
             keys = [41, 38, 31, 12, 19, 8]
             before = ["insert 41 38 31 12 19 8"]
             with self.subTest(tree=shown):
-                lines = [f"tree {shown}", "insert 50 45", *before]
+                # The two trees differ before the command: each tree's
+                # steps start from its own.
+                lines = [f"tree {shown}", "insert 1 2 3 6 7 5 4", *before]
                 self.export(lines, "export svg s.svg steps", "export text s.txt steps")
                 groups = [g for g in ElementTree.parse(self.path("s.svg")).getroot().iter(SVG + "g")
                           if g.get("data-step")]
@@ -357,13 +359,22 @@ class Drawings(Scratch):
                     last_of_key[heading] = picture
                 self.assertEqual(list(last_of_key), [f"insert {key}" for key in keys])
                 for count, key in enumerate(keys, 1):
-                    so_far = [f"insert 50 45 {' '.join(map(str, keys[:count]))}"]
+                    so_far = [f"insert 1 2 3 6 7 5 4 {' '.join(map(str, keys[:count]))}"]
                     self.assertEqual(tree_of_picture(last_of_key[f"insert {key}"]),
                                      self.printed(so_far, shown))
                 # The lines are the trace's, headings and all.
-                _, traced, _ = run([f"tree {shown}", "insert 50 45", "steps on", *before], self.folder)
+                _, traced, _ = run([f"tree {shown}", "insert 1 2 3 6 7 5 4", "steps on", *before],
+                                   self.folder)
                 trace = [line for line in traced.splitlines() if not line.startswith("steps on")]
                 self.assertEqual([line for heading, line, _ in texts], [l for l in trace if l.startswith(" ")])
+
+    def test_the_steps_of_random_are_those_of_its_seed(self):
+        lines = ["insert 500", "random 12 5"]
+        self.export(lines, "export text s.txt steps")
+        texts = pictures_of_text_steps(self.read("s.txt"))
+        self.assertEqual(len({heading for heading, _, _ in texts}), 12)
+        _, out, _ = run([*lines, "print"], self.folder)
+        self.assertEqual(texts[-1][2], out.split("\n", 1)[1])
 
     def test_steps_with_both_trees_name_their_tree(self):
         self.export(["tree both", "insert 1 2 3"], "export svg s.svg steps")

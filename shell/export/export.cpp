@@ -26,7 +26,7 @@ std::string file_text(const Document& document, ExportFormat format, std::size_t
 
 std::string steps_problem(const KeptSteps& kept)
 {
-    const std::string last = "the last change, " + quoted(kept.line()) + ", ";
+    const std::string last = "the last change, \"" + shown_line(kept.line()) + "\", ";
     switch (kept.why()) {
     case StepsKept::none_yet:
         return "export steps: no command has changed the trees yet";

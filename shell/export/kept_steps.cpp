@@ -76,20 +76,23 @@ template <typename Take> bool each_key(const ChangeKeys& keys, Take&& take)
 
 } // namespace
 
-bool KeptSteps::begin(std::size_t largest, const TreeRoots& roots, std::size_t size,
-                      ChangeKeys keys)
+bool KeptSteps::begin(const Command& command, std::size_t largest, const TreeRoots& roots,
+                      std::size_t size)
 {
     kept_now = largest <= EXPORT_TREE_KEYS;
     if (kept_now) {
         running.before = {copy_of(roots.variant, size), copy_of(roots.textbook, size)};
-        running.keys = std::move(keys);
+        running.keys.inserting = command.verb != Verb::remove;
+        running.keys.ranges = command.keys;
+        running.keys.random = command.verb == Verb::random;
+        running.keys.count = command.key_count;
     }
     return kept_now;
 }
 
-void KeptSteps::keep(const std::string& line)
+void KeptSteps::keep(std::string_view line)
 {
-    last_line = line;
+    last_line.assign(line);
     made = false;
     last_steps.clear();
     if (kept_now) {
@@ -101,10 +104,10 @@ void KeptSteps::keep(const std::string& line)
     kept_now = false;
 }
 
-void KeptSteps::changed_without_steps(const std::string& line)
+void KeptSteps::changed_without_steps(std::string_view line)
 {
     kept_now = false;
-    last_line = line;
+    last_line.assign(line);
     last_steps.clear();
     made = true;
     status = StepsKept::no_steps;

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/command.h"
@@ -45,19 +46,20 @@ struct ChangeKeys {
 
 class KeptSteps {
 public:
-    // A command begins whose trees hold at most `largest` keys while it
+    // `command` begins, and its trees hold at most `largest` keys while it
     // runs: if that is few enough, the trees under `roots` (each of `size`
-    // keys) are copied, and the command's keys noted. Whether it is kept.
-    bool begin(std::size_t largest, const TreeRoots& roots, std::size_t size, ChangeKeys keys);
+    // keys) are copied, and its keys noted. Whether it is kept.
+    bool begin(const Command& command, std::size_t largest, const TreeRoots& roots,
+               std::size_t size);
     // The seed `random` drew its keys from, once it has one.
     void seed_is(std::uint64_t seed) { running.keys.seed = seed; }
     // The command has changed the trees: it is the last change; `line` is
-    // the command as a caption shows it.
-    void keep(const std::string& line);
+    // the command as it was typed (shown_line() words it, when it is told).
+    void keep(std::string_view line);
     // The command changed nothing, or was stopped: the last change stays.
     void drop() { kept_now = false; }
     // The trees were changed without steps (undo, redo, clear, a repair kept).
-    void changed_without_steps(const std::string& line);
+    void changed_without_steps(std::string_view line);
 
     // The steps of the last change on each tree, in the order the trace
     // lists them (each key on the variant, then on the textbook tree),
@@ -65,7 +67,7 @@ public:
     // says so. Made the first time they are asked for.
     const std::vector<StepRecord>& steps();
     StepsKept why() const { return status; }
-    // The command whose steps these are, or that left none.
+    // The command whose steps these are, or that left none, as typed.
     const std::string& line() const { return last_line; }
 
 private:

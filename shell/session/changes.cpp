@@ -146,14 +146,8 @@ void Runner::start_command(std::size_t changes)
     spent[0].copied = trees.variant.copied();
     spent[1].copied = trees.textbook.copied();
     comparing = shown == Shown::both;
-    ChangeKeys keys;
-    keys.inserting = command.verb != Verb::remove;
-    keys.ranges = command.keys;
-    keys.random = command.verb == Verb::random;
-    keys.count = command.key_count;
-    kept.begin(size() + (keys.inserting ? changes : 0),
-               {trees.root(TreeKind::variant), trees.root(TreeKind::textbook)}, size(),
-               std::move(keys));
+    kept.begin(command, size() + (command.verb == Verb::remove ? 0 : changes),
+               {trees.root(TreeKind::variant), trees.root(TreeKind::textbook)}, size());
     for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
         records.at(index_of(tree)).clear();
         if (traced(tree) || logging(tree)) {

@@ -45,9 +45,10 @@ std::string size_problem(const TreeRoots& roots, Shown shown, ExportFormat forma
 
 } // namespace
 
-std::string Runner::change_line() const
+// The line as typed: it is put in words only if export tells of it.
+std::string_view Runner::change_line() const
 {
-    return tried_line.empty() ? shown_line(result->kept_line) : tried_line;
+    return tried_line.empty() ? std::string_view(result->kept_line) : std::string_view(tried_line);
 }
 
 bool Runner::export_document(const ExportRequest& request, Document& document, std::string& error)

@@ -184,7 +184,7 @@ private:
     // The steps of the last command that changed the trees, for export.
     KeptSteps kept;
     // The command running as the steps kept name it.
-    std::string change_line() const;
+    std::string_view change_line() const;
     bool export_document(const ExportRequest& request, Document& document, std::string& error);
 };
 

@@ -15,22 +15,20 @@ namespace rbshell {
 // quiz is over. The command has run whole before the first question, so a
 // quiz broken off leaves nothing half-changed, and undo takes the command
 // back as any other.
-void Runner::change_keys(void (Runner::*change)())
+void Runner::change_keys(Change& change, void (Runner::*run_keys)(Change&))
 {
-    quizzing = predicting && command.key_count == 1;
-    if (quizzing) {
+    change.quizzed = predicting && change.command.key_count == 1;
+    if (change.quizzed) {
         quizzes.begin(shown, !options.echoed, options.echoed);
     }
-    trace_hidden = quizzing;
-    (this->*change)();
-    trace_hidden = false;
-    if (quizzing && result->errors.empty() && !result->stopped) {
+    change.trace_hidden = change.quizzed;
+    (this->*run_keys)(change);
+    if (change.quizzed && result->errors.empty() && !result->stopped) {
         result->output = quizzes.start(std::move(result->output)).output;
     }
-    if (!quizzing) {
+    if (!change.quizzed) {
         note_unquizzed();
     }
-    quizzing = false;
 }
 
 // With predict on, a command of more keys than one runs without questions,
@@ -43,7 +41,10 @@ void Runner::note_unquizzed()
     }
 }
 
-bool Runner::logging(TreeKind tree) const { return quizzing && quizzes.logs(tree); }
+bool Runner::logging(const Change& change, TreeKind tree) const
+{
+    return change.quizzed && quizzes.logs(tree);
+}
 
 // try insert K, try remove K: the tree shown is the learner's to repair,
 // its writes logged by its journal as a command begun, which done keeps or
@@ -155,17 +156,18 @@ void Runner::finish_try()
         return;
     }
     take_back_try();
-    command.verb = inserting ? Verb::insert : Verb::remove;
-    command.keys.assign(1, KeyRange{key, key});
-    command.key_count = 1;
+    Command plain;
+    plain.verb = inserting ? Verb::insert : Verb::remove;
+    plain.keys.assign(1, KeyRange{key, key});
+    plain.key_count = 1;
+    Change change(plain);
     tried_line = (inserting ? "insert " : "remove ") + std::to_string(key);
-    trace_hidden = true;
+    change.trace_hidden = true;
     if (inserting) {
-        insert_keys();
+        insert_keys(change);
     } else {
-        remove_keys();
+        remove_keys(change);
     }
-    trace_hidden = false;
     tried_line.clear();
 }
 

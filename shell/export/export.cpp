@@ -31,7 +31,7 @@ std::string steps_problem(const KeptSteps& kept)
     case StepsKept::none_yet:
         return "export steps: no command has changed the trees yet";
     case StepsKept::too_large:
-        return "export steps: " + last + "ran on trees of more than " +
+        return "export steps: the last change ran on trees of more than " +
                with_thousands(EXPORT_TREE_KEYS) + " keys; steps are kept for drawing while the " +
                "trees hold at most " + with_thousands(EXPORT_TREE_KEYS);
     case StepsKept::too_many:

@@ -5,6 +5,11 @@
 // first asked for, by running the keys again through copies of the trees,
 // with an observer that records each step and the tree then. So no command
 // sets an observer for them, and one on a large tree keeps nothing at all.
+// Recording each step with its tree as the command ran took 3.9 times the
+// instructions on bench/shell_bench's script of 10^5 lines (whose first and
+// last few hundred lines run on small trees), and bench/shell_speed.sh's
+// ratio to the API went from 1.8 to 2.4; copying the trees costs that
+// script 3 %, most of it in those few hundred lines.
 // A command that changed nothing leaves the last change's steps as they
 // were.
 
@@ -67,7 +72,8 @@ public:
     // says so. Made the first time they are asked for.
     const std::vector<StepRecord>& steps();
     StepsKept why() const { return status; }
-    // The command whose steps these are, or that left none, as typed.
+    // The command whose steps these are, or that left none, as typed; ""
+    // for a change on trees too large.
     const std::string& line() const { return last_line; }
 
 private:

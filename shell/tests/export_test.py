@@ -391,8 +391,7 @@ class Drawings(Scratch):
             (["insert 1 2 3", "remove 99"], "ran"),  # an absent key that changes nothing keeps them
             (["insert 1 2 3", "undo"], 'the last change, "undo", took no steps to draw'),
             (["insert 1 2 3", "clear"], 'the last change, "clear", took no steps'),
-            (["insert 1..301", "insert 400"], 'the last change, "insert 400", ran on trees of more '
-                                              'than 300 keys'),
+            (["insert 1..301", "insert 400"], 'the last change ran on trees of more than 300 keys'),
             (["insert 1..300"], 'the last change, "insert 1..300", took more than 2,000 steps'),
         ]
         for lines, said in cases:

@@ -39,10 +39,9 @@ constexpr std::size_t UNDO_BYTES = 512U << 20U;
 constexpr std::size_t MAX_TRACED_STEPS = 10'000;
 
 // `export ... steps` draws each step of the last command that changed the
-// trees: the session keeps those steps, each with the tree as it stood,
-// while that command's trees hold at most EXPORT_TREE_KEYS keys all through
-// it and it takes at most EXPORT_STEPS steps on both trees together. A
-// larger command keeps none, and costs nothing for them.
+// trees, each with the tree as it stood (export/kept_steps.h), while that
+// command's trees hold at most EXPORT_TREE_KEYS keys all through it, and
+// at most EXPORT_STEPS steps of both trees together.
 constexpr std::size_t EXPORT_TREE_KEYS = 300;
 constexpr std::size_t EXPORT_STEPS = 2000;
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/view.h"
 #include "core/which_tree.h"
 
 namespace rbshell {
@@ -20,18 +21,23 @@ enum class Verb {
     insert,
     remove,
     print,
+    export_file, // export FORMAT FILE [nil] [steps] [--force]
     report,
     check,
     steps,
     predict,
     attempt, // try insert K, try remove K
     tree,
+    view,
     random,
     undo,
     redo,
     clear,
-    export_file, // export FORMAT FILE [nil] [steps] [--force]
     help,
+    exercise, // exercise predict|try insert|remove [CASE] [seed S]
+    next,
+    answer,
+    progress,
     quit,
 };
 
@@ -59,7 +65,7 @@ struct ExportRequest {
 
 // What `help` tells of: every command, how one of the ways of learning by
 // doing goes, or what export writes.
-enum class HelpTopic { commands, predict, attempt, exporting };
+enum class HelpTopic { commands, predict, attempt, exercise, exporting };
 
 struct Command {
     Verb verb = Verb::none;
@@ -68,12 +74,17 @@ struct Command {
     bool on = false;              // steps, predict
     bool inserting = false;       // try: insert (else remove)
     Shown shown = Shown::variant; // tree
+    View view = View::red_black;  // view
+    bool two_three_four = false;  // print 234
     bool has_seed = false;        // random: whether a seed was given
     std::uint64_t seed = 0;
     HelpTopic topic = HelpTopic::commands; // help
     ExportRequest exported;                // export
     std::string file;                      // export: the path, as typed (any bytes)
     bool force = false;                    // export: an existing file is written over
+    bool quiz = false;                     // exercise: predict (else try); insert: `inserting`
+    std::string case_word;                 // exercise: the case named, or empty; seed: `seed`
+    bool reset = false;                    // progress reset
 };
 
 // Reads one line: its first word names the command, the words after it are

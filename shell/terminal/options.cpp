@@ -23,7 +23,8 @@ std::string usage()
 {
     const std::string name = PROGRAM;
     return "usage: " + name +
-           " [-q | --quiet] [--color=auto|always|never] [SCRIPT]\n"
+           " [-q | --quiet] [--color=auto|always|never] [--no-record]\n"
+           "                       [SCRIPT]\n"
            "       " +
            name +
            " --worksheet SEED [--count N] [--tree variant|textbook]\n"
@@ -34,6 +35,9 @@ std::string usage()
            "  -q, --quiet          do not draw the tree after every change\n"
            "  --color=WHEN         red keys in red: auto (at a terminal, unless NO_COLOR\n"
            "                       is set), always or never; --color alone is always\n"
+           "  --no-record          leave the record of exercises alone: read none, write\n"
+           "                       none (it is kept in $XDG_STATE_HOME/red-black-shell,\n"
+           "                       else in ~/.local/state/red-black-shell)\n"
            "  --help, --version    this text, or the version\n"
            "  --worksheet SEED     write a worksheet for a class, PREFIX.html, and its\n"
            "                       answer key, PREFIX-answers.html (with --format latex,\n"
@@ -168,6 +172,8 @@ int parse_arguments(int argc, char** argv, Arguments& arguments)
             arguments.worksheet.force = true;
         } else if (!options_done && (word == "-q" || word == "--quiet")) {
             arguments.quiet = true;
+        } else if (!options_done && word == "--no-record") {
+            arguments.record = false;
         } else if (!options_done && (word == "--color" || word == "--color=always")) {
             arguments.color = Arguments::Color::always;
         } else if (!options_done && word == "--color=never") {

@@ -395,6 +395,19 @@
     return { x: at.x + (left ? -1 : 1) * (at.r + 4), y: at.y + Math.max(down, at.r + 8) };
   }
 
+  // The empty leaves, as the switch draws them: each absent child of every
+  // node, {id: the parent's id, left: whether it is the left child}, left
+  // before right, in key order.
+  function emptyLeavesOf(tree) {
+    const { left, right } = linksOf(tree);
+    const leaves = [];
+    tree.forEach((node, i) => {
+      if (left[i] < 0) leaves.push({ id: node.id, left: true });
+      if (right[i] < 0) leaves.push({ id: node.id, left: false });
+    });
+    return leaves;
+  }
+
   // The line from `a` to `b` moved `by` pixels to its side (to the left of
   // the way from a to b), so that marks on one edge lie side by side.
   function besideLine(a, b, by) {
@@ -1000,7 +1013,7 @@
     LEVEL_HEIGHT, MARGIN, MAX_ADDRESS_CHARS, MAX_ADDRESS_LINES, DRAW_LIMIT, TREE_NAMES, TREE_TITLES,
     readAnswer, rootOf, measure, summaryOf, radius, layout, fourLabel, fourText, layoutFour,
     foursOfSteps, firstZoom, fitZoom, zoomBy, extent,
-    screenOf, absentAt, besideLine, findKey, readKey, ease, positionsAt, treesOfSteps, standsFrom,
+    screenOf, absentAt, emptyLeavesOf, besideLine, findKey, readKey, ease, positionsAt, treesOfSteps, standsFrom,
     playOf, headingOf, noMarks, joinMarks, touchedMarks, ruleMarks, breakMarks, witnessesOf, foundMarks,
     checkMarks, legendOf, addressOf, readAddress, editableAddress, addressOfEdit, helpText,
     revealedOf, quizReplyOf, tryVerdictOf, nodeAtPlace, differenceMarks, movesAt,

@@ -392,6 +392,14 @@ test('an absent child is drawn below its parent, on its side; marks lie beside a
   assert.deepEqual(model.besideLine({ x: 0, y: 0 }, { x: 8, y: 6 }, 5), { x1: -3, y1: 4, x2: 5, y2: 10 });
 });
 
+test('the empty leaves: every absent child, one more than the nodes, none in an empty tree', () => {
+  assert.deepEqual(model.emptyLeavesOf(treeOf(THREE)), [
+    { id: 1, left: true }, { id: 1, left: false }, { id: 2, left: true }, { id: 2, left: false }]);
+  assert.deepEqual(model.emptyLeavesOf(treeOf(LEFT_PATH)), [
+    { id: 2, left: true }, { id: 2, left: false }, { id: 1, left: false }, { id: 0, left: false }]);
+  assert.deepEqual(model.emptyLeavesOf([]), []);
+});
+
 test('find: a key as typed, and the node with it nearest the root', () => {
   const cases = {
     '42': { key: 42 }, ' -7 ': { key: -7 }, '+3': { key: 3 },

@@ -703,9 +703,9 @@ TEST(Help, PredictAndTryEachHaveAParagraph)
             EXPECT_NE(result.output.find(word), std::string::npos) << line << ": " << word;
         }
     }
-    EXPECT_EQ(
-        session.run("help me").errors,
-        std::vector<std::string>{"help takes predict, try, exercise or nothing, found \"me\""});
+    EXPECT_EQ(session.run("help me").errors,
+              std::vector<std::string>{
+                  "help takes predict, try, exercise, export or nothing, found \"me\""});
 }
 
 // ---------------------------------------------------------------------------

@@ -560,19 +560,20 @@ TEST(Predict, StopShowsTheRestAndTheScoreOfWhatWasAnswered)
     start_quiz(session, prediction("both_red_uncle"));
     session.run("yes");
     const Result stopped = session.run("STOP");
-    EXPECT_EQ(stopped.output, "stopped: the rest of the steps, and the score of what was answered\n"
-                              "    the parent 3(R) and the uncle 1(R) are red: both made black, "
-                              "the grandparent 2 made red; the pass goes on from the grandparent\n"
-                              "    the root 2 made black\n"
-                              "  pass 2 of 2 from 4: changes nothing\n"
-                              "score on the variant: 1 of 1 right; 3 questions not answered\n"
-                              "textbook: insert 4\n"
-                              "  linked 4 as the right child of 3, coloured red\n"
-                              "    the parent 3(R) and the uncle 1(R) are red: both made black, "
-                              "the grandparent 2 made red; the fix-up goes on from the grandparent\n"
-                              "    the root 2 made black\n"
-                              "score on the textbook tree: 0 of 0 right; 2 questions not "
-                              "answered\n");
+    EXPECT_EQ(stopped.output,
+              "stopped: the rest of the steps, and the score of what was answered\n"
+              "    the parent 3(R) and the uncle 1(R) are red: both made black, "
+              "the grandparent 2 made red; the pass goes on from the grandparent\n"
+              "    the root 2 made black\n"
+              "  pass 2 of 2 from 4: changes nothing\n"
+              "score on the variant: 1 of 1 right; 3 questions not answered\n"
+              "textbook: insert 4\n"
+              "  linked 4 as the right child of 3, coloured red\n"
+              "    the parent 3(R) and the uncle 1(R) are red: both made black, "
+              "the grandparent 2 made red; the fix-up goes on from the grandparent\n"
+              "    the root 2 made black\n"
+              "score on the textbook tree: 0 of 0 right; 2 questions not "
+              "answered\n");
     EXPECT_EQ(stopped.waiting.what, Awaiting::command);
     EXPECT_EQ(session.run("stop").errors, // a command again
               std::vector<std::string>{"unknown command \"stop\" (the nearest: \"steps\"); type "
@@ -591,13 +592,14 @@ TEST(Predict, AbandonedQuizzesShowTheRestAndWhatWasHeld)
         session.abandon(result, why);
         const std::string said = why == Abandon::interrupted ? "interrupted" : "the input ended";
         EXPECT_EQ(result.output,
-                  said + ": the quiz stops; the rest of the steps, and the score of what was "
-                         "answered\n"
-                         "    the parent 3(R) and the uncle 1(R) are red: both made black, the "
-                         "grandparent 2 made red; the pass goes on from the grandparent\n"
-                         "    the root 2 made black\n"
-                         "  pass 2 of 2 from 4: changes nothing\n"
-                         "score: 1 of 1 right; 3 questions not answered\n" +
+                  said +
+                      ": the quiz stops; the rest of the steps, and the score of what was "
+                      "answered\n"
+                      "    the parent 3(R) and the uncle 1(R) are red: both made black, the "
+                      "grandparent 2 made red; the pass goes on from the grandparent\n"
+                      "    the root 2 made black\n"
+                      "  pass 2 of 2 from 4: changes nothing\n"
+                      "score: 1 of 1 right; 3 questions not answered\n" +
                       shell_test::reference_picture({2, 1, 3, 4}));
         EXPECT_EQ(session.awaiting(), Awaiting::command);
         // Nothing waits now: breaking off again shows nothing.

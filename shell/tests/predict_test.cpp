@@ -201,9 +201,9 @@ std::vector<std::string> texts_of(const StepLog& log)
 {
     std::vector<std::string> texts;
     for (const rbshell::StepRecord& step : log.steps()) {
-        texts.push_back((step.kind == Step::Kind::absent ? "Node does not exist in the tree\n"
-                                                         : "") +
-                        step.text);
+        texts.push_back(
+            (step.kind == Step::Kind::absent ? "Node does not exist in the tree\n" : "") +
+            step.text);
     }
     return texts;
 }

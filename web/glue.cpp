@@ -521,8 +521,8 @@ void write_move(Json& json, const rbshell::Move& move)
 void write_moves(Json& json, const rbshell::TryVerdict& attempt)
 {
     const rbshell::MovesCompared& moves = attempt.moves;
-    json.key("moves").begin_object().key("made").number(moves.made);
-    json.key("matched").number(moves.matched).key("wrong");
+    json.key("moves").begin_object().key("made").number(static_cast<long long>(moves.made));
+    json.key("matched").number(static_cast<long long>(moves.matched)).key("wrong");
     if (moves.matched < moves.made) {
         write_move(json, moves.first_wrong);
     } else {

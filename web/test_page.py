@@ -364,8 +364,9 @@ class PageCase(unittest.TestCase):
     def native_quiz_steps(lines):
         """The steps the native shell's quiz has shown after the script: its
         indented lines, but for each question's menu, from the question to
-        how it is answered, and for the rules a step broke, which the page
-        lists with the step."""
+        how it is answered, for the picture of the tree drawn before each
+        question, and for the rules a step broke, which the page lists with
+        the step."""
         steps = []
         in_menu = False
         for line in native(lines)[0].split('\n'):
@@ -375,7 +376,7 @@ class PageCase(unittest.TestCase):
                 in_menu = True
             elif in_menu and line.startswith('answer '):
                 in_menu = False
-            elif not in_menu and line.startswith('  ') and \
+            elif not in_menu and line.startswith('  ') and '———' not in line and \
                     not line.strip().startswith('a red-black rule breaks here: '):
                 steps.append(line.strip())
         return steps

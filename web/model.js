@@ -16,12 +16,21 @@
 (function (model) {
   const LEVEL_HEIGHT = 56;
   const NODE_GAP = 30;
+  // The margin left and right of the tree; above the root's centre; and
+  // below the last level's centres, where check's absent children and
+  // their labels go.
   const MARGIN = 40;
+  const TOP = 40;
+  const BOTTOM = 60;
   // The smallest circle drawn, in screen pixels, however crowded its level.
   const MIN_RADIUS = 2;
   // A key is written in its circle while the circle keeps this share of its
   // full size.
   const LABEL_SHARE = 0.8;
+  // A tree's first view fits its whole height where that keeps at least
+  // this share of the full row height; a taller tree opens on its top
+  // levels at full row height.
+  const FIRST_ROWS = 0.5;
   // An address longer than this is refused whole.
   const MAX_ADDRESS_CHARS = 1 << 20;
   const MAX_ADDRESS_LINES = 10000;
@@ -249,19 +258,22 @@
   // --- The view: the layout at a zoom ------------------------------------
 
   // A zoom is {x, y}: how much of its full width and of its full row height
-  // the drawing takes. The first view of a tree is the whole width, up to
-  // full size, at full row height.
-  function firstZoom(place, viewWidth) {
-    return { x: Math.min(1, fitAlong(place.width, viewWidth)), y: 1 };
+  // the drawing takes. The first view of a tree in a view of `viewWidth` by
+  // `viewHeight` pixels is its whole width, up to full size, and its whole
+  // height where that keeps FIRST_ROWS of the row height, else full rows
+  // (no height given: full rows).
+  function firstZoom(place, viewWidth, viewHeight) {
+    const y = viewHeight === undefined ? 1 : fitZoom(place, viewWidth, viewHeight).y;
+    return { x: Math.min(1, fitAlong(place.width, viewWidth)), y: y >= FIRST_ROWS ? y : 1 };
   }
 
   // The whole tree in a view of `viewWidth` by `viewHeight` pixels, up to
   // full size.
   function fitZoom(place, viewWidth, viewHeight) {
-    const tall = (place.levels - 1) * LEVEL_HEIGHT + 2 * MARGIN + 40;
+    const tall = (place.levels - 1) * LEVEL_HEIGHT + TOP + BOTTOM;
     return {
       x: Math.min(1, fitAlong(place.width, viewWidth)),
-      y: Math.min(1, fitAlong(tall, viewHeight, 2 * MARGIN + 40)),
+      y: Math.min(1, fitAlong(tall, viewHeight, TOP + BOTTOM)),
     };
   }
 
@@ -283,7 +295,7 @@
     const levels = Math.max(place.levels, 1);
     return {
       width: Math.ceil(MARGIN * 2 + (place.width - 2 * MARGIN) * zoom.x),
-      height: Math.ceil(MARGIN * 2 + 40 + (levels - 1) * LEVEL_HEIGHT * zoom.y),
+      height: Math.ceil(TOP + BOTTOM + (levels - 1) * LEVEL_HEIGHT * zoom.y),
     };
   }
 
@@ -300,7 +312,7 @@
       const r = Math.max(MIN_RADIUS, Math.min(full, at.room * zoom.x - 1, row));
       screen.set(id, {
         x: MARGIN + (at.x - MARGIN) * zoom.x,
-        y: MARGIN + 20 + at.depth * LEVEL_HEIGHT * zoom.y,
+        y: TOP + at.depth * LEVEL_HEIGHT * zoom.y,
         r,
         label: r >= full * LABEL_SHARE,
       });
@@ -901,7 +913,7 @@
       'also after check, print or report. Find centres a key and rings it; + and -',
       'zoom, Fit shows the whole tree. The address keeps every command, one a line',
       'after #, so a link brings the same trees back; a quit in it stops it there.',
-      'predict (the switch in the player): each question waits above the steps,',
+      'predict (the switch in the player): each question waits below the step shown,',
       'its choices as buttons, or the keys 1 to 6; the verdict, and when wrong the',
       'reason, come before the step is drawn, the score at the end. With both',
       'trees the variant is asked first, then the textbook tree.',

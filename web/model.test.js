@@ -194,6 +194,18 @@ test('the view: full size where a level has room, smaller where it is crowded', 
   for (let i = 1; i < bottom.length; ++i) {
     assert.ok(bottom[i].x - bottom[i - 1].x >= bottom[i].r + bottom[i - 1].r, `leaf ${i} clear`);
   }
+  // The first view of a tree in a box: the whole of a small tree, its rows
+  // shortened so far as the box needs, but no shorter than half; a tree
+  // that would need them shorter opens at full rows, on its top levels.
+  const four = model.layout(treeOf(complete(4)));
+  for (const [height, fits] of [[400, true], [220, true], [190, true], [180, false]]) {
+    const first = model.firstZoom(four, 600, height);
+    const size = model.extent(four, first);
+    assert.equal(size.height <= height, fits, `4 levels in ${height}: ${JSON.stringify(first)}`);
+    assert.ok(first.y === 1 || first.y >= 0.5, `rows kept: ${first.y}`);
+    assert.equal(first.x, model.firstZoom(four, 600).x);
+  }
+  assert.equal(model.firstZoom(four, 600, 400).y, 1);
   // Fit: the whole tree, both ways, in 600 by 300.
   const fit = model.fitZoom(place, 600, 300);
   const size = model.extent(place, fit);

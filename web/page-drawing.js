@@ -39,9 +39,24 @@
       return;
     }
     const place = view.drawn && view.drawn.tree === tree ? view.drawn.place : model.layout(tree);
-    if (!view.zoom) view.zoom = model.firstZoom(place, view.drawing.clientWidth);
+    // Until the learner zooms, each tree drawn takes its first view, which
+    // fits it to the drawing's box.
+    if (!view.zoom) view.autoZoom = true;
+    if (view.autoZoom) view.zoom = model.firstZoom(place, view.drawing.clientWidth, view.drawing.clientHeight);
     render(view, tree, place, marks, from, toRoot ? aimAtRoot : null);
     showLegend(view, marks);
+  }
+
+  // A drawing whose box changes size (the desk above it grew, a legend came
+  // or went) takes its first view again, unless the learner has zoomed.
+  function refit(view) {
+    const box = view.drawing;
+    if (!view.drawn || !view.autoZoom || box.clientWidth === 0) return;
+    const zoom = model.firstZoom(view.drawn.place, box.clientWidth, box.clientHeight);
+    if (zoom.x === view.zoom.x && zoom.y === view.zoom.y) return;
+    stopGliding(view);
+    view.zoom = zoom;
+    render(view, view.drawn.tree, view.drawn.place, view.drawn.marks, null, aimAtRoot);
   }
 
   function tooBigNote(nodes) {
@@ -99,8 +114,23 @@
     } else {
       placeEdges(view, screen);
     }
+    const seen = [box.clientWidth, box.clientHeight];
     box.replaceChildren(element);
+    if (tree.length === 0) box.append(emptyNote());
     if (aim) [box.scrollLeft, box.scrollTop] = [scroll.left, scroll.top];
+    // A scroll bar that came or went with the drawing changed what is in
+    // view: a big tree is built again for it, once.
+    if (near && (box.clientWidth !== seen[0] || box.clientHeight !== seen[1])) {
+      render(view, tree, place, marks, null, () => ({ left: box.scrollLeft, top: box.scrollTop }));
+    }
+  }
+
+  function emptyNote() {
+    const note = document.createElement('p');
+    note.className = 'note empty-note';
+    note.textContent = 'The tree is empty: type a command such as insert 1..7, or open an ' +
+      'example or an exercise from below the drawing.';
+    return note;
   }
 
   // Every node drawn a button in words; the one chosen last (else the
@@ -121,7 +151,8 @@
   }
 
   // The part of a drawing of `size` that is in view, scrolled to `scroll`,
-  // and as much again on every side.
+  // and as much again on every side. (The box's size is the layout's, not
+  // what it holds, so it is known before the drawing is put in.)
   function nearView(view, size, scroll) {
     const box = view.drawing;
     const along = (scroll, seen, length) => {
@@ -320,6 +351,7 @@
     const fx = (box.scrollLeft + box.clientWidth / 2) / old.width;
     const fy = (box.scrollTop + box.clientHeight / 2) / old.height;
     view.zoom = next;
+    view.autoZoom = false;
     render(view, view.drawn.tree, view.drawn.place, view.drawn.marks, null, (_, screen, size) => {
       const at = centre !== undefined && screen.get(centre);
       return {
@@ -383,6 +415,9 @@
       results.push(`${node.key} (${node.red ? 'red' : 'black'}) found at depth ${node.depth}${where}; ` +
         'it is centred and ringed twice.');
     }
+    // Written first: the words take their room above the drawings before
+    // the view is centred in what is left; the live region says them last.
+    ui.findSaid.textContent = results.join(' ');
     if (hits.length > 0) {
       page.showStep(state.stepAt, false);
       page.showCompare();
@@ -469,6 +504,14 @@
     }
     const line = model.besideLine(a, b, part.by);
     for (const [name, value] of Object.entries(line)) part.element.setAttribute(name, value.toFixed(1));
+  }
+
+  if (window.ResizeObserver) {
+    const boxes = new Map([...Object.values(page.views), compareView].map((view) => [view.drawing, view]));
+    const observer = new ResizeObserver((entries) => {
+      for (const entry of entries) refit(boxes.get(entry.target));
+    });
+    for (const box of boxes.keys()) observer.observe(box);
   }
 
   Object.assign(page, {

@@ -27,7 +27,6 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-LEVEL_HEIGHT = 56  # the page's row height, as model.js lays the tree out
 MAX_ADDRESS_CHARS = 1 << 20  # the longest address the page runs
 
 
@@ -68,6 +67,16 @@ def start_browser(add_cleanup, width=1200, height=900):
         options.add_argument('--no-sandbox')
     browser = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
     add_cleanup(browser.quit)
+    return browser
+
+
+def phone_screen(add_cleanup, width=412, height=915):
+    """A headless Chromium with a phone's screen (a desktop window is no
+    narrower than 500 pixels), touch and all."""
+    browser = start_browser(add_cleanup, max(width, 500), height)
+    browser.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+        'width': width, 'height': height, 'deviceScaleFactor': 1, 'mobile': True})
+    browser.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': True})
     return browser
 
 
@@ -206,10 +215,10 @@ class PageCase(unittest.TestCase):
                 : node.getAttribute('transform').match(/translate\\(([-\\d.]+),([-\\d.]+)\\)/).slice(1);
               return [Number(node.dataset.key), node.dataset.color, Number(at[0]), Number(at[1])];
             });""", f'{tree}-drawing')
-        if not nodes:
-            return []
-        top = min(node[3] for node in nodes)
-        return [(key, color, round((y - top) / LEVEL_HEIGHT), x) for key, color, x, y in nodes]
+        # Each level is a row of its own, the root's at the top; the rows'
+        # height follows the zoom, which fits a small tree into its box.
+        rows = sorted({y for _, _, _, y in nodes})
+        return [(key, color, rows.index(y), x) for key, color, x, y in nodes]
 
     def assert_levels_in_order(self, nodes):
         """On each level of the drawing, the nodes stand left to right in key order."""
@@ -1643,6 +1652,88 @@ class ReplayTest(PageCase):
                     self.assertEqual(self.text(f'{tree}-picture'), native_tree_picture(lines + ['undo'], tree), tree)
 
 
+class WorkspaceTest(PageCase):
+    """The page as a workspace: what a learner works with, in view together."""
+
+    # Whether each element is drawn inside the window and is what a click at
+    # its centre meets (not cut off by a box it scrolls in, nor covered):
+    # the failures, in words.
+    UNSEEN = """
+        const failures = [];
+        for (const [i, element] of arguments[1].entries()) {
+          const name = arguments[0][i];
+          const r = element.getBoundingClientRect();
+          if (r.width === 0 || r.height === 0) {
+            failures.push(`${name}: not shown`);
+          } else if (r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight) {
+            failures.push(`${name}: ${[r.left, r.top, r.right, r.bottom].map(Math.round)} ` +
+                          `outside the window of ${innerWidth} by ${innerHeight}`);
+          } else {
+            const hit = document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            if (!hit || !element.contains(hit)) {
+              failures.push(`${name}: cut off or covered (by ${hit && (hit.id || hit.tagName)})`);
+            }
+          }
+        }
+        return failures;"""
+
+    def unseen(self, browser, trees, verdict):
+        """What of the player, the question, its choices, the verdict (if
+        `verdict`) and each node of the `trees` drawn is not in view."""
+        WebDriverWait(browser, 5).until_not(
+            lambda b: b.execute_script("return document.querySelector('.drawing[data-moving]')"),
+            'the drawings keep moving')
+        find = lambda selector: browser.find_elements(By.CSS_SELECTOR, selector)
+        shown = [(f'#{id}', element) for id in ('step-back', 'step-count', 'step-forward', 'quiz-question')
+                 for element in find(f'#{id}')]
+        shown += [(f'choice {button.text}', button) for button in find('#quiz-choices button')]
+        if verdict:
+            shown += [('#quiz-verdict', element) for element in find('#quiz-verdict')]
+        for tree in trees:
+            nodes = find(f'#{tree}-drawing [data-key]')
+            self.assertGreater(len(nodes), 0, tree)
+            shown += [(f'{tree} {node.get_attribute("data-key")}', node) for node in nodes]
+        return browser.execute_script(self.UNSEEN, [name for name, _ in shown],
+                                      [element for _, element in shown])
+
+    def test_the_question_and_the_drawings_in_view_together(self):
+        # A laptop's window and a phone's screen, with the variant alone and
+        # with both trees: at the first question and after a wrong answer
+        # (whose reason comes above the next question) the player, the
+        # question, its choices, the verdict and every node drawn are in
+        # view, without scrolling by hand.
+        screens = {'a laptop, 1366 by 768': lambda: start_browser(self.addCleanup, 1366, 768),
+                   'a phone, 412 by 915': lambda: phone_screen(self.addCleanup)}
+        quiz = self.REPEATED_PASS + ['predict on', 'insert 4']
+        for screen, start in screens.items():
+            browser = start()
+            for trees in (['variant'], ['variant', 'textbook']):
+                with self.subTest(screen=screen, trees=trees):
+                    lines = (['tree both'] if len(trees) > 1 else []) + quiz
+                    open_page(browser, address(lines))
+                    self.assertEqual(self.unseen(browser, trees, False), [])
+                    # A choice the native shell finds wrong.
+                    words = browser.execute_script(
+                        "return [...document.querySelectorAll('#quiz-choices button')]"
+                        ".map((button) => button.dataset.word)")
+                    wrong = next(word for word in words if '\nwrong' in native(lines + [word])[0])
+                    browser.find_element(By.CSS_SELECTOR, f'#quiz-choices [data-word="{wrong}"]').click()
+                    WebDriverWait(browser, 5).until(
+                        lambda b: 'wrong' in b.find_element(By.ID, 'quiz-verdict').get_attribute('class'))
+                    self.assertEqual(self.unseen(browser, trees, True), [])
+                    self.assertLessEqual(*browser.execute_script(
+                        'return [document.documentElement.scrollWidth, window.innerWidth]'))
+                    # With the list of steps open below, a step back marks
+                    # its step there without taking the page away from it.
+                    browser.execute_script("document.getElementById('step-details').open = true;"
+                                           "window.scrollTo(0, 0)")
+                    browser.find_element(By.ID, 'step-back').click()
+                    self.assertEqual(browser.execute_script(
+                        "return [document.querySelector('#step-list [aria-current]').dataset.step, "
+                        "window.scrollY]"), ['2', 0])
+                    self.assertEqual(self.unseen(browser, trees, True), [])
+
+
 class AccessibilityTest(PageCase):
     """The trees by keyboard, narrow screens and the dark page."""
 
@@ -1665,9 +1756,13 @@ class AccessibilityTest(PageCase):
             self.assertEqual(self.text('step-count'), f'Step {step} of {total}')
 
     def test_both_trees_on_a_narrow_screen(self):
-        for width, stacked in ((360, True), (1200, False)):
+        # Side by side on a phone, so that both are in view with the
+        # question (WorkspaceTest); one above the other only where the
+        # stage is too narrow for two.
+        for width, stacked in ((300, True), (360, False), (1200, False)):
             with self.subTest(width=width):
-                browser = start_browser(self.addCleanup, width, 900)
+                browser = (phone_screen(self.addCleanup, width, 900) if width < 500
+                           else start_browser(self.addCleanup, width, 900))
                 open_page(browser, address(['tree both'] + self.INSERTION))
                 boxes = browser.execute_script(
                     "return ['variant-view', 'textbook-view'].map((id) => {"
@@ -1683,8 +1778,11 @@ class AccessibilityTest(PageCase):
                     self.assertLessEqual(variant[2], textbook[0])
 
     def test_a_narrow_screen(self):
-        narrow = start_browser(self.addCleanup, 360, 740)
+        narrow = phone_screen(self.addCleanup, 360, 740)
         open_page(narrow, address(['insert 1..40']))
+        # Zoomed in, the tree is wider than its drawing.
+        for _ in range(3):
+            narrow.find_element(By.ID, 'zoom-in').click()
         widths = narrow.execute_script(
             'return [document.documentElement.scrollWidth, window.innerWidth,'
             " document.getElementById('variant-drawing').scrollWidth,"

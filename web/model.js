@@ -31,6 +31,9 @@
   // this share of the full row height; a taller tree opens on its top
   // levels at full row height.
   const FIRST_ROWS = 0.5;
+  // Find keeps this much room, in pixels, between the found node's family
+  // and the edge of the view.
+  const FIND_ROOM = 12;
   // An address longer than this is refused whole.
   const MAX_ADDRESS_CHARS = 1 << 20;
   const MAX_ADDRESS_LINES = 10000;
@@ -334,6 +337,30 @@
     const dx = ((a.y - b.y) / length) * by;
     const dy = ((b.x - a.x) / length) * by;
     return { x1: a.x + dx, y1: a.y + dy, x2: b.x + dx, y2: b.y + dy };
+  }
+
+  // The zoom at which Find shows the node `id` of `tree`, centred in a view
+  // of `viewWidth` by `viewHeight` pixels: full size, or `zoom` (the zoom
+  // now) where that is larger, but no larger than keeps the node's parent
+  // and children in the view around it, with their circles and a little
+  // room. A deep node's family stands close at full size; a node near the
+  // root of a big tree has children far apart, and is shown smaller.
+  function findZoom(tree, place, id, zoom, viewWidth, viewHeight) {
+    const at = place.positions.get(id);
+    const node = tree.find((one) => one.id === id);
+    const family = tree.filter((one) => one.id === node.parent || one.parent === id);
+    const room = (view, reach) => Math.max(1, view / 2 - reach - FIND_ROOM);
+    let x = Math.max(zoom.x, 1);
+    let y = Math.max(zoom.y, 1);
+    for (const one of family) {
+      const other = place.positions.get(one.id);
+      const reach = Math.max(other.r, at.r + 8);
+      const apart = Math.abs(other.x - at.x);
+      if (apart > 0) x = Math.min(x, room(viewWidth, reach) / apart);
+      y = Math.min(y, room(viewHeight, reach) / LEVEL_HEIGHT);
+    }
+    const clamp = (value) => Math.min(3, Math.max(1e-3, value));
+    return { x: clamp(x), y: clamp(y) };
   }
 
   // The node with `key` nearest the root (the first that removal meets),
@@ -910,9 +937,10 @@
       'on the page: the step player goes through every step of the last insert,',
       'remove or random (its buttons, or the left and right arrows, Home and End),',
       'on every tree drawn, and marks the step where a red-black rule first breaks;',
-      'also after check, print or report. Find centres a key and rings it; + and -',
-      'zoom, Fit shows the whole tree. The address keeps every command, one a line',
-      'after #, so a link brings the same trees back; a quit in it stops it there.',
+      'also after check, print or report. Find centres a key and rings it, its',
+      'parent and children in view; + and - zoom, Fit shows the whole tree. The',
+      'address keeps every command, one a line after #, so a link brings the same',
+      'trees back; a quit in it stops it there.',
       'predict (the switch in the player): each question waits below the step shown,',
       'its choices as buttons, or the keys 1 to 6; the verdict, and when wrong the',
       'reason, come before the step is drawn, the score at the end. With both',
@@ -929,7 +957,7 @@
   Object.assign(model, {
     LEVEL_HEIGHT, MARGIN, MAX_ADDRESS_CHARS, MAX_ADDRESS_LINES, DRAW_LIMIT, TREE_NAMES, TREE_TITLES,
     readAnswer, rootOf, measure, summaryOf, radius, layout, firstZoom, fitZoom, zoomBy, extent,
-    screenOf, absentAt, besideLine, findKey, readKey, ease, positionsAt, treesOfSteps, standsFrom,
+    screenOf, absentAt, besideLine, findZoom, findKey, readKey, ease, positionsAt, treesOfSteps, standsFrom,
     playOf, headingOf, noMarks, joinMarks, touchedMarks, witnessMarks, breakMarks, foundMarks,
     checkMarks, legendOf, addressOf, readAddress, editableAddress, addressOfEdit, helpText,
     revealedOf, quizReplyOf, placeOf, tryVerdictOf, nodeAtPlace, differenceMarks, movesAt,

@@ -438,6 +438,39 @@ test('find: a key as typed, and the node with it nearest the root', () => {
   assert.equal(model.findKey(tree, 6), undefined);
 });
 
+test('find shows the node with its parent and children around it, as large as they allow', () => {
+  // A node near the root of a big tree has children far apart; a deep one
+  // has its family close; a path's nodes stand one above the other.
+  const [width, height] = [800, 400];
+  for (const [name, tree] of [['complete', treeOf(complete(14))], ['path', treeOf(zigzag(300))]]) {
+    const place = model.layout(tree);
+    const byDepth = (depth) => tree.find((node) => node.depth === depth);
+    const deepest = Math.max(...tree.map((node) => node.depth));
+    for (const node of [byDepth(0), byDepth(1), byDepth(4), byDepth(deepest - 1), byDepth(deepest)]) {
+      for (const now of [{ x: 0.01, y: 1 }, { x: 2, y: 2 }]) {
+        const zoom = model.findZoom(tree, place, node.id, now, width, height);
+        const screen = model.screenOf(place, zoom);
+        const at = screen.get(node.id);
+        const family = tree.filter((one) => one.id === node.parent || one.parent === node.id);
+        const where = `${name}, depth ${node.depth}, from ${JSON.stringify(now)}`;
+        assert.ok(family.length > 0, where);
+        for (const one of family) {
+          const other = screen.get(one.id);
+          assert.ok(Math.abs(other.x - at.x) + other.r <= width / 2, `${where}: ${one.key} across`);
+          assert.ok(Math.abs(other.y - at.y) + other.r <= height / 2, `${where}: ${one.key} down`);
+        }
+        // As large as that allows: at full size (or the zoom now, if larger)
+        // where the family stands close, and each key written.
+        const close = family.every((one) =>
+          Math.abs(place.positions.get(one.id).x - place.positions.get(node.id).x) < width / 4);
+        if (close) assert.ok(zoom.x >= Math.max(1, now.x) && zoom.y >= 1, `${where}: ${JSON.stringify(zoom)}`);
+        assert.ok(at.label, `${where}: its key written`);
+        assert.ok(family.every((one) => screen.get(one.id).label), `${where}: the family's keys written`);
+      }
+    }
+  }
+});
+
 test('the address keeps the commands, one a line, and gives them back', () => {
   const commands = ['insert 1..7', 'remove 4 # 50% <b>&', 'random 5 123', 'insert é'];
   const hash = model.addressOf(commands);

@@ -413,7 +413,7 @@
       view.found = { tree: view.drawn.tree, id: node.id };
       hits.push([view, node]);
       results.push(`${node.key} (${node.red ? 'red' : 'black'}) found at depth ${node.depth}${where}; ` +
-        'it is centred and ringed twice.');
+        'it is centred and ringed twice, with its parent and children in view.');
     }
     // Written first: the words take their room above the drawings before
     // the view is centred in what is left; the live region says them last.
@@ -422,9 +422,10 @@
       page.showStep(state.stepAt, false);
       page.showCompare();
     }
-    // Full size, or larger if zoomed in, so that the key can be read.
     for (const [view, node] of hits) {
-      setZoom(view, { x: Math.max(view.zoom.x, 1), y: Math.max(view.zoom.y, 1) }, node.id);
+      const { tree, place } = view.drawn;
+      const box = view.drawing;
+      setZoom(view, model.findZoom(tree, place, node.id, view.zoom, box.clientWidth, box.clientHeight), node.id);
     }
     return said(results.join(' '));
   }

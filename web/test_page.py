@@ -158,6 +158,19 @@ def nodes_of_picture(picture):
     return nodes
 
 
+def parents_of_picture(nodes):
+    """The place in `nodes` (nodes_of_picture's, in key order) of each
+    node's parent, -1 for the root: of the nearest node on each side that
+    stands higher, the lower one."""
+    parents = []
+    for i, (_, _, depth) in enumerate(nodes):
+        left = next((j for j in range(i - 1, -1, -1) if nodes[j][2] < depth), -1)
+        right = next((j for j in range(i + 1, len(nodes)) if nodes[j][2] < depth), -1)
+        sides = [j for j in (left, right) if j >= 0]
+        parents.append(max(sides, key=lambda j: nodes[j][2]) if sides else -1)
+    return parents
+
+
 def path_script(n):
     """Insert x, insert x + 1, remove x, for x = 1, 3, ...: a path of n keys."""
     lines = []
@@ -188,6 +201,28 @@ class PageCase(unittest.TestCase):
     EXTRA_BLACK = ['tree textbook', 'insert 1 2 3 4 5 6']
     EXTRA_BLACK_MOVES = ['colour 4 black', 'colour 2 red', 'rotate left 2', 'colour 3 red',
                          'colour 2 black']
+
+    # Whether each element is drawn inside the window and is what a click at
+    # its centre meets (not cut off by a box it scrolls in, nor covered):
+    # the failures, in words.
+    UNSEEN = """
+        const failures = [];
+        for (const [i, element] of arguments[1].entries()) {
+          const name = arguments[0][i];
+          const r = element.getBoundingClientRect();
+          if (r.width === 0 || r.height === 0) {
+            failures.push(`${name}: not shown`);
+          } else if (r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight) {
+            failures.push(`${name}: ${[r.left, r.top, r.right, r.bottom].map(Math.round)} ` +
+                          `outside the window of ${innerWidth} by ${innerHeight}`);
+          } else {
+            const hit = document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            if (!hit || !element.contains(hit)) {
+              failures.push(`${name}: cut off or covered (by ${hit && (hit.id || hit.tagName)})`);
+            }
+          }
+        }
+        return failures;"""
 
     def open(self, lines):
         open_page(self.browser, address(lines))
@@ -521,6 +556,38 @@ class DrawingTest(PageCase):
         self.assertLess(len(later), 20000 // 4)
         self.assertEqual(outside, 0)
         self.assertNotIn(min(keys), later)
+
+
+    def test_find_keeps_the_parent_and_children_in_view(self):
+        # On 20,000 keys, found near the root (children far apart), half
+        # way down and at the bottom: the node, its parent and its children
+        # are all in the drawing's view, and the found node's key is written.
+        lines = ['random 20000 7']
+        self.open(lines)
+        nodes = nodes_of_picture(native_picture(lines))
+        parents = parents_of_picture(nodes)
+        count = {}
+        for key, _, _ in nodes:
+            count[key] = count.get(key, 0) + 1
+        deepest = max(depth for _, _, depth in nodes)
+        field = self.browser.find_element(By.ID, 'find-key')
+        for depth in (0, 1, 3, deepest // 2, deepest - 1):
+            with self.subTest(depth=depth):
+                # A node at that depth whose family's keys are its own alone.
+                found = next(i for i, (_, _, d) in enumerate(nodes) if d == depth and all(
+                    count[nodes[j][0]] == 1 for j in [i, parents[i]] + [
+                        c for c, p in enumerate(parents) if p == i] if j >= 0))
+                family = [j for j in [parents[found]] + [c for c, p in enumerate(parents) if p == found]
+                          if j >= 0]
+                field.clear()
+                field.send_keys(str(nodes[found][0]), Keys.ENTER)
+                self.assertIn(f'{nodes[found][0]} ', self.text('find-said'))
+                self.assertEqual(self.in_view(nodes[found][0]), [True, True])
+                shown = [(str(nodes[j][0]), self.browser.find_elements(
+                    By.CSS_SELECTOR, f'#variant-drawing [data-key="{nodes[j][0]}"]')) for j in [found] + family]
+                self.assertEqual([name for name, built in shown if not built], [], 'not drawn')
+                self.assertEqual(self.js(self.UNSEEN, [name for name, _ in shown],
+                                         [built[0] for _, built in shown]), [])
 
 
 class InputTest(PageCase):
@@ -1092,8 +1159,10 @@ class ComparisonTest(PageCase):
                 "return [...document.querySelectorAll('#' + arguments[0] + ' [data-marks~=found]')]"
                 ".map((node) => node.dataset.key)", f'{tree}-drawing'), ['5'])
         self.assertEqual(self.text('find-said'),
-                         '5 (red) found at depth 3 in the variant; it is centred and ringed twice. '
-                         '5 (red) found at depth 3 in the textbook tree; it is centred and ringed twice.')
+                         '5 (red) found at depth 3 in the variant; it is centred and ringed twice, '
+                         'with its parent and children in view. 5 (red) found at depth 3 in the '
+                         'textbook tree; it is centred and ringed twice, with its parent and children '
+                         'in view.')
         field.clear()
         field.send_keys('8', Keys.ENTER)
         self.assertIn('8 is not in the tree drawn in the textbook tree.', self.text('find-said'))
@@ -1655,27 +1724,6 @@ class ReplayTest(PageCase):
 class WorkspaceTest(PageCase):
     """The page as a workspace: what a learner works with, in view together."""
 
-    # Whether each element is drawn inside the window and is what a click at
-    # its centre meets (not cut off by a box it scrolls in, nor covered):
-    # the failures, in words.
-    UNSEEN = """
-        const failures = [];
-        for (const [i, element] of arguments[1].entries()) {
-          const name = arguments[0][i];
-          const r = element.getBoundingClientRect();
-          if (r.width === 0 || r.height === 0) {
-            failures.push(`${name}: not shown`);
-          } else if (r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight) {
-            failures.push(`${name}: ${[r.left, r.top, r.right, r.bottom].map(Math.round)} ` +
-                          `outside the window of ${innerWidth} by ${innerHeight}`);
-          } else {
-            const hit = document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-            if (!hit || !element.contains(hit)) {
-              failures.push(`${name}: cut off or covered (by ${hit && (hit.id || hit.tagName)})`);
-            }
-          }
-        }
-        return failures;"""
 
     def unseen(self, browser, trees, verdict):
         """What of the player, the question, its choices, the verdict (if

@@ -24,9 +24,15 @@
   const BOTTOM = 60;
   // The smallest circle drawn, in screen pixels, however crowded its level.
   const MIN_RADIUS = 2;
-  // A key is written in its circle while the circle keeps this share of its
-  // full size.
-  const LABEL_SHARE = 0.8;
+  // A key is written in its circle at this size, in pixels, or smaller
+  // where the circle is narrower, down to MIN_KEY_FONT; the circle must be
+  // at least LABEL_RADIUS wide for the key and its R or B tag to be written.
+  // A node whose key is not written is drawn a dot of at most DOT_RADIUS,
+  // so that a circle drawn large always shows its key and tag.
+  const KEY_FONT = 13;
+  const MIN_KEY_FONT = 9;
+  const LABEL_RADIUS = 12;
+  const DOT_RADIUS = 6;
   // A tree's first view fits its whole height where that keeps at least
   // this share of the full row height; a taller tree opens on its top
   // levels at full row height.
@@ -83,9 +89,14 @@
 
   // --- Layout ------------------------------------------------------------
 
+  // The radius that holds a key written at KEY_FONT.
+  function keyRadius(key) {
+    return String(key).length * 4.3 + 5;
+  }
+
   // A node's circle is wide enough for its key.
   function radius(key) {
-    return Math.max(17, String(key).length * 4.3 + 5);
+    return Math.max(17, keyRadius(key));
   }
 
   // The tree's links as arrays over the nodes' places in key order: a node
@@ -216,7 +227,8 @@
   }
 
   // Where each node stands, by id: x in pixels at full size, from the left
-  // margin; its depth; its full radius; and `room`, how wide it may be drawn
+  // margin; its depth; its full radius; `need`, the radius that holds its
+  // key at full size; and `room`, how wide it may be drawn
   // at a horizontal zoom of 1 before it meets a neighbour on its level.
   // Also the width of the whole and its number of levels.
   function layout(tree) {
@@ -233,7 +245,9 @@
       high = Math.max(high, x[i] + t.r[i]);
     });
     tree.forEach((node, i) => {
-      positions.set(node.id, { x: x[i] - low + MARGIN, depth: node.depth, r: t.r[i], room: Infinity });
+      positions.set(node.id, {
+        x: x[i] - low + MARGIN, depth: node.depth, r: t.r[i], need: keyRadius(node.key), room: Infinity,
+      });
     });
     shareRoom(tree, positions);
     return { positions, width: high - low + 2 * MARGIN, levels: measure(tree).height + 1 };
@@ -305,19 +319,22 @@
   // Every node's centre on the screen and the radius it is drawn with: its
   // full radius, grown with the zoom, but no wider than its room on its
   // level nor its row allow (at least MIN_RADIUS); `label`, whether its key
-  // fits in it.
+  // and tag are written, and `font`, the size its key is written at. A
+  // node whose key is not written is drawn no wider than DOT_RADIUS.
   function screenOf(place, zoom) {
     const grow = Math.max(1, Math.min(zoom.x, zoom.y));
     const row = LEVEL_HEIGHT * zoom.y * 0.45;
     const screen = new Map();
     for (const [id, at] of place.positions) {
-      const full = at.r * grow;
-      const r = Math.max(MIN_RADIUS, Math.min(full, at.room * zoom.x - 1, row));
+      const r = Math.max(MIN_RADIUS, Math.min(at.r * grow, at.room * zoom.x - 1, row));
+      const font = Math.min(KEY_FONT, KEY_FONT * r / at.need);
+      const label = r >= LABEL_RADIUS && font >= MIN_KEY_FONT;
       screen.set(id, {
         x: MARGIN + (at.x - MARGIN) * zoom.x,
         y: TOP + at.depth * LEVEL_HEIGHT * zoom.y,
-        r,
-        label: r >= full * LABEL_SHARE,
+        r: label ? r : Math.min(r, DOT_RADIUS),
+        label,
+        font,
       });
     }
     return screen;
@@ -955,7 +972,7 @@
   }
 
   Object.assign(model, {
-    LEVEL_HEIGHT, MARGIN, MAX_ADDRESS_CHARS, MAX_ADDRESS_LINES, DRAW_LIMIT, TREE_NAMES, TREE_TITLES,
+    LEVEL_HEIGHT, MARGIN, KEY_FONT, DOT_RADIUS, MAX_ADDRESS_CHARS, MAX_ADDRESS_LINES, DRAW_LIMIT, TREE_NAMES, TREE_TITLES,
     readAnswer, rootOf, measure, summaryOf, radius, layout, firstZoom, fitZoom, zoomBy, extent,
     screenOf, absentAt, besideLine, findZoom, findKey, readKey, ease, positionsAt, treesOfSteps, standsFrom,
     playOf, headingOf, noMarks, joinMarks, touchedMarks, witnessMarks, breakMarks, foundMarks,

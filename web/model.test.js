@@ -216,6 +216,32 @@ test('the view: full size where a level has room, smaller where it is crowded', 
   assert.deepEqual(model.zoomBy({ x: 2.9, y: 1 }, 1.25), { x: 3, y: 1.25 });
 });
 
+test('a node drawn large writes its key, smaller where its circle is narrow; else it is a dot', () => {
+  // Keys of every length, from 0 to -2147483648, in a complete tree (the
+  // layout reads no key but for its length), at zooms from far out to near.
+  const keys = [0, 42, 999, -1000, 65536, 199999, 2147483647, -2147483648];
+  const tree = treeOf(complete(6).map(([id, , color, parent, depth]) =>
+    [id, keys[id % keys.length], color, parent, depth]));
+  const place = model.layout(tree);
+  const seen = new Set();
+  for (const x of [0.005, 0.02, 0.05, 0.1, 0.2, 0.4, 0.7, 1, 2]) {
+    for (const y of [0.5, 1, 2]) {
+      for (const node of tree) {
+        const at = model.screenOf(place, { x, y }).get(node.id);
+        const width = String(node.key).length * 0.62 * at.font; // a monospace key's width
+        if (at.label) {
+          assert.ok(at.r >= 12 && at.font >= 9 && at.font <= model.KEY_FONT, `${node.key}: ${JSON.stringify(at)}`);
+          assert.ok(Math.hypot(width / 2, at.font * 0.6) <= at.r, `${node.key} fits its circle at ${x}`);
+        } else {
+          assert.ok(at.r <= model.DOT_RADIUS, `${node.key} at ${x}, ${y}: r ${at.r} without its key`);
+        }
+        seen.add(at.label ? (at.font < model.KEY_FONT ? 'smaller' : 'full') : 'dot');
+      }
+    }
+  }
+  assert.deepEqual([...seen].sort(), ['dot', 'full', 'smaller']);
+});
+
 test('a node glides from where the last view had it; a new one stands at its place', () => {
   const from = new Map([[1, { x: 10, y: 100 }], [2, { x: 50, y: 20 }]]);
   const to = new Map([[1, { x: 30, y: 20 }], [2, { x: 90, y: 100 }], [3, { x: 7, y: 8 }]]);

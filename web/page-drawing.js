@@ -223,6 +223,7 @@
     element.append(circle);
     if (at.label) {
       const label = svg('text', { class: 'key', y: 1 });
+      if (at.font < model.KEY_FONT) label.style.fontSize = `${at.font.toFixed(1)}px`;
       label.textContent = String(node.key);
       const tag = svg('text', { class: 'tag', x: (at.r * 0.8 + 2).toFixed(1), y: (-at.r * 0.8).toFixed(1) });
       tag.textContent = node.red ? 'R' : 'B';

@@ -11,6 +11,7 @@ native shell. CTest runs it (web/CMakeLists.txt) and sets:
 Arguments name the tests to run (all by default).
 """
 
+import math
 import os
 import re
 import shutil
@@ -557,6 +558,41 @@ class DrawingTest(PageCase):
         self.assertEqual(outside, 0)
         self.assertNotIn(min(keys), later)
 
+
+    def test_a_big_tree_opens_with_every_large_node_showing_its_key(self):
+        # The first view of 20,000 keys: every node built writes its key, in
+        # its circle, and its R or B tag, or is drawn a dot (at most 6
+        # pixels across its radius); the levels where nodes turn from one
+        # to the other, 4 and 5 here, hold both.
+        self.open(['random 20000 7'])
+        nodes = self.js("""
+            return [...document.querySelectorAll('#variant-drawing [data-key]')].map((node) => {
+              const group = node.tagName === 'g';
+              const circle = group ? node.querySelector('circle:not(.ring)') : node;
+              const key = group ? node.querySelector('text.key') : null;
+              const tag = group ? node.querySelector('text.tag') : null;
+              const y = group ? +node.getAttribute('transform').match(/,([-\\d.]+)/)[1] : +node.getAttribute('cy');
+              return [node.dataset.key, node.dataset.color, y, +circle.getAttribute('r'),
+                      key && key.textContent, key && [key.getBBox().width, key.getBBox().height],
+                      key && parseFloat(getComputedStyle(key).fontSize), tag && tag.textContent];
+            });""")
+        rows = sorted({y for _, _, y, *_ in nodes})
+        kinds = {}
+        for key, colour, y, r, written, box, font, tag in nodes:
+            depth = rows.index(y)
+            if written is None:
+                self.assertLessEqual(r, 6, f'{key} at depth {depth}: r {r}, no key')
+                kinds.setdefault(depth, set()).add('dot')
+                continue
+            self.assertEqual(written, key)
+            self.assertEqual(tag, 'R' if colour == 'red' else 'B', key)
+            self.assertGreaterEqual(font, 9, key)
+            # The key's box, corners and all, within the circle.
+            self.assertLessEqual(math.hypot(box[0] / 2, box[1] / 2), r + 0.5,
+                                 f'{key} at depth {depth} spills out of its circle of {r}')
+            kinds.setdefault(depth, set()).add('key')
+        self.assertEqual(kinds[0], {'key'})
+        self.assertEqual(kinds[4] | kinds[5], {'key', 'dot'})
 
     def test_find_keeps_the_parent_and_children_in_view(self):
         # On 20,000 keys, found near the root (children far apart), half

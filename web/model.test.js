@@ -90,8 +90,7 @@ function complete(levels) {
 // A plain search tree of n keys inserted in a fixed shuffled order: many
 // subtrees of unequal depths side by side, whose outlines the layout must
 // follow past the shallower one's end.
-function shuffledSearchTree(n) {
-  let seed = 12345;
+function shuffledSearchTree(n, seed = 12345, redAt = undefined) {
   const keys = Array.from({ length: n }, (_, i) => i);
   for (let i = n - 1; i > 0; --i) {
     seed = (seed * 1103515245 + 12345) % 2147483648;
@@ -113,7 +112,7 @@ function shuffledSearchTree(n) {
       at = side[at];
     }
   }
-  return fromParents(parents);
+  return fromParents(parents, redAt);
 }
 
 test('the tidy layout: rows by depth, children on their sides, no node over another', () => {
@@ -242,6 +241,100 @@ test('a node drawn large writes its key, smaller where its circle is narrow; els
   assert.deepEqual([...seen].sort(), ['dot', 'full', 'smaller']);
 });
 
+test('the words on a drawing cover no node, no mark, no other word, and stay inside it', () => {
+  // Seeded search trees of 1 to 300 keys, coloured at random, each with
+  // check's two absent children, a red pair's R–R on every red node under
+  // a red one (a few or many), a broken rule's two counts beside one node and "differs"
+  // beside another, rings on others; in boxes wide and narrow, at their
+  // first view, at full size, fitted, and with rows at half height.
+  let seed = 7;
+  const next = (n) => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return seed % n;
+  };
+  const overlap = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  const meetsCircle = (box, c) => {
+    const dx = c.x - Math.max(box.x, Math.min(c.x, box.x + box.width));
+    const dy = c.y - Math.max(box.y, Math.min(c.y, box.y + box.height));
+    return Math.hypot(dx, dy) < c.r;
+  };
+  let placed = 0;
+  let below = 0;
+  for (const n of [1, 2, 3, 7, 12, 30, 64, 100, 300]) {
+    for (let trial = 0; trial < 6; ++trial) {
+      const red = new Set(Array.from({ length: n }, (_, i) => i).filter(() => next(3) === 0));
+      const tree = treeOf(shuffledSearchTree(n, 1 + next(1000000), (i) => red.has(i)));
+      const byId = new Map(tree.map((node) => [node.id, node]));
+      const children = new Map(tree.map((node) => [node.id, []]));
+      tree.forEach((node, i) => { if (node.parent >= 0) children.get(node.parent).push(i); });
+      const lacking = tree.filter((node) => children.get(node.id).length < 2);
+      const pick = (list) => list[next(list.length)];
+      const [fewest, most] = [pick(lacking), pick(lacking)];
+      const side = (node) => {
+        const at = tree.indexOf(node);
+        return !children.get(node.id).some((i) => i < at);
+      };
+      const redRed = tree.filter((node) => node.red && node.parent >= 0 && byId.get(node.parent).red)
+        .map((node) => [node.parent, node.id]);
+      const check = { rootRed: false, redRed,
+        blackMin: { count: 1, id: fewest.id, left: side(fewest) },
+        blackMax: { count: 2, id: most.id, left: most === fewest ? !side(fewest) : side(most) } };
+      const marks = model.checkMarks(check, tree).marks;
+      const [broke, differs, found] = [pick(tree), pick(tree), pick(tree)];
+      marks.nodes.set(broke.id, [...(marks.nodes.get(broke.id) || []), 'touched', 'broke']);
+      marks.notes.push({ id: broke.id, left: true, text: 'left: 0 black' },
+        { id: broke.id, left: false, text: 'right: 1 black' });
+      marks.nodes.set(differs.id, [...(marks.nodes.get(differs.id) || []), 'differs']);
+      marks.notes.push({ id: differs.id, left: false, text: 'differs' });
+      marks.nodes.set(found.id, [...(marks.nodes.get(found.id) || []), 'found', 'red-root']);
+      const place = model.layout(tree);
+      for (const [width, height] of [[400, 300], [800, 500], [250, 600]]) {
+        const zooms = [model.firstZoom(place, width, height), { x: 1, y: 1 },
+          model.fitZoom(place, width, height), { x: 1, y: 0.5 }];
+        for (const zoom of zooms) {
+          const where = `${n} keys, trial ${trial}, ${width} by ${height} at ${JSON.stringify(zoom)}`;
+          const screen = model.screenOf(place, zoom);
+          const size = model.extent(place, zoom);
+          const { labels, width: wide, height: tall } = model.placeLabels(tree, screen, marks, zoom, size);
+          assert.ok(tall >= size.height && wide >= size.width, where);
+          // Every count and note is written; an R–R may be left out.
+          const counts = labels.filter((label) => label.kind === 'mark-label').map((label) => label.text);
+          assert.deepEqual(counts.sort(), ['differs', 'fewest: 1 black', 'left: 0 black', 'most: 2 black',
+            'right: 1 black'], where);
+          // Every R–R of a few red pairs is written; of many, only near their edges.
+          const pairs = labels.filter((label) => label.kind === 'edge-label').length;
+          assert.ok(redRed.length <= 12 ? pairs === redRed.length : pairs <= redRed.length, where);
+          const squares = marks.absent.map((mark) => {
+            const at = model.absentAt(screen.get(mark.id), mark.left, zoom);
+            return { x: at.x - 5, y: at.y - 5, width: 10, height: 10 };
+          });
+          labels.forEach(({ text, box }, i) => {
+            assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= wide && box.y + box.height <= tall,
+              `${where}: ${text} crosses the edge: ${JSON.stringify(box)}`);
+            for (const other of labels.slice(i + 1)) {
+              assert.ok(!overlap(box, other.box), `${where}: ${text} over ${other.text}`);
+            }
+            for (const square of squares) assert.ok(!overlap(box, square), `${where}: ${text} over a square`);
+            for (const node of tree) {
+              const at = screen.get(node.id);
+              const rings = model.ringsOf(marks.nodes.get(node.id) || [], at.r);
+              const r = Math.max(at.r, ...rings.map((ring) => ring.reach));
+              assert.ok(!meetsCircle(box, { x: at.x, y: at.y, r }), `${where}: ${text} over ${node.key}`);
+              // The R or B tag, centred up and right of the circle.
+              const tag = { x: at.x + 0.8 * at.r + 2 - 4, y: at.y - 0.8 * at.r - 6, width: 8, height: 12 };
+              assert.ok(!at.label || !overlap(box, tag), `${where}: ${text} over ${node.key}'s tag`);
+            }
+          });
+          placed += labels.length;
+          below += labels.filter((label) => label.box.y >= size.height).length;
+        }
+      }
+    }
+  }
+  // The rows below the tree were needed, but not for most.
+  assert.ok(below > 0 && below < placed / 4, `${below} of ${placed} below the tree`);
+});
+
 test('a node glides from where the last view had it; a new one stands at its place', () => {
   const from = new Map([[1, { x: 10, y: 100 }], [2, { x: 50, y: 20 }]]);
   const to = new Map([[1, { x: 30, y: 20 }], [2, { x: 90, y: 100 }], [3, { x: 7, y: 8 }]]);
@@ -339,12 +432,12 @@ test('a rule broken marks the nodes its witness names', () => {
       { 2: ['broke'], 4: ['broke'] }, { 4: ['red-red'] }, []],
     'black counts': ['black counts now differ below 19: 1 on the left, 2 on the right',
       [[3, 8, 1, 1, 2], [1, 19, 0, 0, 1], [4, 31, 0, 1, 2], [0, 38, 1, -1, 0], [2, 41, 0, 0, 1]],
-      { 1: ['broke'] }, {}, [[1, true, '1 black'], [1, false, '2 black']]],
+      { 1: ['broke'] }, {}, [[1, true, 'left: 1 black'], [1, false, 'right: 2 black']]],
     // The path from the right child 6(R) goes on left, to 4(B), not right to 7(R):
     // 2(B) with 1(R) left and 6(R) right, 4(B) and 7(R) under 6.
     'black counts down a path that turns left': ['black counts now differ below 2: 1 on the left, 2 on the right',
       [[1, 1, 1, 0, 1], [0, 2, 0, -1, 0], [3, 4, 0, 2, 2], [2, 6, 1, 0, 1], [4, 7, 1, 2, 2]],
-      { 0: ['broke'] }, {}, [[0, true, '1 black'], [0, false, '2 black']]],
+      { 0: ['broke'] }, {}, [[0, true, 'left: 1 black'], [0, false, 'right: 2 black']]],
     // The counts must be the ones named: these are not 19's.
     'black counts that do not fit': ['black counts now differ below 19: 0 on the left, 1 on the right',
       [[3, 8, 1, 1, 2], [1, 19, 0, 0, 1], [4, 31, 0, 1, 2], [0, 38, 1, -1, 0], [2, 41, 0, 0, 1]], {}, {}, []],

@@ -1029,6 +1029,88 @@ class CheckMarksTest(PageCase):
                 for mark, text in legend:
                     self.assertRegex(text, r'^(Dashed ring|Thick zigzag|Dotted line|Dashed line)', mark)
 
+    # What the words drawn on each drawing shown cover: for each drawing,
+    # the labels' texts, and what is wrong where they stand (two that
+    # overlap, one over a node's circle, a mark's ring, an R or B tag or an
+    # absent child's square, one past the drawing's edge), from the boxes
+    # the browser drew.
+    CROWDED = """
+        const meets = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width &&
+          a.y < b.y + b.height && b.y < a.y + a.height;
+        const nearest = (v, low, high) => Math.max(low, Math.min(v, high));
+        const inCircle = (box, [x, y, r]) =>
+          Math.hypot(x - nearest(x, box.x, box.x + box.width), y - nearest(y, box.y, box.y + box.height)) < r;
+        const found = {};
+        for (const drawing of document.querySelectorAll('.drawing')) {
+          const svg = drawing.querySelector('svg');
+          if (!svg || drawing.closest('[hidden]')) continue;
+          const width = +svg.getAttribute('width'), height = +svg.getAttribute('height');
+          const labels = [...svg.querySelectorAll('text.mark-label, text.edge-label')]
+            .map((text) => [text.textContent, text.getBBox()]);
+          const circles = [], boxes = [...svg.querySelectorAll('rect.absent')].map((r) => ['a square', r.getBBox()]);
+          for (const node of svg.querySelectorAll('.nodes > [data-key]')) {
+            const [x, y] = node.tagName === 'circle' ? [+node.getAttribute('cx'), +node.getAttribute('cy')]
+              : node.getAttribute('transform').match(/[-\\d.]+/g).map(Number);
+            for (const shape of node.tagName === 'circle' ? [node] : [...node.children]) {
+              const half = parseFloat(getComputedStyle(shape).strokeWidth || '0') / 2;
+              const name = `${node.dataset.key} ${shape.tagName}`;
+              if (shape.tagName === 'circle') {
+                circles.push([name, x, y, +shape.getAttribute('r') + half]);
+              } else if (shape.tagName === 'polygon') {
+                const corners = shape.getAttribute('points').split(' ').map((p) => p.split(',').map(Number));
+                circles.push([name, x, y, Math.max(...corners.map(([a, b]) => Math.hypot(a, b))) + half]);
+              } else if (shape.tagName === 'rect' || shape.classList.contains('tag')) {
+                const b = shape.getBBox();
+                boxes.push([name, { x: x + b.x - half, y: y + b.y - half, width: b.width + 2 * half,
+                                    height: b.height + 2 * half }]);
+              }
+            }
+          }
+          const wrong = [];
+          labels.forEach(([text, box], i) => {
+            if (box.x < 0 || box.y < 0 || box.x + box.width > width || box.y + box.height > height) {
+              wrong.push(`${text} past the edge`);
+            }
+            for (const [other, b] of labels.slice(i + 1)) if (meets(box, b)) wrong.push(`${text} over ${other}`);
+            for (const [name, b] of boxes) if (meets(box, b)) wrong.push(`${text} over ${name}`);
+            for (const [name, ...circle] of circles) if (inCircle(box, circle)) wrong.push(`${text} over ${name}`);
+          });
+          found[drawing.id] = [labels.map(([text]) => text).sort(), wrong];
+        }
+        return found;"""
+
+    def test_the_words_on_a_drawing_stand_clear(self):
+        # Check's counts and R–R, a broken rule's counts beside its node at
+        # step 59 of both trees' insertion, and "differs" after a try's
+        # done, on a laptop's window and a phone's screen, and a bigger tree
+        # after check: none overlaps another, a node or a mark, or is cut
+        # by the drawing's edge.
+        both = ['tree both', 'insert 1 2 3 6 7 5 4', 'check']
+        cases = [
+            ('check on both', both, None, {'variant-drawing': [
+                'R–R', 'fewest: 2 black', 'most: 3 black'], 'textbook-drawing': []}),
+            ('step 59', both, 59, {'variant-drawing': ['R–R', 'left: 0 black', 'right: 1 black'],
+                                   'textbook-drawing': []}),
+            ('a try\'s done', self.REPEATED_PASS + ['try insert 4', 'colour 4 black', 'done'], None,
+             {'variant-drawing': ['differs'], 'compare-drawing': ['differs']}),
+            ('a bigger tree', ['random 40 5', 'remove 1..200', 'random 30 9', 'check'], None,
+             {'variant-drawing': ['fewest: 3 black', 'most: 5 black']}),
+        ]
+        screens = {'a laptop': lambda: start_browser(self.addCleanup, 1366, 768),
+                   'a phone': lambda: phone_screen(self.addCleanup)}
+        for screen, start in screens.items():
+            browser = start()
+            for name, lines, step, labels in cases:
+                with self.subTest(screen=screen, case=name):
+                    open_page(browser, address(lines))
+                    if step is not None:
+                        browser.execute_script("treePage.showStep(arguments[0], false)", step)
+                    WebDriverWait(browser, 5).until_not(
+                        lambda b: b.execute_script("return document.querySelector('.drawing[data-moving]')"))
+                    found = browser.execute_script(self.CROWDED)
+                    self.assertEqual({drawing: texts for drawing, (texts, _) in found.items()}, labels)
+                    self.assertEqual({drawing: wrong for drawing, (_, wrong) in found.items() if wrong}, {})
+
     def test_the_step_where_a_rule_first_broke_is_marked(self):
         # The examples open from the links at the top of the page.
         for link, lines in (('example-insert', self.INSERTION), ('example-remove', self.REMOVAL)):
@@ -1069,11 +1151,12 @@ class CheckMarksTest(PageCase):
                 counts = [w for w in witnesses if w.startswith('black counts')]
                 if counts:
                     left, right = re.search(r'(\d+) on the left, (\d+) on the right', counts[0]).groups()
-                    # Each side's count below the node, on its side.
+                    # Each side's count beside the node, named by its side
+                    # (where it stands, clear of the marks, is LabelTest's).
                     notes = self.browser.execute_script(
                         "return [...document.querySelectorAll('#variant-drawing .mark-label')]"
-                        ".map((label) => [label.textContent, label.getAttribute('text-anchor')])")
-                    self.assertEqual(notes, [[f'{left} black', 'end'], [f'{right} black', 'start']])
+                        ".map((label) => label.textContent)")
+                    self.assertEqual(notes, [f'left: {left} black', f'right: {right} black'])
                 # The step before it, and the last, mark no break.
                 self.browser.find_element(By.ID, 'step-back').click()
                 self.assertEqual(self.marked('broke'), [])

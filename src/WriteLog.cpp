@@ -14,16 +14,6 @@ WriteLog::~WriteLog()
     }
 }
 
-void WriteLog::set_color(Node* node, int value)
-{
-    if (node->get_color() != value) {
-        Entry entry{Field::color, {node}, {}};
-        entry.value.color = node->get_color();
-        record(entry);
-        node->set_color(value);
-    }
-}
-
 void WriteLog::set_root(Node*& root, Node* value)
 {
     if (root != value) {

@@ -74,7 +74,15 @@ public:
             node->set_rchild(value);
         }
     }
-    void set_color(Node* node, int value);
+    void set_color(Node* node, int value)
+    {
+        if (node->get_color() != value) {
+            Entry entry{Field::color, {node}, {}};
+            entry.value.color = node->get_color();
+            record(entry);
+            node->set_color(value);
+        }
+    }
     // A tree's root pointer, `root`.
     void set_root(Node*& root, Node* value);
 

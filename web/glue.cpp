@@ -163,11 +163,45 @@ void write_refs(Json& json, const rbshell::StepRecord& step, const NodeIds& ids)
     json.end_array();
 }
 
-void write_broken(Json& json, const rbshell::StepRecord& step)
+std::string_view rule_name(rbshell::Rule rule)
+{
+    switch (rule) {
+    case rbshell::Rule::root_black:
+        return "root_black";
+    case rbshell::Rule::no_red_pair:
+        return "no_red_pair";
+    case rbshell::Rule::black_counts:
+        break;
+    }
+    return "black_counts";
+}
+
+// A node a record names, as its id in the tree sent with the step, or null
+// when that tree was not sent.
+void write_id(Json& json, const rbshell::NodeMark& node, const NodeIds* ids)
+{
+    if (ids != nullptr && node.present && node.position >= 0) {
+        json.number(ids->at(node.position));
+    } else {
+        json.null();
+    }
+}
+
+// The rules the step broke: each rule by name, the nodes its witness names
+// (by id, in the step's tree), the black counts for black_counts, and the
+// witness as the shell words it.
+void write_broken(Json& json, const rbshell::StepRecord& step, const NodeIds* ids)
 {
     json.key("broken").begin_array();
     for (const rbshell::BrokenRule& rule : step.broken) {
-        json.string(rule.witness);
+        json.begin_object().key("rule").string(rule_name(rule.rule));
+        json.key("node");
+        write_id(json, rule.node, ids);
+        json.key("above");
+        write_id(json, rule.above, ids);
+        json.key("left").number(static_cast<long long>(rule.left));
+        json.key("right").number(static_cast<long long>(rule.right));
+        json.key("witness").string(rule.witness).end_object();
     }
     json.end_array();
 }
@@ -187,7 +221,6 @@ Followed write_steps(Json& json, Page& p)
         json.begin_object().key("text").string(step.text);
         json.key("depth").number(step.depth);
         json.key("which").string(rbshell::tree_name(step.which));
-        write_broken(json, step);
         const bool send = followed.at(which) && step.has_tree &&
                           nodes_sent + step.tree.nodes.size() <= STEP_TREE_NODES;
         json.key("tree");
@@ -198,9 +231,11 @@ Followed write_steps(Json& json, Page& p)
             write_tree(json, step.tree, ids);
             json.key("touched");
             write_refs(json, step, ids);
+            write_broken(json, step, &ids);
             nodes_sent += step.tree.nodes.size();
         } else {
             json.null().key("touched").begin_array().end_array();
+            write_broken(json, step, nullptr);
             // A key's heading changes nothing; any other step may have.
             followed.at(which) = followed.at(which) && step.depth == 0;
         }
@@ -363,6 +398,72 @@ void write_waiting(Json& json, const rbshell::Waiting& waiting)
     json.end_object();
 }
 
+// What a quiz said to the line, or null when it said nothing: its verdict
+// ("right", "wrong", or "" when none was judged), the verdict as the shell
+// words it, why, and the score of each quiz the line ended, with its tree's
+// name and the shell's words.
+void write_quiz(Json& json, const rbshell::QuizReply& quiz)
+{
+    using Kind = rbshell::Verdict::Kind;
+    const Kind kind = quiz.verdict.kind;
+    json.key("quiz");
+    if (kind == Kind::none && quiz.scores.empty()) {
+        json.null();
+        return;
+    }
+    json.begin_object();
+    json.key("verdict").string(kind == Kind::right ? "right" : kind == Kind::wrong ? "wrong" : "");
+    json.key("said").string(rbshell::verdict_text(quiz.verdict));
+    json.key("reason").string(quiz.verdict.reason);
+    json.key("scores").begin_array();
+    for (const rbshell::QuizReply::TreeScore& each : quiz.scores) {
+        json.begin_object().key("tree").string(rbshell::tree_name(each.tree));
+        json.key("named").boolean(quiz.named);
+        json.key("right").number(static_cast<long long>(each.score.right));
+        json.key("answered").number(static_cast<long long>(each.score.answered));
+        json.key("unanswered").number(static_cast<long long>(each.score.unanswered));
+        json.key("text").string(rbshell::score_text(each.score)).end_object();
+    }
+    json.end_array().end_object();
+}
+
+void write_spot(Json& json, const rbshell::NodeSpot& spot)
+{
+    json.begin_object().key("root").boolean(spot.root);
+    json.key("parent").number(spot.parent);
+    json.key("left").boolean(spot.left);
+    json.key("red").boolean(spot.red).end_object();
+}
+
+// What a try's done said, or null: whether the learner's tree is the
+// algorithm's, the first line the shell says of it, the first node that
+// differs with its place in each tree, the line on the textbook tree's
+// rules, and whether the learner's tree is kept.
+void write_attempt(Json& json, const std::optional<rbshell::TryVerdict>& attempt)
+{
+    json.key("attempt");
+    if (!attempt) {
+        json.null();
+        return;
+    }
+    json.begin_object().key("tree").string(rbshell::tree_name(attempt->tree));
+    json.key("right").boolean(attempt->right);
+    json.key("said").string(rbshell::verdict_line(*attempt));
+    json.key("differs");
+    if (attempt->node_differs) {
+        json.begin_object().key("key").number(attempt->key);
+        json.key("theirs");
+        write_spot(json, attempt->theirs);
+        json.key("mine");
+        write_spot(json, attempt->mine);
+        json.end_object();
+    } else {
+        json.null();
+    }
+    json.key("valid").string(rbshell::rules_line(*attempt));
+    json.key("keep").boolean(attempt->keep).end_object();
+}
+
 // What every answer starts with: the line, its errors, its verb, whether it
 // changed the tree, whether it was quit and what the next line is for, with
 // the question or the try waiting.
@@ -375,6 +476,8 @@ void write_head(Json& json, const rbshell::Result& result, std::string_view verb
     json.key("quit").boolean(result.quit);
     json.key("awaiting").string(awaiting_name(result.waiting.what));
     write_waiting(json, result.waiting);
+    write_quiz(json, result.quiz);
+    write_attempt(json, result.attempt);
 }
 
 const char* answer(Page& p, const Extras& extras)
@@ -440,6 +543,30 @@ const char* rb_run(const char* text, int length, int line_number, int brief)
     extras.check = readable && command.verb == rbshell::Verb::check && p.result.errors.empty() &&
                    awaited != rbshell::Awaiting::answer;
     return answer(p, extras);
+}
+
+// The commands the page offers, as the shell's table declares them (each
+// its name, its line in help and whether it steps), and the shell's
+// limits.
+const char* rb_commands()
+{
+    Json json;
+    json.begin_object().key("commands").begin_array();
+    for (const rbshell::CommandSpec& command : rbshell::COMMANDS) {
+        if (command.on_page) {
+            json.begin_object().key("name").string(command.name);
+            json.key("help").string(rbshell::help_line(command));
+            json.key("steps").boolean(command.steps).end_object();
+        }
+    }
+    json.end_array().key("limits").begin_object();
+    json.key("keysPerCommand").number(static_cast<long long>(rbshell::MAX_KEYS_PER_COMMAND));
+    json.key("treeSize").number(static_cast<long long>(rbshell::MAX_TREE_SIZE));
+    json.key("undoCommands").number(static_cast<long long>(rbshell::UNDO_COMMANDS));
+    json.key("undoBytes").number(static_cast<long long>(rbshell::UNDO_BYTES));
+    json.key("lineBytes").number(static_cast<long long>(rbshell::MAX_LINE_BYTES));
+    json.end_object().end_object();
+    return keep(page(), json);
 }
 
 // Starts again from empty trees with no history, as a fresh page would.

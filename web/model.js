@@ -774,56 +774,37 @@
     return marks;
   }
 
-  // The nodes a witness of a rule broken names, in the tree as the step
-  // left it, as the shell words them: "the root 3(R) is red", "now 6(R) is
-  // above 5(R)", "black counts now differ below 19: 0 on the left, 1 on
-  // the right" (the black nodes on the path down from 19 through each child
-  // and then left to the end, 19 itself counted). Where equal keys make
-  // several nodes fit, the first in key order.
-  function witnessMarks(witness, tree) {
+  // The marks of a rule a step broke, on the tree it left (the rule's nodes
+  // by id, as the session names them): the red root; the red pair, its two
+  // nodes and the edge between; the node the black counts differ below,
+  // with each side's count written beside it, named by its side.
+  function ruleMarks(broken, tree) {
     const marks = noMarks();
-    const links = linksOf(tree);
-    const black = (i) => (tree[i].red ? 0 : 1);
-    const down = (i, side) => {
-      let count = black(i);
-      for (let at = side[i]; at >= 0; at = links.left[at]) count += black(at);
-      return count;
-    };
-    const fits = (test) => tree.findIndex((node, i) => test(node, i));
-    let match = /^the root (-?\d+)\(R\) is red$/.exec(witness);
-    if (match) {
-      const at = fits((node, i) => links.parent[i] < 0 && node.red && node.key === Number(match[1]));
-      if (at >= 0) ['broke', 'red-root'].forEach((name) => addMark(marks.nodes, tree[at].id, name));
-      return { marks, found: at >= 0 };
+    const ids = new Set(tree.map((node) => node.id));
+    const found = broken.node !== null && ids.has(broken.node);
+    if (!found) return { marks, found };
+    if (broken.rule === 'root_black') {
+      ['broke', 'red-root'].forEach((name) => addMark(marks.nodes, broken.node, name));
+    } else if (broken.rule === 'no_red_pair') {
+      if (broken.above !== null) addMark(marks.nodes, broken.above, 'broke');
+      addMark(marks.nodes, broken.node, 'broke');
+      addMark(marks.edges, broken.node, 'red-red');
+    } else {
+      addMark(marks.nodes, broken.node, 'broke');
+      marks.notes.push({ id: broken.node, left: true, text: `left: ${broken.left} black` },
+        { id: broken.node, left: false, text: `right: ${broken.right} black` });
     }
-    match = /^now (-?\d+)\(R\) is above (-?\d+)\(R\)$/.exec(witness);
-    if (match) {
-      const at = fits((node, i) => node.red && node.key === Number(match[2]) && links.parent[i] >= 0 &&
-        tree[links.parent[i]].red && tree[links.parent[i]].key === Number(match[1]));
-      if (at >= 0) {
-        addMark(marks.nodes, tree[links.parent[at]].id, 'broke');
-        addMark(marks.nodes, tree[at].id, 'broke');
-        addMark(marks.edges, tree[at].id, 'red-red');
-      }
-      return { marks, found: at >= 0 };
-    }
-    match = /^black counts now differ below (-?\d+): (\d+) on the left, (\d+) on the right$/.exec(witness);
-    if (match) {
-      const at = fits((node, i) => node.key === Number(match[1]) &&
-        down(i, links.left) === Number(match[2]) && down(i, links.right) === Number(match[3]));
-      if (at >= 0) {
-        addMark(marks.nodes, tree[at].id, 'broke');
-        marks.notes.push({ id: tree[at].id, left: true, text: `left: ${match[2]} black` },
-          { id: tree[at].id, left: false, text: `right: ${match[3]} black` });
-      }
-      return { marks, found: at >= 0 };
-    }
-    return { marks, found: false };
+    return { marks, found };
   }
 
-  // Every witness of a step's broken rules, as marks on the tree it left.
-  function breakMarks(witnesses, tree) {
-    return joinMarks(...witnesses.map((witness) => witnessMarks(witness, tree).marks));
+  // Every rule a step broke, as marks on the tree it left.
+  function breakMarks(broken, tree) {
+    return joinMarks(...broken.map((rule) => ruleMarks(rule, tree).marks));
+  }
+
+  // The witnesses of a step's broken rules, as the shell words them.
+  function witnessesOf(step) {
+    return step.broken.map((rule) => rule.witness);
   }
 
   function foundMarks(id) {
@@ -911,60 +892,37 @@
     return Math.min(steps.length, heading + 1 + waiting.step);
   }
 
-  // What a quiz said to a line, from the shell's lines for it, where its
-  // verdicts and scores stand on lines of their own, unindented: the
+  // What a quiz said to a line, from the session's record of it: the
   // verdict on the answer ('right', 'wrong', or '' when none was judged:
-  // the quiz began, or was stopped) with the whole line and, when wrong,
-  // the reason; and the score of each quiz the line ended, with the tree it
-  // names when both trees were quizzed.
-  function quizReplyOf(output) {
-    const reply = { verdict: '', said: '', reason: '', scores: [] };
-    for (const line of output.split('\n')) {
-      const wrong = /^wrong(?:: |, as \d+ answers in a row could not be read: )(.*)$/.exec(line);
-      const score = /^score(?: on (the variant|the textbook tree))?: (.*)$/.exec(line);
-      if (reply.verdict === '' && (line === 'right' || wrong)) {
-        [reply.verdict, reply.said, reply.reason] = wrong ? ['wrong', line, wrong[1]] : ['right', line, ''];
-      } else if (score) {
-        reply.scores.push({ tree: score[1] || '', text: score[2] });
-      }
-    }
-    return reply;
-  }
-
-  // A node's place as the shell words it: "the root and red", "the left
-  // child of 8 and black".
-  function placeOf(text) {
-    const root = /^the root and (red|black)$/.exec(text);
-    if (root) return { root: true, red: root[1] === 'red' };
-    const child = /^the (left|right) child of (-?\d+) and (red|black)$/.exec(text);
-    return child && { root: false, left: child[1] === 'left', parent: Number(child[2]), red: child[3] === 'red' };
-  }
-
-  // What a try's done said: whether the learner's tree is the algorithm's
-  // (`right`), its first line (`said`); if not, the first node that
-  // differs, level by level from the root, by its key and its place in
-  // each tree (`theirs`, `mine`), and for the textbook tree whether the
-  // learner's tree still keeps the rules (`valid`, its line); and whether
-  // the session goes on from the learner's tree (`keep`).
-  function tryVerdictOf(output) {
-    const lines = output.split('\n');
-    const verdict = {
-      right: /^right: /.test(lines[0]), said: lines[0], differs: null,
-      valid: lines.find((line) => /^your tree is /.test(line)) || '',
-      keep: lines.includes('going on from your tree'),
+  // the quiz began, or was stopped) with the shell's words for it and, when
+  // wrong, the reason; and the score of each quiz the line ended, with the
+  // tree it names when both trees were quizzed.
+  function quizReplyOf(quiz) {
+    if (!quiz) return { verdict: '', said: '', reason: '', scores: [] };
+    return {
+      verdict: quiz.verdict, said: quiz.said, reason: quiz.reason,
+      scores: quiz.scores.map((score) => ({
+        tree: score.named ? (score.tree === 'variant' ? 'the variant' : 'the textbook tree') : '',
+        text: score.text, right: score.right, answered: score.answered,
+      })),
     };
-    const differs = new RegExp('^not (.+?): the first node that differs, level by level from the ' +
-      'root: (-?\\d+), (.+?) in \\1, is (.+) in yours$').exec(lines[0]);
-    if (differs) {
-      verdict.differs = {
-        tree: differs[1], key: Number(differs[2]), theirsSaid: differs[3], mineSaid: differs[4],
-        theirs: placeOf(differs[3]), mine: placeOf(differs[4]),
-      };
-    }
-    return verdict;
   }
 
-  // The node of `tree` that holds `key` at `place` (placeOf), or
+  // What a try's done said, from the session's record of it: whether the
+  // learner's tree is the algorithm's (`right`), the first line the shell
+  // says of it (`said`); if not, the first node that differs, level by level
+  // from the root, by its key and its place in each tree (`theirs`,
+  // `mine`), and for the textbook tree whether the learner's tree still
+  // keeps the rules (`valid`, its line); and whether the session goes on
+  // from the learner's tree (`keep`).
+  function tryVerdictOf(attempt) {
+    return {
+      right: attempt.right, said: attempt.said, valid: attempt.valid, keep: attempt.keep,
+      differs: attempt.differs && { tree: attempt.tree, ...attempt.differs },
+    };
+  }
+
+  // The node of `tree` that holds `key` at `place` (a try's verdict's), or
   // undefined; where equal keys make several fit, the first in key order.
   function nodeAtPlace(tree, key, place) {
     if (!place) return undefined;
@@ -1186,23 +1144,17 @@
 
   // What `help` shows on the page: the commands as the page runs them, and
   // what the page itself does. The exercises follow it as links.
-  function helpText() {
+  // What `help` shows on the page: the commands the page offers as the
+  // shell's table declares them, with the shell's limits (`table`, from the
+  // library's rb_commands), and what the page itself does.
+  function helpText(table) {
+    const { limits } = table;
     return [
       'commands, one a line (# starts a comment):',
-      '  insert K...     insert keys; K is a whole number or a range A..B',
-      '  remove K...     remove keys, each the first met from the root',
-      '  print           the library\'s sideways picture (also shown below the drawing)',
-      '  report K        the node report of the node removal would reach for K',
-      '  check           which red-black rules hold; the drawing marks what fails',
-      '  tree variant|textbook|both  draw this tree, the textbook tree, or both',
-      '  predict on|off  an insert or remove of one key asks before each step',
-      '  try insert K, try remove K  link K in or take it out; the repair is yours',
-      '  random N [SEED] insert N keys drawn from 0 to max(99, 10N-1)',
-      '  undo            take back the last command that changed the tree',
-      '  clear           empty the tree',
-      '  help            this text',
+      ...table.commands.map((command) => command.help),
       'keys run from -2147483648 to 2147483647; equal keys go to the right.',
-      'limits: 1000000 keys a command, 2000000 in the tree; undo reaches back 1000',
+      `limits: ${limits.keysPerCommand} keys a command, ${limits.treeSize} in the tree; undo ` +
+        `reaches back ${limits.undoCommands}`,
       `commands. The drawing shows trees of up to ${DRAW_LIMIT} nodes, the picture up to 4 MiB.`,
       'this tree is not the textbook red-black tree: tree both draws the two side',
       'by side and says where they first differ, and why.',
@@ -1229,10 +1181,11 @@
   Object.assign(model, {
     LEVEL_HEIGHT, MARGIN, KEY_FONT, DOT_RADIUS, LABEL_FONT, MAX_ADDRESS_CHARS, MAX_ADDRESS_LINES, DRAW_LIMIT, TREE_NAMES, TREE_TITLES,
     readAnswer, rootOf, measure, summaryOf, radius, layout, firstZoom, fitZoom, zoomBy, extent,
-    screenOf, absentAt, besideLine, ringsOf, placeLabels, findZoom, findKey, readKey, ease, positionsAt, treesOfSteps, standsFrom,
-    playOf, headingOf, noMarks, joinMarks, touchedMarks, witnessMarks, breakMarks, foundMarks,
+    screenOf, absentAt, besideLine, ringsOf, placeLabels, findZoom, findKey, readKey, ease, positionsAt,
+    treesOfSteps, standsFrom, playOf, headingOf, noMarks, joinMarks, touchedMarks, ruleMarks, breakMarks,
+    witnessesOf, foundMarks,
     checkMarks, legendOf, addressOf, readAddress, editableAddress, addressOfEdit, helpText,
-    revealedOf, quizReplyOf, placeOf, tryVerdictOf, nodeAtPlace, differenceMarks, movesAt,
+    revealedOf, quizReplyOf, tryVerdictOf, nodeAtPlace, differenceMarks, movesAt,
     nodeToward, nodeWordsOf, followMoves, learningRunOf, EXERCISES,
   });
 })(typeof module === 'object' ? module.exports : (window.treeModel = {}));

@@ -418,52 +418,40 @@ test('one player steps through both trees\' steps, each drawing at its own tree 
   assert.equal(model.standsFrom(played.steps.slice(0, 3), 'textbook'), 0);
 });
 
-// The witnesses the shell words, each on a tree after its step:
-//   the root 3(R) is red:       3(R)
-//   now 6(R) is above 5(R):     2(B) with 1(B) left, 6(R) right, 5(R) under 6 on the left, 7(B) right
-//   black counts now differ below 19: 0 on the left, 1 on the right:
-//                               38(R) with 19(B) left, 41(B) right; 8(R) left of 19, 31(B) right of 19
-//     (left of 19: 19 and then 8(R), 1 black; right: 19, 31, 2 black)
-test('a rule broken marks the nodes its witness names', () => {
+// The rules a step broke, as the session's records name them (nodes by
+// id), each on a tree after its step:
+//   a red root:   3(R)
+//   a red pair:   2(B) with 1(B) left, 6(R) right, 5(R) under 6 on the left, 7(B) right
+//   black counts: 38(R) with 19(B) left, 41(B) right; 8(R) left of 19, 31(B) right of 19
+test('a rule broken marks the nodes its record names', () => {
+  const PAIR = [[1, 1, 0, 0, 1], [0, 2, 0, -1, 0], [4, 5, 1, 2, 2], [2, 6, 1, 0, 1], [3, 7, 0, 2, 2]];
+  const COUNTS = [[3, 8, 1, 1, 2], [1, 19, 0, 0, 1], [4, 31, 0, 1, 2], [0, 38, 1, -1, 0], [2, 41, 0, 0, 1]];
+  const rule = (name, node, above, left, right) => ({ rule: name, node, above, left, right, witness: '' });
+  // [rule, tree rows, nodes marked, edges marked, notes]
   const cases = {
-    'a red root': ['the root 3(R) is red', [[0, 3, 1, -1, 0]], { 0: ['broke', 'red-root'] }, {}, []],
-    'a red pair': ['now 6(R) is above 5(R)',
-      [[1, 1, 0, 0, 1], [0, 2, 0, -1, 0], [4, 5, 1, 2, 2], [2, 6, 1, 0, 1], [3, 7, 0, 2, 2]],
-      { 2: ['broke'], 4: ['broke'] }, { 4: ['red-red'] }, []],
-    'black counts': ['black counts now differ below 19: 1 on the left, 2 on the right',
-      [[3, 8, 1, 1, 2], [1, 19, 0, 0, 1], [4, 31, 0, 1, 2], [0, 38, 1, -1, 0], [2, 41, 0, 0, 1]],
-      { 1: ['broke'] }, {}, [[1, true, 'left: 1 black'], [1, false, 'right: 2 black']]],
-    // The path from the right child 6(R) goes on left, to 4(B), not right to 7(R):
-    // 2(B) with 1(R) left and 6(R) right, 4(B) and 7(R) under 6.
-    'black counts down a path that turns left': ['black counts now differ below 2: 1 on the left, 2 on the right',
-      [[1, 1, 1, 0, 1], [0, 2, 0, -1, 0], [3, 4, 0, 2, 2], [2, 6, 1, 0, 1], [4, 7, 1, 2, 2]],
-      { 0: ['broke'] }, {}, [[0, true, 'left: 1 black'], [0, false, 'right: 2 black']]],
-    // The counts must be the ones named: these are not 19's.
-    'black counts that do not fit': ['black counts now differ below 19: 0 on the left, 1 on the right',
-      [[3, 8, 1, 1, 2], [1, 19, 0, 0, 1], [4, 31, 0, 1, 2], [0, 38, 1, -1, 0], [2, 41, 0, 0, 1]], {}, {}, []],
-    // No such pair: 5 is under 6, but black.
-    'a pair that is not there': ['now 6(R) is above 5(R)',
-      [[1, 1, 0, 0, 1], [0, 2, 0, -1, 0], [4, 5, 0, 2, 2], [2, 6, 1, 0, 1], [3, 7, 0, 2, 2]], {}, {}, []],
-    // Equal keys: 5(R) under 5(R) twice over; the first in key order is marked.
-    'equal keys': ['now 5(R) is above 5(R)',
-      [[0, 5, 1, 1, 1], [1, 5, 0, -1, 0], [2, 5, 1, 1, 1], [3, 5, 1, 2, 2]],
-      { 2: ['broke'], 3: ['broke'] }, { 3: ['red-red'] }, []],
-    'words of no witness': ['something else', [[0, 3, 1, -1, 0]], {}, {}, []],
+    'a red root': [rule('root_black', 0, null, 0, 0), [[0, 3, 1, -1, 0]], { 0: ['broke', 'red-root'] }, {}, []],
+    'a red pair': [rule('no_red_pair', 4, 2, 0, 0), PAIR, { 2: ['broke'], 4: ['broke'] }, { 4: ['red-red'] }, []],
+    'black counts': [rule('black_counts', 1, null, 1, 2), COUNTS, { 1: ['broke'] }, {},
+      [[1, true, 'left: 1 black'], [1, false, 'right: 2 black']]],
+    // The step's tree was not sent, or the node is not in the tree drawn.
+    'a node not sent': [rule('no_red_pair', null, null, 0, 0), PAIR, {}, {}, []],
+    'a node not drawn': [rule('black_counts', 9, null, 1, 2), COUNTS, {}, {}, []],
   };
   const byId = (map) => Object.fromEntries([...map].map(([id, names]) => [String(id), names]));
-  for (const [name, [witness, rows, nodes, edges, notes]] of Object.entries(cases)) {
-    const { marks, found } = model.witnessMarks(witness, treeOf(rows));
+  for (const [name, [broken, rows, nodes, edges, notes]] of Object.entries(cases)) {
+    const { marks, found } = model.ruleMarks(broken, treeOf(rows));
     assert.deepEqual(byId(marks.nodes), nodes, `${name}: nodes`);
     assert.deepEqual(byId(marks.edges), edges, `${name}: edges`);
     assert.deepEqual(marks.notes.map((note) => [note.id, note.left, note.text]), notes, `${name}: notes`);
     assert.equal(found, Object.keys(nodes).length > 0, `${name}: found`);
   }
-  // A step's witnesses together; the legend says the diamond in words.
-  const marks = model.breakMarks(['now 6(R) is above 5(R)', 'black counts now differ below 6: 0 on the left, 1 on the right'],
-    treeOf([[1, 1, 0, 0, 1], [0, 2, 0, -1, 0], [4, 5, 1, 2, 2], [2, 6, 1, 0, 1], [3, 7, 0, 2, 2]]));
+  // A step's rules together; the legend says the diamond in words.
+  const marks = model.breakMarks([rule('no_red_pair', 4, 2, 0, 0), rule('black_counts', 2, null, 0, 1)],
+    treeOf(PAIR));
   assert.deepEqual(byId(marks.nodes), { 2: ['broke'], 4: ['broke'] });
   assert.deepEqual(marks.notes.map((note) => note.id), [2, 2]);
   assert.match(new Map(model.legendOf(marks)).get('broke'), /^Diamond: where a red-black rule breaks/);
+  assert.deepEqual(model.witnessesOf({ broken: [{ ...rule('root_black', 0, null, 0, 0), witness: 'w' }] }), ['w']);
 });
 
 test('the nodes a step touched are ringed', () => {
@@ -649,8 +637,18 @@ test('an address refused is shown to be mended, and mended it means the same', (
   assert.deepEqual(model.readAddress(mended).lines, ['insert 1 # é & 50%', 'remove 1']);
 });
 
+// The commands as the library's table gives them to the page.
+const TABLE = {
+  commands: ['insert K...', 'remove K...', 'print', 'report K', 'check', 'predict on|off',
+    'try insert K, try remove K', 'tree variant|textbook|both', 'random N [SEED]', 'undo', 'redo', 'clear',
+    'help [predict|try]'].map((usage) => ({ name: usage.split(' ')[0], help: `  ${usage}  what it does`,
+    steps: ['insert', 'remove', 'random'].includes(usage.split(' ')[0]) })),
+  limits: { keysPerCommand: 1000000, treeSize: 2000000, undoCommands: 1000, undoBytes: 512 << 20,
+    lineBytes: 16 << 20 },
+};
+
 test('the page\'s help lists what the page does, not what only the shell does', () => {
-  const help = model.helpText();
+  const help = model.helpText(TABLE);
   for (const word of ['insert', 'remove', 'print', 'report', 'check', 'random', 'undo', 'clear', 'Find', 'Fit',
     'address', 'tree variant|textbook|both', 'not the textbook red-black tree']) {
     assert.ok(help.includes(word), word);
@@ -682,63 +680,43 @@ test('a quiz lets through the steps before its question, the variant\'s quiz fir
   assert.equal(model.revealedOf([], { tree: 'variant', step: 2, question: 'q', choices: [] }), 0);
 });
 
-// The shell's lines for a quiz's lines, as the page's session writes them
-// (each answer shown before its verdict).
+// What a quiz said to a line, as the session's record: the verdict, its
+// words, why, and the scores, named by tree with both trees quizzed.
 test('what a quiz said: the verdict, when wrong its reason, and the scores of the quizzes it ended', () => {
-  const menu = 'the pass goes on from 4(R): what does it do next?\n  1 red uncle: recolour\n' +
-    '  2 inner child: rotate at the parent\nanswer 1 to 4, or uncle, inner, outer, ends\n';
-  // [output, verdict, reason, scores]
+  const score = (tree, named, right, answered, text) => ({ tree, named, right, answered, unanswered: 0, text });
+  // [record, verdict, reason, scores]
   const cases = {
-    'the first question': ['insert 4\n  linked 4 as the left child of 5, coloured red\n' + menu, '', '', []],
-    'right': ['answer: yes\nright\n  pass 1 of 4 from 4\n' + menu, 'right', '', []],
-    'wrong': ['answer: uncle\nwrong: the uncle is absent, so black, and 4(R) is the inner child ' +
-      'of 5(R), so the parent 5 rotates\n    rotate right at 5\n' + menu, 'wrong',
-    'the uncle is absent, so black, and 4(R) is the inner child of 5(R), so the parent 5 rotates', []],
-    'three answers unread': ['answer: x\nwrong, as 3 answers in a row could not be read: the parent ' +
-      '2(B) of 4 is black\n', 'wrong', 'the parent 2(B) of 4 is black', []],
-    'a menu entry is no verdict': ['insert 9\n  1 right: no left child: its right child takes its ' +
-      'place\nanswer 1 to 4, or right, left, successor, absent\n', '', '', []],
-    'the last answer': ['answer: no\nright\n  passes 3 to 4 of 4 from 4: change nothing\n' +
-      'score: 7 of 8 right\nNode does not exist in the tree\n', 'right', '', [{ tree: '', text: '7 of 8 right' }]],
-    'the variant\'s quiz ends, the textbook\'s begins': ['answer: 2\nwrong: the parent 3(B) of 4 is ' +
-      'black, so the pass ends\nscore on the variant: 3 of 4 right\ntextbook: insert 4\n' + menu,
-    'wrong', 'the parent 3(B) of 4 is black, so the pass ends', [{ tree: 'the variant', text: '3 of 4 right' }]],
-    'stopped': ['answer: stop\nstopped: the rest of the steps, and the score of what was answered\n' +
-      '  pass 2 of 2 from 4\nscore on the variant: 1 of 1 right\nscore on the textbook tree: 0 of 0 ' +
-      'right; 2 questions not answered\n', '', '', [{ tree: 'the variant', text: '1 of 1 right' },
-      { tree: 'the textbook tree', text: '0 of 0 right; 2 questions not answered' }]],
+    'no answer yet': [null, '', '', []],
+    'the first question': [{ verdict: '', said: '', reason: '', scores: [] }, '', '', []],
+    'right': [{ verdict: 'right', said: 'right', reason: '', scores: [] }, 'right', '', []],
+    'wrong': [{ verdict: 'wrong', said: 'wrong: the uncle is absent', reason: 'the uncle is absent', scores: [] },
+      'wrong', 'the uncle is absent', []],
+    'the last answer': [{ verdict: 'right', said: 'right', reason: '',
+      scores: [score('variant', false, 7, 8, '7 of 8 right')] }, 'right', '', [{ tree: '', text: '7 of 8 right' }]],
+    'both quizzes end': [{ verdict: '', said: '', reason: '',
+      scores: [score('variant', true, 1, 1, '1 of 1 right'), score('textbook', true, 0, 0, '0 of 0 right')] },
+    '', '', [{ tree: 'the variant', text: '1 of 1 right' }, { tree: 'the textbook tree', text: '0 of 0 right' }]],
   };
-  for (const [name, [output, verdict, reason, scores]] of Object.entries(cases)) {
-    const reply = model.quizReplyOf(output);
-    assert.deepEqual([reply.verdict, reply.reason, reply.scores], [verdict, reason, scores], name);
+  for (const [name, [quiz, verdict, reason, scores]] of Object.entries(cases)) {
+    const reply = model.quizReplyOf(quiz);
+    assert.deepEqual([reply.verdict, reply.reason, reply.scores.map(({ tree, text }) => ({ tree, text }))],
+      [verdict, reason, scores], name);
     assert.equal(reply.said === '', verdict === '', name);
   }
 });
 
 test('what a try\'s done said: right, or the first node that differs in each tree, and what goes on', () => {
-  const right = model.tryVerdictOf('right: the same shape and colours as the variant\'s tree\n' +
-    'going on from the variant\'s tree\n');
+  const right = model.tryVerdictOf({ tree: 'variant', right: true, said: 'right: the same shape',
+    differs: null, valid: '', keep: false });
   assert.deepEqual([right.right, right.differs, right.keep, right.valid], [true, null, false, '']);
-  const wrong = model.tryVerdictOf('not the variant\'s tree: the first node that differs, level by ' +
-    'level from the root: 4, the right child of 2 and black in the variant\'s tree, is the left ' +
-    'child of 6 and red in yours\nthe steps that make the variant\'s tree:\n  linked 4\n' +
-    'going on from your tree\n');
+  const theirs = { root: false, left: false, parent: 2, red: false };
+  const mine = { root: false, left: true, parent: 6, red: true };
+  const wrong = model.tryVerdictOf({ tree: 'variant', right: false, said: 'not the variant\'s tree: ...',
+    differs: { key: 4, theirs, mine }, valid: '', keep: true });
   assert.equal(wrong.right, false);
-  assert.deepEqual(wrong.differs, {
-    tree: 'the variant\'s tree', key: 4, theirsSaid: 'the right child of 2 and black',
-    mineSaid: 'the left child of 6 and red',
-    theirs: { root: false, left: false, parent: 2, red: false },
-    mine: { root: false, left: true, parent: 6, red: true },
-  });
+  assert.deepEqual(wrong.differs, { tree: 'variant', key: 4, theirs, mine });
   assert.equal(wrong.keep, true);
-  const textbook = model.tryVerdictOf('not the textbook tree: the first node that differs, level by ' +
-    'level from the root: -3, the root and black in the textbook tree, is the right child of -5 ' +
-    'and black in yours\nyour tree is not a valid red-black tree: the root 1(R) is red (holding ' +
-    'the same keys)\ngoing on from the textbook tree\n');
-  assert.deepEqual([textbook.differs.key, textbook.differs.theirs, textbook.differs.mine],
-    [-3, { root: true, red: false }, { root: false, left: false, parent: -5, red: false }]);
-  assert.match(textbook.valid, /^your tree is not a valid red-black tree: /);
-  assert.equal(textbook.keep, false);
+  assert.equal(wrong.said, 'not the variant\'s tree: ...');
 });
 
 // Equal keys: 2(B) at the root, another 2(R) as its right child (equal
@@ -750,23 +728,25 @@ const EQUAL_TWOS = [[1, 1, 0, 0, 1], [0, 2, 0, -1, 0], [2, 2, 1, 0, 1]];
 
 test('the first difference is marked on the node its place names, even among equal keys', () => {
   const tree = treeOf(EQUAL_TWOS);
-  // [key, place as the shell words it, the id marked or null]
+  const root = (red) => ({ root: true, parent: 0, left: false, red });
+  const child = (left, parent, red) => ({ root: false, parent, left, red });
+  // [key, place as the verdict records it, the id marked or null]
   const cases = [
-    [2, 'the root and black', 0],
-    [2, 'the right child of 2 and red', 2],
-    [2, 'the right child of 2 and black', null], // the colour does not fit
-    [2, 'the left child of 2 and red', null], // nor the side
-    [1, 'the left child of 2 and black', 1],
-    [7, 'the root and black', null],
+    [2, root(false), 0],
+    [2, child(false, 2, true), 2],
+    [2, child(false, 2, false), null], // the colour does not fit
+    [2, child(true, 2, true), null], // nor the side
+    [1, child(true, 2, false), 1],
+    [7, root(false), null],
   ];
-  for (const [key, said, id] of cases) {
-    const { marks, found } = model.differenceMarks(tree, key, model.placeOf(said));
+  for (const [key, place, id] of cases) {
+    const said = JSON.stringify([key, place]);
+    const { marks, found } = model.differenceMarks(tree, key, place);
     assert.equal(found, id !== null, said);
     assert.deepEqual([...marks.nodes], id === null ? [] : [[id, ['differs']]], said);
     assert.deepEqual(marks.notes, id === null ? [] : [{ id, left: false, text: 'differs' }], said);
   }
-  assert.equal(model.placeOf('somewhere else'), null);
-  assert.ok(model.legendOf(model.differenceMarks(tree, 1, model.placeOf('the left child of 2 and black')).marks)
+  assert.ok(model.legendOf(model.differenceMarks(tree, 1, child(true, 2, false)).marks)
     .some(([name]) => name === 'differs'));
 });
 
@@ -843,7 +823,7 @@ test('an address\'s last quiz or try: from the line that began it to the line th
 });
 
 test('the help tells of predict and try; each exercise is an address of its lines', () => {
-  const help = model.helpText();
+  const help = model.helpText(TABLE);
   for (const word of ['predict on|off', 'try insert K', 'Done, keep mine', 'Give up', 'the keys 1 to 6']) {
     assert.ok(help.includes(word), word);
   }

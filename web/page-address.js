@@ -15,8 +15,6 @@
   // took effect about 3 s (30 lines) after the click; with 10 ms, 8 lines
   // after; with 30 ms, 2 lines after.
   const IDLE_MS = 30;
-  // The verbs whose steps the player shows.
-  const STEPPING = ['insert', 'remove', 'random'];
 
   // --- The address ---------------------------------------------------------
 
@@ -134,7 +132,7 @@
     }
     let changing = null;
     let before = {};
-    const stepping = ran.change && STEPPING.includes(ran.change.verb);
+    const stepping = ran.change && state.stepping.includes(ran.change.verb);
     if (stepping && !ran.answers[ran.change.at].recordable) {
       state.played = { ...NO_STEPS, note: `The steps of line ${ran.change.at + 1} were not recorded: ` +
         'it takes more steps than the page records.' };

@@ -22,10 +22,6 @@
       'build the page with web/build.sh and open build-web/page/index.html.';
     return;
   }
-  // The session refuses longer lines; the page hands it no more than one
-  // byte past this, so that a huge paste costs no huge copy.
-  const MAX_LINE_BYTES = 16 << 20;
-
   const byId = (id) => document.getElementById(id);
   // Each tree's drawing, summary, check, legend and picture, and how it is
   // drawn now: its zoom (null: the first view of the next tree drawn), what
@@ -167,13 +163,20 @@
     const state = module.cwrap('rb_state', 'number', []);
     const abandon = module.cwrap('rb_abandon', 'number', []);
     const reset = module.cwrap('rb_reset', null, []);
+    const commands = module.cwrap('rb_commands', 'number', []);
     const decode = (pointer) => JSON.parse(module.UTF8ToString(pointer));
     const encoder = new TextEncoder();
+    // The commands the page offers and the shell's limits, from its table.
+    const table = decode(commands());
+    // The session refuses longer lines; the page hands it no more than one
+    // byte past the limit, so that a huge paste costs no huge copy.
+    const lineBytes = table.limits.lineBytes;
     return {
+      table,
       // A brief answer has the line, its errors, verb, change and quit alone.
       run(line, number, brief) {
         // The line goes through the heap, not the stack, as it may be long.
-        const bytes = encoder.encode(line.slice(0, MAX_LINE_BYTES + 1));
+        const bytes = encoder.encode(line.slice(0, lineBytes + 1));
         const pointer = module._malloc(Math.max(1, bytes.length));
         if (pointer === 0) throw new Error('no memory left for the line');
         try {

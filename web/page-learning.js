@@ -43,7 +43,7 @@
   // while the quiz goes on (with both trees the variant's ends first), and
   // `from`, how many steps were shown before the line.
   function takeQuiz(next) {
-    const reply = model.quizReplyOf(next.output);
+    const reply = model.quizReplyOf(next.quiz);
     const shown = state.played.steps.filter((step) => next.names.includes(step.which));
     const [scores, from] = asking() ? [state.quiz.scores, model.revealedOf(shown, state.quiz.waiting)] : [[], 0];
     if (next.awaiting === 'answer') {
@@ -89,7 +89,7 @@
       state.attempt.waiting = next.waiting;
     } else if (asking() && next.awaiting === 'answer') {
       state.quiz.waiting = next.waiting;
-      state.quiz.scores.push(...model.quizReplyOf(next.output || '').scores);
+      state.quiz.scores.push(...model.quizReplyOf(next.quiz).scores);
     }
   }
 

@@ -26,7 +26,7 @@
       if (list[i].broken.length > 0) {
         const broke = document.createElement('span');
         broke.className = 'broken';
-        broke.textContent = ` \u2014 a red-black rule breaks here: ${list[i].broken.join('; ')}`;
+        broke.textContent = ` \u2014 a red-black rule breaks here: ${model.witnessesOf(list[i]).join('; ')}`;
         item.append(broke);
         item.classList.add('breaks');
       }
@@ -47,7 +47,7 @@
     const step = state.play.steps[at - 1];
     const where = state.current.names.length > 1 ? `, on ${model.TREE_TITLES[step.which]}` : '';
     ui.breakText.textContent = `A red-black rule first breaks at step ${at}${ofSteps()}` +
-      `${where}: ${step.broken.join('; ')}.`;
+      `${where}: ${model.witnessesOf(step).join('; ')}.`;
     ui.breakGo.textContent = `Go to step ${at}`;
   }
 
@@ -80,7 +80,7 @@
       : page.asking() ? `Step ${state.stepAt} of the ${limit} shown so far` : `Step ${state.stepAt} of ${list.length}`;
     ui.stepText.textContent = stepText(list, step);
     ui.stepBroken.textContent = step && step.broken.length > 0
-      ? `A red-black rule breaks here: ${step.broken.join('; ')}.` : '';
+      ? `A red-black rule breaks here: ${model.witnessesOf(step).join('; ')}.` : '';
     ui.status.textContent = [ui.stepCount.textContent + ': ' + ui.stepText.textContent,
       ui.stepBroken.textContent, ...told].filter((text) => text !== '').join(' ');
   }
@@ -194,7 +194,7 @@
   function takeAnswer(next, before, line) {
     const previous = state.current;
     const verdict = state.attempt && next.awaiting === 'command' && next.changed
-      ? model.tryVerdictOf(next.output) : null;
+      ? model.tryVerdictOf(next.attempt) : null;
     if (next.changed) {
       state.played = verdict ? page.playedOfDone(next, verdict) : {
         before, steps: next.steps, recorded: next.names, note: next.stepsNote || '',
@@ -218,14 +218,14 @@
     page.takeTry(next, before, line, previous, verdict);
   }
 
-  function showOutput(state) {
-    const help = Boolean(state) && state.verb === 'help';
-    let text = !state ? '' : help ? model.helpText() : state.output;
+  function showOutput(answer) {
+    const help = Boolean(answer) && answer.verb === 'help';
+    let text = !answer ? '' : help ? model.helpText(state.table) : answer.output;
     if (text.length > MAX_OUTPUT_CHARS) {
       text = text.slice(0, MAX_OUTPUT_CHARS) +
         `\n[the page shows the first ${MAX_OUTPUT_CHARS} of ${text.length} characters]\n`;
     }
-    if (state && state.quit) text += 'quit: the page has nothing to leave; the tree stays.\n';
+    if (answer && answer.quit) text += 'quit: the page has nothing to leave; the tree stays.\n';
     ui.output.textContent = text;
     if (help) {
       for (const exercise of model.EXERCISES) {

@@ -70,6 +70,8 @@
   }
   createTreeModule().then(async (module) => {
     state.library = page.openLibrary(module);
+    state.table = state.library.table;
+    state.stepping = state.table.commands.filter((command) => command.steps).map((command) => command.name);
     await page.runAddress();
     document.body.setAttribute('data-ready', 'true');
   }, (error) => {

@@ -116,10 +116,10 @@ test('an address\'s lines run briefly, with their numbers in the errors', async 
   glue.reset();
   assert.deepEqual(glue.run('insert 1..5', 1, true),
     { line: 'insert 1..5', errors: [], verb: 'insert', changed: true, quit: false, awaiting: 'command',
-      waiting: null, recordable: true });
+      waiting: null, quiz: null, attempt: null, recordable: true });
   const bad = glue.run('insert 6 x', 2, true);
   assert.deepEqual(Object.keys(bad), ['line', 'errors', 'verb', 'changed', 'quit', 'awaiting', 'waiting',
-    'recordable']);
+    'quiz', 'attempt', 'recordable']);
   assert.match(bad.errors[0], /^line 2: .*found "x"/);
   assert.equal(glue.run('print', 3).trees[0].size, 5);
   // Whether a line's steps could be recorded, had it run in full: the page
@@ -181,9 +181,15 @@ test('with both trees, each step names its tree, the variant\'s say the rules th
   assert.deepEqual(answer.steps.filter((step) => step.depth === 0).map((step) => step.text),
     ['variant: insert 4', 'textbook: insert 4']);
   const broken = answer.steps.filter((step) => step.broken.length > 0);
-  assert.deepEqual(broken.map((step) => [step.which, step.text, step.broken]), [['variant',
+  assert.deepEqual(broken.map((step) => [step.which, step.text, model.witnessesOf(step)]), [['variant',
     'rotate right at 6, which goes down under its left child 4',
     ['now 6(R) is above 5(R)', 'black counts now differ below 6: 0 on the left, 1 on the right']]]);
+  // Each rule by name, with the nodes its witness names, by id in the
+  // step's tree: 6 above 5, and the counts below 6.
+  const [step] = broken;
+  const keyOf = (id) => step.tree.find((node) => node[0] === id)[1];
+  assert.deepEqual(step.broken.map((rule) => [rule.rule, keyOf(rule.node), rule.above === null ? null : keyOf(rule.above),
+    rule.left, rule.right]), [['no_red_pair', 5, 6, 0, 0], ['black_counts', 6, null, 0, 1]]);
   assert.match(answer.difference, /^first difference, at insert 4: 4\(B\) is the right child of 2 in the variant; in the textbook tree 4\(B\) is the left child of 6\. Why: /);
   assert.ok(answer.output.includes(answer.difference + '\n'));
   assert.equal(answer.apart, '4(B) is the right child of 2 in the variant; in the textbook tree 4(B) is the left child of 6');
@@ -331,23 +337,23 @@ test('a quiz\'s steps come with its command; each answer lets through the steps 
     const { steps } = answer;
     // Each step's line, and a line for each rule it broke.
     const texts = (from, until) => steps.slice(from, until).filter((step) => step.depth > 0)
-      .flatMap((step) => [step.text, ...(step.broken || []).map((w) => `a red-black rule breaks here: ${w}`)]);
+      .flatMap((step) => [step.text, ...model.witnessesOf(step).map((w) => `a red-black rule breaks here: ${w}`)]);
     const answers = perTree.flat();
     const scores = [];
     let shown = 0;
     for (let i = 0; ; ++i) {
       const through = model.revealedOf(steps, answer.waiting);
       assert.deepEqual(texts(shown, through), stepLines(answer.output, answer.waiting), `${command}, answer ${i}`);
-      scores.push(...model.quizReplyOf(answer.output).scores);
+      scores.push(...model.quizReplyOf(answer.quiz).scores);
       shown = through;
       if (i === answers.length) break;
       assert.equal(answer.waiting.tree, steps[through - 1].which, `${command}, answer ${i}`);
       answer = model.readAnswer(glue.run(answers[i]));
       assert.deepEqual([answer.errors, answer.verb, answer.changed, answer.steps], [[], '', false, []], answers[i]);
-      assert.equal(model.quizReplyOf(answer.output).verdict, 'right', answers[i]);
+      assert.equal(model.quizReplyOf(answer.quiz).verdict, 'right', answers[i]);
     }
     assert.deepEqual([answer.awaiting, answer.waiting, shown], ['command', null, steps.length], command);
-    assert.deepEqual(scores, perTree.map((own, tree) => ({
+    assert.deepEqual(scores.map(({ tree, text }) => ({ tree, text })), perTree.map((own, tree) => ({
       tree: names.length > 1 ? model.TREE_TITLES[names[tree]] : '', text: `${own.length} of ${own.length} right`,
     })), command);
   }
@@ -397,7 +403,7 @@ test('a try hands over the learner\'s tree, takes moves and back; done brings th
   let answer;
   for (const line of [...VARIANT_MOVES, 'done']) answer = glue.run(line);
   assert.deepEqual([answer.verb, answer.changed, answer.awaiting, answer.waiting], ['', true, 'command', null]);
-  assert.equal(model.tryVerdictOf(answer.output).right, true);
+  assert.equal(model.tryVerdictOf(answer.attempt).right, true);
   assert.deepEqual(shapeOf(answer.trees[0].tree), shapeOf(plain.trees[0].tree));
   // The algorithm's steps, as a plain insert 4 takes them.
   assert.deepEqual(answer.steps.map((step) => step.text), plain.steps.map((step) => step.text));
@@ -412,7 +418,7 @@ test('done keep goes on from the learner\'s tree, with the algorithm\'s steps; g
   glue.run('try insert 4');
   const mine = glue.run('colour 4 black').trees[0].tree;
   const kept = glue.run('done keep');
-  const verdict = model.tryVerdictOf(kept.output);
+  const verdict = model.tryVerdictOf(kept.attempt);
   assert.deepEqual([verdict.right, verdict.keep, kept.changed], [false, true, true]);
   assert.deepEqual(shapeOf(kept.trees[0].tree), shapeOf(mine));
   const last = kept.steps[kept.steps.length - 1].tree;
@@ -442,7 +448,7 @@ test('an address\'s answers and moves run briefly, saying what waits; a quiz\'s 
     ['answer', 1, ['yes', 'no']]);
   assert.equal('output' in asked, false);
   const answered = glue.run('no', 4, true);
-  assert.deepEqual([answered.verb, model.quizReplyOf(answered.output).verdict], ['', 'wrong']);
+  assert.deepEqual([answered.verb, model.quizReplyOf(answered.quiz).verdict], ['', 'wrong']);
   // help and check, to a quiz, are no commands: help tells how a quiz goes, check is no answer.
   const help = glue.run('help', 5);
   assert.deepEqual([help.verb, help.awaiting], ['', 'answer']);

@@ -432,6 +432,14 @@ const CommandSpec* command_named(std::string_view name)
 
 std::string_view verb_name(Verb verb) { return verb == Verb::none ? "" : spec_of(verb).name; }
 
+std::string help_line(const CommandSpec& command)
+{
+    constexpr std::size_t USAGE_COLUMNS = 16; // the left column, with its indent
+    std::string usage = "  " + std::string(command.usage);
+    usage.append(usage.size() < USAGE_COLUMNS ? USAGE_COLUMNS - usage.size() : 2, ' ');
+    return usage + std::string(command.help);
+}
+
 bool runs_during_try(Verb verb)
 {
     return verb == Verb::none || spec_of(verb).during != During::prompt_only;

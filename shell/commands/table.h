@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "commands/command.h"
@@ -41,7 +42,9 @@ struct CommandSpec {
     std::string_view usage; // help's left column: "insert K..."
     std::string_view help;  // help's right column
     During during;
-    bool steps; // its keys go through the trees step by step, for a player to show
+    bool steps;   // its keys go through the trees step by step, for a player to show
+    bool on_page; // the page offers it (its player shows the steps, its address ends
+                  // with the page)
     Handler handler;
 };
 
@@ -55,6 +58,9 @@ extern const std::array<CommandSpec, COMMAND_COUNT> COMMANDS;
 const CommandSpec& spec_of(Verb verb);
 // The command named `name` exactly, or null.
 const CommandSpec* command_named(std::string_view name);
+
+// The command's line in help: its usage, then its help, in two columns.
+std::string help_line(const CommandSpec& command);
 
 // The name of a command, as typed; "" for Verb::none.
 std::string_view verb_name(Verb verb);

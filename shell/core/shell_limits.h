@@ -42,6 +42,11 @@ constexpr std::size_t MAX_TRACED_STEPS = 10'000;
 // times at most, then one line with the count of the rest.
 constexpr std::size_t MAX_ABSENT_LINES = 10;
 
+// The columns two pictures side by side may take (`tree both`) where
+// nothing says how wide the screen is: away from a terminal, without
+// COLUMNS.
+constexpr std::size_t DEFAULT_WIDTH = 80;
+
 // Lines longer than this are refused unread.
 constexpr std::size_t MAX_LINE_BYTES = 16U << 20U;
 

@@ -17,15 +17,14 @@ using Kind = Step::Kind;
 std::string key_of(const NodeMark& node) { return std::to_string(node.key); }
 
 // A node with a colour tag, "7(R)": by default the colour the log saw.
-std::string tagged(const NodeMark& node, bool red) { return key_of(node) + (red ? "(R)" : "(B)"); }
+std::string tagged(const NodeMark& node, bool red) { return tag_of(node.key, red); }
 std::string tagged(const NodeMark& node) { return tagged(node, node.red); }
 
 // --- The menus ---
 
-std::vector<Choice> pass_choices(bool one)
+std::vector<Choice> pass_choices()
 {
-    return {{"yes", one ? "yes: it recolours or rotates" : "yes: they recolour or rotate"},
-            {"no", one ? "no: it changes nothing" : "no: they change nothing"}};
+    return {{"yes", "yes: it recolours or rotates"}, {"no", "no: it changes nothing"}};
 }
 
 std::vector<Choice> round_choices(const std::string& work)
@@ -72,8 +71,13 @@ std::string pass_reason(const StepRecord& step)
         }
         return "the root " + tagged(step.root) + " is red, so the pass makes it black";
     }
-    const std::string nothing =
-        step.number == step.last ? "so the pass changes nothing" : "so the passes change nothing";
+    std::string nothing = "so the pass changes nothing";
+    if (step.number + 1 == step.last) {
+        nothing += ", nor does pass " + std::to_string(step.last) + " after it";
+    } else if (step.number < step.last) {
+        nothing += ", nor do passes " + std::to_string(step.number + 1) + " to " +
+                   std::to_string(step.last) + " after it";
+    }
     if (!step.node_parent.present) {
         return node + " is the root, and it is black, " + nothing;
     }
@@ -319,17 +323,16 @@ private:
         }
     }
 
+    // Asked of one pass, even where the passes from here on change nothing
+    // and are shown together: a question in the plural would say so.
     void ask_pass(std::size_t i)
     {
         const StepRecord& step = steps[i];
-        const bool one = step.kind == Kind::pass || step.number == step.last;
         Question question;
-        question.prompt =
-            (one ? "pass " + std::to_string(step.number)
-                 : "passes " + std::to_string(step.number) + " to " + std::to_string(step.last)) +
-            " of " + std::to_string(step.count) + " from " + key_of(step.node) +
-            (one ? ": does it change anything?" : ": do they change anything?");
-        question.choices = pass_choices(one);
+        question.prompt = "pass " + std::to_string(step.number) + " of " +
+                          std::to_string(step.count) + " from " + key_of(step.node) +
+                          ": does it change anything?";
+        question.choices = pass_choices();
         question.truth = step.kind == Kind::pass ? 0 : 1;
         question.reason = pass_reason(step);
         question.step = i;

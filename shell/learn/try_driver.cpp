@@ -1,48 +1,23 @@
 #include "learn/try_driver.h"
 
-#include <sstream>
 #include <utility>
-
-#include "Survey.h"
-#include "commands/command.h"
-#include "commands/table.h"
-#include "commands/words.h"
-#include "core/shape.h"
-#include "core/shell_limits.h"
-#include "session/session.h"
-#include "session/trees.h"
-#include "show/check_report.h"
-#include "show/textbook_trace.h"
-#include "show/trace.h"
 
 namespace rbshell {
 
 namespace {
 
-template <typename Tree>
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as `try insert K` reads.
-LineReply started(Workbench<Tree>& bench, const Node* root, std::size_t size, bool inserting,
-                  std::int32_t key)
+// A workbench's reply as a line's.
+template <typename Reply> LineReply line_reply(const Reply& made)
 {
-    std::unique_ptr<Tree> copy = tree_of<Tree>(copy_of(root, size));
-    const auto reply = bench.start(copy, inserting, key);
-    return {reply.error, reply.output, false, {}};
-}
-
-template <typename Tree> std::string drawn(const Tree& tree, bool color)
-{
-    std::ostringstream picture;
-    tree.display(picture, tree.get_root(), nullptr, false);
-    return color ? colored(picture.str()) : picture.str();
+    LineReply reply;
+    reply.error = made.error;
+    reply.output = made.output;
+    return reply;
 }
 
 } // namespace
 
-TryDriver::TryDriver()
-    : variant_bench([](const Step& step) { return step_text(step); }),
-      textbook_bench([](const Step& step) { return textbook_step_text(step); })
-{
-}
+TryDriver::TryDriver() = default;
 
 std::string TryDriver::help()
 {
@@ -57,105 +32,65 @@ std::string TryDriver::help()
            "it was. A try works on the tree shown: with tree both, choose one first.\n";
 }
 
-LineReply TryDriver::start(TreeKind tree, const Node* root, std::size_t size, bool inserting_key,
-                           std::int32_t try_key, const Showing& showing)
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as `try insert K` reads.
+void TryDriver::begin(TreeKind tree, std::size_t size, bool inserting, std::int32_t key)
 {
-    LineReply reply = tree == TreeKind::variant
-                          ? started(variant_bench, root, size, inserting_key, try_key)
-                          : started(textbook_bench, root, size, inserting_key, try_key);
-    if (!reply.error.empty()) {
-        return reply;
-    }
     tried = tree;
-    inserting = inserting_key;
-    key = try_key;
+    inserting_key = inserting;
+    tried_key = key;
     keys = inserting ? size + 1 : size - 1; // a key no node holds is refused
     active = true;
     ended = false;
-    keep = false;
-    reply.output += picture(showing);
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as `try insert K` reads.
+LineReply TryDriver::start(RB& tree, WriteLog& log, std::size_t size, bool inserting,
+                           std::int32_t key, bool with_trees)
+{
+    LineReply reply = line_reply(variant_bench.start(tree, log, inserting, key, with_trees));
+    if (reply.error.empty()) {
+        begin(TreeKind::variant, size, inserting, key);
+    }
     return reply;
 }
 
-// A line that reads as a command is one (if a try takes it); a line that
-// starts with no command's name is a move, which the workbench reads.
-LineReply TryDriver::take(std::string_view line, const Showing& showing)
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as `try insert K` reads.
+LineReply TryDriver::start(Textbook& tree, WriteLog& log, std::size_t size, bool inserting,
+                           std::int32_t key, bool with_trees)
+{
+    LineReply reply = line_reply(textbook_bench.start(tree, log, inserting, key, with_trees));
+    if (reply.error.empty()) {
+        begin(TreeKind::textbook, size, inserting, key);
+    }
+    return reply;
+}
+
+LineReply TryDriver::move(std::string_view line)
 {
     if (!trying()) {
-        return {"no try is going on", {}, false, {}};
-    }
-    Command read;
-    std::string error;
-    if (read_command(line, read, error)) {
-        if (!runs_during_try(read.verb)) {
-            return {"during try " + operation() +
-                        " the tree is yours to repair: rotate left K, rotate right K, colour K "
-                        "red|black, back, done or done keep; print, check, report K and help "
-                        "show it, quit gives the try up; found " +
-                        quoted(verb_name(read.verb)),
-                    {},
-                    false,
-                    {}};
-        }
-        return command(read, showing);
-    }
-    if (command_named(Words(line).next()) != nullptr) {
-        return {error, {}, false, {}};
-    }
-    return move(line.substr(0, line.find('#')), showing);
-}
-
-LineReply TryDriver::move(std::string_view line, const Showing& showing)
-{
-    LineReply reply;
-    if (tried == TreeKind::variant) {
-        const auto made = variant_bench.take(line);
-        reply = {made.error, made.output, false, {}};
-        keep = variant_bench.keeps_learners();
-    } else {
-        const auto made = textbook_bench.take(line);
-        reply = {made.error, made.output, false, {}};
-        keep = textbook_bench.keeps_learners();
-    }
-    if (!reply.error.empty()) {
+        LineReply reply;
+        reply.error = "no try is going on";
         return reply;
     }
-    ended = tried == TreeKind::variant ? !variant_bench.trying() : !textbook_bench.trying();
-    if (!ended) {
-        reply.output += picture(showing);
-    }
-    return reply;
-}
-
-LineReply TryDriver::command(const Command& read, const Showing& showing)
-{
+    const std::string_view typed = line.substr(0, line.find('#'));
+    bool done = false;
     LineReply reply;
-    switch (read.verb) {
-    case Verb::print:
-        reply.output = print(showing, reply.error);
-        break;
-    case Verb::check:
-        reply.output = check_report(shape_of(root()));
-        break;
-    case Verb::report:
-        reply.output = report(read.keys.front().first);
-        break;
-    case Verb::help:
-        reply.output = help_text(read.topic);
-        break;
-    case Verb::quit:
-        reply = give_up("quit");
-        reply.quit = true;
-        break;
-    default:
-        break;
+    if (tried == TreeKind::variant) {
+        const auto made = variant_bench.take(typed);
+        reply = line_reply(made);
+        done = made.done;
+    } else {
+        const auto made = textbook_bench.take(typed);
+        reply = line_reply(made);
+        done = made.done;
     }
+    ended = done;
     return reply;
 }
 
 LineReply TryDriver::give_up(Abandon why)
 {
-    return give_up(why == Abandon::interrupted ? "interrupted" : "the input ended");
+    return give_up(std::string(why == Abandon::interrupted ? "interrupted" : "the input ended"));
 }
 
 LineReply TryDriver::give_up(const std::string& why)
@@ -165,41 +100,30 @@ LineReply TryDriver::give_up(const std::string& why)
         return reply;
     }
     reply.output = why + ": try " + operation() + " is given up; the tree is as it was before it\n";
-    if (tried == TreeKind::variant) {
-        variant_bench.finish();
-    } else {
-        textbook_bench.finish();
-    }
-    active = false;
+    end();
     return reply;
 }
 
-TryDriver::Outcome TryDriver::finish()
+const std::vector<StepRecord>& TryDriver::algorithm_steps() const
 {
-    Outcome outcome;
-    outcome.tree = tried;
-    outcome.inserting = inserting;
-    outcome.key = key;
-    outcome.keep = keep;
-    if (tried == TreeKind::variant) {
-        std::unique_ptr<RB> tree = variant_bench.finish();
-        if (keep) {
-            outcome.variant = std::move(tree);
-        }
-    } else {
-        std::unique_ptr<Textbook> tree = textbook_bench.finish();
-        if (keep) {
-            outcome.textbook = std::move(tree);
-        }
-    }
-    active = false;
-    ended = false;
-    return outcome;
+    return tried == TreeKind::variant ? variant_bench.algorithm_steps()
+                                      : textbook_bench.algorithm_steps();
 }
 
-const Node* TryDriver::root() const
+TryVerdict TryDriver::finish()
 {
-    return tried == TreeKind::variant ? variant().get_root() : textbook().get_root();
+    TryVerdict verdict =
+        tried == TreeKind::variant ? variant_bench.verdict() : textbook_bench.verdict();
+    end();
+    return verdict;
+}
+
+void TryDriver::end()
+{
+    variant_bench.finish();
+    textbook_bench.finish();
+    active = false;
+    ended = false;
 }
 
 Waiting TryDriver::waiting() const
@@ -216,46 +140,9 @@ Waiting TryDriver::waiting() const
     return waiting;
 }
 
-// After each move, as after each change: the learner's tree, while it is
-// small enough to be drawn every time.
-std::string TryDriver::picture(const Showing& showing) const
-{
-    if (showing.quiet || keys > AUTO_PICTURE_LIMIT) {
-        return {};
-    }
-    std::string error;
-    return print(showing, error);
-}
-
-std::string TryDriver::print(const Showing& showing, std::string& error) const
-{
-    if (keys == 0) {
-        return showing.quiet ? std::string() : showing.caption + "the tree is empty\n";
-    }
-    const Survey found = survey(root());
-    if (found.picture_bytes > MAX_PICTURE_BYTES) {
-        error = picture_refusal("the picture", found);
-        return {};
-    }
-    return showing.caption + (tried == TreeKind::variant
-                                  ? drawn(variant(), showing.drawing.color)
-                                  : drawn(textbook(), showing.drawing.color));
-}
-
-std::string TryDriver::report(std::int32_t sought) const
-{
-    const Node* node = find_key(root(), sought);
-    if (node == nullptr) {
-        return "no node holds " + std::to_string(sought) + "\n";
-    }
-    std::ostringstream text;
-    node->print(text);
-    return text.str();
-}
-
 std::string TryDriver::operation() const
 {
-    return (inserting ? "insert " : "remove ") + std::to_string(key);
+    return (inserting_key ? "insert " : "remove ") + std::to_string(tried_key);
 }
 
 } // namespace rbshell

@@ -7,10 +7,10 @@
 #include "Textbook.h"
 #include "commands/command.h"
 #include "commands/words.h"
-#include "core/shape.h"
 #include "core/shell_limits.h"
 #include "core/step_record.h"
-#include "session/trees.h"
+#include "learn/rule_watch.h"
+#include "show/trace.h"
 
 namespace rbshell {
 
@@ -31,9 +31,6 @@ template <typename Tree> void run(Tree& tree, bool inserting, std::int32_t key)
         tree.del(tree.get_root(), key, absent_line);
     }
 }
-
-std::string name_of(const RB* /*tree*/) { return "the variant's tree"; }
-std::string name_of(const Textbook* /*tree*/) { return "the textbook tree"; }
 
 std::string operation(bool inserting, std::int32_t key)
 {
@@ -141,126 +138,6 @@ bool read_order(std::string_view line, Order& order, std::string& error)
     return true;
 }
 
-// --- Comparing the learner's tree with the algorithm's ---
-
-bool same_tree(const TreeShape& mine, const TreeShape& theirs)
-{
-    if (mine.root != theirs.root || mine.nodes.size() != theirs.nodes.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < mine.nodes.size(); ++i) {
-        const ShapeNode& a = mine.nodes[i];
-        const ShapeNode& b = theirs.nodes[i];
-        if (a.key != b.key || a.red != b.red || a.parent != b.parent || a.left != b.left ||
-            a.right != b.right) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Where a node hangs, and its colour: "the left child of 8 and red".
-std::string place_of(const TreeShape& shape, std::int32_t place)
-{
-    const ShapeNode& node = shape.nodes[static_cast<std::size_t>(place)];
-    const std::string colour = node.red ? " and red" : " and black";
-    if (node.parent < 0) {
-        return "the root" + colour;
-    }
-    const std::int32_t parent = shape.nodes[static_cast<std::size_t>(node.parent)].key;
-    return std::string(place < node.parent ? "the left child of " : "the right child of ") +
-           std::to_string(parent) + colour;
-}
-
-// The first node, level by level from the algorithm's root, whose parent
-// or colour differs in the learner's tree. The two trees hold the same
-// nodes in the same in-order places, and a node's parent and place in
-// that order tell which child it is, so the first such node is the first
-// difference.
-std::string first_difference(const TreeShape& mine, const TreeShape& theirs,
-                             const std::string& name)
-{
-    std::vector<std::int32_t> order;
-    if (theirs.root >= 0) {
-        order.push_back(theirs.root);
-    }
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const std::int32_t place = order[i];
-        const ShapeNode& a = mine.nodes[static_cast<std::size_t>(place)];
-        const ShapeNode& b = theirs.nodes[static_cast<std::size_t>(place)];
-        if (a.parent != b.parent || a.red != b.red) {
-            return "the first node that differs, level by level from the root: " +
-                   std::to_string(b.key) + ", " + place_of(theirs, place) + " in " + name +
-                   ", is " + place_of(mine, place) + " in yours";
-        }
-        for (const std::int32_t child : {b.left, b.right}) {
-            if (child >= 0) {
-                order.push_back(child);
-            }
-        }
-    }
-    return "the trees differ";
-}
-
-std::string tagged(const TreeShape& shape, std::int32_t place)
-{
-    const ShapeNode& node = shape.nodes[static_cast<std::size_t>(place)];
-    return std::to_string(node.key) + (node.red ? "(R)" : "(B)");
-}
-
-bool same_keys(const TreeShape& mine, const TreeShape& theirs)
-{
-    if (mine.nodes.size() != theirs.nodes.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < mine.nodes.size(); ++i) {
-        if (mine.nodes[i].key != theirs.nodes[i].key) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Whether the learner's tree keeps the red-black rules, and the keys.
-std::string validity(const TreeShape& mine, const TreeShape& theirs)
-{
-    const Findings found = check_tree(mine);
-    std::vector<std::string> broken;
-    if (found.root_red) {
-        broken.push_back("the root " + tagged(mine, mine.root) + " is red");
-    }
-    if (!found.red_pairs.empty()) {
-        const auto& pair = found.red_pairs.front();
-        broken.push_back(tagged(mine, pair.first) + " has a red child " +
-                         tagged(mine, pair.second));
-    }
-    if (found.fewest.blacks != found.most.blacks) {
-        broken.push_back("paths down meet from " + std::to_string(found.fewest.blacks) + " to " +
-                         std::to_string(found.most.blacks) + " black nodes");
-    }
-    const std::string keys =
-        same_keys(mine, theirs) ? "holding the same keys" : "but its keys differ";
-    if (broken.empty()) {
-        return "your tree is still a valid red-black tree, " + keys;
-    }
-    std::string text = "your tree is not a valid red-black tree: ";
-    for (std::size_t i = 0; i < broken.size(); ++i) {
-        text += (i == 0 ? "" : "; ") + broken[i];
-    }
-    return text + " (" + keys + ")";
-}
-
-std::string validity_line(const RB* /*tree*/, const TreeShape& /*mine*/,
-                          const TreeShape& /*theirs*/)
-{
-    return {}; // the variant's trees need not keep the rules
-}
-
-std::string validity_line(const Textbook* /*tree*/, const TreeShape& mine, const TreeShape& theirs)
-{
-    return validity(mine, theirs) + "\n";
-}
-
 // The first node holding `key` on the way down from `node`, or null.
 Node* first_holding(Node* node, std::int32_t key)
 {
@@ -272,23 +149,57 @@ Node* first_holding(Node* node, std::int32_t key)
 
 } // namespace
 
-template <typename Tree> Workbench<Tree>::Workbench(StepText text) : text(std::move(text)) {}
+// The operation runs whole first, with its steps told, and is written back:
+// the tree it made, and how, is what `done` compares with. Then it runs
+// again, stopped once the node is linked in or taken out.
+template <typename Tree>
+void Workbench<Tree>::learn_the_algorithm(bool inserting, std::int32_t key, bool with_trees)
+{
+    their_steps.clear();
+    steps_not_kept = 0;
+    const WriteLog::Mark before = log->mark();
+    RuleWatch rules;
+    rules.start(tree->get_root());
+    tree->set_observer([&](const Step& step) {
+        const std::vector<RuleBreak> breaks = rules.after(step, tree->get_root());
+        if (their_steps.size() >= MAX_TRACED_STEPS) {
+            ++steps_not_kept;
+            return;
+        }
+        StepRecord record = record_step(step, kind_of<Tree>(), tree->get_root(),
+                                        {inserting, key, 0}, with_trees, breaks);
+        put_in_words(record);
+        their_steps.push_back(std::move(record));
+    });
+    run(*tree, inserting, key);
+    tree->set_observer({});
+    theirs = shape_of(tree->get_root());
+    log->undo(before);
+    log->forget_undone();
+}
 
-template <typename Tree> typename Workbench<Tree>::Reply
-Workbench<Tree>::start(std::unique_ptr<Tree>& tree, bool inserting, std::int32_t key)
+template <typename Tree>
+typename Workbench<Tree>::Reply Workbench<Tree>::start(Tree& tried, WriteLog& writes,
+                                                       bool inserting, std::int32_t key,
+                                                       bool with_trees)
 {
     Reply reply;
-    if (learner != nullptr) {
+    if (tree != nullptr) {
         reply.error = "a try is going on: say done first";
         return reply;
     }
-    std::unique_ptr<Tree> copy = tree_of<Tree>(copy_of(tree->get_root(), 0));
+    tree = &tried;
+    log = &writes;
+    learn_the_algorithm(inserting, key, with_trees);
     std::string stopped_at;
     bool absent = false;
     tree->set_observer([&](const Step& step) {
         if (opens(step.kind)) {
             absent = step.kind == Kind::absent;
-            stopped_at = text(step);
+            StepRecord record =
+                record_step(step, kind_of<Tree>(), tree->get_root(), {inserting, key, 0}, false);
+            put_in_words(record);
+            stopped_at = record.text;
             throw Stopped{};
         }
     });
@@ -299,25 +210,13 @@ Workbench<Tree>::start(std::unique_ptr<Tree>& tree, bool inserting, std::int32_t
     }
     tree->set_observer({});
     if (absent) {
+        tree = nullptr;
         reply.error = "no node holds " + std::to_string(key) + ": there is nothing to repair";
         return reply;
     }
-    steps.clear();
-    steps_not_kept = 0;
-    copy->set_observer([this](const Step& step) {
-        if (steps.size() < MAX_TRACED_STEPS) {
-            steps.push_back(text(step));
-        } else {
-            ++steps_not_kept;
-        }
-    });
-    run(*copy, inserting, key);
-    copy->set_observer({});
-    learner = std::move(tree);
-    algorithm = std::move(copy);
     moves.clear();
     over = false;
-    keep_learners = false;
+    keep = false;
     reply.output = operation(inserting, key) + ": " + stopped_at +
                    "\nyour turn: rotate left K, rotate right K, colour K red|black, back, done, "
                    "or done keep to go on from your tree\n";
@@ -345,27 +244,52 @@ typename Workbench<Tree>::Reply Workbench<Tree>::take(std::string_view line)
             break;
         case Order::Verb::done:
         case Order::Verb::done_keep:
-            done(order.verb == Order::Verb::done_keep, reply);
+            over = true;
+            keep = order.verb == Order::Verb::done_keep;
+            reply.done = true;
+            reply.keep = keep;
             break;
         }
     }
     return reply;
 }
 
-template <typename Tree> std::unique_ptr<Tree> Workbench<Tree>::finish()
+template <typename Tree> std::vector<Move> Workbench<Tree>::moves_in_order() const
 {
-    std::unique_ptr<Tree> result = std::move(keep_learners ? learner : algorithm);
-    learner.reset();
-    algorithm.reset();
+    std::vector<Move> made;
+    made.reserve(moves.size());
+    for (const Made& each : moves) {
+        made.push_back(each.move);
+    }
+    return made;
+}
+
+template <typename Tree> TryVerdict Workbench<Tree>::verdict() const
+{
+    TryVerdict verdict = grade(kind_of<Tree>(), shape_of(tree->get_root()), theirs);
+    if (!verdict.right) {
+        for (const StepRecord& step : their_steps) {
+            verdict.steps.push_back(step.text);
+        }
+        verdict.steps_not_kept = steps_not_kept;
+    }
+    verdict.keep = keep;
+    return verdict;
+}
+
+template <typename Tree> void Workbench<Tree>::finish()
+{
+    tree = nullptr;
+    log = nullptr;
     moves.clear();
-    steps.clear();
+    their_steps.clear();
+    theirs = {};
     over = false;
-    return result;
 }
 
 template <typename Tree> Node* Workbench<Tree>::named(std::int32_t key, Reply& reply) const
 {
-    Node* node = first_holding(learner->get_root(), key);
+    Node* node = first_holding(tree->get_root(), key);
     if (node == nullptr) {
         reply.error = "no node holds " + std::to_string(key);
     }
@@ -395,12 +319,14 @@ template <typename Tree> void Workbench<Tree>::rotate(bool left, std::int32_t ke
                       side + " rotation at " + std::to_string(key) + " needs one";
         return;
     }
+    const WriteLog::Mark before = log->mark();
     if (left) {
-        learner->left_rot(node);
+        tree->left_rot(node);
     } else {
-        learner->right_rot(node);
+        tree->right_rot(node);
     }
-    moves.push_back({left ? Move::Kind::left : Move::Kind::right, node, 0});
+    moves.push_back(
+        {{left ? Move::Kind::rotate_left : Move::Kind::rotate_right, key, false}, before});
     reply.output = "rotated " + side + " at " + std::to_string(key) + ": " +
                    std::to_string(rising->get_key()) + " rises into its place\n";
 }
@@ -416,61 +342,35 @@ template <typename Tree> void Workbench<Tree>::colour(std::int32_t key, bool red
         reply.error = std::to_string(key) + " is already " + name;
         return;
     }
-    moves.push_back({Move::Kind::colour, node, node->get_color()});
-    node->set_color(red ? RED : BLACK);
+    const WriteLog::Mark before = log->mark();
+    log->set_color(node, red ? RED : BLACK);
+    moves.push_back({{Move::Kind::colour, key, red}, before});
     reply.output = std::to_string(key) + " made " + name + "\n";
 }
 
-// A rotation is taken back by the opposite one at the node that rose,
-// which is now the parent of the node that went down.
+// A move is taken back by writing back what it wrote.
 template <typename Tree> void Workbench<Tree>::back(Reply& reply)
 {
     if (moves.empty()) {
         reply.error = "no move to take back";
         return;
     }
-    const Move move = moves.back();
+    const Made last = moves.back();
     moves.pop_back();
-    const std::string key = std::to_string(move.node->get_key());
-    switch (move.kind) {
-    case Move::Kind::left:
-        learner->right_rot(move.node->get_parent());
+    log->undo(last.before);
+    log->forget_undone();
+    const std::string key = std::to_string(last.move.key);
+    switch (last.move.kind) {
+    case Move::Kind::rotate_left:
         reply.output = "took back: rotate left at " + key + "\n";
         break;
-    case Move::Kind::right:
-        learner->left_rot(move.node->get_parent());
+    case Move::Kind::rotate_right:
         reply.output = "took back: rotate right at " + key + "\n";
         break;
     case Move::Kind::colour:
-        move.node->set_color(move.colour);
-        reply.output =
-            "took back: " + key + " made " + (move.colour == RED ? "black" : "red") + "\n";
+        reply.output = "took back: " + key + " made " + (last.move.red ? "red" : "black") + "\n";
         break;
     }
-}
-
-template <typename Tree> void Workbench<Tree>::done(bool keep, Reply& reply)
-{
-    const TreeShape mine = shape_of(learner->get_root());
-    const TreeShape theirs = shape_of(algorithm->get_root());
-    const std::string name = name_of(learner.get());
-    if (same_tree(mine, theirs)) {
-        reply.output = "right: the same shape and colours as " + name + "\n";
-    } else {
-        reply.output = "not " + name + ": " + first_difference(mine, theirs, name) + "\n";
-        reply.output += "the steps that make " + name + ":\n";
-        for (const std::string& step : steps) {
-            reply.output += "  " + step + "\n";
-        }
-        if (steps_not_kept > 0) {
-            reply.output += "  and " + with_thousands(steps_not_kept) + " more steps\n";
-        }
-        reply.output += validity_line(learner.get(), mine, theirs);
-    }
-    reply.output += keep ? "going on from your tree\n" : "going on from " + name + "\n";
-    over = true;
-    keep_learners = keep;
-    reply.done = true;
 }
 
 template class Workbench<RB>;

@@ -5,9 +5,8 @@
 //
 //     rotate left K      rotate right K      colour K red|black   (or color)
 //     back               takes back the last move
-//     done               compares with the tree the algorithm makes, and
-//                        goes on from that tree
-//     done keep          the same, going on from the learner's tree
+//     done               compares with the tree the algorithm makes
+//     done keep          the same, and the learner's tree is kept
 //
 // A key names the first node holding it met on the way down from the root,
 // as a search meets it; with equal keys that is the highest of them. A move
@@ -15,22 +14,21 @@
 // the child that would rise, a node already of that colour) gets a message
 // and changes nothing.
 //
-// `done` runs the same operation, whole, on a copy of the tree taken before
-// the try, and compares the two trees node by node (by in-order place,
-// which rotations keep): the same shape and colours is right; otherwise it
-// names the first node whose place or colour differs, level by level from
-// the root, gives the algorithm's steps, and, for the textbook tree, says
-// whether the learner's tree is still a valid red-black tree holding the
-// same keys.
+// The workbench works on the tree itself, whose every write goes to a
+// write log (the session's journal): a move is the stretch of the log it
+// wrote, and `back` writes it back. Before stopping the operation it runs
+// it whole and takes it back, to know the tree the algorithm makes and the
+// steps that make it; `done` compares the learner's tree with that one
+// (verdict.h).
 //
-//     Workbench<RB> bench(step_text);
-//     Workbench<RB>::Reply reply = bench.start(tree, true, 5);   // takes the tree over
-//     while (bench.trying()) {                 // show reply, bench.tree(); read a line
+//     Workbench<RB> bench;
+//     Workbench<RB>::Reply reply = bench.start(tree, log, true, 5);
+//     while (bench.trying()) {                 // show reply and the tree; read a line
 //         reply = bench.take(line);
-//         if (reply.done) tree = bench.finish();
 //     }
+//     // reply.done: bench.verdict() says how the learner did
 //
-// The workbench sets the tree's observer while it runs an operation and
+// The workbench sets the tree's observer while it runs the operation and
 // clears it after. It checks no limit of the shell's: the caller refuses a
 // try that would take the tree past its size.
 
@@ -40,77 +38,75 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Node.h"
 #include "Step.h"
+#include "WriteLog.h"
+#include "core/shape.h"
+#include "core/step_record.h"
+#include "learn/verdict.h"
 
 namespace rbshell {
 
 // Tree is RB or Textbook.
 template <typename Tree> class Workbench {
 public:
-    // The trace line of a step, as the caller shows its tree's steps.
-    using StepText = std::function<std::string(const Step&)>;
-
     struct Reply {
         std::string error;  // one line without its newline: the line changed nothing
         std::string output; // what was done, each line ended with a newline
-        bool done = false;  // the try is over: finish() hands back the tree to go on with
+        bool done = false;  // the try is over: verdict() tells how it went
+        bool keep = false;  // it was done keep
     };
 
-    explicit Workbench(StepText text);
-
-    // Starts a try: inserts `key` (a new node) or removes it from `tree`
-    // (not null), stopped before any repair. The workbench then holds the tree, and
-    // `tree` is null until finish() hands a tree back. A removal of a key no
-    // node holds is refused with an error, leaving `tree` as it was.
-    Reply start(std::unique_ptr<Tree>& tree, bool inserting, std::int32_t key);
+    // Starts a try on `tree`, whose writes go to `log`: inserts `key` (a
+    // new node) or removes it, stopped before any repair. A removal of a
+    // key no node holds is refused with an error, and the tree is as it
+    // was. With `with_trees`, the algorithm's steps keep the tree at each.
+    Reply start(Tree& tree, WriteLog& log, bool inserting, std::int32_t key,
+                bool with_trees = false);
 
     // One line of the learner's: a move, `back`, `done` or `done keep`.
     Reply take(std::string_view line);
 
-    bool trying() const { return learner != nullptr && !over; }
-    // The learner's tree, while the workbench holds it.
-    const Tree& tree() const { return *learner; }
+    bool trying() const { return tree != nullptr && !over; }
     // The moves made and not taken back.
     std::size_t moves_made() const { return moves.size(); }
-    // After `done`: whether it was `done keep`, so that finish() hands back
-    // the learner's tree.
-    bool keeps_learners() const { return over && keep_learners; }
-    // After `done`: the tree to go on with; the workbench is then empty.
-    // Before it: the try is given up, and nothing is handed back that the
-    // caller should go on from.
-    std::unique_ptr<Tree> finish();
+    std::vector<Move> moves_in_order() const;
+    // After `done`: the learner's tree against the algorithm's.
+    TryVerdict verdict() const;
+    // The steps by which the algorithm makes its tree, as records.
+    const std::vector<StepRecord>& algorithm_steps() const { return their_steps; }
+    // The try is over, or given up: the workbench lets the tree go.
+    void finish();
 
     // The most moves one try keeps.
     static constexpr std::size_t MAX_MOVES = 10'000;
 
 private:
-    struct Move {
-        enum class Kind { left, right, colour } kind;
-        Node* node;
-        int colour; // colour: the one it had before
+    // A move, and where the log stood before it.
+    struct Made {
+        Move move;
+        WriteLog::Mark before = 0;
     };
 
     void rotate(bool left, std::int32_t key, Reply& reply);
     void colour(std::int32_t key, bool red, Reply& reply);
     void back(Reply& reply);
-    void done(bool keep, Reply& reply);
     Node* named(std::int32_t key, Reply& reply) const;
     bool room_for_move(Reply& reply) const;
+    void learn_the_algorithm(bool inserting, std::int32_t key, bool with_trees);
 
-    StepText text;
-    std::unique_ptr<Tree> learner;
-    std::unique_ptr<Tree> algorithm; // the same operation, whole, on a copy
-    std::vector<std::string> steps;  // the algorithm's, up to MAX_TRACED_STEPS
+    Tree* tree = nullptr;
+    WriteLog* log = nullptr;
+    TreeShape theirs;                    // the tree the algorithm makes
+    std::vector<StepRecord> their_steps; // its steps, up to MAX_TRACED_STEPS
     std::size_t steps_not_kept = 0;
-    std::vector<Move> moves;
+    std::vector<Made> moves;
     bool over = false;
-    bool keep_learners = false;
+    bool keep = false;
 };
 
 } // namespace rbshell

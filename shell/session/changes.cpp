@@ -21,24 +21,32 @@ std::uint64_t fresh_seed()
     return (z ^ (z >> 29U)) % 1'000'000'000ULL;
 }
 
-void Runner::insert(const Command& /*command*/) { change_keys(&Runner::insert_keys); }
-
-void Runner::remove(const Command& /*command*/) { change_keys(&Runner::remove_keys); }
-
-void Runner::insert_keys()
+void Runner::insert(const Command& command)
 {
-    if (!room_for(command.key_count)) {
+    Change change(command);
+    change_keys(change, &Runner::insert_keys);
+}
+
+void Runner::remove(const Command& command)
+{
+    Change change(command);
+    change_keys(change, &Runner::remove_keys);
+}
+
+void Runner::insert_keys(Change& change)
+{
+    if (!room_for(change.command.key_count)) {
         return;
     }
-    start_command(command.key_count);
-    for (const KeyRange& range : command.keys) {
-        each_key(range, &Runner::insert_key);
+    start_command(change, change.command.key_count);
+    for (const KeyRange& range : change.command.keys) {
+        each_key(change, range, &Runner::insert_key);
         if (stopping) {
-            put_back();
+            put_back(change);
             return;
         }
     }
-    finish_command(true, true);
+    finish_command(change, true, true);
 }
 
 // A removal that unlinks a node changes the tree. One of an absent key may
@@ -46,38 +54,35 @@ void Runner::insert_keys()
 // passes of later keys may put it back: what they may have changed is
 // noted before each, and looked at once the command is done (see
 // removal_watch.h). Once a node has gone that is needed no more.
-void Runner::remove_keys()
+void Runner::remove_keys(Change& change)
 {
-    start_command(command.key_count);
-    removed = false;
-    touched = false;
-    absent = 0;
-    watch.clear();
-    watching = command.key_count > 1;
-    for (const KeyRange& range : command.keys) {
-        each_key(range, &Runner::remove_key);
+    start_command(change, change.command.key_count);
+    change.watching = change.command.key_count > 1;
+    for (const KeyRange& range : change.command.keys) {
+        each_key(change, range, &Runner::remove_key);
         if (stopping) {
-            watching = false;
-            put_back();
+            put_back(change);
             return;
         }
     }
-    const bool put_back = watching && !removed && watch.unchanged();
-    watching = false;
+    const bool put_back = change.watching && !change.removed && change.watch.unchanged();
+    const std::size_t absent = change.absent;
     if (absent > MAX_ABSENT_LINES) {
         result->output += "(and " + with_thousands(absent - MAX_ABSENT_LINES) + " more key" +
                           (absent - MAX_ABSENT_LINES == 1 ? " was" : "s were") +
                           " not in the tree)\n";
     }
-    finish_command(removed || (touched && !put_back), removed || touched);
+    finish_command(change, change.removed || (change.touched && !put_back),
+                   change.removed || change.touched);
 }
 
 // Every key of a range, in its order, until the line is stopped.
-void Runner::each_key(const KeyRange& range, void (Runner::*change)(std::int32_t))
+void Runner::each_key(Change& change, const KeyRange& range,
+                      void (Runner::*one)(Change&, std::int32_t))
 {
     const int step = range.first <= range.last ? 1 : -1;
     for (std::int64_t key = range.first;; key += step) {
-        (this->*change)(static_cast<std::int32_t>(key));
+        (this->*one)(change, static_cast<std::int32_t>(key));
         if (stop_asked() || key == range.last) {
             return;
         }
@@ -86,12 +91,14 @@ void Runner::each_key(const KeyRange& range, void (Runner::*change)(std::int32_t
 
 void Runner::insert_random(const Command& command)
 {
-    insert_random_keys(command);
+    Change change(command);
+    insert_random_keys(change);
     note_unquizzed();
 }
 
-void Runner::insert_random_keys(const Command& command)
+void Runner::insert_random_keys(Change& change)
 {
+    const Command& command = change.command;
     if (!room_for(command.key_count)) {
         return;
     }
@@ -103,16 +110,16 @@ void Runner::insert_random_keys(const Command& command)
     }
     result->output += named + ": keys from 0 to " +
                       std::to_string(KeyStream::span_for(command.key_count) - 1) + "\n";
-    start_command(command.key_count);
+    start_command(change, command.key_count);
     KeyStream keys(seed_used, static_cast<std::uint32_t>(command.key_count));
     for (std::size_t i = 0; i < command.key_count; ++i) {
-        insert_key(keys.next());
+        insert_key(change, keys.next());
         if (stop_asked()) {
-            put_back();
+            put_back(change);
             return;
         }
     }
-    finish_command(true, true);
+    finish_command(change, true, true);
 }
 
 // Clearing an empty tree changes nothing, but it is drawn all the same.
@@ -134,110 +141,130 @@ void Runner::clear(const Command& /*command*/)
 // The keys of the command are numbered from 0. Each tree's journal is told
 // that the command begins, which may set a copy of the tree in its place;
 // then the rules are watched on each tree traced or quizzed, from what
-// holds now. With both trees shown, the steps of each key on the two trees
-// are compared until they first differ.
-void Runner::start_command(std::size_t changes)
+// holds now. With both trees shown, and alike, the steps of each key on the
+// two trees are compared until they first differ.
+void Runner::start_command(Change& change, std::size_t changes)
 {
     listening = how.stop != nullptr;
-    keys_begun = 0;
     trees.each([changes](auto& journal) { journal.begin(changes); });
     spent[0].copied = trees.variant.copied();
     spent[1].copied = trees.textbook.copied();
-    comparing = shown == Shown::both;
+    // Once the trees differ, later commands say nothing more of it until
+    // they are alike again.
+    change.comparing =
+        shown == Shown::both &&
+        !first_node_difference(trees.root(TreeKind::variant), trees.root(TreeKind::textbook)).found;
     for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
-        records.at(index_of(tree)).clear();
-        if (traced(tree) || logging(tree)) {
+        if (traced(tree) || logging(change, tree)) {
             rules.at(index_of(tree)).start(trees.root(tree));
         }
     }
-    set_observers();
+    set_observers(change);
 }
 
 // An observer is set on a tree only while its steps are traced, compared
-// or logged for a quiz, so that the tree does no reporting work otherwise.
-void Runner::set_observers()
+// or logged for a quiz, so that the tree does no reporting work otherwise;
+// it sees the change only while the change runs.
+void Runner::set_observers(Change& change)
 {
     for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
-        const bool observed = traced(tree) || comparing || logging(tree);
-        trees.set_observer(tree, observed ? [this, tree](const Step& step) { observe(tree, step); }
-                                          : std::function<void(const Step&)>());
+        const bool observed = traced(tree) || change.comparing || logging(change, tree);
+        if (observed) {
+            trees.set_observer(
+                tree, [this, &change, tree](const Step& step) { observe(change, tree, step); });
+        } else if (change.observed.at(index_of(tree))) {
+            trees.set_observer(tree, {});
+        }
+        change.observed.at(index_of(tree)) = observed;
     }
 }
 
-void Runner::begin_key(bool inserting, std::int32_t key)
+void Runner::clear_observers(Change& change)
 {
-    key_now = {inserting, key, keys_begun};
-    ++keys_begun;
+    for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
+        if (change.observed.at(index_of(tree))) {
+            trees.set_observer(tree, {});
+            change.observed.at(index_of(tree)) = false;
+        }
+    }
+}
+
+void Runner::begin_key(Change& change, bool inserting, std::int32_t key)
+{
+    change.key_now = {inserting, key, change.keys_begun};
+    ++change.keys_begun;
 }
 
 // Before a tree takes the key: the heading of its steps, when they are
 // traced. With both trees shown it names the tree. Else, where the lines
 // are shown as typed, the line names a command's only key, and the heading
 // would say it again.
-void Runner::open_steps(TreeKind tree)
+void Runner::open_steps(Change& change, TreeKind tree)
 {
-    if (logging(tree)) {
-        quizzes.begin_key(tree, trees.root(tree), key_now);
+    if (logging(change, tree)) {
+        quizzes.begin_key(tree, trees.root(tree), change.key_now);
     }
-    if (traced(tree) && within_trace_limit()) {
+    if (traced(tree) && within_trace_limit(change)) {
         const bool named = shown == Shown::both;
-        add_trace(heading(key_now, tree, named), named || !options.echoed || command.key_count > 1);
+        add_trace(change, heading(change.key_now, tree, named),
+                  named || !options.echoed || change.command.key_count > 1);
     }
 }
 
-void Runner::insert_key(std::int32_t key)
+void Runner::insert_key(Change& change, std::int32_t key)
 {
-    begin_key(true, key);
+    begin_key(change, true, key);
     for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
-        open_steps(tree);
+        open_steps(change, tree);
         trees.insert(tree, key);
         ++spend(tree).keys;
     }
-    end_key();
+    end_key(change);
 }
 
 // Both trees hold the same keys, so a key is absent from both or neither.
 // The tree chosen (the variant, when both are) writes the line for an
 // absent key, up to MAX_ABSENT_LINES of them. Only the variant's removal of
 // an absent key changes anything, and only it is watched for that.
-void Runner::remove_key(std::int32_t key)
+void Runner::remove_key(Change& change, std::int32_t key)
 {
-    begin_key(false, key);
-    if (watching && !removed && find_key(trees.root(TreeKind::variant), key) == nullptr) {
-        watch.note(trees.variant.tree(), key);
+    begin_key(change, false, key);
+    if (change.watching && !change.removed &&
+        find_key(trees.root(TreeKind::variant), key) == nullptr) {
+        change.watch.note(trees.variant.tree(), key);
     }
-    const bool said = absent < MAX_ABSENT_LINES;
+    const bool said = change.absent < MAX_ABSENT_LINES;
     const TreeKind says = chosen();
     Removal done;
     for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
-        open_steps(tree);
+        open_steps(change, tree);
         const Removal made = trees.remove(tree, key, said && tree == says ? out : discard);
         ++spend(tree).keys;
         done.removed = made.removed;
         done.changed = done.changed || made.changed;
     }
-    absent += done.removed ? 0 : 1;
-    removed = removed || done.removed;
-    touched = touched || done.changed;
-    end_key();
+    change.absent += done.removed ? 0 : 1;
+    change.removed = change.removed || done.removed;
+    change.touched = change.touched || done.changed;
+    end_key(change);
 }
 
 // Both trees have taken the key. Once its steps on the two differ, the
 // comparing ends for the command; unless the trees differed already where
 // the steps went apart, the result says where the trees now differ and why.
-void Runner::end_key()
+void Runner::end_key(Change& change)
 {
-    if (!comparing) {
+    if (!change.comparing) {
         return;
     }
-    Comparison compared = compare_steps(records[0], records[1]);
-    records[0].clear();
-    records[1].clear();
+    Comparison compared = compare_steps(change.records[0], change.records[1]);
+    change.records[0].clear();
+    change.records[1].clear();
     if (!compared.steps_differ) {
         return;
     }
-    comparing = false;
-    set_observers();
+    change.comparing = false;
+    set_observers(change);
     if (compared.departure != Departure::trees_differed) {
         compared.node =
             first_node_difference(trees.root(TreeKind::variant), trees.root(TreeKind::textbook));
@@ -248,10 +275,11 @@ void Runner::end_key()
 // A command has run. If the tree is not what it was, undo can take it back;
 // else it is taken back, which puts back what its writes may have moved
 // and made good again. If it did anything, the tree is drawn.
-void Runner::finish_command(bool differs, bool drawn)
+void Runner::finish_command(Change& change, bool differs, bool drawn)
 {
     listening = false;
-    comparing = false;
+    change.comparing = false;
+    clear_observers(change);
     if (!result->difference.empty()) {
         result->output += result->difference + "\n";
     }
@@ -266,24 +294,9 @@ void Runner::finish_command(bool differs, bool drawn)
     }
 }
 
-// Each tree keeps the command, but the tree tried with done keep, which
-// keeps the learner's tree in place of the algorithm's.
 void Runner::keep_command()
 {
-    if (learners.variant != nullptr) {
-        const std::size_t keys = trees.variant.size();
-        trees.variant.take_back();
-        trees.variant.replace(std::move(learners.variant), keys);
-    } else {
-        trees.variant.keep();
-    }
-    if (learners.textbook != nullptr) {
-        const std::size_t keys = trees.textbook.size();
-        trees.textbook.take_back();
-        trees.textbook.replace(std::move(learners.textbook), keys);
-    } else {
-        trees.textbook.keep();
-    }
+    trees.each([](auto& journal) { journal.keep(); });
     spent[0].written = trees.variant.written();
     spent[1].written = trees.textbook.written();
     keep_within_budget();
@@ -292,35 +305,35 @@ void Runner::keep_command()
 // Each step of a traced tree is traced, with the rules it broke; the steps
 // of each key are kept while the trees' steps are compared, and logged with
 // the rules they broke for a quiz. One record serves them all.
-void Runner::observe(TreeKind tree, const Step& step)
+void Runner::observe(Change& change, TreeKind tree, const Step& step)
 {
     const Node* root = trees.root(tree);
-    const bool tracing = traced(tree) && within_trace_limit();
-    const bool logged = logging(tree);
+    const bool tracing = traced(tree) && within_trace_limit(change);
+    const bool logged = logging(change, tree);
     std::vector<RuleBreak> breaks;
     if (tracing || logged) {
         breaks = rules.at(index_of(tree)).after(step, root);
     }
     const bool with_tree =
         tracing && options.step_tree_limit > 0 && trees.size(tree) <= options.step_tree_limit;
-    StepRecord record = record_step(step, tree, root, key_now, with_tree, breaks);
+    StepRecord record = record_step(step, tree, root, change.key_now, with_tree, breaks);
     if (tracing || logged) {
         put_in_words(record);
     }
     if (logged) {
         quizzes.add(tree, step, record);
     }
-    if (comparing) {
-        records.at(index_of(tree)).push_back(record);
+    if (change.comparing) {
+        change.records.at(index_of(tree)).push_back(record);
     }
     if (tracing) {
-        add_trace(std::move(record));
+        add_trace(change, std::move(record));
     }
 }
 
 // A command of many keys would trace millions of steps: the trace stops
 // at MAX_TRACED_STEPS, saying so once, and the command goes on.
-bool Runner::within_trace_limit()
+bool Runner::within_trace_limit(Change& change)
 {
     if (result->steps.size() < MAX_TRACED_STEPS) {
         return true;
@@ -329,14 +342,14 @@ bool Runner::within_trace_limit()
         StepRecord note;
         note.text = "the trace stops here, after " + std::to_string(MAX_TRACED_STEPS) +
                     " lines; the command goes on";
-        add_trace(std::move(note));
+        add_trace(change, std::move(note));
     }
     return false;
 }
 
-void Runner::add_trace(StepRecord step, bool shown)
+void Runner::add_trace(const Change& change, StepRecord step, bool shown)
 {
-    if (steps && shown && !trace_hidden) {
+    if (steps && shown && !change.trace_hidden) {
         result->output += trace_line(step);
     }
     result->steps.push_back(std::move(step));

@@ -14,9 +14,6 @@ namespace rbshell {
 
 namespace {
 
-// The left column of a command's line in help.
-constexpr std::size_t USAGE_COLUMNS = 16;
-
 // A line for each command in the table, but quit, which the line above
 // them names.
 std::string command_lines()
@@ -26,9 +23,7 @@ std::string command_lines()
         if (command.verb == Verb::quit) {
             continue;
         }
-        std::string usage = "  " + std::string(command.usage);
-        usage.append(usage.size() < USAGE_COLUMNS ? USAGE_COLUMNS - usage.size() : 2, ' ');
-        lines += usage + std::string(command.help) + "\n";
+        lines += help_line(command) + "\n";
     }
     return lines;
 }

@@ -48,6 +48,8 @@ template <typename Tree> void Journal<Tree>::begin(std::size_t changes)
     }
 }
 
+template <typename Tree> void Journal<Tree>::begin_try() { begin(0); }
+
 // `next` takes the tree's place, while the tree as it was waits to be
 // kept with the command, or put back.
 template <typename Tree> void Journal<Tree>::set_aside(std::unique_ptr<Tree> next)

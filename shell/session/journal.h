@@ -54,6 +54,11 @@ public:
 
     // A command that may change up to `changes` keys begins.
     void begin(std::size_t changes);
+    // A try begins: a command whose writes are all logged, never run on a
+    // copy, so that each move can be written back (learn/workbench.h).
+    void begin_try();
+    // The log the tree writes to, for a try's moves.
+    WriteLog& writes() { return log; }
     // The command changed the tree: it is kept, newest, and the commands
     // undone are forgotten.
     void keep();

@@ -2,6 +2,11 @@
 
 #include <utility>
 
+#include "commands/table.h"
+#include "commands/words.h"
+#include "core/shell_limits.h"
+#include "show/trace.h"
+
 namespace rbshell {
 
 // With predict on, an insert or remove of one key is quizzed: the steps of
@@ -10,22 +15,20 @@ namespace rbshell {
 // quiz is over. The command has run whole before the first question, so a
 // quiz broken off leaves nothing half-changed, and undo takes the command
 // back as any other.
-void Runner::change_keys(void (Runner::*change)())
+void Runner::change_keys(Change& change, void (Runner::*run_keys)(Change&))
 {
-    quizzing = predicting && command.key_count == 1;
-    if (quizzing) {
+    change.quizzed = predicting && change.command.key_count == 1;
+    if (change.quizzed) {
         quizzes.begin(shown, !options.echoed, options.echoed);
     }
-    trace_hidden = quizzing;
-    (this->*change)();
-    trace_hidden = false;
-    if (quizzing && result->errors.empty() && !result->stopped) {
+    change.trace_hidden = change.quizzed;
+    (this->*run_keys)(change);
+    if (change.quizzed && result->errors.empty() && !result->stopped) {
         result->output = quizzes.start(std::move(result->output)).output;
     }
-    if (!quizzing) {
+    if (!change.quizzed) {
         note_unquizzed();
     }
-    quizzing = false;
 }
 
 // With predict on, a command of more keys than one runs without questions,
@@ -38,10 +41,14 @@ void Runner::note_unquizzed()
     }
 }
 
-bool Runner::logging(TreeKind tree) const { return quizzing && quizzes.logs(tree); }
+bool Runner::logging(const Change& change, TreeKind tree) const
+{
+    return change.quizzed && quizzes.logs(tree);
+}
 
-// try insert K, try remove K: the tree shown, copied for the learner to
-// repair; the session's own trees stay as they are until done.
+// try insert K, try remove K: the tree shown is the learner's to repair,
+// its writes logged by its journal as a command begun, which done keeps or
+// takes back.
 void Runner::start_try(const Command& command)
 {
     if (shown == Shown::both) {
@@ -52,55 +59,143 @@ void Runner::start_try(const Command& command)
     if (command.inserting && !room_for(1)) {
         return;
     }
-    const TreeKind tree = shown == Shown::variant ? TreeKind::variant : TreeKind::textbook;
-    result->cost.copied += trees.size(tree);
-    const LineReply reply = attempt.start(tree, trees.root(tree), trees.size(tree),
-                                          command.inserting, command.keys.front().first, showing());
+    const TreeKind tree = chosen();
+    const bool with_trees =
+        tracing() && options.step_tree_limit > 0 && trees.size(tree) < options.step_tree_limit;
+    LineReply reply;
+    trees.visit(tree, [&](auto& journal) {
+        journal.begin_try();
+        reply = attempt.start(journal.tree(), journal.writes(), journal.size(), command.inserting,
+                              command.keys.front().first, with_trees);
+        if (!reply.error.empty()) {
+            journal.take_back();
+        }
+    });
     if (!reply.error.empty()) {
         fail(reply.error);
         return;
     }
     result->output += reply.output;
+    draw_learners_tree();
 }
 
+// A line during a try: a command the table lets run meanwhile, or a move.
+// A line that names another command is refused, naming what a try takes.
 void Runner::take_move()
 {
-    const LineReply reply = attempt.take(line, showing());
+    Command read;
+    if (read_command(line, read, error)) {
+        if (!runs_during_try(read.verb)) {
+            fail("during try " + attempt.operation() +
+                 " the tree is yours to repair: rotate left K, rotate right K, colour K "
+                 "red|black, back, done or done keep; print, check, report K and help show it, "
+                 "quit gives the try up; found " +
+                 quoted(verb_name(read.verb)));
+        } else if (read.verb == Verb::quit) {
+            result->output += attempt.give_up("quit").output;
+            take_back_try();
+            result->quit = true;
+        } else if (read.verb != Verb::none) {
+            (this->*spec_of(read.verb).handler)(read);
+        }
+        return;
+    }
+    if (command_named(Words(line).next()) != nullptr) {
+        fail(error);
+        return;
+    }
+    const LineReply reply = attempt.move(line);
     if (!reply.error.empty()) {
         fail(reply.error);
         return;
     }
     result->output += reply.output;
-    result->quit = reply.quit;
     if (attempt.done()) {
         finish_try();
+    } else {
+        draw_learners_tree();
     }
 }
 
-// done: the try's command runs as an ordinary insert or remove on the
-// trees as they were before the try, without its trace (the verdict has
-// told the steps). With done keep, the learner's tree then takes the
-// tried tree's place as the command ends (put_learners_tree).
+// After each move, as after each change: the learner's tree, while it is
+// small enough to be drawn every time.
+void Runner::draw_learners_tree()
+{
+    if (!options.quiet && attempt.size() <= AUTO_PICTURE_LIMIT) {
+        draw_picture();
+    }
+}
+
+void Runner::take_back_try()
+{
+    trees.visit(attempt.tree(), [](auto& journal) { journal.take_back(); });
+}
+
+// done: the learner's tree against the algorithm's. Then done keeps the
+// learner's writes as the command on the tree tried, while the other tree
+// takes the key as any command gives it; plain done takes the learner's
+// writes back and runs the try's command as an ordinary insert or remove,
+// without its trace (the verdict has told the steps).
 void Runner::finish_try()
 {
-    learners = attempt.finish();
-    command.verb = learners.inserting ? Verb::insert : Verb::remove;
-    command.keys.assign(1, KeyRange{learners.key, learners.key});
-    command.key_count = 1;
-    trace_hidden = true;
-    if (learners.inserting) {
-        insert_keys();
-    } else {
-        remove_keys();
+    const bool inserting = attempt.inserting();
+    const std::int32_t key = attempt.key();
+    const TreeKind tried = attempt.tree();
+    std::vector<StepRecord> algorithm = attempt.algorithm_steps();
+    const TryVerdict verdict = attempt.finish();
+    result->output += verdict_text(verdict);
+    result->attempt = verdict;
+    if (verdict.keep) {
+        if (tracing()) {
+            result->steps.push_back(heading({inserting, key, 0}, tried));
+            for (StepRecord& step : algorithm) {
+                result->steps.push_back(std::move(step));
+            }
+        }
+        keep_learners_tree(tried, inserting, key);
+        return;
     }
-    trace_hidden = false;
-    learners = {};
+    take_back_try();
+    Command plain;
+    plain.verb = inserting ? Verb::insert : Verb::remove;
+    plain.keys.assign(1, KeyRange{key, key});
+    plain.key_count = 1;
+    Change change(plain);
+    change.trace_hidden = true;
+    if (inserting) {
+        insert_keys(change);
+    } else {
+        remove_keys(change);
+    }
 }
 
-TryDriver::Showing Runner::showing() const
+// done keep: the tree tried keeps the learner's writes as its command; the
+// other takes the key, which is in it (a removal's) or not (an insertion's)
+// as it is in the tree tried, so that it changes too.
+void Runner::keep_learners_tree(TreeKind tried, bool inserting, std::int32_t key)
 {
-    return {
-        options.quiet, {options.color, how.width != 0 ? how.width : options.width}, caption_text()};
+    trees.visit(tried, [inserting](auto& journal) {
+        if (inserting) {
+            journal.added();
+        } else {
+            journal.lost();
+        }
+        journal.keep();
+    });
+    const TreeKind other = tried == TreeKind::variant ? TreeKind::textbook : TreeKind::variant;
+    trees.visit(other, [](auto& journal) { journal.begin(1); });
+    trees.set_observer(other, {});
+    if (inserting) {
+        trees.insert(other, key);
+    } else {
+        trees.remove(other, key, discard);
+    }
+    trees.visit(other, [](auto& journal) { journal.keep(); });
+    keep_within_budget();
+    result->changed = true;
+    if (!options.quiet) {
+        draw_after_change();
+    }
 }
 
 } // namespace rbshell

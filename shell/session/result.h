@@ -6,10 +6,12 @@
 #define RED_BLACK_SHELL_RESULT_H
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "learn/awaiting.h"
+#include "learn/verdict.h"
 #include "show/trace.h"
 
 namespace rbshell {
@@ -60,6 +62,8 @@ struct Result {
     // What a quiz said to the line: its verdict on the answer and the score
     // of each quiz the line ended.
     QuizReply quiz;
+    // What a try's done said, as a record, when the line was done.
+    std::optional<TryVerdict> attempt;
 
     // Empties everything, keeping the storage.
     void clear()
@@ -75,6 +79,7 @@ struct Result {
         cost = {};
         waiting = {};
         quiz = {};
+        attempt = {};
     }
 };
 

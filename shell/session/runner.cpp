@@ -107,9 +107,9 @@ bool Runner::room_for(std::size_t keys)
 // After a change: the picture, or the line that stands for it.
 void Runner::draw_after_change()
 {
-    if (size() > AUTO_PICTURE_LIMIT) {
+    if (keys_shown() > AUTO_PICTURE_LIMIT) {
         caption();
-        result->output += summary_line(size());
+        result->output += summary_line(keys_shown());
     } else {
         draw_picture();
     }
@@ -118,7 +118,7 @@ void Runner::draw_after_change()
 // An empty tree's picture has no lines: unless quiet, the shell says so.
 void Runner::draw_picture()
 {
-    if (size() == 0) {
+    if (keys_shown() == 0) {
         if (!options.quiet) {
             caption();
             result->output +=
@@ -215,9 +215,14 @@ std::string Runner::caption_text() const
 void Runner::abandon(Result& line_result, Abandon why)
 {
     line_result.clear();
-    const LineReply reply = quizzes.asking() ? quizzes.stop(why) : attempt.give_up(why);
-    line_result.output = reply.output;
-    line_result.quiz = reply.quiz;
+    if (quizzes.asking()) {
+        const LineReply reply = quizzes.stop(why);
+        line_result.output = reply.output;
+        line_result.quiz = reply.quiz;
+    } else if (attempt.trying()) {
+        line_result.output = attempt.give_up(why).output;
+        take_back_try();
+    }
 }
 
 Waiting Runner::waiting() const { return quizzes.asking() ? quizzes.waiting() : attempt.waiting(); }
@@ -229,14 +234,10 @@ Awaiting Runner::awaiting() const
                               : Awaiting::command;
 }
 
+std::size_t Runner::keys_shown() const { return attempt.trying() ? attempt.size() : size(); }
+
 TreeRoots Runner::roots() const { return {root(TreeKind::variant), root(TreeKind::textbook)}; }
 
-const Node* Runner::root(TreeKind tree) const
-{
-    if (attempt.trying() && attempt.tree() == tree) {
-        return attempt.root();
-    }
-    return trees.root(tree);
-}
+const Node* Runner::root(TreeKind tree) const { return trees.root(tree); }
 
 } // namespace rbshell

@@ -24,7 +24,7 @@
 #include "learn/quiz_driver.h"
 #include "learn/rule_watch.h"
 #include "learn/try_driver.h"
-#include "session/removal_watch.h"
+#include "session/change.h"
 #include "session/result.h"
 #include "session/session.h"
 #include "session/trees.h"
@@ -59,6 +59,8 @@ public:
     Awaiting awaiting() const;
     // The keys the trees hold.
     std::size_t size() const { return trees.variant.size(); }
+    // The keys of the trees as they are shown: during a try, the learner's.
+    std::size_t keys_shown() const;
     std::size_t undo_depth() const;
     // A tree's root as the commands show it: during a try, the learner's.
     const Node* root(TreeKind tree) const;
@@ -100,47 +102,51 @@ private:
     bool traced(TreeKind tree) const { return tracing() && shows(shown, tree); }
     void fail(std::string message);
     bool room_for(std::size_t keys);
-    void insert_keys();
-    void insert_random_keys(const Command& command);
-    void remove_keys();
+    void insert_keys(Change& change);
+    void insert_random_keys(Change& change);
+    void remove_keys(Change& change);
     void draw_picture();
     bool picture_fits(TreeKind tree);
 
     bool stop_asked();
-    void put_back();
-    void say_stopped(std::size_t keys_done);
+    void put_back(Change& change);
+    void say_stopped(const Command& command, std::size_t keys_done);
     void keep_within_budget();
     bool step_both(bool (Journal<RB>::*variant_way)(const volatile std::sig_atomic_t*),
                    bool (Journal<Textbook>::*textbook_way)(const volatile std::sig_atomic_t*),
                    bool (Journal<RB>::*variant_back)(const volatile std::sig_atomic_t*));
-    void start_command(std::size_t changes);
-    void set_observers();
-    void each_key(const KeyRange& range, void (Runner::*change)(std::int32_t));
-    void begin_key(bool inserting, std::int32_t key);
-    void open_steps(TreeKind tree);
-    void insert_key(std::int32_t key);
-    void remove_key(std::int32_t key);
-    void end_key();
-    void finish_command(bool differs, bool drawn);
+    void start_command(Change& change, std::size_t changes);
+    void set_observers(Change& change);
+    void clear_observers(Change& change);
+    void each_key(Change& change, const KeyRange& range,
+                  void (Runner::*one)(Change&, std::int32_t));
+    void begin_key(Change& change, bool inserting, std::int32_t key);
+    void open_steps(Change& change, TreeKind tree);
+    void insert_key(Change& change, std::int32_t key);
+    void remove_key(Change& change, std::int32_t key);
+    void end_key(Change& change);
+    void finish_command(Change& change, bool differs, bool drawn);
     void keep_command();
     void draw_after_change();
     void caption();
 
-    void change_keys(void (Runner::*change)());
+    void change_keys(Change& change, void (Runner::*run_keys)(Change&));
     void note_unquizzed();
-    bool logging(TreeKind tree) const;
+    bool logging(const Change& change, TreeKind tree) const;
     void take_move();
+    void draw_learners_tree();
+    void take_back_try();
     void finish_try();
-    TryDriver::Showing showing() const;
+    void keep_learners_tree(TreeKind tried, bool inserting, std::int32_t key);
     std::string caption_text() const;
 
-    void observe(TreeKind tree, const Step& step);
-    bool within_trace_limit();
-    void add_trace(StepRecord step, bool shown = true);
+    void observe(Change& change, TreeKind tree, const Step& step);
+    bool within_trace_limit(Change& change);
+    void add_trace(const Change& change, StepRecord step, bool shown = true);
 
     std::array<Cost, 2> spent; // the line's work on each tree
 
-    Command command;
+    Command command; // the line's command, read into storage kept from line to line
     std::string error;
     Result* result = nullptr;
     RunOptions how;                // of the line being run
@@ -151,22 +157,7 @@ private:
     bool listening = false;        // the line may be stopped now (RunOptions::stop)
     bool stopping = false;         // the line is being stopped
 
-    TracedKey key_now;          // the key being inserted or removed, for the observers
-    std::size_t keys_begun = 0; // keys of the command begun so far
-    bool removed = false;       // a removal of the command unlinked a node
-    bool touched = false;       // a removal of the command changed a link or a colour
-    std::size_t absent = 0;     // keys of the command that were not in the tree
-    RemovalWatch watch;         // what the removals of absent keys may have changed
-    bool watching = false;      // the command's removals of absent keys are watched
-
-    std::array<RuleWatch, 2> rules;                 // over each traced tree's steps
-    std::array<std::vector<StepRecord>, 2> records; // of the key being compared
-    bool comparing = false;                         // each key's steps on the two trees
-
-    bool quizzing = false;       // the command's steps are logged for a quiz
-    bool trace_hidden = false;   // the trace stays out of the output: the quiz, or the verdict
-                                 // of a try, shows the steps
-    TryDriver::Outcome learners; // done keep: the learner's tree, put in as the command ends
+    std::array<RuleWatch, 2> rules; // over each traced tree's steps
 };
 
 } // namespace rbshell

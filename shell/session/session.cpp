@@ -27,21 +27,9 @@ void Session::abandon(Result& result, Abandon why)
 }
 
 // During a try, the tree tried is the learner's.
-const RB& Session::tree() const
-{
-    if (impl->attempt.trying() && impl->attempt.tree() == TreeKind::variant) {
-        return impl->attempt.variant();
-    }
-    return impl->trees.variant.tree();
-}
+const RB& Session::tree() const { return impl->trees.variant.tree(); }
 
-const Textbook& Session::textbook() const
-{
-    if (impl->attempt.trying() && impl->attempt.tree() == TreeKind::textbook) {
-        return impl->attempt.textbook();
-    }
-    return impl->trees.textbook.tree();
-}
+const Textbook& Session::textbook() const { return impl->trees.textbook.tree(); }
 
 const Node* Session::root(TreeKind which) const { return impl->root(which); }
 
@@ -50,6 +38,10 @@ bool Session::steps_on() const { return impl->steps; }
 bool Session::predicting() const { return impl->predicting; }
 Shown Session::shown() const { return impl->shown; }
 std::size_t Session::undo_depth() const { return impl->undo_depth(); }
+std::size_t Session::undo_bytes() const
+{
+    return impl->trees.variant.bytes() + impl->trees.textbook.bytes();
+}
 Awaiting Session::awaiting() const { return impl->awaiting(); }
 Waiting Session::waiting() const { return impl->waiting(); }
 TreeShape Session::shape(TreeKind which) const { return shape_of(root(which)); }

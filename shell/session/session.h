@@ -78,7 +78,7 @@ struct Options {
     bool echoed = false;
     // The columns two pictures side by side may take (`tree both`); wider
     // ones are drawn one above the other. RunOptions::width overrides it.
-    std::size_t width = 80;
+    std::size_t width = DEFAULT_WIDTH;
 };
 
 // How one line runs, chosen for each call.
@@ -135,6 +135,8 @@ public:
     Shown shown() const;
     // How many commands `undo` can take back now; each will change the trees.
     std::size_t undo_depth() const;
+    // What undo keeps of both trees, in bytes (within UNDO_BYTES).
+    std::size_t undo_bytes() const;
     // What the next line is taken for; and with it, as Result::waiting has it.
     Awaiting awaiting() const;
     Waiting waiting() const;

@@ -21,18 +21,18 @@ bool Runner::stop_asked()
 }
 
 // A command was stopped half-way: both trees as they were before it.
-void Runner::put_back()
+void Runner::put_back(Change& change)
 {
     listening = false;
-    comparing = false;
+    clear_observers(change);
     trees.each([](auto& journal) { journal.take_back(); });
     spent[0].written = trees.variant.written();
     spent[1].written = trees.textbook.written();
-    say_stopped(keys_begun);
+    say_stopped(change.command, change.keys_begun);
 }
 
 // What a stopped line shows: one line, and no steps.
-void Runner::say_stopped(std::size_t keys_done)
+void Runner::say_stopped(const Command& command, std::size_t keys_done)
 {
     std::string done;
     if (command.verb != Verb::undo && command.verb != Verb::redo && command.verb != Verb::clear) {
@@ -61,14 +61,14 @@ void Runner::keep_within_budget()
 // Every command kept changed the trees, so the trees before the last one
 // differ from the trees now: one step back is always a change. The trees
 // go back together: if the second is stopped, the first is made again.
-void Runner::undo(const Command& /*command*/)
+void Runner::undo(const Command& command)
 {
     if (trees.variant.done() == 0) {
         result->output += "nothing to undo\n";
         return;
     }
     if (!step_both(&Journal<RB>::undo, &Journal<Textbook>::undo, &Journal<RB>::redo)) {
-        say_stopped(0);
+        say_stopped(command, 0);
         return;
     }
     result->changed = true;
@@ -80,14 +80,14 @@ void Runner::undo(const Command& /*command*/)
 
 // The commands undone are made again, oldest first, until a new command
 // changes the trees.
-void Runner::redo(const Command& /*command*/)
+void Runner::redo(const Command& command)
 {
     if (trees.variant.undone() == 0) {
         result->output += "nothing to redo\n";
         return;
     }
     if (!step_both(&Journal<RB>::redo, &Journal<Textbook>::redo, &Journal<RB>::undo)) {
-        say_stopped(0);
+        say_stopped(command, 0);
         return;
     }
     result->changed = true;

@@ -2,14 +2,13 @@
 
 #include <cstdio>
 
+#include "core/step_record.h"
+
 namespace rbshell {
 
 namespace {
 
-std::string tagged(const ShapeNode& node)
-{
-    return std::to_string(node.key) + (node.red ? "(R)" : "(B)");
-}
+std::string tagged(const ShapeNode& node) { return tag_of(node.key, node.red); }
 
 std::string two_places(double value)
 {

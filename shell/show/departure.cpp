@@ -79,10 +79,7 @@ const StepRecord& opening(const std::vector<StepRecord>& steps, std::size_t at)
     return steps[i];
 }
 
-std::string tagged(const NodeMark& node)
-{
-    return std::to_string(node.key) + (node.red ? "(R)" : "(B)");
-}
+std::string tagged(const NodeMark& node) { return tag_of(node); }
 
 // What the sentences name: the key, the steps that differ, and the pass
 // the variant's step belongs to.
@@ -236,7 +233,7 @@ std::string place_text(std::int32_t key, const NodePlace& place)
     if (!place.present) {
         return "there is no " + std::to_string(key);
     }
-    const std::string node = std::to_string(key) + (place.red ? "(R)" : "(B)");
+    const std::string node = tag_of(key, place.red);
     if (place.root) {
         return node + " is the root";
     }

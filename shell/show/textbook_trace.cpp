@@ -10,7 +10,10 @@ std::string key_of(const NodeMark& node) { return node.present ? std::to_string(
 
 // A node with a colour tag, "7(R)": the colour the round found, which a
 // case may since have changed.
-std::string tagged(const NodeMark& node, bool red) { return key_of(node) + (red ? "(R)" : "(B)"); }
+std::string tagged(const NodeMark& node, bool red)
+{
+    return node.present ? tag_of(node.key, red) : std::string(red ? "?(R)" : "?(B)");
+}
 
 std::string tagged(const NodeMark& node) { return tagged(node, node.present && node.red); }
 

@@ -560,6 +560,10 @@ TEST(BothTrees, EveryPartingIsSaidAndTheTextbookKeepsTheRules)
                     << where;
             }
             EXPECT_EQ(result.difference.find("already differed"), std::string::npos) << where;
+            // A difference is said once: trees that differ already say nothing.
+            if (!alike_before) {
+                EXPECT_EQ(result.difference, "") << where;
+            }
             EXPECT_TRUE(keeps_every_rule(session.run("check").output.substr(
                 session.run("check").output.find("textbook:\n"))))
                 << where;

@@ -868,6 +868,28 @@ TEST(Try, StartsRightAfterTheNodeIsLinkedInAndShowsTheTree)
               "        `——— 3(R)\n");
 }
 
+// done keep keeps the learner's moves, not a copy of the tree: however
+// large the tree, each try kept adds what its moves and its key wrote.
+TEST(Try, DoneKeepKeepsTheMovesNotTheTree)
+{
+    Session session(quiet_options());
+    session.run("random 100000 1");
+    const std::string built = picture(session.tree()) + picture(session.textbook());
+    const std::size_t before = session.undo_bytes();
+    for (int i = 0; i < 30; ++i) {
+        const std::string key = std::to_string(-1 - i);
+        session.run("try insert " + key);
+        session.run("colour " + key + " black");
+        ASSERT_TRUE(session.run("done keep").changed) << i;
+    }
+    EXPECT_EQ(session.undo_depth(), 31U);
+    EXPECT_LT(session.undo_bytes() - before, 30U * 2048U);
+    for (int i = 0; i < 30; ++i) {
+        session.run("undo");
+    }
+    EXPECT_EQ(picture(session.tree()) + picture(session.textbook()), built);
+}
+
 // The learner's tree is drawn as a change would draw a tree of its size:
 // the only node taken out leaves it empty, and one past the picture's limit
 // is not drawn after a move.

@@ -9,16 +9,22 @@ CTest sets RED_BLACK_SHELL to the program it built.
 import collections
 import os
 import random
+import re
 import resource
 import select
+import shutil
 import signal
+import socket
 import subprocess
 import tempfile
-import time
+import threading
 import unittest
 
 SHELL = os.path.abspath(os.environ.get("RED_BLACK_SHELL", ""))
-EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
+# A shell built with the sanitizers, which valgrind cannot run.
+SANITIZED = os.environ.get("RED_BLACK_SHELL_SANITIZED", "0") not in ("", "0", "OFF", "FALSE")
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+EXAMPLES = os.path.join(SOURCE, "examples")
 ABSENT = b"Node does not exist in the tree\n"
 MIB = 1024 * 1024
 LINE_LIMIT = 16 * MIB
@@ -59,6 +65,7 @@ def wait(pid, timeout=120):
 
 
 def write_input(into, parts):
+    """Writes `parts`, bytes or a list of bytes and Repeats, into a file."""
     for part in [parts] if isinstance(parts, bytes) else parts:
         if isinstance(part, Repeat):
             whole, rest = divmod(part.count, MIB)
@@ -67,23 +74,47 @@ def write_input(into, parts):
             into.write(part.piece * rest)
         else:
             into.write(part)
-    into.seek(0)
 
 
-def run(*args, stdin=b"", env=None, stdout=None, cwd=None):
+def fed_through_a_pipe(parts):
+    """A pipe's reading end, and the thread that writes `parts` into it."""
+    reading, writing = os.pipe()
+
+    def feed():
+        with open(writing, "wb") as into:
+            try:
+                write_input(into, parts)
+            except BrokenPipeError:  # the shell stopped reading: quit
+                pass
+
+    return reading, threading.Thread(target=feed)
+
+
+def run(*args, stdin=b"", env=None, stdout=None, cwd=None, pipe=False):
     """Runs the shell to its end on `stdin`: bytes, or a list of bytes and
-    Repeats. Standard output is captured unless `stdout` is where it should
-    go (then it comes back empty)."""
+    Repeats, from a file or else through a pipe. Standard output is
+    captured unless `stdout` is where it should go (then it comes back
+    empty)."""
     environment = dict(os.environ)
     environment.pop("NO_COLOR", None)
     environment.update(env or {})
     with tempfile.TemporaryFile() as given, tempfile.TemporaryFile() as out, \
             tempfile.TemporaryFile() as err:
-        write_input(given, stdin)
-        child = subprocess.Popen([SHELL, *args], stdin=given, stdout=stdout or out, stderr=err,
+        if pipe:
+            source, feeder = fed_through_a_pipe(stdin)
+        else:
+            write_input(given, stdin)
+            given.seek(0)
+            source, feeder = given, None
+        child = subprocess.Popen([SHELL, *args], stdin=source, stdout=stdout or out, stderr=err,
                                  env=environment, cwd=cwd)
+        if feeder:
+            os.close(source)
+            feeder.start()
         # Reaped here rather than by Popen, which does not tell the memory used.
         child.returncode, max_rss = wait(child.pid)
+        if feeder:
+            feeder.join()
         out.seek(0)
         err.seek(0)
         return Done(child.returncode, out.read(), err.read(), max_rss)
@@ -96,33 +127,45 @@ class Program(unittest.TestCase):
         self.scratch = scratch.name
 
     def script_file(self, text, name="script.rb"):
+        """A script of `text`: bytes, or a list of bytes and Repeats."""
         path = os.path.join(self.scratch, name)
         with open(path, "wb") as script:
-            script.write(text)
+            write_input(script, text)
         return path
 
     def test_help_and_version(self):
         shown = run("--help")
         self.assertEqual(shown.returncode, 0)
         self.assertIn(b"usage: red-black-shell", shown.stdout)
-        self.assertEqual(run("--version").stdout, b"red-black-shell 1.0\n")
+        # The version is the project's, as CMake has it.
+        with open(os.path.join(SOURCE, "CMakeLists.txt")) as project:
+            version = re.search(r"project\(red-black VERSION ([0-9.]+)", project.read()).group(1)
+        self.assertEqual(run("--version").stdout, f"red-black-shell {version}\n".encode())
 
     def test_bad_options_are_refused(self):
         for args, word in ((["--colour"], b'"--colour"'), (["-x"], b'"-x"'),
-                           (["--color=sometimes"], b'"sometimes" for --color'),
-                           (["a", "b"], b'"b"')):
+                           (["--color=sometimes"], b'"sometimes" for --color')):
             with self.subTest(args=args):
                 refused = run(*args)
                 self.assertEqual(refused.returncode, 2)
                 self.assertIn(word, refused.stderr)
                 self.assertEqual(refused.stdout, b"")
 
+    def test_a_second_script_is_refused(self):
+        first = self.script_file(b"insert 1\n", name="a.rb")
+        second = self.script_file(b"insert 2\n", name="b.rb")
+        refused = run(first, second)
+        self.assertEqual((refused.returncode, refused.stdout), (2, b""))
+        self.assertEqual(refused.stderr.decode(),
+                         f'red-black-shell: one script at most, found a second: "{second}"; '
+                         "see red-black-shell --help\n")
+
     def test_a_bad_colour_says_what_is_valid(self):
         refused = run("--color=blue")
         self.assertEqual(refused.returncode, 2)
-        self.assertEqual(refused.stderr.decode().splitlines()[0],
+        self.assertEqual(refused.stderr.decode(),
                          'red-black-shell: invalid argument "blue" for --color; '
-                         "valid arguments are auto, always and never")
+                         "valid arguments are auto, always and never; see red-black-shell --help\n")
 
     def test_a_directory_is_a_script_that_cannot_be_read(self):
         done = run(self.scratch)
@@ -140,14 +183,16 @@ class Program(unittest.TestCase):
                                 "type help for the commands\n")
 
     def test_sigint_ends_a_script(self):
-        # Away from a terminal nothing is put back: SIGINT ends the run.
-        path = self.script_file(b"insert 1..1000000\ninsert 1..1000000\nremove 1..1000000\n"
-                                b"remove 1..1000000\n")
+        # Away from a terminal nothing is put back: SIGINT ends the run. It
+        # comes once the script runs: its picture (1.3 MB) has begun to come
+        # through a pipe that is not read further.
+        path = self.script_file(b"insert 1..20000\nprint\ninsert 1..1000000\nremove 1..1000000\n")
         child = subprocess.Popen([SHELL, "-q", path], stdin=subprocess.DEVNULL,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        time.sleep(1)
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.addCleanup(child.kill)
+        self.assertTrue(child.stdout.read(1))
         child.send_signal(signal.SIGINT)
-        _, errors = child.communicate(timeout=10)
+        _, errors = child.communicate(timeout=60)
         self.assertEqual((child.returncode, errors), (-signal.SIGINT, b""))
 
     def test_a_closed_pipe_ends_it_as_it_ends_any_filter(self):
@@ -199,11 +244,14 @@ class Program(unittest.TestCase):
         self.assertTrue(shown[-2].startswith("200 keys: print draws them"), shown[-2])
 
     def test_double_dash_ends_the_options(self):
-        # After "--" a word that looks like an option is the script's name.
-        self.script_file(b"insert 3\n", name="-q")
-        done = run("--", "-q", cwd=self.scratch)
-        self.assertEqual((done.returncode, done.stderr), (0, b""))
-        self.assertEqual(done.stdout, "line 1, insert 3:\n——— 3(B)\n".encode())
+        # After "--" a word that looks like an option is the script's name,
+        # a second "--" too.
+        for name in ("-q", "--"):
+            with self.subTest(name):
+                self.script_file(b"insert 3\n", name=name)
+                done = run("--", name, cwd=self.scratch, stdin=b"insert 4\n")
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                self.assertEqual(done.stdout, "line 1, insert 3:\n——— 3(B)\n".encode())
 
     def test_colour_only_when_asked_for_through_a_pipe(self):
         plain = "line 1, insert 2 1:\n——— 2(B)\n    `——— 1(R)\n".encode()
@@ -241,6 +289,23 @@ class Program(unittest.TestCase):
         done = run("-q", stdin=b"insert 4\nquit\nbogus\n")
         self.assertEqual((done.returncode, done.stderr), (0, b""))
 
+    def test_output_made_before_the_input_fails_comes_first(self):
+        # A socket whose other end went away with data unread: the shell
+        # reads the two lines sent, then the read fails.
+        ours, theirs = socket.socketpair()
+        with ours, theirs:
+            theirs.sendall(b"left unread")
+            ours.sendall(b"insert 2\ninsert 1\n")
+            ours.close()
+            with tempfile.TemporaryFile() as shown:
+                child = subprocess.Popen([SHELL, "--color=never"], stdin=theirs, stdout=shown,
+                                         stderr=shown)
+                child.returncode, _ = wait(child.pid)
+                shown.seek(0)
+                self.assertEqual((child.returncode, shown.read().decode()), (2, (
+                    "line 1, insert 2:\n——— 2(B)\nline 2, insert 1:\n——— 2(B)\n    `——— 1(R)\n"
+                    "red-black-shell: cannot read standard input: Connection reset by peer\n")))
+
     def test_a_failed_write_is_reported(self):
         with open("/dev/full", "wb") as full:
             done = run(stdin=b"insert 1\n", stdout=full)
@@ -249,7 +314,7 @@ class Program(unittest.TestCase):
 
     def test_lines_up_to_sixteen_mib_are_read(self):
         # A line of `insert 1` padded with blanks to its length; the limit
-        # counts the line's bytes without its newline.
+        # counts the line's bytes without its line end, LF or CRLF.
         def line(length):
             return [b"insert 1", Repeat(b" ", length - len(b"insert 1"))]
 
@@ -262,6 +327,12 @@ class Program(unittest.TestCase):
         for name, text, status, stdout, stderr in (
                 ("at the limit", [b"insert 5\n", *line(LINE_LIMIT), b"\nprint\n"], 0,
                  first + drawn(2, "insert 1", both) + drawn(3, "print", both), b""),
+                ("at the limit, CRLF", [b"insert 5\r\n", *line(LINE_LIMIT), b"\r\nprint\r\n"], 0,
+                 first + drawn(2, "insert 1", both) + drawn(3, "print", both), b""),
+                ("at the limit, CRLF, last", [b"insert 5\r\n", *line(LINE_LIMIT), b"\r\n"], 0,
+                 first + drawn(2, "insert 1", both), b""),
+                ("past the limit, CRLF", [b"insert 5\r\n", *line(LINE_LIMIT + 1), b"\r\nprint\r\n"],
+                 1, first + drawn(3, "print", five), refused),
                 ("at the limit, last", [b"insert 5\n", *line(LINE_LIMIT)], 0,
                  first + drawn(2, "insert 1", both), b""),
                 ("past the limit", [b"insert 5\n", *line(LINE_LIMIT + 1), b"\nprint\n"], 1,
@@ -269,12 +340,18 @@ class Program(unittest.TestCase):
                 ("past the limit, last", [b"insert 5\n", *line(LINE_LIMIT + 1)], 1, first, refused),
                 ("far past the limit", [b"insert 5\n", *line(200 * MIB), b"\ninsert 1\n"], 1,
                  first + drawn(3, "insert 1", both), refused)):
-            with self.subTest(name):
-                done = run(stdin=text)
-                self.assertEqual((done.returncode, done.stderr), (status, stderr))
-                self.assertEqual(done.stdout, stdout)
-                # What is past the limit is not kept.
-                self.assertLess(done.max_rss_kib, 160 * 1024, "KiB at most")
+            for through in ("pipe", "file"):
+                with self.subTest(name, through=through):
+                    if through == "pipe":
+                        done, source = run(stdin=text, pipe=True), b""
+                    else:
+                        path = self.script_file(text)
+                        done, source = run(path), path.encode() + b": "
+                    self.assertEqual((done.returncode, done.stderr),
+                                     (status, source + stderr if stderr else b""))
+                    self.assertEqual(done.stdout, stdout)
+                    # What is past the limit is not kept.
+                    self.assertLess(done.max_rss_kib, 160 * 1024, "KiB at most")
 
     def test_too_many_keys_on_a_ten_megabyte_line(self):
         done = run("-q", stdin=[b"insert", Repeat(b" 7", 5 * MIB), b"\nprint\n"])
@@ -294,20 +371,26 @@ class Program(unittest.TestCase):
         self.assertGreater(one.max_rss_kib, own_peak_kib(), "a figure of the shell's own")
         self.assertLess(ten.max_rss_kib - one.max_rss_kib, 8 * 1024, "KiB more at most")
 
+    def instructions(self, script):
+        """The instructions the shell executes to run a script, as callgrind
+        counts them: the same from run to run, on a busy machine too."""
+        done = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
+                               SHELL, script], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE, timeout=300, check=True)
+        return int(re.search(rb"Collected : ([0-9]+)", done.stderr).group(1))
+
+    @unittest.skipIf(shutil.which("valgrind") is None, "valgrind counts the instructions")
+    @unittest.skipIf(SANITIZED, "valgrind cannot run a shell built with the sanitizers")
     def test_a_long_script_costs_in_proportion_to_its_lines(self):
-        # 100,000 one-key insertions: the line that stands for the picture
-        # after each change must not walk the tree, or the script takes the
-        # square of its length (tens of seconds here).
+        # One-key insertions, each followed by the line that stands for the
+        # picture. That line must not walk the tree, or the script costs the
+        # square of its length: its second half three times its first.
         keys = random.Random(3)
-        path = self.script_file(b"".join(b"insert %d\n" % keys.randrange(10**6)
-                                         for _ in range(100_000)))
-        took = {}
-        for args in (["-q"], []):
-            start = time.monotonic()
-            done = run(*args, path, stdout=subprocess.DEVNULL)
-            took[bool(args)] = time.monotonic() - start
-            self.assertEqual((done.returncode, done.stderr), (0, b""))
-        self.assertLess(took[False], 5 * took[True] + 2, took)
+        lines = [b"insert %d\n" % keys.randrange(10**6) for _ in range(20_000)]
+        start, half, whole = (self.instructions(self.script_file(b"".join(lines[:count])))
+                              for count in (0, 10_000, 20_000))
+        first, second = half - start, whole - half
+        self.assertLess(second, 1.5 * first, (first, second))
 
     def test_random_bytes_nul_bytes_and_invalid_utf8(self):
         noise = random.Random(5)
@@ -341,8 +424,10 @@ class Program(unittest.TestCase):
         alone = {which: run("-q", stdin=script.replace(b"both", which)).stdout.split(b"\n", 1)[1]
                  for which in (b"variant", b"textbook")}
         stacked = b"variant\n" + alone[b"variant"] + b"\ntextbook\n" + alone[b"textbook"]
+        # COLUMNS other than a whole number above 0 counts for nothing: 80.
         for columns, side_by_side in (("200", True), ("46", True), ("45", False), (None, True),
-                                      ("wide", True), ("0", True), ("30", False)):
+                                      ("wide", True), ("0", True), ("30", False), ("40x", True),
+                                      ("40 ", True), ("", True)):
             with self.subTest(columns=columns):
                 env = {} if columns is None else {"COLUMNS": columns}
                 shown = run("-q", stdin=script, env=env).stdout.split(b"\n", 1)[1]

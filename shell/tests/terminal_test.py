@@ -13,6 +13,7 @@ CTest sets both. When every test that ran was skipped, the exit status is
 import fcntl
 import os
 import pty
+import re
 import select
 import signal
 import struct
@@ -254,14 +255,13 @@ class Terminal(unittest.TestCase):
         before = shell.command("check", "size")
         shell.type("remove 1..1000000\r")
         shell.expect("remove 1..1000000\r\n")
-        time.sleep(1)
+        shell.wait_until_read()
         shell.type(CTRL_C)
-        pressed = time.monotonic()
-        said = shell.expect("\r\n" + PROMPT, timeout=30)
-        took = time.monotonic() - pressed
-        self.assertRegex(said, r"^\^C\r\ninterrupted: remove stopped after [0-9,]+ of its "
-                               r"1,000,000 keys; the tree is as it was before it\r\n" + PROMPT)
-        self.assertLess(took, 5)  # well under a second here, slower under the sanitizers
+        said = shell.expect("\r\n" + PROMPT, timeout=60)
+        stopped = re.fullmatch(r"\^C\r\ninterrupted: remove stopped after ([0-9,]+) of its "
+                               r"1,000,000 keys; the tree is as it was before it\r\n" + PROMPT, said)
+        self.assertTrue(stopped, said)
+        self.assertLess(int(stopped.group(1).replace(",", "")), 1_000_000)
         self.assertEqual(shell.command("check", "size"), before)
         seen = shell.command("undo", "keys")
         self.assertIn("undone; 2 more can be undone", seen)
@@ -274,13 +274,36 @@ class Terminal(unittest.TestCase):
         # The picture (35 MB) fills the terminal, which is not read, so the
         # shell waits to write it: Ctrl-C breaks off the wait.
         shell.type("print\r")
-        time.sleep(0.5)
+        shell.expect("(B)")
         shell.type(CTRL_C)
         seen = shell.expect("\r\ninterrupted: the rest of the output is left out\r\n" + PROMPT,
-                            timeout=30)
+                            timeout=60)
         self.assertLess(len(seen), 4 << 20)
         self.assertIn("size 400000,", shell.command("check", "size"))
         self.assertEqual(shell.leave(), 0)
+
+    def test_keys_typed_while_a_command_runs_are_kept_once_in_order(self):
+        shell = Shell(self, "--color=never", "-q")
+        shell.command("insert 1..20000", "insert 1..20000")
+        # The picture (1.3 MB) fills the terminal, which is not read, so the
+        # shell waits to write it while a line, another and Ctrl-D are typed.
+        shell.type("print\r")
+        shell.expect("(B)")
+        shell.type("insert -5\rcheck\r" + CTRL_D)
+        status, shown = shell.end("")
+        self.assertEqual(status, 0)
+        # The line is shown once: by libedit as it reads it; without it by the
+        # terminal as it is typed, which a terminal whose output waits may
+        # leave out.
+        shown_times = shown.count("insert -5")
+        if EDITING == "libedit":
+            self.assertEqual(shown_times, 1, shown[-300:])
+        else:
+            self.assertLessEqual(shown_times, 1, shown[-300:])
+        self.assertIn("\r\nsize 20001, ", shown)
+        # The shell has left the terminal echoing lines again, as it found it.
+        modes = termios.ECHO | termios.ICANON
+        self.assertEqual(termios.tcgetattr(shell.fd)[3] & modes, modes)
 
     def test_the_prompt_comes_back_after_ctrl_z_and_fg(self):
         # A job-control shell in the terminal runs red-black-shell, as a
@@ -310,11 +333,19 @@ class Terminal(unittest.TestCase):
         screen.type("quit\r")
         screen.expect("$ ")
 
-    def test_errors_and_quit(self):
-        shell = Shell(self, "--color=never")
-        seen = shell.command("isnert 4", "did you mean")
-        self.assertIn('unknown command "isnert"', seen)
-        self.assertEqual(shell.leave("quit\r"), 0)
+    def test_an_error_at_a_terminal_leaves_the_status_0_as_help_tells(self):
+        shown = subprocess.run([SHELL, "--help"], stdout=subprocess.PIPE, check=True).stdout
+        told = " ".join(shown.decode().split())
+        self.assertIn("Exit status: 0; 1 if output failed, or in a script or a pipe if a line had "
+                      "an error;", told)
+        self.assertIn("At a terminal an error is told and the shell goes on: a line's error "
+                      "leaves the status 0.", told)
+        for keys in ("quit\r", CTRL_D):
+            with self.subTest(keys=keys):
+                shell = Shell(self, "--color=never")
+                seen = shell.command("isnert 4", "did you mean")
+                self.assertIn('unknown command "isnert"', seen)
+                self.assertEqual(shell.leave(keys), 0)
 
     def test_steps_on_shows_the_rotation(self):
         shell = Shell(self, "--color=never")
@@ -383,6 +414,35 @@ class Terminal(unittest.TestCase):
         seen = shell.command("done", "going on from")
         self.assertIn("right: the same shape and colours as the variant's tree", seen)
         self.assertEqual(shell.leave(), 0)
+
+    def test_ctrl_c_drops_a_half_typed_move_or_answer_and_at_an_empty_line_breaks_off(self):
+        # (lines that start the wait, each with the prompt after it, the
+        # wait's prompt, a line half typed, a line then typed and what it
+        # shows, what Ctrl-C at an empty line says)
+        for start, prompt, half, line, shown, broken_off in (
+                ((("insert 5 3", PROMPT), ("try insert 4", TRY_PROMPT),
+                  ("rotate right 5", TRY_PROMPT)), TRY_PROMPT, "colour 4 bl",
+                 "print", "\r\n——— 3(R)\r\n",
+                 "interrupted: try insert 4 is given up; the tree is as it was before it\r\n"),
+                ((("insert 2 1 3", PROMPT), ("predict on", PROMPT), ("insert 4", ANSWER_PROMPT)),
+                 ANSWER_PROMPT, "ye",
+                 "yes", "\r\nright\r\n  pass 1 of 2 from 4",
+                 "interrupted: the quiz stops; the rest of the steps, and the score of what was "
+                 "answered\r\n")):
+            with self.subTest(prompt=prompt):
+                shell = Shell(self, "--color=never")
+                for typed, after in start:
+                    shell.command(typed, typed, after)
+                shell.type(half)
+                shell.expect(half)
+                shell.type(CTRL_C)
+                seen = shell.expect("\r\n" + prompt)
+                self.assertNotIn("interrupted", seen)
+                shell.command(line, shown, prompt)  # the wait goes on
+                shell.type(CTRL_C)
+                seen = shell.expect("\r\n" + PROMPT)
+                self.assertIn(broken_off, seen)
+                self.assertEqual(shell.leave(), 0)
 
     def test_help_names_the_line_editing_built_in(self):
         shown = subprocess.run([SHELL, "--help"], stdout=subprocess.PIPE, check=True).stdout

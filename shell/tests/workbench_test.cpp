@@ -1,6 +1,7 @@
 // The workbench: a node linked in or taken out as the tree would, then the
-// learner's moves, and the verdict on `done` against the tree the algorithm
-// makes. Trees are compared as the sideways pictures the library draws.
+// learner's moves on the tree itself, written through a log, and the verdict
+// on `done` against the tree the algorithm makes. Trees are compared as the
+// sideways pictures the library draws.
 
 #include <memory>
 #include <string>
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "WriteLog.h"
 #include "core/shape.h"
+#include "learn/verdict.h"
 #include "learn/workbench.h"
 #include "learn_support.h"
 #include "session/trees.h"
@@ -16,7 +19,6 @@
 namespace {
 
 using learn_test::built;
-using learn_test::told;
 using rbshell::Workbench;
 
 // The tree after one operation run whole, with nobody watching.
@@ -107,18 +109,33 @@ const std::vector<RepairCase> REPAIRS{
 
 void PrintTo(const RepairCase& c, std::ostream* out) { *out << c.name; }
 
+// A tree whose writes a log keeps, and the workbench on it.
 template <typename Tree> struct Bench {
+    WriteLog log;
     std::unique_ptr<Tree> tree;
-    Workbench<Tree> bench{told};
+    Workbench<Tree> bench;
+
+    void build(const std::vector<int>& keys, const std::vector<int>& removed = {})
+    {
+        tree = built<Tree>(keys, removed);
+        tree->set_write_log(&log);
+    }
     typename Workbench<Tree>::Reply start(const RepairCase& c)
     {
-        tree = built<Tree>(c.keys, c.removed);
-        return bench.start(tree, c.inserting, c.key);
+        build(c.keys, c.removed);
+        return bench.start(*tree, log, c.inserting, c.key);
+    }
+    // What `done` (or `done keep`) says.
+    std::string done(const std::string& line)
+    {
+        const auto reply = bench.take(line);
+        EXPECT_TRUE(reply.done) << line;
+        return rbshell::verdict_text(bench.verdict());
     }
 };
 
-// Runs the case's moves and `done`; returns the verdict's output and the
-// picture of the tree handed back.
+// Runs the case's moves and `done`; returns the verdict's words and the
+// picture of the learner's tree.
 template <typename Tree>
 std::pair<std::string, std::string> repair(const RepairCase& c, const std::string& done)
 {
@@ -129,11 +146,9 @@ std::pair<std::string, std::string> repair(const RepairCase& c, const std::strin
         const auto reply = b.bench.take(move);
         EXPECT_EQ(reply.error, "") << move;
     }
-    const auto reply = b.bench.take(done);
-    EXPECT_TRUE(reply.done);
+    const std::string said = b.done(done);
     EXPECT_FALSE(b.bench.trying());
-    const std::unique_ptr<Tree> after = b.bench.finish();
-    return {reply.output, picture(*after)};
+    return {said, picture(*b.tree)};
 }
 
 class Repairs : public testing::TestWithParam<RepairCase> {};
@@ -168,33 +183,33 @@ TEST(WorkbenchStart, StopsRightAfterTheNodeIsLinkedIn)
 {
     Bench<RB> b;
     const auto reply = b.start(repair_named("variant_inner_outer"));
-    EXPECT_EQ(reply.output, "insert 4: linked 4\nyour turn: rotate left K, rotate right K, colour "
-                            "K red|black, back, done, or done keep to go on from your tree\n");
-    EXPECT_EQ(b.tree, nullptr);
+    EXPECT_EQ(reply.output, "insert 4: linked 4 as the right child of 3, coloured red\nyour turn: "
+                            "rotate left K, rotate right K, colour K red|black, back, done, or "
+                            "done keep to go on from your tree\n");
     EXPECT_TRUE(b.bench.trying());
-    EXPECT_EQ(picture(b.bench.tree()), "——— 5(B)\n"
-                                       "   |    .——— 4(R)\n"
-                                       "    `——— 3(R)\n");
+    EXPECT_EQ(picture(*b.tree), "——— 5(B)\n"
+                                "   |    .——— 4(R)\n"
+                                "    `——— 3(R)\n");
 }
 
 TEST(WorkbenchStart, StopsRightAfterTheNodeIsTakenOut)
 {
     Bench<Textbook> b;
     const auto reply = b.start(repair_named("textbook_near_far"));
-    EXPECT_EQ(reply.output.substr(0, reply.output.find('\n')), "remove 1: replaced_by_right");
-    EXPECT_EQ(picture(b.bench.tree()), "    .——— 4(B)\n"
-                                       "   |    `——— 3(R)\n"
-                                       "——— 2(B)\n");
+    EXPECT_EQ(reply.output.substr(0, reply.output.find('\n')),
+              "remove 1: the leaf 1 is cut off its parent 2");
+    EXPECT_EQ(picture(*b.tree), "    .——— 4(B)\n"
+                                "   |    `——— 3(R)\n"
+                                "——— 2(B)\n");
 }
 
 TEST(WorkbenchStart, AnAbsentKeyIsRefusedAndTheTreeKept)
 {
     Bench<RB> b;
-    b.tree = built<RB>({10, 20, 30, 40, 50, 60});
+    b.build({10, 20, 30, 40, 50, 60});
     const std::string before = picture(*b.tree);
-    const auto reply = b.bench.start(b.tree, false, 25);
+    const auto reply = b.bench.start(*b.tree, b.log, false, 25);
     EXPECT_EQ(reply.error, "no node holds 25: there is nothing to repair");
-    ASSERT_NE(b.tree, nullptr);
     EXPECT_EQ(picture(*b.tree), before); // the passes of the search path did not run
     EXPECT_FALSE(b.bench.trying());
 }
@@ -203,10 +218,11 @@ TEST(WorkbenchStart, OneTryAtATime)
 {
     Bench<RB> b;
     b.start(repair_named("variant_inner_outer"));
-    auto other = built<RB>({1});
-    EXPECT_EQ(b.bench.start(other, true, 2).error, "a try is going on: say done first");
-    EXPECT_NE(other, nullptr);
-    Workbench<RB> idle(told);
+    Bench<RB> other;
+    other.build({1});
+    EXPECT_EQ(b.bench.start(*other.tree, other.log, true, 2).error,
+              "a try is going on: say done first");
+    Workbench<RB> idle;
     EXPECT_EQ(idle.take("done").error, "no try is going on");
 }
 
@@ -216,23 +232,21 @@ TEST(WorkbenchVerdict, AWrongRotationNamesTheFirstDifferenceAndTheSteps)
     b.start(repair_named("variant_inner_outer"));
     EXPECT_EQ(b.bench.take("rotate right 5").output,
               "rotated right at 5: 3 rises into its place\n");
-    const auto reply = b.bench.take("done");
-    EXPECT_EQ(reply.output,
+    EXPECT_EQ(b.done("done"),
               "not the variant's tree: the first node that differs, level by level from the "
               "root: 4, the root and black in the variant's tree, is the left child of 5 and red "
               "in yours\n"
               "the steps that make the variant's tree:\n"
-              "  linked 4\n"
-              "  pass 4\n"
-              "  inner_child 4\n"
-              "  rotated_left 3\n"
-              "  outer_child 3\n"
-              "  rotated_right 5\n"
-              "  settled 4\n"
+              "  linked 4 as the right child of 3, coloured red\n"
+              "  pass 1 of 2 from 4\n"
+              "  4(R) is an inner child of 3(R); the uncle is absent, so black: rotate at the "
+              "parent, and the pass goes on from the old parent 3, now below 4\n"
+              "  rotate left at 3, which goes down under its right child 4\n"
+              "  3(R) is an outer child of 4(R); the uncle is absent, so black: the parent 4 made "
+              "black, the grandparent 5 made red, rotate at the grandparent\n"
+              "  rotate right at 5, which goes down under its left child 4\n"
+              "  pass 2 of 2 from 4: changes nothing\n"
               "going on from the variant's tree\n");
-    EXPECT_EQ(picture(*b.bench.finish()), "    .——— 5(R)\n"
-                                          "——— 4(B)\n"
-                                          "    `——— 3(R)\n");
 }
 
 TEST(WorkbenchVerdict, AMissingRecolourBreaksTheTextbooksRules)
@@ -241,7 +255,7 @@ TEST(WorkbenchVerdict, AMissingRecolourBreaksTheTextbooksRules)
     b.start(repair_named("textbook_inner_outer"));
     b.bench.take("rotate left 3");
     b.bench.take("rotate right 5");
-    const std::string output = b.bench.take("done keep").output;
+    const std::string output = b.done("done keep");
     EXPECT_EQ(output.substr(0, output.find('\n')),
               "not the textbook tree: the first node that differs, level by level from the root: "
               "4, the root and black in the textbook tree, is the root and red in yours");
@@ -249,9 +263,9 @@ TEST(WorkbenchVerdict, AMissingRecolourBreaksTheTextbooksRules)
                           "has a red child 3(R); paths down meet from 0 to 1 black nodes (holding "
                           "the same keys)\ngoing on from your tree\n"),
               std::string::npos);
-    EXPECT_EQ(picture(*b.bench.finish()), "    .——— 5(B)\n"
-                                          "——— 4(R)\n"
-                                          "    `——— 3(R)\n");
+    EXPECT_EQ(picture(*b.tree), "    .——— 5(B)\n"
+                                "——— 4(R)\n"
+                                "    `——— 3(R)\n");
 }
 
 // 1(B) with 2(R) right of it; 3 goes right of 2. All black is a valid
@@ -259,12 +273,12 @@ TEST(WorkbenchVerdict, AMissingRecolourBreaksTheTextbooksRules)
 TEST(WorkbenchVerdict, AValidTreeThatDiffersIsSaidToBeValid)
 {
     Bench<Textbook> b;
-    b.tree = built<Textbook>({1, 2});
-    b.bench.start(b.tree, true, 3);
+    b.build({1, 2});
+    b.bench.start(*b.tree, b.log, true, 3);
     for (const char* move : {"rotate left 1", "colour 2 black", "colour 3 black"}) {
         EXPECT_EQ(b.bench.take(move).error, "") << move;
     }
-    const std::string output = b.bench.take("done").output;
+    const std::string output = b.done("done");
     EXPECT_EQ(output.substr(0, output.find('\n')),
               "not the textbook tree: the first node that differs, level by level from the root: "
               "1, the left child of 2 and red in the textbook tree, is the left child of 2 and "
@@ -277,7 +291,7 @@ TEST(WorkbenchVerdict, TheVariantsVerdictSaysNothingOfTheRules)
 {
     Bench<RB> b;
     b.start(repair_named("variant_inner_outer"));
-    const std::string output = b.bench.take("done").output;
+    const std::string output = b.done("done");
     EXPECT_EQ(output.find("red-black tree"), std::string::npos);
     EXPECT_NE(output.find("not the variant's tree"), std::string::npos);
 }
@@ -312,12 +326,12 @@ TEST(WorkbenchMoves, AMoveThatCannotBeMadeChangesNothing)
     Bench<RB> b;
     b.start(repair_named("variant_inner_outer"));
     for (const auto& [line, message] : refused) {
-        const std::string before = picture(b.bench.tree());
+        const std::string before = picture(*b.tree);
         const auto reply = b.bench.take(line);
         EXPECT_EQ(reply.error, message) << line;
         if (!message.empty()) {
             EXPECT_EQ(reply.output, "") << line;
-            EXPECT_EQ(picture(b.bench.tree()), before) << line;
+            EXPECT_EQ(picture(*b.tree), before) << line;
             EXPECT_TRUE(b.bench.trying()) << line;
         }
     }
@@ -330,11 +344,11 @@ TEST(WorkbenchMoves, BackTakesBackEachMoveInTurn)
 {
     Bench<RB> b;
     b.start(repair_named("variant_inner_outer"));
-    const std::string start = picture(b.bench.tree());
+    const std::string start = picture(*b.tree);
     std::vector<std::string> pictures{start};
     for (const std::string& move : repair_named("variant_inner_outer").moves) {
         b.bench.take(move);
-        pictures.push_back(picture(b.bench.tree()));
+        pictures.push_back(picture(*b.tree));
     }
     const std::vector<std::string> took_back{"took back: rotate right at 5\n",
                                              "took back: 5 made red\n", "took back: 4 made black\n",
@@ -342,9 +356,9 @@ TEST(WorkbenchMoves, BackTakesBackEachMoveInTurn)
     for (const std::string& expected : took_back) {
         pictures.pop_back();
         EXPECT_EQ(b.bench.take("back").output, expected);
-        EXPECT_EQ(picture(b.bench.tree()), pictures.back());
+        EXPECT_EQ(picture(*b.tree), pictures.back());
     }
-    EXPECT_EQ(picture(b.bench.tree()), start);
+    EXPECT_EQ(picture(*b.tree), start);
     EXPECT_EQ(b.bench.take("back").error, "no move to take back");
 }
 
@@ -353,12 +367,12 @@ TEST(WorkbenchMoves, BackOnTheTextbookTree)
 {
     Bench<Textbook> b;
     b.start(repair_named("textbook_near_far"));
-    const std::string start = picture(b.bench.tree());
+    const std::string start = picture(*b.tree);
     b.bench.take("rotate right 4");
     b.bench.take("rotate left 2");
     b.bench.take("back");
     b.bench.take("back");
-    EXPECT_EQ(picture(b.bench.tree()), start);
+    EXPECT_EQ(picture(*b.tree), start);
 }
 
 TEST(WorkbenchMoves, DoneKeepGoesOnFromTheLearnersTree)
@@ -366,15 +380,13 @@ TEST(WorkbenchMoves, DoneKeepGoesOnFromTheLearnersTree)
     Bench<RB> b;
     b.start(repair_named("variant_inner_outer"));
     b.bench.take("colour 3 black");
-    const std::string mine = picture(b.bench.tree());
-    const auto reply = b.bench.take("done keep");
-    EXPECT_TRUE(reply.done);
-    EXPECT_NE(reply.output.find("\ngoing on from your tree\n"), std::string::npos);
-    const std::unique_ptr<RB> kept = b.bench.finish();
-    EXPECT_EQ(picture(*kept), mine);
-    // The tree handed back is whole: it takes the next key as any tree does.
-    insert_key(*kept, 6);
-    EXPECT_NE(picture(*kept).find("6(R)"), std::string::npos);
+    const std::string mine = picture(*b.tree);
+    EXPECT_NE(b.done("done keep").find("\ngoing on from your tree\n"), std::string::npos);
+    b.bench.finish();
+    EXPECT_EQ(picture(*b.tree), mine);
+    // The learner's tree is whole: it takes the next key as any tree does.
+    insert_key(*b.tree, 6);
+    EXPECT_NE(picture(*b.tree).find("6(R)"), std::string::npos);
 }
 
 TEST(WorkbenchMoves, AtMostMaxMovesAreKept)
@@ -384,12 +396,12 @@ TEST(WorkbenchMoves, AtMostMaxMovesAreKept)
     for (std::size_t i = 0; i < Workbench<RB>::MAX_MOVES; ++i) {
         ASSERT_EQ(b.bench.take(i % 2 == 0 ? "colour 4 black" : "colour 4 red").error, "");
     }
-    const std::string before = picture(b.bench.tree());
+    const std::string before = picture(*b.tree);
     EXPECT_EQ(b.bench.take("colour 4 black").error,
               "a try keeps at most 10,000 moves: take some back, or say done");
     EXPECT_EQ(b.bench.take("rotate left 3").error,
               "a try keeps at most 10,000 moves: take some back, or say done");
-    EXPECT_EQ(picture(b.bench.tree()), before);
+    EXPECT_EQ(picture(*b.tree), before);
     EXPECT_EQ(b.bench.take("back").error, "");
     EXPECT_EQ(b.bench.take("colour 4 red").error, "");
 }

@@ -1,0 +1,122 @@
+#include "terminal/options.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "commands/words.h"
+#include "core/shell_limits.h"
+#include "terminal/errors.h"
+#include "terminal/line_reader.h"
+#include "terminal/output.h"
+
+namespace rbterm {
+
+namespace {
+
+constexpr std::string_view COLOR_OPTION = "--color=";
+
+std::string usage()
+{
+    const std::string name = PROGRAM;
+    return "usage: " + name +
+           " [-q | --quiet] [--color=auto|always|never] [SCRIPT]\n"
+           "Runs commands on a red-black tree of integer keys, one command a line, from\n"
+           "SCRIPT, or else from standard input (with a prompt at a terminal). Type\n"
+           "help at the prompt for the commands.\n"
+           "  -q, --quiet          do not draw the tree after every change\n"
+           "  --color=WHEN         red keys in red: auto (at a terminal, unless NO_COLOR\n"
+           "                       is set), always or never; --color alone is always\n"
+           "  --help, --version    this text, or the version\n"
+           "With tree both, two pictures stand side by side when they fit the terminal's\n"
+           "width; away from a terminal, the width COLUMNS gives, else " +
+           std::to_string(rbshell::DEFAULT_WIDTH) +
+           ". To learn by\n"
+           "doing: predict on asks before each step what comes next, and try insert K or\n"
+           "try remove K hands you the tree to repair (help predict, help try); in a\n"
+           "script the answers and moves are the lines that follow.\n"
+           "Exit status: 0; 1 if output failed, or in a script or a pipe if a line had an\n"
+           "error; 2 for a bad option or a script that cannot be read. At a terminal an\n"
+           "error is told and the shell goes on: a line's error leaves the status 0.\n"
+           "Like other filters it ends at once, by SIGPIPE, when what reads its output\n"
+           "goes away (as in | head).\n" +
+           LINE_EDITING_HELP;
+}
+
+// Reports a bad option or argument; the status to leave with.
+int usage_error(const std::string& message)
+{
+    report_error(PROGRAM, message + "; see " + PROGRAM + " --help");
+    return USAGE_ERROR;
+}
+
+// Answers --help or --version; the status to leave with.
+int answer(const std::string& text)
+{
+    output.add(text);
+    output.flush();
+    return 0;
+}
+
+} // namespace
+
+int parse_arguments(int argc, char** argv, Arguments& arguments)
+{
+    bool options_done = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (!options_done && (word == "-q" || word == "--quiet")) {
+            arguments.quiet = true;
+        } else if (!options_done && (word == "--color" || word == "--color=always")) {
+            arguments.color = Arguments::Color::always;
+        } else if (!options_done && word == "--color=never") {
+            arguments.color = Arguments::Color::never;
+        } else if (!options_done && word == "--color=auto") {
+            arguments.color = Arguments::Color::automatic;
+        } else if (!options_done && word.substr(0, COLOR_OPTION.size()) == COLOR_OPTION) {
+            return usage_error("invalid argument " +
+                               rbshell::quoted(word.substr(COLOR_OPTION.size())) +
+                               " for --color; valid arguments are auto, always and never");
+        } else if (!options_done && word == "--help") {
+            return answer(usage());
+        } else if (!options_done && word == "--version") {
+            return answer(std::string(PROGRAM) + " " + RB_VERSION + "\n");
+        } else if (!options_done && word == "--") {
+            options_done = true;
+        } else if (!options_done && word.size() > 1 && word.front() == '-') {
+            return usage_error("unknown option " + rbshell::quoted(word));
+        } else if (arguments.script == nullptr) {
+            arguments.script = argv[i];
+        } else {
+            return usage_error("one script at most, found a second: " + rbshell::quoted(word));
+        }
+    }
+    return -1;
+}
+
+bool color_wanted(Arguments::Color color)
+{
+    if (color != Arguments::Color::automatic) {
+        return color == Arguments::Color::always;
+    }
+    const char* no_color = std::getenv("NO_COLOR");
+    return (no_color == nullptr || *no_color == '\0') && isatty(STDOUT_FILENO) != 0;
+}
+
+std::size_t script_width()
+{
+    const char* columns = std::getenv("COLUMNS");
+    if (columns == nullptr) {
+        return rbshell::DEFAULT_WIDTH;
+    }
+    const std::string_view text = columns;
+    std::size_t width = 0;
+    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), width);
+    const bool whole = problem == std::errc() && end == text.data() + text.size();
+    return whole && width > 0 ? width : rbshell::DEFAULT_WIDTH;
+}
+
+} // namespace rbterm

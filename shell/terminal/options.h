@@ -1,0 +1,32 @@
+// What the terminal program is asked for: its options and arguments, and
+// the environment's COLUMNS and NO_COLOR.
+
+#ifndef RED_BLACK_SHELL_TERMINAL_OPTIONS_H
+#define RED_BLACK_SHELL_TERMINAL_OPTIONS_H
+
+#include <cstddef>
+
+namespace rbterm {
+
+struct Arguments {
+    bool quiet = false;
+    enum class Color { automatic, always, never } color = Color::automatic;
+    const char* script = nullptr; // none: standard input; "-" is standard input too
+};
+
+// Reads the command line into `arguments`. Returns -1 when the run should
+// go on, or the status to leave with: after --help or --version, which it
+// answers, or after a bad option, which it reports.
+int parse_arguments(int argc, char** argv, Arguments& arguments);
+
+// Whether red keys are painted red: as asked, or for `auto` at a terminal
+// unless NO_COLOR is set (to anything but nothing).
+bool color_wanted(Arguments::Color color);
+
+// The columns two pictures side by side may take in a script or a pipe:
+// COLUMNS, when it holds a whole number above 0, else DEFAULT_WIDTH.
+std::size_t script_width();
+
+} // namespace rbterm
+
+#endif

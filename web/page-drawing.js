@@ -117,7 +117,7 @@
     for (const mark of marks.absent) drawAbsent(view, mark, screen, edgeMarks, labels);
     for (const label of words.labels) drawLabel(label, labels);
     if (picks) makePickable(view, tree, nodeOf);
-    view.drawn = { tree, place, screen, marks, nodeOf, edgeOf, plain, plainEdges, near, words: words.labels };
+    view.drawn = { tree, place, screen, size, marks, nodeOf, edgeOf, plain, plainEdges, near };
     if (from && tree.length <= ANIMATE_LIMIT && !reducedMotion()) {
       glide(view, from);
     } else {
@@ -326,7 +326,7 @@
   function setZoom(view, next, centre) {
     if (!view.drawn) return;
     const box = view.drawing;
-    const old = model.extent(view.drawn.place, view.zoom);
+    const old = view.drawn.size;
     const fx = (box.scrollLeft + box.clientWidth / 2) / old.width;
     const fy = (box.scrollTop + box.clientHeight / 2) / old.height;
     view.zoom = next;

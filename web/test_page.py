@@ -594,6 +594,29 @@ class DrawingTest(PageCase):
         self.assertEqual(kinds[0], {'key'})
         self.assertEqual(kinds[4] | kinds[5], {'key', 'dot'})
 
+    def test_zoom_keeps_the_centre_of_the_view(self):
+        # What is at the centre of the view stays there as the tree is
+        # zoomed in, from a tree that fits its drawing to one wider than it:
+        # the root's distance from the centre grows with the zoom, no more.
+        self.open(path_script(15))
+        where = """
+            const drawing = document.getElementById('variant-drawing');
+            const node = [...document.querySelectorAll('#variant-drawing [data-key]')].sort((a, b) =>
+              a.getBoundingClientRect().top - b.getBoundingClientRect().top)[0];
+            const at = node.getBoundingClientRect(), box = drawing.getBoundingClientRect();
+            const svg = +drawing.querySelector('svg').getAttribute('width');
+            return [(at.left + at.right) / 2 - (box.left + drawing.clientWidth / 2), svg,
+                    drawing.clientWidth, drawing.scrollLeft, drawing.scrollWidth - drawing.clientWidth];"""
+        before = self.js(where)
+        self.assertEqual(before[1], before[2], 'the tree fits its drawing at first')
+        for _ in range(3):
+            self.browser.find_element(By.ID, 'zoom-in').click()
+            after = self.js(where)
+            self.assertTrue(0 < after[3] < after[4], 'the view is not at an end of the drawing')
+            # (Half a scroll bar's width off where one comes with the zoom.)
+            self.assertAlmostEqual(after[0], before[0] * 1.25, delta=9)
+            before = after
+
     def test_find_keeps_the_parent_and_children_in_view(self):
         # On 20,000 keys, found near the root (children far apart), half
         # way down and at the bottom: the node, its parent and its children

@@ -14,6 +14,7 @@
 #include "session/session.h"
 #include "terminal/errors.h"
 #include "terminal/options.h"
+#include "terminal/record.h"
 #include "terminal/script.h"
 #include "terminal/terminal.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     options.echoed = typed;
     options.width = script_width();
     rbshell::Session session(options);
+    open_record(session, arguments.record);
 
     if (from_file) {
         const int fd = open(arguments.script, O_RDONLY | O_CLOEXEC);

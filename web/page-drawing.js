@@ -47,16 +47,18 @@
     showLegend(view, marks);
   }
 
-  // A drawing whose box changes size (the desk above it grew, a legend came
-  // or went) takes its first view again, unless the learner has zoomed.
+  // A drawing whose box changes size (the desk above it grew, a legend or
+  // the 2-3-4 tree came or went) takes its first view again, unless the
+  // learner has zoomed; either way it is drawn again if its box is now of
+  // another width, as a narrow tree is centred in a drawing that wide.
   function refit(view) {
     const box = view.drawing;
-    if (!view.drawn || !view.autoZoom || box.clientWidth === 0) return;
-    const zoom = model.firstZoom(view.drawn.place, box.clientWidth, box.clientHeight);
-    if (zoom.x === view.zoom.x && zoom.y === view.zoom.y) return;
+    if (!view.drawn || box.clientWidth === 0) return;
+    const zoom = view.autoZoom ? model.firstZoom(view.drawn.place, box.clientWidth, box.clientHeight) : view.zoom;
+    if (zoom.x === view.zoom.x && zoom.y === view.zoom.y && box.clientWidth === view.drawn.boxWidth) return;
     stopGliding(view);
     view.zoom = zoom;
-    render(view, view.drawn.tree, view.drawn.place, view.drawn.marks, null, aimAtRoot);
+    render(view, view.drawn.tree, view.drawn.place, view.drawn.marks, null, view.autoZoom ? aimAtRoot : null);
   }
 
   function tooBigNote(nodes) {
@@ -117,7 +119,7 @@
     for (const mark of marks.absent) drawAbsent(view, mark, screen, edgeMarks, labels);
     for (const label of words.labels) drawLabel(label, labels);
     if (picks) makePickable(view, tree, nodeOf);
-    view.drawn = { tree, place, screen, size, marks, nodeOf, edgeOf, plain, plainEdges, near };
+    view.drawn = { tree, place, screen, size, boxWidth: box.clientWidth, marks, nodeOf, edgeOf, plain, plainEdges, near };
     if (from && tree.length <= ANIMATE_LIMIT && !reducedMotion()) {
       glide(view, from);
     } else {

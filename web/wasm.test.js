@@ -404,6 +404,9 @@ test('a try hands over the learner\'s tree, takes moves and back; done brings th
   for (const line of [...VARIANT_MOVES, 'done']) answer = glue.run(line);
   assert.deepEqual([answer.verb, answer.changed, answer.awaiting, answer.waiting], ['', true, 'command', null]);
   assert.equal(model.tryVerdictOf(answer.attempt).right, true);
+  assert.deepEqual(model.tryVerdictOf(answer.attempt).moves,
+    { made: 5, matched: 5, wrong: null, instead: [],
+      said: 'your 5 moves follow the variant\'s repair, move for move' });
   assert.deepEqual(shapeOf(answer.trees[0].tree), shapeOf(plain.trees[0].tree));
   // The algorithm's steps, as a plain insert 4 takes them.
   assert.deepEqual(answer.steps.map((step) => step.text), plain.steps.map((step) => step.text));
@@ -420,6 +423,9 @@ test('done keep goes on from the learner\'s tree, with the algorithm\'s steps; g
   const kept = glue.run('done keep');
   const verdict = model.tryVerdictOf(kept.attempt);
   assert.deepEqual([verdict.right, verdict.keep, kept.changed], [false, true, true]);
+  // The variant rotates first: the learner's first move is not its.
+  assert.deepEqual([verdict.moves.matched, verdict.moves.wrong, verdict.moves.instead],
+    [0, { kind: 'colour', key: 4, red: false }, [{ kind: 'rotate_right', key: 5, red: false }]]);
   assert.deepEqual(shapeOf(kept.trees[0].tree), shapeOf(mine));
   const last = kept.steps[kept.steps.length - 1].tree;
   assert.notDeepEqual(shapeOf(last), shapeOf(mine), 'the steps lead to the algorithm\'s tree');
@@ -460,4 +466,38 @@ test('an address\'s answers and moves run briefly, saying what waits; a quiz\'s 
   glue.run('try insert 8', 7, true);
   const moved = glue.run('rotate left 7', 8, true);
   assert.deepEqual([moved.awaiting, moved.waiting.moves, 'output' in moved], ['move', 1, false]);
+});
+
+test('with the 2-3-4 tree in view, each step says what it is in 2-3-4 terms, with the tree after it', async () => {
+  const glue = await openGlue();
+  glue.reset();
+  glue.run('tree textbook');
+  glue.run('insert 2 1 3 4');
+  const plain = glue.run('remove 4');
+  assert.equal(plain.view, 'rb');
+  assert.ok(plain.steps.every((step) => !('fourStep' in step)) && !('four' in plain.trees[0]));
+  glue.run('undo');
+  assert.equal(glue.run('view both').view, 'both');
+  const answer = glue.run('remove 1');
+  const labels = (four) => four.boxes.map((box) => `${box.level}:[${box.keys.join(' ')}]`).join(' ');
+  // [what the step says, the 2-3-4 tree after it, or null when the one
+  // before stands]
+  const seen = answer.steps.map((step) => [step.fourStep && step.fourStep.said,
+    step.fourStep && step.fourStep.four && labels(step.fourStep.four)]);
+  assert.deepEqual(seen, [
+    [null, null],
+    ['2-3-4: this step and the next make one move, shown after the next', null],
+    ['2-3-4: 1 leaves the node [1], which is now empty: the extra black sits there', '0:[2] 1:[] 1:[3 4]'],
+    ['2-3-4: this step and the next make one move, shown after the next', null],
+    ['2-3-4: a key borrowed from the sibling [3 4] through the parent: 3 goes up into the parent\'s ' +
+      'node, now [3], and the parent\'s 2 comes down into the empty node, now [2]; the sibling keeps [4]',
+    '0:[3] 1:[2] 1:[4]'],
+  ]);
+  // The keys it moved, and every box's keys, by the ids of the step's tree.
+  const borrow = answer.steps[4];
+  const keyOf = new Map(borrow.tree.map(([id, key]) => [id, key]));
+  assert.deepEqual(borrow.fourStep.moved.map((id) => keyOf.get(id)), [3, 2]);
+  for (const box of borrow.fourStep.four.boxes) assert.deepEqual(box.ids.map((id) => keyOf.get(id)), box.keys);
+  assert.equal(labels(answer.trees[0].four), '0:[3] 1:[2] 1:[4]');
+  assert.deepEqual(answer.steps[2].fourStep.four.notes, ['[] a node that lost its key: the extra black sits there']);
 });

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/view.h"
 #include "core/which_tree.h"
 
 namespace rbshell {
@@ -26,11 +27,16 @@ enum class Verb {
     predict,
     attempt, // try insert K, try remove K
     tree,
+    view,
     random,
     undo,
     redo,
     clear,
     help,
+    exercise, // exercise predict|try insert|remove [CASE] [seed S]
+    next,
+    answer,
+    progress,
     quit,
 };
 
@@ -45,7 +51,7 @@ struct KeyRange {
 
 // What `help` tells of: every command, or how one of the ways of learning
 // by doing goes.
-enum class HelpTopic { commands, predict, attempt };
+enum class HelpTopic { commands, predict, attempt, exercise };
 
 struct Command {
     Verb verb = Verb::none;
@@ -54,9 +60,14 @@ struct Command {
     bool on = false;              // steps, predict
     bool inserting = false;       // try: insert (else remove)
     Shown shown = Shown::variant; // tree
+    View view = View::red_black;  // view
+    bool two_three_four = false;  // print 234
     bool has_seed = false;        // random: whether a seed was given
     std::uint64_t seed = 0;
     HelpTopic topic = HelpTopic::commands; // help
+    bool quiz = false;                     // exercise: predict (else try); insert: `inserting`
+    std::string case_word;                 // exercise: the case named, or empty; seed: `seed`
+    bool reset = false;                    // progress reset
 };
 
 // Reads one line: its first word names the command, the words after it are

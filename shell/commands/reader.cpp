@@ -290,8 +290,10 @@ bool read_help(Words& words, Command& command, std::string& error)
         command.topic = HelpTopic::predict;
     } else if (word == "try") {
         command.topic = HelpTopic::attempt;
+    } else if (word == "exercise") {
+        command.topic = HelpTopic::exercise;
     } else if (!word.empty()) {
-        error = "help takes predict, try or nothing, found " + quoted(word);
+        error = "help takes predict, try, exercise or nothing, found " + quoted(word);
         return false;
     }
     return no_more_words(words, command, error);
@@ -310,6 +312,33 @@ bool read_tree(Words& words, Command& command, std::string& error)
     error = word.empty() ? std::string("tree needs variant, textbook or both")
                          : "tree takes variant, textbook or both, found " + quoted(word);
     return false;
+}
+
+bool read_view(Words& words, Command& command, std::string& error)
+{
+    const std::string_view word = words.next();
+    constexpr std::array<View, 3> CHOICES{View::red_black, View::two_three_four, View::both};
+    for (const View view : CHOICES) {
+        if (word == view_name(view)) {
+            command.view = view;
+            return no_more_words(words, command, error);
+        }
+    }
+    error = word.empty() ? std::string("view needs rb, 234 or both")
+                         : "view takes rb, 234 or both, found " + quoted(word);
+    return false;
+}
+
+// Nothing, or 234 for the 2-3-4 tree.
+bool read_print(Words& words, Command& command, std::string& error)
+{
+    const std::string_view word = words.next();
+    if (!word.empty() && word != "234") {
+        error = "print takes 234 or nothing, found " + quoted(word);
+        return false;
+    }
+    command.two_three_four = !word.empty();
+    return no_more_words(words, command, error);
 }
 
 bool read_count(std::string_view word, Command& command, std::string& error)
@@ -345,12 +374,70 @@ bool read_random(Words& words, Command& command, std::string& error)
     return no_more_words(words, command, error);
 }
 
+// `seed S` at the end of an exercise: the seed, a whole number.
+bool read_seed(Words& words, Command& command, std::string& error)
+{
+    const std::string_view seed = words.next();
+    if (read_number(seed, command.seed) != Number::ok) {
+        error = "exercise takes a seed after seed, a whole number from " +
+                range_of<std::uint64_t>() + ", found " + (seed.empty() ? "nothing" : quoted(seed));
+        return false;
+    }
+    command.has_seed = true;
+    return no_more_words(words, command, error);
+}
+
+// `exercise predict|try insert|remove [CASE] [seed S]`. Which cases there
+// are depends on the tree chosen, so the case is read as a word here and
+// looked up when the exercise is made.
+bool read_exercise(Words& words, Command& command, std::string& error)
+{
+    const std::string_view mode = words.next();
+    const std::string_view operation = words.next();
+    if ((mode != "predict" && mode != "try") || (operation != "insert" && operation != "remove")) {
+        error = "exercise takes predict or try, then insert or remove, such as exercise predict "
+                "insert; found " +
+                (mode.empty() ? std::string("nothing") : quoted(mode)) +
+                (mode.empty() || operation.empty() ? "" : " " + quoted(operation));
+        return false;
+    }
+    command.quiz = mode == "predict";
+    command.inserting = operation == "insert";
+    std::string_view word = words.next();
+    if (!word.empty() && word != "seed") {
+        command.case_word = lower_case(word);
+        word = words.next();
+    }
+    if (word == "seed") {
+        return read_seed(words, command, error);
+    }
+    if (!word.empty()) {
+        error = "exercise takes a case, then seed S, found " + quoted(word);
+        return false;
+    }
+    return true;
+}
+
+// `progress` or `progress reset`.
+bool read_progress(Words& words, Command& command, std::string& error)
+{
+    const std::string_view word = words.next();
+    if (!word.empty() && word != "reset") {
+        error = "progress takes reset or nothing, found " + quoted(word);
+        return false;
+    }
+    command.reset = word == "reset";
+    return no_more_words(words, command, error);
+}
+
 // The words after the command's name, as the command takes them.
 bool read_words(Takes takes, Words& words, Command& command, std::string& error)
 {
     switch (takes) {
     case Takes::nothing:
         return no_more_words(words, command, error);
+    case Takes::print_form:
+        return read_print(words, command, error);
     case Takes::keys:
         return read_key_list(words, command, error);
     case Takes::one_key:
@@ -361,10 +448,16 @@ bool read_words(Takes takes, Words& words, Command& command, std::string& error)
         return read_try(words, command, error);
     case Takes::tree_choice:
         return read_tree(words, command, error);
+    case Takes::view_choice:
+        return read_view(words, command, error);
     case Takes::count_seed:
         return read_random(words, command, error);
     case Takes::topic:
         return read_help(words, command, error);
+    case Takes::exercise:
+        return read_exercise(words, command, error);
+    case Takes::reset_or_not:
+        return read_progress(words, command, error);
     }
     return false;
 }
@@ -401,8 +494,13 @@ bool read_command(std::string_view line, Command& command, std::string& error)
     command.inserting = false;
     command.topic = HelpTopic::commands;
     command.shown = Shown::variant;
+    command.view = View::red_black;
+    command.two_three_four = false;
     command.has_seed = false;
     command.seed = 0;
+    command.quiz = false;
+    command.case_word.clear();
+    command.reset = false;
 
     Words words(line);
     const std::string_view name = words.next();

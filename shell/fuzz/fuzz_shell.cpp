@@ -58,7 +58,7 @@ void check_read(std::string_view line, const rbshell::Command& command, bool ok,
         keys += range.size();
     }
     if (command.verb == rbshell::Verb::random) {
-        require(command.count >= 1 && command.count <= rbshell::MAX_KEYS_PER_COMMAND);
+        require(command.key_count >= 1 && command.key_count <= rbshell::MAX_KEYS_PER_COMMAND);
     } else {
         require(keys == command.key_count);
     }

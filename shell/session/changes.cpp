@@ -204,6 +204,7 @@ void Runner::open_steps(Change& change, TreeKind tree)
     if (logging(change, tree)) {
         quizzes.begin_key(tree, trees.root(tree), change.key_now);
     }
+    begin_234(tree);
     if (traced(tree) && within_trace_limit(change)) {
         const bool named = shown == Shown::both;
         add_trace(change, heading(change.key_now, tree, named),
@@ -314,8 +315,7 @@ void Runner::observe(Change& change, TreeKind tree, const Step& step)
     if (tracing || logged) {
         breaks = rules.at(index_of(tree)).after(step, root);
     }
-    const bool with_tree =
-        tracing && options.step_tree_limit > 0 && trees.size(tree) <= options.step_tree_limit;
+    const bool with_tree = tracing && step_tree_keys() > 0 && trees.size(tree) <= step_tree_keys();
     StepRecord record = record_step(step, tree, root, change.key_now, with_tree, breaks);
     if (tracing || logged) {
         put_in_words(record);
@@ -351,6 +351,9 @@ void Runner::add_trace(const Change& change, StepRecord step, bool shown)
 {
     if (steps && shown && !change.trace_hidden) {
         result->output += trace_line(step);
+    }
+    if (draws_234(view)) {
+        trace_234(change, step, shown);
     }
     result->steps.push_back(std::move(step));
 }

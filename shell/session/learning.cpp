@@ -117,12 +117,12 @@ void Runner::take_move()
     }
 }
 
-// After each move, as after each change: the learner's tree, while it is
-// small enough to be drawn every time.
+// After each move, as after each change: the learner's tree, in the view
+// chosen, while it is small enough to be drawn every time.
 void Runner::draw_learners_tree()
 {
     if (!options.quiet && attempt.size() <= AUTO_PICTURE_LIMIT) {
-        draw_picture();
+        draw_in_view();
     }
 }
 

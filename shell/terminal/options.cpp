@@ -23,13 +23,17 @@ std::string usage()
 {
     const std::string name = PROGRAM;
     return "usage: " + name +
-           " [-q | --quiet] [--color=auto|always|never] [SCRIPT]\n"
+           " [-q | --quiet] [--color=auto|always|never] [--no-record]\n"
+           "                       [SCRIPT]\n"
            "Runs commands on a red-black tree of integer keys, one command a line, from\n"
            "SCRIPT, or else from standard input (with a prompt at a terminal). Type\n"
            "help at the prompt for the commands.\n"
            "  -q, --quiet          do not draw the tree after every change\n"
            "  --color=WHEN         red keys in red: auto (at a terminal, unless NO_COLOR\n"
            "                       is set), always or never; --color alone is always\n"
+           "  --no-record          leave the record of exercises alone: read none, write\n"
+           "                       none (it is kept in $XDG_STATE_HOME/red-black-shell,\n"
+           "                       else in ~/.local/state/red-black-shell)\n"
            "  --help, --version    this text, or the version\n"
            "With tree both, two pictures stand side by side when they fit the terminal's\n"
            "width; away from a terminal, the width COLUMNS gives, else " +
@@ -70,6 +74,8 @@ int parse_arguments(int argc, char** argv, Arguments& arguments)
         const std::string_view word = argv[i];
         if (!options_done && (word == "-q" || word == "--quiet")) {
             arguments.quiet = true;
+        } else if (!options_done && word == "--no-record") {
+            arguments.record = false;
         } else if (!options_done && (word == "--color" || word == "--color=always")) {
             arguments.color = Arguments::Color::always;
         } else if (!options_done && word == "--color=never") {

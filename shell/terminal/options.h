@@ -10,6 +10,7 @@ namespace rbterm {
 
 struct Arguments {
     bool quiet = false;
+    bool record = true; // the record of exercises is read and kept in its file
     enum class Color { automatic, always, never } color = Color::automatic;
     const char* script = nullptr; // none: standard input; "-" is standard input too
 };

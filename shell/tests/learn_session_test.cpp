@@ -568,7 +568,7 @@ TEST(Predict, StopShowsTheRestAndTheScoreOfWhatWasAnswered)
                               "textbook: insert 4\n"
                               "  linked 4 as the right child of 3, coloured red\n"
                               "    the parent 3(R) and the uncle 1(R) are red: both made black, "
-                              "the grandparent 2 made red; the pass goes on from the grandparent\n"
+                              "the grandparent 2 made red; the fix-up goes on from the grandparent\n"
                               "    the root 2 made black\n"
                               "score on the textbook tree: 0 of 0 right; 2 questions not "
                               "answered\n");
@@ -700,8 +700,9 @@ TEST(Help, PredictAndTryEachHaveAParagraph)
             EXPECT_NE(result.output.find(word), std::string::npos) << line << ": " << word;
         }
     }
-    EXPECT_EQ(session.run("help me").errors,
-              std::vector<std::string>{"help takes predict, try or nothing, found \"me\""});
+    EXPECT_EQ(
+        session.run("help me").errors,
+        std::vector<std::string>{"help takes predict, try, exercise or nothing, found \"me\""});
 }
 
 // ---------------------------------------------------------------------------
@@ -918,6 +919,8 @@ TEST(Try, AWrongRotationNamesTheFirstDifferenceAndTheSteps)
     EXPECT_EQ(done.output, "not the variant's tree: the first node that differs, level by level "
                            "from the root: 4, the root and black in the variant's tree, is the "
                            "left child of 5 and red in yours\n"
+                           "your first move, rotate right 5, does not follow the variant's "
+                           "repair: there it does rotate left 3\n"
                            "the steps that make the variant's tree:\n"
                            "  linked 4 as the right child of 3, coloured red\n"
                            "  pass 1 of 2 from 4\n"
@@ -930,6 +933,8 @@ TEST(Try, AWrongRotationNamesTheFirstDifferenceAndTheSteps)
                            "grandparent\n"
                            "  rotate right at 5, which goes down under its left child 4\n"
                            "  pass 2 of 2 from 4: changes nothing\n"
+                           "your tree is not a valid red-black tree: the root 3(R) is red; "
+                           "paths down meet from 0 to 1 black nodes\n"
                            "going on from the variant's tree\n");
     EXPECT_EQ(picture(session.tree()), shell_test::reference_picture({5, 3, 4}));
 }
@@ -946,7 +951,7 @@ TEST(Try, AMissingRecolourIsToldAndTheTextbooksRulesNamed)
                             "root and red in yours");
     EXPECT_EQ(said.at(said.size() - 2),
               "your tree is not a valid red-black tree: the root 4(R) is red; 4(R) has a red "
-              "child 3(R); paths down meet from 0 to 1 black nodes (holding the same keys)");
+              "child 3(R); paths down meet from 0 to 1 black nodes");
     EXPECT_EQ(said.back(), "going on from the textbook tree");
     EXPECT_EQ(rule_fault(session.textbook().get_root()), "");
 }

@@ -17,6 +17,7 @@
 #include "terminal/record.h"
 #include "terminal/script.h"
 #include "terminal/terminal.h"
+#include "terminal/worksheet_run.h"
 
 int main(int argc, char** argv)
 {
@@ -24,6 +25,9 @@ int main(int argc, char** argv)
     Arguments arguments;
     if (const int status = parse_arguments(argc, argv, arguments); status >= 0) {
         return status;
+    }
+    if (arguments.worksheet.asked) {
+        return run_worksheet(arguments.worksheet);
     }
     const bool from_file = arguments.script != nullptr && std::string_view(arguments.script) != "-";
     const bool typed = !from_file && isatty(STDIN_FILENO) != 0;

@@ -57,6 +57,17 @@
 // rb_exercise_cases(), rb_progress(), rb_load_progress(text, length) and
 // rb_reset_progress() tell every case, give the record of exercises (its
 // text and each case's tally), put a kept record in its place, and empty it.
+//
+// export typed as a line is refused: a page writes no files, its Export
+// buttons save what export would write.
+//
+// rb_export(words) answers {text} with the file `export` would write for
+// `words`, its format and then nil and steps ("svg nil steps"), the same
+// text the shell's export writes, or {error}. rb_worksheet(seed, count,
+// tree, kinds, latex) answers {sheet, answers, names} with the two files
+// `red-black-shell --worksheet` writes for the same options (kinds as
+// --kinds takes them, "" for all; the names for the prefix "worksheet-SEED"),
+// or {error}.
 // rb_state() answers the same for the trees as they stand, running nothing;
 // rb_abandon() breaks off the quiz or the try waiting, as Ctrl-C at the
 // shell's prompt does, and answers in full; rb_reset() starts again from
@@ -79,6 +90,7 @@
 #include "Survey.h"
 #include "commands/command.h"
 #include "commands/table.h"
+#include "commands/words.h"
 #include "core/which_tree.h"
 #include "exercise/cases.h"
 #include "exercise/exercise_text.h"
@@ -89,6 +101,8 @@
 #include "show/shown_trees.h"
 #include "snapshot.h"
 #include "two_three_four_json.h"
+#include "worksheet/files.h"
+#include "worksheet/worksheet.h"
 
 namespace {
 
@@ -507,8 +521,8 @@ void write_move(Json& json, const rbshell::Move& move)
 void write_moves(Json& json, const rbshell::TryVerdict& attempt)
 {
     const rbshell::MovesCompared& moves = attempt.moves;
-    json.key("moves").begin_object().key("made").number(moves.made);
-    json.key("matched").number(moves.matched).key("wrong");
+    json.key("moves").begin_object().key("made").number(static_cast<long long>(moves.made));
+    json.key("matched").number(static_cast<long long>(moves.matched)).key("wrong");
     if (moves.matched < moves.made) {
         write_move(json, moves.first_wrong);
     } else {
@@ -676,9 +690,86 @@ const char* brief_answer(Page& p, std::string_view verb, bool recordable, bool a
     return keep(p, json);
 }
 
+// A line of export: a page writes no files.
+const char* refuse_export(Page& p, std::string_view typed)
+{
+    p.result.clear();
+    p.result.kept_line.assign(typed);
+    p.result.errors.emplace_back("export writes files, which a page cannot: the Export buttons "
+                                 "below the drawing save what it would write");
+    return answer(p, Extras{});
+}
+
+const char* error_answer(Page& p, const std::string& error)
+{
+    Json json;
+    json.begin_object().key("error").string(error).end_object();
+    return keep(p, json);
+}
+
+bool read_tree_name(std::string_view name, rbshell::TreeKind& tree)
+{
+    for (const rbshell::TreeKind kind : {rbshell::TreeKind::variant, rbshell::TreeKind::textbook}) {
+        if (name == rbshell::tree_name(kind)) {
+            tree = kind;
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" {
+
+const char* rb_export(const char* words)
+{
+    Page& p = page();
+    rbshell::ExportRequest request;
+    std::string error;
+    std::string text;
+    if (!rbshell::read_export_request(words, request, error) ||
+        !p.session.exported(request, text, error)) {
+        return error_answer(p, error);
+    }
+    Json json;
+    json.begin_object().key("text").string(text).end_object();
+    return keep(p, json);
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as the page's one caller names them.
+const char* rb_worksheet(const char* seed, int count, const char* tree, const char* kinds,
+                         int latex)
+{
+    Page& p = page();
+    rbshell::WorksheetOptions options;
+    std::string error;
+    if (rbshell::read_number(std::string_view(seed), options.seed) != rbshell::Number::ok) {
+        return error_answer(p, "the seed is a whole number from 0 to 18446744073709551615");
+    }
+    if (count < 1 || static_cast<std::size_t>(count) > rbshell::MAX_EXERCISES) {
+        return error_answer(p, "a worksheet holds 1 to " + std::to_string(rbshell::MAX_EXERCISES) +
+                                   " exercises");
+    }
+    options.count = static_cast<std::size_t>(count);
+    if (!read_tree_name(tree, options.tree)) {
+        return error_answer(p, "a worksheet is on the variant or the textbook tree");
+    }
+    if (*kinds != '\0' && !rbshell::read_kinds(kinds, options.kinds, error)) {
+        return error_answer(p, error);
+    }
+    const rbshell::Worksheet sheet = rbshell::make_worksheet(options);
+    const rbshell::SheetFiles files = rbshell::sheet_files(sheet, latex != 0);
+    Json json;
+    json.begin_object().key("sheet").string(files.sheet);
+    json.key("answers").string(files.answers).key("names").begin_array();
+    for (const std::string& name :
+         rbshell::sheet_names("worksheet-" + std::to_string(options.seed), latex != 0)) {
+        json.string(name);
+    }
+    json.end_array().end_object();
+    return keep(p, json);
+}
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the page's one caller names them.
 const char* rb_run(const char* text, int length, int line_number, int brief)
@@ -689,6 +780,10 @@ const char* rb_run(const char* text, int length, int line_number, int brief)
     std::string error;
     const bool readable = rbshell::read_command(typed, command, error);
     const rbshell::Awaiting awaited = p.session.awaiting();
+    if (readable && command.verb == rbshell::Verb::export_file &&
+        awaited == rbshell::Awaiting::command) {
+        return refuse_export(p, typed);
+    }
     rbshell::RunOptions how;
     how.line_number = line_number > 0 ? static_cast<std::size_t>(line_number) : 0;
     // Steps are recorded for a line small enough, and for a try's moves:

@@ -427,6 +427,19 @@
     return { x: at.x + (left ? -1 : 1) * (at.r + 4), y: at.y + Math.max(down, at.r + 8) };
   }
 
+  // The empty leaves, as the switch draws them: each absent child of every
+  // node, {id: the parent's id, left: whether it is the left child}, left
+  // before right, in key order.
+  function emptyLeavesOf(tree) {
+    const { left, right } = linksOf(tree);
+    const leaves = [];
+    tree.forEach((node, i) => {
+      if (left[i] < 0) leaves.push({ id: node.id, left: true });
+      if (right[i] < 0) leaves.push({ id: node.id, left: false });
+    });
+    return leaves;
+  }
+
   // The line from `a` to `b` moved `by` pixels to its side (to the left of
   // the way from a to b), so that marks on one edge lie side by side.
   function besideLine(a, b, by) {
@@ -572,8 +585,9 @@
   }
 
   // Every node of `screen` as what a label may not cover, with the rings
-  // of its marks (`marks.nodes`), and the absent children's `squares`;
-  // also how far down any of them reaches.
+  // of its marks (`marks.nodes`), and the absent children's `squares`
+  // (centres; half as wide as the largest is, 5 pixels); also how far down
+  // any of them reaches.
   function obstaclesOf(screen, marks, squares) {
     const grid = obstacleGrid();
     let lowest = 0;
@@ -669,14 +683,19 @@
   }
 
   // Places the labels a drawing of `tree` at `zoom` (its `screen`, of
-  // `size`) writes for `marks`. Returns each label placed ({text, kind,
+  // `size`) writes for `marks`, clear of its empty leaves' squares too where
+  // `leaves` says they are drawn. Returns each label placed ({text, kind,
   // box, leader}: `leader`, if not null, the line that joins it to what it
   // labels) and the drawing's size, grown by the rows below the tree that
   // labels needed (and, for a tree narrower than a label, as wide as it).
-  function placeLabels(tree, screen, marks, zoom, size) {
+  function placeLabels(tree, screen, marks, zoom, size, leaves = false) {
     const wanted = labelsWanted(tree, screen, marks, zoom);
     if (wanted.length === 0) return { labels: [], width: size.width, height: size.height };
-    const { grid, lowest } = obstaclesOf(screen, marks, wanted.filter((one) => one.square).map((one) => one.square));
+    const squares = wanted.filter((one) => one.square).map((one) => one.square);
+    if (leaves) {
+      for (const leaf of emptyLeavesOf(tree)) squares.push(absentAt(screen.get(leaf.id), leaf.left, zoom));
+    }
+    const { grid, lowest } = obstaclesOf(screen, marks, squares);
     const inside = (box) => box.x >= 1 && box.y >= 1 && box.x + box.width <= size.width - 1 &&
       box.y + box.height <= size.height - 1;
     const labels = [];
@@ -948,7 +967,7 @@
       marks.absent.push({ ...blackMax, name: 'path-most', text: `most: ${blackMax.count} black` });
       said.push(`Paths down to an absent child meet ${blackMin.count} to ${blackMax.count} black nodes.`);
     }
-    if (said.length === 0) said.push('Check found every red-black rule holding.');
+    if (said.length === 0) said.push('Every red-black rule holds.');
     return { marks, said: said.join(' ') };
   }
 
@@ -1313,7 +1332,7 @@
     DRAW_LIMIT, TREE_NAMES, TREE_TITLES,
     readAnswer, rootOf, measure, summaryOf, radius, layout, fourLabel, fourText, layoutFour,
     foursOfSteps, firstZoom, fitZoom, zoomBy, extent,
-    screenOf, absentAt, besideLine, ringsOf, placeLabels, findZoom, findKey, readKey, ease, positionsAt,
+    screenOf, absentAt, emptyLeavesOf, besideLine, ringsOf, placeLabels, findZoom, findKey, readKey, ease, positionsAt,
     treesOfSteps, standsFrom, playOf, headingOf, noMarks, joinMarks, touchedMarks, ruleMarks, breakMarks,
     witnessesOf, foundMarks,
     checkMarks, legendOf, addressOf, readAddress, editableAddress, addressOfEdit, helpText,

@@ -244,9 +244,10 @@ test('a node drawn large writes its key, smaller where its circle is narrow; els
 test('the words on a drawing cover no node, no mark, no other word, and stay inside it', () => {
   // Seeded search trees of 1 to 300 keys, coloured at random, each with
   // check's two absent children, a red pair's R–R on every red node under
-  // a red one (a few or many), a broken rule's two counts beside one node and "differs"
-  // beside another, rings on others; in boxes wide and narrow, at their
-  // first view, at full size, fitted, and with rows at half height.
+  // a red one (a few or many), a broken rule's two counts beside one node
+  // and "differs" beside another, rings on others, and on every other tree
+  // its empty leaves drawn; in boxes wide and narrow, at their first view,
+  // at full size, fitted, and with rows at half height.
   let seed = 7;
   const next = (n) => {
     seed = (seed * 1103515245 + 12345) % 2147483648;
@@ -295,7 +296,9 @@ test('the words on a drawing cover no node, no mark, no other word, and stay ins
           const where = `${n} keys, trial ${trial}, ${width} by ${height} at ${JSON.stringify(zoom)}`;
           const screen = model.screenOf(place, zoom);
           const size = model.extent(place, zoom);
-          const { labels, width: wide, height: tall } = model.placeLabels(tree, screen, marks, zoom, size);
+          // With the empty leaves drawn, as small squares, on every other tree.
+          const leaves = trial % 2 === 1;
+          const { labels, width: wide, height: tall } = model.placeLabels(tree, screen, marks, zoom, size, leaves);
           assert.ok(tall >= size.height && wide >= size.width, where);
           // Every count and note is written; an R–R may be left out.
           const counts = labels.filter((label) => label.kind === 'mark-label').map((label) => label.text);
@@ -304,7 +307,7 @@ test('the words on a drawing cover no node, no mark, no other word, and stay ins
           // Every R–R of a few red pairs is written; of many, only near their edges.
           const pairs = labels.filter((label) => label.kind === 'edge-label').length;
           assert.ok(redRed.length <= 12 ? pairs === redRed.length : pairs <= redRed.length, where);
-          const squares = marks.absent.map((mark) => {
+          const squares = [...marks.absent, ...(leaves ? model.emptyLeavesOf(tree) : [])].map((mark) => {
             const at = model.absentAt(screen.get(mark.id), mark.left, zoom);
             return { x: at.x - 5, y: at.y - 5, width: 10, height: 10 };
           });
@@ -494,7 +497,7 @@ test('check\'s findings become marks on the nodes and edges it names', () => {
     assert.deepEqual(byId(marks.edges), edges, `${name}: edges`);
     assert.deepEqual(marks.absent.map((mark) => [mark.name, mark.id, mark.left, mark.text]), absent,
       `${name}: absent children`);
-    assert.equal(said.includes('every red-black rule holding'), name === 'every rule holds' ||
+    assert.equal(said.includes('Every red-black rule holds'), name === 'every rule holds' ||
       name === 'black counts that agree', name);
     // The legend names every mark drawn, each in words, and no other.
     const drawnNames = new Set([...marks.nodes.values(), ...marks.edges.values()].flat()
@@ -521,6 +524,14 @@ test('an absent child is drawn below its parent, on its side; marks lie beside a
   // A line from (0, 0) down to (0, 10), moved 3 to its side.
   assert.deepEqual(model.besideLine({ x: 0, y: 0 }, { x: 0, y: 10 }, 3), { x1: -3, y1: 0, x2: -3, y2: 10 });
   assert.deepEqual(model.besideLine({ x: 0, y: 0 }, { x: 8, y: 6 }, 5), { x1: -3, y1: 4, x2: 5, y2: 10 });
+});
+
+test('the empty leaves: every absent child, one more than the nodes, none in an empty tree', () => {
+  assert.deepEqual(model.emptyLeavesOf(treeOf(THREE)), [
+    { id: 1, left: true }, { id: 1, left: false }, { id: 2, left: true }, { id: 2, left: false }]);
+  assert.deepEqual(model.emptyLeavesOf(treeOf(LEFT_PATH)), [
+    { id: 2, left: true }, { id: 2, left: false }, { id: 1, left: false }, { id: 0, left: false }]);
+  assert.deepEqual(model.emptyLeavesOf([]), []);
 });
 
 test('find: a key as typed, and the node with it nearest the root', () => {

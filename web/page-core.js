@@ -8,6 +8,7 @@
 //   page-learning.js  predict and try: the quiz's and the try's panels
 //   page-234.js       the 2-3-4 tree beside each drawing, and its switch
 //   page-address.js   the address: run in slices, written back, mended
+//   page-export.js    the Export buttons, the empty leaves, the Worksheet form
 //   page-exercise.js  exercises: the panel, the instance, its grade, and the
 //                     record kept in the browser's storage
 //   page.js           the wiring, and the start
@@ -168,6 +169,9 @@
     const abandon = module.cwrap('rb_abandon', 'number', []);
     const reset = module.cwrap('rb_reset', null, []);
     const commands = module.cwrap('rb_commands', 'number', []);
+    const exported = module.cwrap('rb_export', 'number', ['string']);
+    const worksheet = module.cwrap('rb_worksheet', 'number',
+      ['string', 'number', 'string', 'string', 'number']);
     const cases = module.cwrap('rb_exercise_cases', 'number', []);
     const progress = module.cwrap('rb_progress', 'number', []);
     const loadProgress = module.cwrap('rb_load_progress', 'number', ['number', 'number']);
@@ -220,6 +224,16 @@
       },
       abandon() {
         return model.readAnswer(decode(abandon()));
+      },
+      // The file the shell's export writes for `words` ("svg nil steps"):
+      // {text} or {error}.
+      exportFile(words) {
+        return decode(exported(words));
+      },
+      // The sheet and key `red-black-shell --worksheet` writes:
+      // {sheet, answers, names} or {error}.
+      worksheet({ seed, count, tree, kinds, latex }) {
+        return decode(worksheet(seed, count, tree, kinds, latex ? 1 : 0));
       },
       reset,
     };

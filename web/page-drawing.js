@@ -83,7 +83,7 @@
     if (shift > 0) for (const at of screen.values()) at.x += shift;
     // The words on the drawing, placed clear of each other and of the
     // nodes; those that found no room stand in rows below the tree.
-    const words = model.placeLabels(tree, screen, marks, view.zoom, { width, height: extent.height });
+    const words = model.placeLabels(tree, screen, marks, view.zoom, { width, height: extent.height }, state.nil);
     const size = { width: words.width, height: words.height };
     const scroll = aim ? aim(view, screen, size, tree) : { left: box.scrollLeft, top: box.scrollTop };
     const near = tree.length > BUILD_ALL_LIMIT ? nearView(view, size, scroll) : null;
@@ -116,6 +116,7 @@
       nodes.append(drawnNode.element);
       nodeOf.set(node.id, drawnNode);
     }
+    if (state.nil) drawEmptyLeaves(view, tree, screen, inside, edgeMarks, labels);
     for (const mark of marks.absent) drawAbsent(view, mark, screen, edgeMarks, labels);
     for (const label of words.labels) drawLabel(label, labels);
     if (picks) makePickable(view, tree, nodeOf);
@@ -268,6 +269,21 @@
       }
       return svg('circle', { class: `ring ${name}`, r: at });
     });
+  }
+
+  // With the empty leaves switched on (the shell's export ... nil): each
+  // absent child of a node built, a small black square below it on its side.
+  function drawEmptyLeaves(view, tree, screen, inside, edgeMarks, labels) {
+    for (const leaf of model.emptyLeavesOf(tree)) {
+      const parent = screen.get(leaf.id);
+      if (!parent || !inside(parent)) continue;
+      const { x, y } = model.absentAt(parent, leaf.left, view.zoom);
+      edgeMarks.append(svg('line', { class: 'edge nil-edge', x1: parent.x, y1: parent.y, x2: x, y2: y }));
+      labels.append(svg('rect', {
+        class: 'nil', 'data-parent': leaf.id, 'data-side': leaf.left ? 'left' : 'right',
+        x: x - 4, y: y - 4, width: 8, height: 8,
+      }));
+    }
   }
 
   // An absent child that check names: a short line down to a small square

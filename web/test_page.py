@@ -1070,7 +1070,8 @@ class CheckMarksTest(PageCase):
           const width = +svg.getAttribute('width'), height = +svg.getAttribute('height');
           const labels = [...svg.querySelectorAll('text.mark-label, text.edge-label')]
             .map((text) => [text.textContent, text.getBBox()]);
-          const circles = [], boxes = [...svg.querySelectorAll('rect.absent')].map((r) => ['a square', r.getBBox()]);
+          const circles = [], boxes = [...svg.querySelectorAll('rect.absent, rect.nil')]
+            .map((r) => ['a square', r.getBBox()]);
           for (const node of svg.querySelectorAll('.nodes > [data-key]')) {
             const [x, y] = node.tagName === 'circle' ? [+node.getAttribute('cx'), +node.getAttribute('cy')]
               : node.getAttribute('transform').match(/[-\\d.]+/g).map(Number);
@@ -1105,9 +1106,9 @@ class CheckMarksTest(PageCase):
     def test_the_words_on_a_drawing_stand_clear(self):
         # Check's counts and R–R, a broken rule's counts beside its node at
         # step 59 of both trees' insertion, and "differs" after a try's
-        # done, on a laptop's window and a phone's screen, and a bigger tree
-        # after check: none overlaps another, a node or a mark, or is cut
-        # by the drawing's edge.
+        # done, on a laptop's window and a phone's screen, a bigger tree
+        # after check, and the empty leaves drawn: none overlaps another, a
+        # node, a mark or a square, or is cut by the drawing's edge.
         both = ['tree both', 'insert 1 2 3 6 7 5 4', 'check']
         cases = [
             ('check on both', both, None, {'variant-drawing': [
@@ -1118,6 +1119,9 @@ class CheckMarksTest(PageCase):
              {'variant-drawing': ['differs'], 'compare-drawing': ['differs']}),
             ('a bigger tree', ['random 40 5', 'remove 1..200', 'random 30 9', 'check'], None,
              {'variant-drawing': ['fewest: 3 black', 'most: 5 black']}),
+            # With the empty leaves drawn, a small square at each.
+            ('the empty leaves drawn', ['random 15 29', 'check'], 'leaves', {'variant-drawing': [
+                'R\u2013R', 'fewest: 3 black', 'most: 4 black']}),
         ]
         screens = {'a laptop': lambda: start_browser(self.addCleanup, 1366, 768),
                    'a phone': lambda: phone_screen(self.addCleanup)}
@@ -1126,7 +1130,10 @@ class CheckMarksTest(PageCase):
             for name, lines, step, labels in cases:
                 with self.subTest(screen=screen, case=name):
                     open_page(browser, address(lines))
-                    if step is not None:
+                    if step == 'leaves':
+                        browser.execute_script("document.getElementById('nil-switch').click()")
+                        self.assertGreater(len(browser.find_elements(By.CSS_SELECTOR, '#variant-drawing rect.nil')), 0)
+                    elif step is not None:
                         browser.execute_script("treePage.showStep(arguments[0], false)", step)
                     WebDriverWait(browser, 5).until_not(
                         lambda b: b.execute_script("return document.querySelector('.drawing[data-moving]')"))
@@ -1287,10 +1294,10 @@ class ComparisonTest(PageCase):
         self.assertEqual(self.browser.execute_script(
             "return document.querySelectorAll('#textbook-drawing [data-marks~=red-red]').length"), 0)
         self.assertIn('1 red node(s) with a red child', self.text('variant-check'))
-        self.assertIn('every red-black rule holding', self.text('textbook-check'))
+        self.assertEqual(self.text('textbook-check'), 'Check: Every red-black rule holds.')
         status = self.text('status')
         self.assertIn('Check of the variant: 1 red node(s)', status)
-        self.assertIn('Check of the textbook tree: Check found every red-black rule holding', status)
+        self.assertIn('Check of the textbook tree: Every red-black rule holds.', status)
         for tree in ('variant', 'textbook'):
             self.assertRegex(self.text(f'{tree}-summary'), f'^Drawn: the {tree}( tree)? as it stands, 7 keys, height 3')
         # Find rings the key in both, and says where it is in each.
@@ -2325,6 +2332,171 @@ class AccessibilityTest(PageCase):
             'features': [{'name': 'prefers-color-scheme', 'value': 'dark'}]})
         self.addCleanup(self.browser.execute_cdp_cmd, 'Emulation.setEmulatedMedia', {'features': []})
         self.assertEqual([light(c) for c in colours()], [False, True, False])
+
+
+def native_files(lines, arguments=()):
+    """The files the native shell writes for the lines and arguments, in a
+    scratch folder, by name, as bytes."""
+    folder = tempfile.mkdtemp(prefix='rb-native-')
+    try:
+        script = ''.join(line + '\n' for line in lines)
+        subprocess.run([SHELL, '-q', *arguments], input=script.encode(), cwd=folder,
+                       capture_output=True, check=True)
+        files = {}
+        for name in os.listdir(folder):
+            with open(os.path.join(folder, name), 'rb') as file:
+                files[name] = file.read()
+        return files
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+class ExportTest(PageCase):
+    """The Export buttons, the empty-leaves switch and the Worksheet form,
+    their downloads read back from the disk and set against the files the
+    native shell writes."""
+
+    def setUp(self):
+        self.downloads = tempfile.mkdtemp(prefix='rb-downloads-')
+        self.addCleanup(shutil.rmtree, self.downloads, ignore_errors=True)
+        self.browser.execute_cdp_cmd('Browser.setDownloadBehavior',
+                                     {'behavior': 'allow', 'downloadPath': self.downloads})
+        self.addCleanup(self.browser.execute_cdp_cmd, 'Browser.setDownloadBehavior',
+                        {'behavior': 'default'})
+
+    def downloaded(self, name, timeout=30):
+        """The bytes of the file saved as `name`, once it is whole."""
+        path = os.path.join(self.downloads, name)
+        WebDriverWait(self.browser, timeout).until(
+            lambda _: os.path.exists(path) and not any(
+                entry.endswith('.crdownload') for entry in os.listdir(self.downloads)),
+            f'{name} was not saved')
+        with open(path, 'rb') as file:
+            return file.read()
+
+    def click(self, selector):
+        self.browser.find_element(By.CSS_SELECTOR, selector).click()
+
+    def set_box(self, element_id, on):
+        box = self.browser.find_element(By.ID, element_id)
+        if box.is_selected() != on:
+            box.click()
+
+    def test_each_button_saves_what_the_shell_s_export_writes(self):
+        lines = ['tree both', 'insert 1 2 3 6 7 5 4', 'remove 2']
+        self.open(lines)
+        cases = [  # (nil, steps, format, the name saved, the shell's words)
+            (False, False, 'text', 'tree.txt', 'text'),
+            (True, False, 'text', 'tree.txt', 'text'),  # print's picture has no leaves
+            (True, False, 'svg', 'tree.svg', 'svg nil'),
+            (False, True, 'dot', 'tree-steps.dot', 'dot steps'),
+            (True, True, 'tikz', 'tree-steps.tex', 'tikz nil steps'),
+        ]
+        exports = [f'export {words.split()[0]} f{i} {" ".join(words.split()[1:])}'
+                   for i, (_, _, _, _, words) in enumerate(cases)]
+        written = native_files(lines + exports)
+        for i, (nil, steps, format, name, _) in enumerate(cases):
+            with self.subTest(format=format, nil=nil, steps=steps):
+                self.set_box('nil-switch', nil)
+                self.set_box('export-steps', steps)
+                self.click(f'#export-buttons [data-format="{format}"]')
+                self.assertEqual(self.downloaded(name), written[f'f{i}'])
+                self.assertEqual(self.text('export-said'), f'Saved {name}.')
+                os.remove(os.path.join(self.downloads, name))
+
+    def test_png_is_the_svg_drawn_at_twice_its_size(self):
+        self.open(['insert 41 38 31 12 19 8'])
+        self.set_box('nil-switch', False)
+        self.set_box('export-steps', False)
+        self.click('#export-buttons [data-format="png"]')
+        png = self.downloaded('tree.png')
+        self.assertEqual(png[:8], b'\x89PNG\r\n\x1a\n')
+        width, height = int.from_bytes(png[16:20], 'big'), int.from_bytes(png[20:24], 'big')
+        svg = native_files(['insert 41 38 31 12 19 8', 'export svg t.svg'])['t.svg'].decode()
+        size = re.search(r'<svg [^>]*width="([\d.]+)" height="([\d.]+)"', svg)
+        self.assertEqual((width, height), (round(2 * float(size.group(1))),
+                                           round(2 * float(size.group(2)))))
+
+    def test_nothing_to_save_is_said_and_nothing_saved(self):
+        self.open(['insert 1', 'undo'])
+        self.set_box('export-steps', False)
+        self.click('#export-buttons [data-format="svg"]')
+        self.assertEqual(self.text('export-said'), 'export: the tree is empty; nothing to draw')
+        self.set_box('export-steps', True)
+        self.click('#export-buttons [data-format="svg"]')
+        self.assertIn('the last change, "undo", took no steps', self.text('export-said'))
+        self.assertEqual(os.listdir(self.downloads), [])
+
+    def test_the_switch_draws_the_empty_leaves(self):
+        self.open(['tree both', 'insert 41 38 31 12 19 8'])
+        self.set_box('nil-switch', True)
+        for tree in ('variant', 'textbook'):
+            leaves = self.browser.execute_script(
+                "return [...document.querySelectorAll('#' + arguments[0] + ' rect.nil')].length",
+                f'{tree}-drawing')
+            self.assertEqual(leaves, 7, tree)
+        self.set_box('nil-switch', False)
+        self.assertEqual(self.browser.execute_script(
+            "return document.querySelectorAll('rect.nil').length"), 0)
+
+    def test_a_worksheet_saved_is_the_shell_s(self):
+        self.open([])
+        for seed, tree, kinds, format in [('12', 'variant', ['cases', 'remove'], 'html'),
+                                          ('7', 'textbook', [], 'latex')]:
+            with self.subTest(seed=seed, format=format):
+                seed_field = self.browser.find_element(By.ID, 'worksheet-seed')
+                seed_field.clear()
+                seed_field.send_keys(seed)
+                count = self.browser.find_element(By.ID, 'worksheet-count')
+                count.clear()
+                count.send_keys('5')
+                self.browser.execute_script(
+                    "document.getElementById('worksheet-tree').value = arguments[0];"
+                    "document.getElementById('worksheet-format').value = arguments[1];"
+                    "for (const box of document.querySelectorAll('#worksheet-kinds input'))"
+                    "  box.checked = arguments[2].includes(box.value);", tree, format, kinds)
+                self.click('#worksheet-form button[type="submit"]')
+                extension = 'tex' if format == 'latex' else 'html'
+                arguments = ['--worksheet', seed, '--count', '5', '--tree', tree, '--output', 'w',
+                             '--format', format]
+                # The page names the kinds in the form's order.
+                in_order = [k for k in ('insert', 'remove', 'cases', 'repair') if k in kinds]
+                arguments += ['--kinds', ','.join(in_order)] if kinds else []
+                written = native_files([], arguments)
+                self.assertEqual(self.downloaded(f'worksheet-{seed}.{extension}'),
+                                 written[f'w.{extension}'])
+                self.assertEqual(self.downloaded(f'worksheet-{seed}-answers.{extension}'),
+                                 written[f'w-answers.{extension}'])
+
+    def test_each_exercise_fits_on_a_page_of_a4_and_of_letter(self):
+        """Printed within margins of 15 mm, on the narrower page (A4, 180 mm
+        wide) and the shorter (Letter, 249.4 mm high), no exercise is taller
+        than a page, so none is split."""
+        written = native_files([], ['--worksheet', '3', '--count', '12', '--output', 'w'])
+        folder = tempfile.mkdtemp(prefix='rb-sheet-')
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        for name in ('w.html', 'w-answers.html'):
+            with open(os.path.join(folder, name), 'wb') as file:
+                file.write(written[name])
+        mm = 96 / 25.4
+        self.browser.execute_cdp_cmd('Emulation.setEmulatedMedia', {'media': 'print'})
+        self.addCleanup(self.browser.execute_cdp_cmd, 'Emulation.setEmulatedMedia', {'media': ''})
+        self.browser.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+            'width': round(180 * mm), 'height': round(249.4 * mm), 'deviceScaleFactor': 1,
+            'mobile': False})
+        self.addCleanup(self.browser.execute_cdp_cmd, 'Emulation.clearDeviceMetricsOverride', {})
+        for name in ('w.html', 'w-answers.html'):
+            self.browser.get('file://' + urllib.parse.quote(os.path.join(folder, name)))
+            heights = self.browser.execute_script(
+                "return [...document.querySelectorAll('section.exercise')].map((s) => {"
+                "  const style = getComputedStyle(s);"
+                "  return [s.getBoundingClientRect().height, style.breakInside];});")
+            self.assertEqual(len(heights), 12)
+            for height, breaking in heights:
+                self.assertEqual(breaking, 'avoid')
+                self.assertLessEqual(height, 249.4 * mm)
+            self.assertLessEqual(*self.browser.execute_script(
+                'return [document.documentElement.scrollWidth, window.innerWidth]'))
 
 
 if __name__ == '__main__':

@@ -292,8 +292,10 @@ bool read_help(Words& words, Command& command, std::string& error)
         command.topic = HelpTopic::attempt;
     } else if (word == "exercise") {
         command.topic = HelpTopic::exercise;
+    } else if (word == "export") {
+        command.topic = HelpTopic::exporting;
     } else if (!word.empty()) {
-        error = "help takes predict, try, exercise or nothing, found " + quoted(word);
+        error = "help takes predict, try, exercise, export or nothing, found " + quoted(word);
         return false;
     }
     return no_more_words(words, command, error);
@@ -430,6 +432,94 @@ bool read_progress(Words& words, Command& command, std::string& error)
     return no_more_words(words, command, error);
 }
 
+constexpr std::array<ExportFormat, 4> FORMATS{ExportFormat::text, ExportFormat::svg,
+                                              ExportFormat::dot, ExportFormat::tikz};
+
+bool read_format(std::string_view word, ExportRequest& request, std::string& error)
+{
+    for (const ExportFormat format : FORMATS) {
+        if (word == format_name(format)) {
+            request.format = format;
+            return true;
+        }
+    }
+    error = word.empty() ? std::string("export needs a format, text, svg, dot or tikz, and a file, "
+                                       "such as export svg tree.svg")
+                         : "export takes text, svg, dot or tikz, found " + quoted(word);
+    return false;
+}
+
+// A file name for each format, as the messages suggest one.
+std::string_view example_file(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::svg:
+        return "tree.svg";
+    case ExportFormat::dot:
+        return "tree.dot";
+    case ExportFormat::tikz:
+        return "tree.tex";
+    case ExportFormat::text:
+        break;
+    }
+    return "tree.txt";
+}
+
+// `word`, one of the words after the file, said at most once.
+bool read_export_word(std::string_view word, bool& said, std::string& error)
+{
+    if (said) {
+        error = "export takes " + quoted(word) + " once, found it twice";
+        return false;
+    }
+    said = true;
+    return true;
+}
+
+// nil, steps and, with a file, --force, in any order, each at most once.
+bool read_export_words(Words& words, ExportRequest& request, bool* force, std::string& error)
+{
+    for (std::string_view word = words.next(); !word.empty(); word = words.next()) {
+        bool* said = word == "nil"                           ? &request.nil
+                     : word == "steps"                       ? &request.steps
+                     : word == "--force" && force != nullptr ? force
+                                                             : nullptr;
+        if (said == nullptr) {
+            error = "export takes nil, steps" +
+                    std::string(force != nullptr ? " and --force" : "") + " after the " +
+                    (force != nullptr ? "file" : "format") + ", found " + quoted(word);
+            return false;
+        }
+        if (!read_export_word(word, *said, error)) {
+            return false;
+        }
+    }
+    if (request.nil && request.format == ExportFormat::text) {
+        error = "export text writes the picture print draws, which has no empty leaves: nil "
+                "works with svg, dot and tikz";
+        return false;
+    }
+    return true;
+}
+
+// export FORMAT FILE [nil] [steps] [--force]: the file is one word, of any
+// bytes but blanks and #.
+bool read_export(Words& words, Command& command, std::string& error)
+{
+    if (!read_format(words.next(), command.exported, error)) {
+        return false;
+    }
+    const std::string_view file = words.next();
+    if (file.empty()) {
+        const std::string format(format_name(command.exported.format));
+        error = "export " + format + " needs a file to write, such as export " + format + " " +
+                std::string(example_file(command.exported.format));
+        return false;
+    }
+    command.file.assign(file);
+    return read_export_words(words, command.exported, &command.force, error);
+}
+
 // The words after the command's name, as the command takes them.
 bool read_words(Takes takes, Words& words, Command& command, std::string& error)
 {
@@ -458,6 +548,8 @@ bool read_words(Takes takes, Words& words, Command& command, std::string& error)
         return read_exercise(words, command, error);
     case Takes::reset_or_not:
         return read_progress(words, command, error);
+    case Takes::export_words:
+        return read_export(words, command, error);
     }
     return false;
 }
@@ -501,6 +593,9 @@ bool read_command(std::string_view line, Command& command, std::string& error)
     command.quiz = false;
     command.case_word.clear();
     command.reset = false;
+    command.exported = {};
+    command.file.clear();
+    command.force = false;
 
     Words words(line);
     const std::string_view name = words.next();
@@ -514,6 +609,29 @@ bool read_command(std::string_view line, Command& command, std::string& error)
     }
     command.verb = known->verb;
     return read_words(known->takes, words, command, error);
+}
+
+bool read_export_request(std::string_view line, ExportRequest& request, std::string& error)
+{
+    request = {};
+    Words words(line);
+    return read_format(words.next(), request, error) &&
+           read_export_words(words, request, nullptr, error);
+}
+
+std::string_view format_name(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::svg:
+        return "svg";
+    case ExportFormat::dot:
+        return "dot";
+    case ExportFormat::tikz:
+        return "tikz";
+    case ExportFormat::text:
+        break;
+    }
+    return "text";
 }
 
 const CommandSpec& spec_of(Verb verb) { return COMMANDS.at(static_cast<std::size_t>(verb) - 1); }

@@ -26,9 +26,10 @@ enum class Takes {
     tree_choice,   // tree variant|textbook|both
     view_choice,   // view rb|234|both
     count_seed,    // random N [SEED]
-    topic,         // help [predict|try|exercise]
+    topic,         // help [predict|try|exercise|export]
     exercise,      // exercise predict|try insert|remove [CASE] [seed S]
     reset_or_not,  // progress [reset]
+    export_words,  // export FORMAT FILE [nil] [steps] [--force]
 };
 
 // Where, besides at the prompt, a command may run. Those that run during a

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <utility>
 
+#include "Removal.h"
 #include "commands/words.h"
 #include "core/shell_limits.h"
 #include "show/trace.h"
@@ -431,7 +432,11 @@ Quiz::Quiz(TreeKind algorithm, const StepLog& log)
 {
     texts.reserve(log.steps().size());
     for (const StepRecord& step : log.steps()) {
-        std::string line = trace_line(step);
+        // The tree's own line for a key no node holds comes with the step
+        // that finds it absent, as in the trace, not after the score.
+        std::string line =
+            step.kind == Kind::absent ? std::string(ABSENT_KEY_MESSAGE) + "\n" : std::string();
+        line += trace_line(step);
         line.pop_back();
         texts.push_back(std::move(line));
     }

@@ -18,9 +18,9 @@ namespace rbshell {
 struct Move {
     enum class Kind { rotate_left, rotate_right, colour };
     Kind kind = Kind::colour;
-    std::int32_t key = 0;  // the node's key
-    bool red = false;      // colour: the colour it is made
-    std::size_t node = 0;  // which node, where equal keys would not tell (0: by key)
+    std::int32_t key = 0; // the node's key
+    bool red = false;     // colour: the colour it is made
+    std::size_t node = 0; // which node, where equal keys would not tell (0: by key)
 };
 
 // The same move at the same node.

@@ -11,8 +11,8 @@
 #include "commands/command.h"
 #include "commands/words.h"
 #include "core/shell_limits.h"
-#include "core/tree_copy.h"
 #include "core/step_record.h"
+#include "core/tree_copy.h"
 #include "learn/rule_watch.h"
 #include "show/trace.h"
 
@@ -212,14 +212,14 @@ template <typename Tree> void Workbench<Tree>::read_moves(const Step& step, Writ
         const auto first = std::find(coloured.begin(), coloured.end(), node);
         const auto times = std::count(coloured.begin(), coloured.end(), node);
         if (first == coloured.begin() + static_cast<std::ptrdiff_t>(i) && times % 2 == 1) {
-            keep_move({Move::Kind::colour, node->get_key(), node->get_color() == RED,
-                       node_id(node)});
+            keep_move(
+                {Move::Kind::colour, node->get_key(), node->get_color() == RED, node_id(node)});
         }
     }
     if (step.kind == Kind::rotated_left || step.kind == Kind::rotated_right) {
-        keep_move({step.kind == Kind::rotated_left ? Move::Kind::rotate_left
-                                                   : Move::Kind::rotate_right,
-                   step.node->get_key(), false, node_id(step.node)});
+        keep_move(
+            {step.kind == Kind::rotated_left ? Move::Kind::rotate_left : Move::Kind::rotate_right,
+             step.node->get_key(), false, node_id(step.node)});
     }
 }
 

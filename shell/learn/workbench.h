@@ -111,7 +111,7 @@ private:
     TreeShape theirs;                    // the tree the algorithm makes
     std::vector<StepRecord> their_steps; // its steps, up to MAX_TRACED_STEPS
     std::size_t steps_not_kept = 0;
-    std::vector<Move> their_moves;        // the algorithm's moves, up to 2 * MAX_MOVES
+    std::vector<Move> their_moves; // the algorithm's moves, up to 2 * MAX_MOVES
     bool their_moves_cut = false;
     std::unique_ptr<TreeShape> textbooks; // a variant's try: the textbook's repair's tree
     std::vector<Made> moves;

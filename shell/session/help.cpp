@@ -7,6 +7,7 @@
 #include "commands/table.h"
 #include "core/shell_limits.h"
 #include "exercise/exercise_text.h"
+#include "export/export.h"
 #include "learn/quiz_driver.h"
 #include "learn/try_driver.h"
 #include "show/shown_trees.h"
@@ -39,6 +40,9 @@ std::string help_text(HelpTopic topic)
     }
     if (topic == HelpTopic::attempt) {
         return TryDriver::help();
+    }
+    if (topic == HelpTopic::exporting) {
+        return export_help();
     }
     if (topic == HelpTopic::exercise) {
         return exercise_help();

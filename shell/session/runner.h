@@ -23,6 +23,8 @@
 #include "core/which_tree.h"
 #include "exercise/instance.h"
 #include "exercise/progress.h"
+#include "export/document.h"
+#include "export/kept_steps.h"
 #include "learn/quiz_driver.h"
 #include "learn/rule_watch.h"
 #include "learn/try_driver.h"
@@ -84,9 +86,15 @@ public:
     void undo(const Command& command);
     void redo(const Command& command);
     void clear(const Command& command);
+    void export_file(const Command& command);
     void help(const Command& command);
     void quit(const Command& command);
 
+    // Export (session/exporting.cpp): the file `request` asks for, of the
+    // trees shown or the steps of the last change, into `text`; false with
+    // the message in `error`. The same for the shell's export and the page.
+    bool export_text(const ExportRequest& request, std::size_t width, std::string& text,
+                     std::string& error);
     // Exercises (session/exercise.cpp): an instance of a case on a fresh
     // tree, its quiz or try run as typed lines would run it, graded once it
     // is over; and the record of the grades.
@@ -194,6 +202,13 @@ private:
     bool stopping = false;         // the line is being stopped
 
     std::array<RuleWatch, 2> rules; // over each traced tree's steps
+    std::string tried_line;         // done: the try's command, as the steps kept name it
+
+    // The steps of the last command that changed the trees, for export.
+    KeptSteps kept;
+    // The command running as the steps kept name it.
+    std::string_view change_line() const;
+    bool export_document(const ExportRequest& request, Document& document, std::string& error);
 
     std::optional<Instance> instance; // the last exercise's, while the session has it
     bool instance_going = false;      // its quiz or try waits for the learner

@@ -49,4 +49,9 @@ TreeShape Session::shape(TreeKind which) const { return shape_of(root(which)); }
 const Progress& Session::progress() const { return impl->record; }
 Progress& Session::progress() { return impl->record; }
 
+bool Session::exported(const ExportRequest& request, std::string& text, std::string& error)
+{
+    return impl->export_text(request, impl->options.width, text, error);
+}
+
 } // namespace rbshell

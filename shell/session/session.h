@@ -148,6 +148,12 @@ public:
     // A tree as it stands, in plain form.
     TreeShape shape(TreeKind which = TreeKind::variant) const;
 
+    // The file `export` would write for `request` (see `help export`), of
+    // the trees shown or the steps of the last change, for a front end that
+    // saves it itself; false with a one-line message in `error`.
+    // The steps are made when first asked for, by running the last change
+    // again on copies of the trees (export/kept_steps.h).
+    bool exported(const ExportRequest& request, std::string& text, std::string& error);
     // The record of exercises: each case's attempts and grades. A front end
     // puts in the record it kept, and keeps it again once a line changed
     // it (Result::exercise.recorded), saying so with Progress::kept().

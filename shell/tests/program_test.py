@@ -556,15 +556,15 @@ class Program(unittest.TestCase):
         quiz = run("-q", stdin=b"insert 2 1 3\npredict on\nremove 9\nabsent")
         self.assertEqual((quiz.returncode, quiz.stderr), (0, b""))
         self.assertTrue(quiz.stdout.decode().endswith(
-            "answer: absent\nright\n  no node holds 9; the search path's passes still run\n"
+            "answer: absent\nright\nNode does not exist in the tree\n"
+            "  no node holds 9; the search path's passes still run\n"
             "pass 1 of 2 from 3: does it change anything?\n"
             "  1 yes: it recolours or rotates\n  2 no: it changes nothing\n"
             "answer 1 to 2, or yes, no\n"
             "the input ended: the quiz stops; the rest of the steps, and the score of what was "
             "answered\n"
             "  pass 1 of 2 from 3: changes nothing\n  pass 2 of 2 from 2: changes nothing\n"
-            "score: 1 of 1 right; 2 questions not answered\n"
-            "Node does not exist in the tree\n"), quiz.stdout)
+            "score: 1 of 1 right; 2 questions not answered\n"), quiz.stdout)
         attempt = run("-q", stdin=b"insert 5 3\ntry insert 4\nrotate left 3\n")
         self.assertEqual((attempt.returncode, attempt.stderr), (0, b""))
         self.assertTrue(attempt.stdout.endswith(

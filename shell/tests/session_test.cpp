@@ -676,7 +676,7 @@ TEST(Commands, HelpFitsOneScreen)
     for (const char* word :
          {"insert", "remove", "print", "report", "check", "steps", "predict on|off",
           "try insert K, try remove K", "tree variant|textbook|both", "random", "undo", "clear",
-          "help [predict|try|exercise]", "exercise", "next, answer, progress [reset]", "quit"}) {
+          "help [TOPIC]", "export F FILE", "exercise", "next, answer, progress [reset]", "quit"}) {
         EXPECT_NE(help.find(word, commands), std::string::npos) << word;
     }
     std::istringstream lines(help);

@@ -11,10 +11,10 @@
 
 #include "WriteLog.h"
 #include "core/shape.h"
+#include "core/tree_copy.h"
 #include "learn/verdict.h"
 #include "learn/workbench.h"
 #include "learn_support.h"
-#include "core/tree_copy.h"
 
 namespace {
 
@@ -165,11 +165,10 @@ TEST_P(Repairs, TheAlgorithmsOwnMovesAreRight)
     const auto [output, tree] = c.textbook ? repair<Textbook>(c, "done") : repair<RB>(c, "done");
     const std::string name = c.textbook ? "the textbook tree" : "the variant's tree";
     const std::string repair = c.textbook ? "the textbook's repair" : "the variant's repair";
-    const std::string moves =
-        c.moves_said != "move for move" ? c.moves_said
-        : c.moves.empty()               ? repair + " makes no move, and you made none"
-                                        : "your " + std::to_string(c.moves.size()) + " moves follow " +
-                                repair + ", move for move";
+    const std::string moves = c.moves_said != "move for move" ? c.moves_said
+                              : c.moves.empty() ? repair + " makes no move, and you made none"
+                                                : "your " + std::to_string(c.moves.size()) +
+                                                      " moves follow " + repair + ", move for move";
     EXPECT_EQ(output, "right: the same shape and colours as " + name + "\n" + moves +
                           "\ngoing on from " + name + "\n");
     EXPECT_EQ(tree, c.textbook ? made_by_algorithm<Textbook>(c.keys, c.removed, c.inserting, c.key)

@@ -438,6 +438,24 @@ std::string_view awaiting_name(rbshell::Awaiting what)
 }
 
 // The question or the try waiting, if any.
+// The nodes to mark where a question or a try waits, by their places in
+// key order in the tree it stands on: [{"kind":"asked"|"extra-black"|
+// "extra-black-left"|"extra-black-right","place":3}].
+void write_marks(Json& json, const std::vector<rbshell::PictureMark>& marks)
+{
+    using Kind = rbshell::PictureMark::Kind;
+    json.key("marks").begin_array();
+    for (const rbshell::PictureMark& mark : marks) {
+        const char* kind = mark.kind == Kind::asked              ? "asked"
+                           : mark.kind == Kind::extra_black      ? "extra-black"
+                           : mark.kind == Kind::extra_black_left ? "extra-black-left"
+                                                                 : "extra-black-right";
+        json.begin_object().key("kind").string(kind).key("place").number(mark.position);
+        json.end_object();
+    }
+    json.end_array();
+}
+
 void write_waiting(Json& json, const rbshell::Waiting& waiting)
 {
     json.key("waiting");
@@ -461,6 +479,7 @@ void write_waiting(Json& json, const rbshell::Waiting& waiting)
         json.key("operation").string(waiting.operation);
         json.key("moves").number(static_cast<long long>(waiting.moves));
     }
+    write_marks(json, waiting.marks);
     json.end_object();
 }
 

@@ -483,7 +483,7 @@
     const rings = [];
     let out = r + 4;
     for (const name of names) {
-      if (name === 'touched' || name === 'chosen') {
+      if (name === 'touched' || name === 'chosen' || name === 'asked' || name === 'extra-black') {
         rings.push({ name, size: out, reach: out });
       } else if (name === 'found') {
         rings.push({ name, size: out, reach: out }, { name, size: out + 4, reach: out + 4 });
@@ -930,6 +930,25 @@
     return step.broken.map((rule) => rule.witness);
   }
 
+  // What a question waiting, or a try as it starts, is about (`marks`, by
+  // the nodes' places in key order in `tree`): the node a question names,
+  // and where the textbook tree's extra black sits, on a node or on the
+  // empty place beside one.
+  function waitingMarks(tree, marks) {
+    const out = noMarks();
+    for (const mark of marks || []) {
+      const node = tree[mark.place];
+      if (!node) continue;
+      if (mark.kind === 'asked' || mark.kind === 'extra-black') {
+        addMark(out.nodes, node.id, mark.kind);
+      } else {
+        out.absent.push({ id: node.id, left: mark.kind === 'extra-black-left', name: 'extra-black',
+          text: 'extra black' });
+      }
+    }
+    return out;
+  }
+
   function foundMarks(id) {
     const marks = noMarks();
     addMark(marks.nodes, id, 'found');
@@ -985,6 +1004,8 @@
       'to an absent child with the fewest black nodes.'],
     ['path-most', 'Dashed line beside the edges, to a small square "most": one with the most.'],
     ['chosen', 'Thick ring: the node chosen for its moves, which stand above the drawing.'],
+    ['asked', 'Long dashes: the node asked about.'],
+    ['extra-black', 'Thick ring or filled square: the extra black.'],
     ['differs', 'Triangle, written "differs" beside it: the first node, level by level from the ' +
       'root, that is not in the same place with the same colour in your tree and the ' +
       'algorithm\'s (said in words under Repair it yourself).'],
@@ -1335,7 +1356,7 @@
     screenOf, absentAt, emptyLeavesOf, besideLine, ringsOf, placeLabels, findZoom, findKey, readKey, ease, positionsAt,
     treesOfSteps, standsFrom, playOf, headingOf, noMarks, joinMarks, touchedMarks, ruleMarks, breakMarks,
     witnessesOf, foundMarks,
-    checkMarks, legendOf, addressOf, readAddress, editableAddress, addressOfEdit, helpText,
+    checkMarks, waitingMarks, legendOf, addressOf, readAddress, editableAddress, addressOfEdit, helpText,
     revealedOf, quizReplyOf, tryVerdictOf, nodeAtPlace, differenceMarks, movesAt,
     nodeToward, nodeWordsOf, followMoves, learningRunOf, EXERCISES,
   });

@@ -385,7 +385,7 @@ test('a try hands over the learner\'s tree, takes moves and back; done brings th
   glue.run('undo');
   const started = glue.run('try insert 4');
   assert.deepEqual([started.verb, started.changed, started.awaiting, started.waiting],
-    ['try', false, 'move', { tree: 'variant', operation: 'insert 4', moves: 0 }]);
+    ['try', false, 'move', { tree: 'variant', operation: 'insert 4', moves: 0, marks: [] }]);
   assert.deepEqual(shapeOf(started.trees[0].tree),
     [[1, 0, 2], [2, 0, null], [3, 0, 6], [4, 1, 5], [5, 1, 3], [6, 1, 2], [7, 0, 6]]);
   assert.deepEqual(started.steps, []);
@@ -459,6 +459,8 @@ test('an address\'s answers and moves run briefly, saying what waits; a quiz\'s 
   const asked = glue.run('insert 4', 3, true);
   assert.deepEqual([asked.awaiting, asked.waiting.step, asked.waiting.choices.map((one) => one.word)],
     ['answer', 1, ['yes', 'no']]);
+  // The pass starts from 4, the least key but 1, 2 and 3: its place in key order is 3.
+  assert.deepEqual(asked.waiting.marks, [{ kind: 'asked', place: 3 }]);
   assert.equal('output' in asked, false);
   const answered = glue.run('no', 4, true);
   assert.deepEqual([answered.verb, model.quizReplyOf(answered.quiz).verdict], ['', 'wrong']);

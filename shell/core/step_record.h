@@ -130,6 +130,11 @@ bool opens(Step::Kind kind);
 std::string tag_of(std::int32_t key, bool red);
 std::string tag_of(const NodeMark& node);
 
+// Where the textbook tree's extra black sits, in words: on the node `at`,
+// "2(R)", or where `at` is absent on the empty place beside `parent`,
+// "the empty place left of 2(B)".
+std::string extra_black_place(const NodeMark& at, const NodeMark& parent, bool right);
+
 } // namespace rbshell
 
 #endif

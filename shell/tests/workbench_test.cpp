@@ -207,8 +207,9 @@ TEST(WorkbenchStart, StopsRightAfterTheNodeIsTakenOut)
 {
     Bench<Textbook> b;
     const auto reply = b.start(repair_named("textbook_near_far"));
-    EXPECT_EQ(reply.output.substr(0, reply.output.find('\n')),
-              "remove 1: the leaf 1 is cut off its parent 2");
+    EXPECT_EQ(lines_of(reply.output).at(0), "remove 1: the leaf 1 is cut off its parent 2\n");
+    EXPECT_EQ(lines_of(reply.output).at(1),
+              "the extra black sits on the empty place left of 2(B)\n");
     EXPECT_EQ(picture(*b.tree), "    .——— 4(B)\n"
                                 "   |    `——— 3(R)\n"
                                 "——— 2(B)\n");

@@ -954,7 +954,7 @@ class CheckMarksTest(PageCase):
                 if any(w.startswith('now ') for w in witnesses):
                     self.assertEqual(len(self.browser.find_elements(
                         By.CSS_SELECTOR, '#variant-drawing .edge.red-red')), 1)
-                counts = [w for w in witnesses if w.startswith('black counts')]
+                counts = [w for w in witnesses if w.startswith('black-heights')]
                 if counts:
                     left, right = re.search(r'(\d+) on the left, (\d+) on the right', counts[0]).groups()
                     # Each side's count below the node, on its side.

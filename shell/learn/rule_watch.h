@@ -38,9 +38,10 @@ std::string rule_name(Rule rule);
 // line without its newline:
 //   "the root 3(R) is red";
 //   "now 6(R) is above 5(R)";
-//   "black counts now differ below 19: 0 on the left, 1 on the right",
-// counting the black nodes on a path down from 19 (itself included) through
-// its left child and through its right child.
+//   "black-heights now differ below 19: 1 on the left, 2 on the right",
+// the black-heights of 19's two subtrees, as the textbook counts them: the
+// black nodes on a path from the child down to an empty leaf, the empty
+// leaf (the textbook's NIL) counted, 19 itself not.
 
 // The rules the tree under `root` breaks, each with one witness, in the
 // order of Rule: for red pairs and black counts the first met in a walk

@@ -53,8 +53,9 @@ std::string help_text(HelpTopic topic)
            ": " + with_thousands(most_drawable_keys()) + " keys\nat the least depth, a path of " +
            with_thousands(tallest_drawable_path()) + ". A change draws the tree up to " +
            number(AUTO_PICTURE_LIMIT) + " keys.\nundo reaches back " + number(UNDO_COMMANDS) +
-           " commands while what it keeps of them fits in " + in_mebibytes(UNDO_BYTES) +
-           ";\nthe trace stops after " + number(MAX_TRACED_STEPS) + " lines.\n";
+           " commands while what it keeps fits in " + in_mebibytes(UNDO_BYTES) +
+           "; the trace\nstops after " + number(MAX_TRACED_STEPS) +
+           " lines. Black-heights count an empty leaf (NIL), not the node.\n";
 }
 
 } // namespace rbshell

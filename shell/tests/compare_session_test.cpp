@@ -399,20 +399,20 @@ TEST(RuleFlags, TheSmallestExamplesAreFlagged)
          {"insert 1 2 3 6 7 5"},
          "insert 4",
          {{"rotate right at 6, which goes down under its left child 4",
-           {"now 6(R) is above 5(R)", "black counts now differ below 6: 0 on the left, 1 on "
+           {"now 6(R) is above 5(R)", "black-heights now differ below 6: 1 on the left, 2 on "
                                       "the right"}}}},
         {"removal",
          "tree variant",
          {"insert 41 38 31 12 19 8"},
          "remove 12",
          {{"12 has only a left child, 8, which takes its place",
-           {"black counts now differ below 19: 0 on the left, 1 on the right"}}}},
+           {"black-heights now differ below 19: 1 on the left, 2 on the right"}}}},
         {"flagged once a command",
          "tree both",
          {},
          "insert 1 2 3 6 7 5 4 -1 -2",
          {{"rotate right at 6, which goes down under its left child 4",
-           {"now 6(R) is above 5(R)", "black counts now differ below 6: 0 on the left, 1 on "
+           {"now 6(R) is above 5(R)", "black-heights now differ below 6: 1 on the left, 2 on "
                                       "the right"}}}},
         {"not again once broken", "tree variant", {"insert 1 2 3 6 7 5 4"}, "insert 8 5", {}},
         {"the textbook keeps the rules", "tree textbook", {"insert 1 2 3 6 7 5"}, "insert 4", {}},

@@ -946,7 +946,7 @@ TEST(Try, AMissingRecolourIsToldAndTheTextbooksRulesNamed)
                             "root and red in yours");
     EXPECT_EQ(said.at(said.size() - 2),
               "your tree is not a valid red-black tree: the root 4(R) is red; 4(R) has a red "
-              "child 3(R); paths down meet from 0 to 1 black nodes (holding the same keys)");
+              "child 3(R); paths down meet from 1 to 2 black nodes (holding the same keys)");
     EXPECT_EQ(said.back(), "going on from the textbook tree");
     EXPECT_EQ(rule_fault(session.textbook().get_root()), "");
 }

@@ -44,18 +44,19 @@ TEST(RulesBroken, NameOneWitnessForEachRuleADrawnTreeBreaks)
         // Two pairs: the one in the left subtree is met first.
         {"4B(2R(1R,-),6R(5R,-))", {"2(R) is above 1(R)"}},
         // The counts differ below 4, so not below 8 as well.
-        {"8B(4B(2B,-),12B)", {"black counts differ below 4: 2 on the left, 1 on the right"}},
+        {"8B(4B(2B,-),12B)", {"black-heights differ below 4: 2 on the left, 1 on the right"}},
         // Two subtrees whose counts differ: the left one is met first.
-        {"8B(4B(2B,-),12B(-,14B))", {"black counts differ below 4: 2 on the left, 1 on the right"}},
+        {"8B(4B(2B,-),12B(-,14B))",
+         {"black-heights differ below 4: 2 on the left, 1 on the right"}},
         // Every rule at once.
         {"5R(3R,7B)",
          {"the root 5(R) is red", "5(R) is above 3(R)",
-          "black counts differ below 5: 0 on the left, 1 on the right"}},
+          "black-heights differ below 5: 1 on the left, 2 on the right"}},
         // The variant after inserting 1, 2, 3, 6, 7, 5, 4.
         {"2B(1B,4B(3R,6R(5R,7B)))",
-         {"6(R) is above 5(R)", "black counts differ below 6: 0 on the left, 1 on the right"}},
+         {"6(R) is above 5(R)", "black-heights differ below 6: 1 on the left, 2 on the right"}},
         // The demonstration's tree after removing 12.
-        {"19B(8R,38R(31B,41B))", {"black counts differ below 19: 1 on the left, 2 on the right"}},
+        {"19B(8R,38R(31B,41B))", {"black-heights differ below 19: 1 on the left, 2 on the right"}},
     };
     for (const DrawnCase& c : cases) {
         const Drawn tree(c.tree);
@@ -101,7 +102,8 @@ TEST(RuleWatch, TheSecondPassOfAnInsertionBreaksTheRedRule)
     EXPECT_EQ(seen.steps[at], "rotate right at 6, which goes down under its left child 4");
     EXPECT_EQ(std::count(seen.steps.begin(), seen.steps.begin() + at, "pass 2 of 4 from 4"), 1);
     const std::vector<std::string> expected{
-        "now 6(R) is above 5(R)", "black counts now differ below 6: 0 on the left, 1 on the right"};
+        "now 6(R) is above 5(R)",
+        "black-heights now differ below 6: 1 on the left, 2 on the right"};
     EXPECT_EQ(witnesses(seen.first->breaks), expected);
     EXPECT_EQ(seen.breaks[at], expected);
     for (std::size_t i = 0; i < at; ++i) {
@@ -139,10 +141,10 @@ TEST(RuleWatch, TheDemonstrationsFirstRemovalBreaksTheBlackCounts)
     EXPECT_EQ(seen.first->kind, Kind::removed_left);
     EXPECT_EQ(witnesses(seen.first->breaks),
               std::vector<std::string>{
-                  "black counts now differ below 19: 0 on the left, 1 on the right"});
+                  "black-heights now differ below 19: 1 on the left, 2 on the right"});
     EXPECT_EQ(
         witnesses(rbshell::rules_broken(tree.get_root())),
-        std::vector<std::string>{"black counts differ below 19: 1 on the left, 2 on the right"});
+        std::vector<std::string>{"black-heights differ below 19: 1 on the left, 2 on the right"});
 }
 
 // The absent 25's pass from 30 rotates the red 40 down under 30: 40 then
@@ -157,7 +159,7 @@ TEST(RuleWatch, AnAbsentKeysPassBreaksTheBlackCounts)
               "rotate right at 40, which goes down under its left child 30");
     EXPECT_EQ(witnesses(seen.first->breaks),
               std::vector<std::string>{
-                  "black counts now differ below 40: 0 on the left, 1 on the right"});
+                  "black-heights now differ below 40: 1 on the left, 2 on the right"});
 }
 
 // A rule already broken is not told again, and a watch started afresh

@@ -207,8 +207,9 @@ std::vector<RuleBreak> RuleWatch::after(const Step& step, const Node* root)
         region.spine = step.node->get_rchild();
         [[fallthrough]];
     case Step::Kind::removed_left:
+        // No fix-up is at work until the pass from the node starts: a red
+        // pair or a red root the unlink makes breaks a rule, as check says.
         begin_operation();
-        current = step.node; // the pass from it mends a red pair with its new parent
         break;
     case Step::Kind::red_uncle:
         current = step.grandparent;

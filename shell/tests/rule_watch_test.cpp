@@ -417,7 +417,8 @@ private:
 
 // A step's work that a later step completes, and which is judged with it:
 // a case with the rotation it is told before, the textbook's splice with
-// the extra black it owes.
+// the extra black it owes. `next` is the kind of the step after it.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the step, then the next.
 bool completed_later(Kind kind, Kind next)
 {
     switch (kind) {
@@ -448,6 +449,7 @@ struct Judged {
 std::vector<std::string> names(const std::set<Rule>& rules)
 {
     std::vector<std::string> named;
+    named.reserve(rules.size());
     for (const Rule rule : rules) {
         named.push_back(rbshell::rule_name(rule));
     }

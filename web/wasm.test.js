@@ -105,7 +105,10 @@ test('the user\'s steps setting holds across lines; the page gets the steps eith
   ];
   for (const [line, output] of lines) {
     const answer = glue.run(line);
-    const trace = answer.steps.map((step) => '  '.repeat(step.depth) + step.text + '\n').join('');
+    // Each step at its depth, and each rule it broke a level below it.
+    const trace = answer.steps.map((step) => '  '.repeat(step.depth) + step.text + '\n' +
+      step.broken.map((rule) => `${'  '.repeat(step.depth + 1)}a red-black rule breaks here: ${rule.witness}\n`)
+        .join('')).join('');
     assert.equal(answer.output, output === TRACE ? trace : output, line);
     assert.equal(answer.steps.length > 0, /^(insert|remove) /.test(line), `${line}: steps`);
   }

@@ -14,8 +14,10 @@
 #include "session/session.h"
 #include "terminal/errors.h"
 #include "terminal/options.h"
+#include "terminal/record.h"
 #include "terminal/script.h"
 #include "terminal/terminal.h"
+#include "terminal/worksheet_run.h"
 
 int main(int argc, char** argv)
 {
@@ -23,6 +25,9 @@ int main(int argc, char** argv)
     Arguments arguments;
     if (const int status = parse_arguments(argc, argv, arguments); status >= 0) {
         return status;
+    }
+    if (arguments.worksheet.asked) {
+        return run_worksheet(arguments.worksheet);
     }
     const bool from_file = arguments.script != nullptr && std::string_view(arguments.script) != "-";
     const bool typed = !from_file && isatty(STDIN_FILENO) != 0;
@@ -33,6 +38,7 @@ int main(int argc, char** argv)
     options.echoed = typed;
     options.width = script_width();
     rbshell::Session session(options);
+    open_record(session, arguments.record);
 
     if (from_file) {
         const int fd = open(arguments.script, O_RDONLY | O_CLOEXEC);

@@ -46,11 +46,18 @@
   const TREE_TITLES = { variant: 'the variant', textbook: 'the textbook tree' };
 
   // A full answer with every tree in it read into nodes: `trees` by name,
-  // `names` the names of the trees shown, in the order drawn.
+  // `names` the names of the trees shown, in the order drawn. With the
+  // 2-3-4 tree in view, each tree as it stands carries its grouping as
+  // `four` (the array of its nodes does, so that the trees kept from one
+  // answer as the trees before the next bring it along).
   function readAnswer(answer) {
     const steps = answer.steps.map((step) => ({ ...step, tree: step.tree && treeOf(step.tree) }));
     const trees = {};
-    for (const one of answer.trees) trees[one.name] = { ...one, tree: treeOf(one.tree) };
+    for (const one of answer.trees) {
+      const tree = treeOf(one.tree);
+      if (one.four !== undefined) tree.four = one.four;
+      trees[one.name] = { ...one, tree };
+    }
     return { ...answer, steps, trees, names: answer.trees.map((one) => one.name) };
   }
 
@@ -246,6 +253,79 @@
     }
   }
 
+  // --- The 2-3-4 tree ------------------------------------------------------
+
+  // A 2-3-4 drawing's measures: each key takes FOUR_KEY_WIDTH per
+  // character of its own and a space, a box has FOUR_PAD on each side,
+  // boxes side by side stand FOUR_GAP apart, levels FOUR_LEVEL apart.
+  const FOUR_CHAR = 9;
+  const FOUR_PAD = 8;
+  const FOUR_GAP = 14;
+  const FOUR_LEVEL = 60;
+  const FOUR_BOX_HEIGHT = 26;
+
+  // A box's label, as the shell writes it: "[20 40 60]", "[]" for the
+  // empty node, "[5]*" for a red node under a red node, a node of its own.
+  function fourLabel(box) {
+    return `[${box.keys.join(' ')}]${box.lone ? '*' : ''}`;
+  }
+
+  // The plain form, as the shell's print 234 writes it: a line per level,
+  // the boxes of a level two spaces apart.
+  function fourText(four) {
+    const levels = [];
+    for (const box of four.boxes) {
+      if (!levels[box.level]) levels[box.level] = [];
+      levels[box.level].push(fourLabel(box));
+    }
+    return levels.map((level) => level.join('  ') + '\n').join('');
+  }
+
+  // Where each box of a 2-3-4 grouping ({boxes}, level by level, each box
+  // after the one above it) stands: each centred over the boxes below it,
+  // which stand side by side, each subtree in a span of its own, found
+  // from the last level up, then laid out from the root down, in loops.
+  // Returns {boxes: [{x, y, width, keyX: [x of each key], ...box}], width,
+  // height}: x is the box's left edge, y its top, in pixels.
+  function layoutFour(four) {
+    const boxes = four.boxes;
+    const n = boxes.length;
+    const children = boxes.map(() => []);
+    boxes.forEach((box, i) => { if (box.parent >= 0) children[box.parent].push(i); });
+    const widths = boxes.map((box) => {
+      const chars = box.keys.reduce((sum, key) => sum + String(key).length, 0) + Math.max(0, box.keys.length - 1);
+      return Math.max(2 * FOUR_PAD + FOUR_CHAR, chars * FOUR_CHAR + 2 * FOUR_PAD);
+    });
+    const span = new Float64Array(n);
+    const below = new Float64Array(n);
+    for (let i = n - 1; i >= 0; --i) {
+      below[i] = children[i].reduce((sum, c) => sum + span[c], 0) + FOUR_GAP * Math.max(0, children[i].length - 1);
+      span[i] = Math.max(widths[i], below[i]);
+    }
+    const start = new Float64Array(n);
+    const placed = [];
+    let height = 0;
+    for (let i = 0; i < n; ++i) {
+      const x = MARGIN + start[i] + (span[i] - widths[i]) / 2;
+      const y = MARGIN + boxes[i].level * FOUR_LEVEL;
+      height = Math.max(height, y + FOUR_BOX_HEIGHT + MARGIN);
+      let at = x + FOUR_PAD;
+      const keyX = boxes[i].keys.map((key) => {
+        const width = String(key).length * FOUR_CHAR;
+        const middle = at + width / 2;
+        at += width + FOUR_CHAR;
+        return middle;
+      });
+      placed.push({ ...boxes[i], x, y, width: widths[i], height: FOUR_BOX_HEIGHT, keyX });
+      let column = start[i] + (span[i] - below[i]) / 2;
+      for (const c of children[i]) {
+        start[c] = column;
+        column += span[c] + FOUR_GAP;
+      }
+    }
+    return { boxes: placed, width: (n === 0 ? 0 : span[0]) + 2 * MARGIN, height: n === 0 ? 2 * MARGIN : height };
+  }
+
   // --- The view: the layout at a zoom ------------------------------------
 
   // A zoom is {x, y}: how much of its full width and of its full row height
@@ -313,6 +393,19 @@
   function absentAt(at, left, zoom) {
     const down = LEVEL_HEIGHT * 0.6 * zoom.y;
     return { x: at.x + (left ? -1 : 1) * (at.r + 4), y: at.y + Math.max(down, at.r + 8) };
+  }
+
+  // The empty leaves, as the switch draws them: each absent child of every
+  // node, {id: the parent's id, left: whether it is the left child}, left
+  // before right, in key order.
+  function emptyLeavesOf(tree) {
+    const { left, right } = linksOf(tree);
+    const leaves = [];
+    tree.forEach((node, i) => {
+      if (left[i] < 0) leaves.push({ id: node.id, left: true });
+      if (right[i] < 0) leaves.push({ id: node.id, left: false });
+    });
+    return leaves;
   }
 
   // The line from `a` to `b` moved `by` pixels to its side (to the left of
@@ -388,6 +481,27 @@
     });
   }
 
+  // The 2-3-4 tree `which` to draw after each step: the one its last step
+  // shown in 2-3-4 terms left (a step that changes nothing, or begins a
+  // move the next makes, leaves the one before), from `before`, the
+  // grouping of the tree before the line (null if not known). A step of
+  // its own that came without its tree leaves null from there on, as
+  // treesOfSteps does.
+  function foursOfSteps(before, steps, which) {
+    let last = before;
+    let lost = false;
+    return steps.map((step) => {
+      if (step.which === which && !lost) {
+        if (step.depth !== 0 && !step.tree) {
+          lost = true;
+        } else if (step.fourStep && step.fourStep.four) {
+          last = step.fourStep.four;
+        }
+      }
+      return lost ? null : last;
+    });
+  }
+
   // From which step on the tree `which` is as the line left it: the place
   // (from 1) of its last step that is not a heading, or 0 for none.
   function standsFrom(steps, which) {
@@ -408,15 +522,18 @@
     const steps = played.steps.filter((step) => names.includes(step.which));
     const trees = {};
     const stands = {};
+    const fours = {};
     for (const name of names) {
-      trees[name] = treesOfSteps(played.before[name] || null, steps, name);
+      const before = played.before[name] || null;
+      trees[name] = treesOfSteps(before, steps, name);
+      fours[name] = foursOfSteps(before ? before.four || null : null, steps, name);
       stands[name] = standsFrom(steps, name);
     }
     const breaks = [];
     steps.forEach((step, i) => {
       if (step.broken && step.broken.length > 0) breaks.push(i + 1);
     });
-    return { steps, trees, stands, breaks };
+    return { steps, trees, fours, stands, breaks };
   }
 
   // The heading of the key the step at `at` belongs to.
@@ -533,7 +650,7 @@
       marks.absent.push({ ...blackMax, name: 'path-most', text: `most: ${blackMax.count} black` });
       said.push(`The root's black-height differs from path to path: ${blackMin.count} to ${blackMax.count}.`);
     }
-    if (said.length === 0) said.push('Check found every red-black rule holding.');
+    if (said.length === 0) said.push('Every red-black rule holds.');
     return { marks, said: said.join(' ') };
   }
 
@@ -603,12 +720,15 @@
   // learner's tree is the algorithm's (`right`), the first line the shell
   // says of it (`said`); if not, the first node that differs, level by level
   // from the root, by its key and its place in each tree (`theirs`,
-  // `mine`), and for the textbook tree whether the learner's tree still
-  // keeps the rules (`valid`, its line); and whether the session goes on
-  // from the learner's tree (`keep`).
+  // `mine`), and whether the learner's tree keeps the rules (`valid`, its
+  // line); the learner's moves against the algorithm's (`moves`: how many
+  // matched before the first that did not, that move, what the algorithm
+  // did there, and the line on them); and whether the session goes on from
+  // the learner's tree (`keep`).
   function tryVerdictOf(attempt) {
     return {
       right: attempt.right, said: attempt.said, valid: attempt.valid, keep: attempt.keep,
+      moves: attempt.moves,
       differs: attempt.differs && { tree: attempt.tree, ...attempt.differs },
     };
   }
@@ -833,16 +953,38 @@
 
   // --- Help --------------------------------------------------------------
 
+  // What help tells of exercises: how they go, and every case of each tree
+  // and operation (`exercises`, from the library's rb_exercise_cases).
+  function exerciseHelp(exercises) {
+    if (!exercises) return [];
+    const lines = [
+      'exercises (the Exercises panel, or exercise predict|try insert|remove [CASE]',
+      '[seed S]): a small random tree and a key that meets the case; the same seed',
+      'gives the same instance, and the address keeps it. Next: a new instance of the',
+      'case; Answer: its steps, and the instance counts an attempt, not right.',
+      `${exercises.mastery} in a row right at the first try master a case; the browser keeps the`,
+      'record (save it to a file, load it back). The cases:',
+    ];
+    for (const tree of TREE_NAMES) {
+      for (const operation of ['insert', 'remove']) {
+        const named = exercises.cases.filter((one) => one.tree === tree && one.operation === operation);
+        lines.push(`  ${tree} ${operation}: ${named.map((one) => one.case).join(', ')}`);
+        for (const one of named) lines.push(`    ${one.case}: ${one.what}`);
+      }
+    }
+    return lines;
+  }
+
   // What `help` shows on the page: the commands as the page runs them, and
   // what the page itself does. The exercises follow it as links.
   // What `help` shows on the page: the commands the page offers as the
   // shell's table declares them, with the shell's limits (`table`, from the
   // library's rb_commands), and what the page itself does.
-  function helpText(table) {
+  function helpText(table, exercises = null) {
     const { limits } = table;
     return [
       'commands, one a line (# starts a comment):',
-      ...table.commands.map((command) => command.help),
+      ...table.commands.map((command) => command.help).filter((line) => line !== ''),
       'keys run from -2147483648 to 2147483647; equal keys go to the right.',
       `limits: ${limits.keysPerCommand} keys a command, ${limits.treeSize} in the tree; undo ` +
         `reaches back ${limits.undoCommands}`,
@@ -866,14 +1008,16 @@
       'undoes the last; Done compares your tree with the algorithm\'s and marks the',
       'first node that differs; Done, keep mine goes on from your tree. Give up',
       'leaves the tree as it was. A try works on one tree: choose it first.',
+      ...exerciseHelp(exercises),
       'exercises to open (each runs its lines and hands over):',
     ].join('\n') + '\n';
   }
 
   Object.assign(model, {
     LEVEL_HEIGHT, MARGIN, MAX_ADDRESS_CHARS, MAX_ADDRESS_LINES, DRAW_LIMIT, TREE_NAMES, TREE_TITLES,
-    readAnswer, rootOf, measure, summaryOf, radius, layout, firstZoom, fitZoom, zoomBy, extent,
-    screenOf, absentAt, besideLine, findKey, readKey, ease, positionsAt, treesOfSteps, standsFrom,
+    readAnswer, rootOf, measure, summaryOf, radius, layout, fourLabel, fourText, layoutFour,
+    foursOfSteps, firstZoom, fitZoom, zoomBy, extent,
+    screenOf, absentAt, emptyLeavesOf, besideLine, findKey, readKey, ease, positionsAt, treesOfSteps, standsFrom,
     playOf, headingOf, noMarks, joinMarks, touchedMarks, ruleMarks, breakMarks, witnessesOf, foundMarks,
     checkMarks, legendOf, addressOf, readAddress, editableAddress, addressOfEdit, helpText,
     revealedOf, quizReplyOf, tryVerdictOf, nodeAtPlace, differenceMarks, movesAt,

@@ -366,7 +366,7 @@ test('check\'s findings become marks on the nodes and edges it names', () => {
     assert.deepEqual(byId(marks.edges), edges, `${name}: edges`);
     assert.deepEqual(marks.absent.map((mark) => [mark.name, mark.id, mark.left, mark.text]), absent,
       `${name}: absent children`);
-    assert.equal(said.includes('every red-black rule holding'), name === 'every rule holds' ||
+    assert.equal(said.includes('Every red-black rule holds'), name === 'every rule holds' ||
       name === 'black counts that agree', name);
     assert.equal(said.includes('The root\'s black-height differs from path to path: 1 to 2.'),
       absent.length > 0, name);
@@ -399,6 +399,14 @@ test('an absent child is drawn below its parent, on its side; marks lie beside a
   // A line from (0, 0) down to (0, 10), moved 3 to its side.
   assert.deepEqual(model.besideLine({ x: 0, y: 0 }, { x: 0, y: 10 }, 3), { x1: -3, y1: 0, x2: -3, y2: 10 });
   assert.deepEqual(model.besideLine({ x: 0, y: 0 }, { x: 8, y: 6 }, 5), { x1: -3, y1: 4, x2: 5, y2: 10 });
+});
+
+test('the empty leaves: every absent child, one more than the nodes, none in an empty tree', () => {
+  assert.deepEqual(model.emptyLeavesOf(treeOf(THREE)), [
+    { id: 1, left: true }, { id: 1, left: false }, { id: 2, left: true }, { id: 2, left: false }]);
+  assert.deepEqual(model.emptyLeavesOf(treeOf(LEFT_PATH)), [
+    { id: 2, left: true }, { id: 2, left: false }, { id: 1, left: false }, { id: 0, left: false }]);
+  assert.deepEqual(model.emptyLeavesOf([]), []);
 });
 
 test('find: a key as typed, and the node with it nearest the root', () => {
@@ -678,4 +686,77 @@ test('the help tells of predict and try; each exercise is an address of its line
     assert.deepEqual(model.readAddress(model.addressOf(exercise.lines)).lines, exercise.lines);
     assert.match(exercise.lines[exercise.lines.length - 1], /^(try (insert|remove) |insert |remove )-?\d+$/);
   }
+});
+
+// --- The 2-3-4 tree ---------------------------------------------------------
+
+// The issue's example as the library groups it: [20 40 60] over four
+// leaves, and what a red node under a red node and an empty node look like.
+const FOUR = {
+  boxes: [
+    { keys: [20, 40, 60], ids: [5, 9, 13], parent: -1, level: 0, lone: false, empty: false },
+    { keys: [5, 10, 15], ids: [0, 1, 3], parent: 0, level: 1, lone: false, empty: false },
+    { keys: [25, 30], ids: [6, 7], parent: 0, level: 1, lone: false, empty: false },
+    { keys: [50], ids: [11], parent: 0, level: 1, lone: false, empty: false },
+    { keys: [70, 80], ids: [14, 15], parent: 0, level: 1, lone: false, empty: false },
+  ],
+  notes: [],
+  broken: false,
+};
+
+test('a 2-3-4 tree reads as the shell writes it: brackets, a star for a lone red node, [] for an empty one', () => {
+  assert.equal(model.fourText(FOUR), '[20 40 60]\n[5 10 15]  [25 30]  [50]  [70 80]\n');
+  assert.equal(model.fourLabel({ keys: [5], lone: true }), '[5]*');
+  assert.equal(model.fourLabel({ keys: [], lone: false, empty: true }), '[]');
+});
+
+test('the 2-3-4 layout: levels in rows, each box over its children, boxes of a level apart, keys in their box', () => {
+  const laid = model.layoutFour(FOUR);
+  const [root, ...leaves] = laid.boxes;
+  assert.ok(leaves.every((box) => box.y > root.y + root.height));
+  for (let i = 1; i < leaves.length; ++i) {
+    assert.ok(leaves[i].x >= leaves[i - 1].x + leaves[i - 1].width, `box ${i} overlaps the one before`);
+  }
+  const centre = (box) => box.x + box.width / 2;
+  const middle = (centre(leaves[0]) + centre(leaves[leaves.length - 1])) / 2;
+  assert.ok(Math.abs(centre(root) - middle) < root.width / 2, 'the root stands over its children');
+  for (const box of laid.boxes) {
+    assert.equal(box.keyX.length, box.keys.length);
+    assert.ok(box.keyX.every((x, i) => x > box.x && x < box.x + box.width && (i === 0 || x > box.keyX[i - 1])));
+    assert.ok(box.x + box.width <= laid.width && box.y + box.height <= laid.height);
+  }
+});
+
+test('a 2-3-4 path as tall as it is large is laid out in loops, each box under the last', () => {
+  const boxes = Array.from({ length: 50000 }, (_, i) => ({
+    keys: [i], ids: [i], parent: i - 1, level: i, lone: false, empty: false,
+  }));
+  const laid = model.layoutFour({ boxes, notes: [], broken: false });
+  assert.equal(laid.boxes.length, 50000);
+  assert.ok(laid.boxes.every((box, i) => i === 0 || box.y > laid.boxes[i - 1].y));
+});
+
+test('each step draws the 2-3-4 tree its tree\'s last step shown left, from the one before the line', () => {
+  const before = { boxes: [], notes: [], broken: false };
+  const after = { boxes: [{ keys: [1], ids: [0], parent: -1, level: 0, lone: false, empty: false }], notes: [], broken: false };
+  const steps = [
+    { which: 'textbook', depth: 0, tree: null },
+    { which: 'textbook', depth: 1, tree: [], fourStep: { said: 'half', moved: [], four: null } },
+    { which: 'textbook', depth: 1, tree: [], fourStep: { said: 'x', moved: [0], four: after } },
+    { which: 'variant', depth: 1, tree: [], fourStep: { said: 'y', moved: [], four: FOUR } },
+    { which: 'textbook', depth: 2, tree: null },
+    { which: 'textbook', depth: 2, tree: [], fourStep: { said: 'z', moved: [], four: FOUR } },
+  ];
+  assert.deepEqual(model.foursOfSteps(before, steps, 'textbook'), [before, before, after, after, null, null]);
+  const beforeTree = [];
+  beforeTree.four = before;
+  const play = model.playOf({ before: { textbook: beforeTree }, steps }, ['textbook']);
+  assert.deepEqual(play.fours.textbook, [before, before, after, null, null]);
+});
+
+test('an answer\'s trees carry their 2-3-4 grouping, and bring it along as the trees before the next line', () => {
+  const answer = model.readAnswer({ trees: [{ name: 'variant', tree: THREE, four: FOUR }], steps: [] });
+  assert.equal(answer.trees.variant.tree.four, FOUR);
+  const without = model.readAnswer({ trees: [{ name: 'variant', tree: THREE }], steps: [] });
+  assert.equal(without.trees.variant.tree.four, undefined);
 });

@@ -90,6 +90,7 @@
       nodes.append(drawnNode.element);
       nodeOf.set(node.id, drawnNode);
     }
+    if (state.nil) drawEmptyLeaves(view, tree, screen, inside, edgeMarks, labels);
     for (const mark of marks.absent) drawAbsent(view, mark, screen, edgeMarks, labels);
     for (const note of marks.notes) drawNote(note, screen, labels);
     if (picks) makePickable(view, tree, nodeOf);
@@ -249,6 +250,21 @@
       out += 6;
     }
     return rings;
+  }
+
+  // With the empty leaves switched on (the shell's export ... nil): each
+  // absent child of a node built, a small black square below it on its side.
+  function drawEmptyLeaves(view, tree, screen, inside, edgeMarks, labels) {
+    for (const leaf of model.emptyLeavesOf(tree)) {
+      const parent = screen.get(leaf.id);
+      if (!parent || !inside(parent)) continue;
+      const { x, y } = model.absentAt(parent, leaf.left, view.zoom);
+      edgeMarks.append(svg('line', { class: 'edge nil-edge', x1: parent.x, y1: parent.y, x2: x, y2: y }));
+      labels.append(svg('rect', {
+        class: 'nil', 'data-parent': leaf.id, 'data-side': leaf.left ? 'left' : 'right',
+        x: x - 4, y: y - 4, width: 8, height: 8,
+      }));
+    }
   }
 
   // An absent child that check names: a short line down to a small square,

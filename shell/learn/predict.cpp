@@ -4,6 +4,7 @@
 #include <charconv>
 #include <utility>
 
+#include "Removal.h"
 #include "commands/words.h"
 #include "core/shell_limits.h"
 #include "show/trace.h"
@@ -22,10 +23,9 @@ std::string tagged(const NodeMark& node) { return tagged(node, node.red); }
 
 // --- The menus ---
 
-std::vector<Choice> pass_choices(bool one)
+std::vector<Choice> pass_choices()
 {
-    return {{"yes", one ? "yes: it recolours or rotates" : "yes: they recolour or rotate"},
-            {"no", one ? "no: it changes nothing" : "no: they change nothing"}};
+    return {{"yes", "yes: it recolours or rotates"}, {"no", "no: it changes nothing"}};
 }
 
 std::vector<Choice> round_choices(const std::string& work)
@@ -72,8 +72,13 @@ std::string pass_reason(const StepRecord& step)
         }
         return "the root " + tagged(step.root) + " is red, so the pass makes it black";
     }
-    const std::string nothing =
-        step.number == step.last ? "so the pass changes nothing" : "so the passes change nothing";
+    std::string nothing = "so the pass changes nothing";
+    if (step.number + 1 == step.last) {
+        nothing += ", nor does pass " + std::to_string(step.last) + " after it";
+    } else if (step.number < step.last) {
+        nothing += ", nor do passes " + std::to_string(step.number + 1) + " to " +
+                   std::to_string(step.last) + " after it";
+    }
     if (!step.node_parent.present) {
         return node + " is the root, and it is black, " + nothing;
     }
@@ -319,17 +324,16 @@ private:
         }
     }
 
+    // Asked of one pass, even where the passes from here on change nothing
+    // and are shown together: a question in the plural would say so.
     void ask_pass(std::size_t i)
     {
         const StepRecord& step = steps[i];
-        const bool one = step.kind == Kind::pass || step.number == step.last;
         Question question;
-        question.prompt =
-            (one ? "pass " + std::to_string(step.number)
-                 : "passes " + std::to_string(step.number) + " to " + std::to_string(step.last)) +
-            " of " + std::to_string(step.count) + " from " + key_of(step.node) +
-            (one ? ": does it change anything?" : ": do they change anything?");
-        question.choices = pass_choices(one);
+        question.prompt = "pass " + std::to_string(step.number) + " of " +
+                          std::to_string(step.count) + " from " + key_of(step.node) +
+                          ": does it change anything?";
+        question.choices = pass_choices();
         question.truth = step.kind == Kind::pass ? 0 : 1;
         question.reason = pass_reason(step);
         question.step = i;
@@ -428,7 +432,11 @@ Quiz::Quiz(TreeKind algorithm, const StepLog& log)
 {
     texts.reserve(log.steps().size());
     for (const StepRecord& step : log.steps()) {
-        std::string line = trace_line(step);
+        // The tree's own line for a key no node holds comes with the step
+        // that finds it absent, as in the trace, not after the score.
+        std::string line =
+            step.kind == Kind::absent ? std::string(ABSENT_KEY_MESSAGE) + "\n" : std::string();
+        line += trace_line(step);
         line.pop_back();
         texts.push_back(std::move(line));
     }

@@ -55,18 +55,26 @@ void Runner::run(std::string_view text, Result& line_result, const RunOptions& l
     stopping = false;
     spent = {};
     line_result.kept_line.assign(line);
+    take_line();
+    grade_instance();
+    line_result.cost = {std::max(spent[0].keys, spent[1].keys),
+                        std::max(spent[0].copied, spent[1].copied),
+                        std::max(spent[0].written, spent[1].written)};
+}
+
+// The line goes to what waits for it: an exercise's own words, the quiz's
+// question, the try, or else the command it names.
+void Runner::take_line()
+{
     if (line.size() > MAX_LINE_BYTES) {
         fail("the line is longer than " + in_mebibytes(MAX_LINE_BYTES) + "; nothing done");
         return;
     }
+    if (exercise_words()) {
+        return;
+    }
     if (quizzes.asking()) {
-        const LineReply reply = quizzes.answer(line);
-        if (!reply.error.empty()) {
-            fail(reply.error);
-        }
-        result->output += reply.output;
-        result->quit = reply.quit;
-        result->quiz = reply.quiz;
+        answer_quiz(line);
         return;
     }
     if (attempt.trying()) {
@@ -80,9 +88,17 @@ void Runner::run(std::string_view text, Result& line_result, const RunOptions& l
     if (command.verb != Verb::none) {
         (this->*spec_of(command.verb).handler)(command);
     }
-    line_result.cost = {std::max(spent[0].keys, spent[1].keys),
-                        std::max(spent[0].copied, spent[1].copied),
-                        std::max(spent[0].written, spent[1].written)};
+}
+
+void Runner::answer_quiz(std::string_view text)
+{
+    const LineReply reply = quizzes.answer(text);
+    if (!reply.error.empty()) {
+        fail(reply.error);
+    }
+    result->output += reply.output;
+    result->quit = reply.quit;
+    result->quiz = reply.quiz;
 }
 
 void Runner::fail(std::string message)
@@ -111,7 +127,7 @@ void Runner::draw_after_change()
         caption();
         result->output += summary_line(keys_shown());
     } else {
-        draw_picture();
+        draw_in_view();
     }
 }
 
@@ -136,7 +152,14 @@ void Runner::draw_picture()
                    {options.color, how.width != 0 ? how.width : options.width});
 }
 
-void Runner::print(const Command& /*command*/) { draw_picture(); }
+void Runner::print(const Command& command)
+{
+    if (command.two_three_four) {
+        draw_234(false);
+    } else {
+        draw_picture();
+    }
+}
 
 // Whether print may draw the tree's picture; if not, says why.
 bool Runner::picture_fits(TreeKind tree)
@@ -215,6 +238,12 @@ std::string Runner::caption_text() const
 void Runner::abandon(Result& line_result, Abandon why)
 {
     line_result.clear();
+    result = &line_result;
+    if (confirming) {
+        confirming = false;
+        line_result.output = "the record is kept as it was\n";
+        return;
+    }
     if (quizzes.asking()) {
         const LineReply reply = quizzes.stop(why);
         line_result.output = reply.output;
@@ -223,13 +252,24 @@ void Runner::abandon(Result& line_result, Abandon why)
         line_result.output = attempt.give_up(why).output;
         take_back_try();
     }
+    grade_instance();
 }
 
-Waiting Runner::waiting() const { return quizzes.asking() ? quizzes.waiting() : attempt.waiting(); }
+Waiting Runner::waiting() const
+{
+    if (confirming) {
+        Waiting waiting;
+        waiting.what = Awaiting::confirm;
+        waiting.question = reset_question();
+        return waiting;
+    }
+    return quizzes.asking() ? quizzes.waiting() : attempt.waiting();
+}
 
 Awaiting Runner::awaiting() const
 {
-    return quizzes.asking()   ? Awaiting::answer
+    return confirming         ? Awaiting::confirm
+           : quizzes.asking() ? Awaiting::answer
            : attempt.trying() ? Awaiting::move
                               : Awaiting::command;
 }

@@ -462,7 +462,8 @@ TEST(Predict, AWrongAnswerShowsTheStepWithItsReason)
 }
 
 // What the command showed besides its steps would give answers away: the
-// line for an absent key, and the picture, come after the score.
+// line for an absent key comes with the step that finds it absent, and the
+// picture after the score.
 TEST(Predict, WhatTheCommandShowedComesAfterTheScore)
 {
     rbshell::Options options;
@@ -475,15 +476,15 @@ TEST(Predict, WhatTheCommandShowedComesAfterTheScore)
     EXPECT_EQ(first.output.find("Node does not exist"), std::string::npos);
     EXPECT_EQ(first.output.find("——— 20(B)"), std::string::npos);
     EXPECT_EQ(first_line(first.output), "remove 25");
+    EXPECT_EQ(lines_of(session.run("absent").output).at(2), "Node does not exist in the tree");
     std::string last;
-    for (const char* answer : {"absent", "yes", "inner", "ends", "no", "no"}) {
+    for (const char* answer : {"yes", "inner", "ends", "no", "no"}) {
         last = session.run(answer).output;
     }
     EXPECT_EQ(last, "answer: no\n"
                     "right\n"
                     "  pass 3 of 3 from 20: changes nothing\n"
                     "score: 6 of 6 right\n"
-                    "Node does not exist in the tree\n"
                     "line 3, remove 25:\n" +
                         shell_test::reference_picture({10, 20, 30, 40, 50, 60}, {25}));
 }
@@ -559,19 +560,20 @@ TEST(Predict, StopShowsTheRestAndTheScoreOfWhatWasAnswered)
     start_quiz(session, prediction("both_red_uncle"));
     session.run("yes");
     const Result stopped = session.run("STOP");
-    EXPECT_EQ(stopped.output, "stopped: the rest of the steps, and the score of what was answered\n"
-                              "    the parent 3(R) and the uncle 1(R) are red: both made black, "
-                              "the grandparent 2 made red; the pass goes on from the grandparent\n"
-                              "    the root 2 made black\n"
-                              "  pass 2 of 2 from 4: changes nothing\n"
-                              "score on the variant: 1 of 1 right; 3 questions not answered\n"
-                              "textbook: insert 4\n"
-                              "  linked 4 as the right child of 3, coloured red\n"
-                              "    the parent 3(R) and the uncle 1(R) are red: both made black, "
-                              "the grandparent 2 made red; the pass goes on from the grandparent\n"
-                              "    the root 2 made black\n"
-                              "score on the textbook tree: 0 of 0 right; 2 questions not "
-                              "answered\n");
+    EXPECT_EQ(stopped.output,
+              "stopped: the rest of the steps, and the score of what was answered\n"
+              "    the parent 3(R) and the uncle 1(R) are red: both made black, "
+              "the grandparent 2 made red; the pass goes on from the grandparent\n"
+              "    the root 2 made black\n"
+              "  pass 2 of 2 from 4: changes nothing\n"
+              "score on the variant: 1 of 1 right; 3 questions not answered\n"
+              "textbook: insert 4\n"
+              "  linked 4 as the right child of 3, coloured red\n"
+              "    the parent 3(R) and the uncle 1(R) are red: both made black, "
+              "the grandparent 2 made red; the fix-up goes on from the grandparent\n"
+              "    the root 2 made black\n"
+              "score on the textbook tree: 0 of 0 right; 2 questions not "
+              "answered\n");
     EXPECT_EQ(stopped.waiting.what, Awaiting::command);
     EXPECT_EQ(session.run("stop").errors, // a command again
               std::vector<std::string>{"unknown command \"stop\" (the nearest: \"steps\"); type "
@@ -583,19 +585,22 @@ TEST(Predict, StopShowsTheRestAndTheScoreOfWhatWasAnswered)
 TEST(Predict, AbandonedQuizzesShowTheRestAndWhatWasHeld)
 {
     for (const Abandon why : {Abandon::interrupted, Abandon::input_ended}) {
-        Session session(typed_options());
-        run_lines(session, {"insert 2 1 3", "predict on", "remove 9"});
-        session.run("absent");
+        Session session{rbshell::Options()};
+        run_lines(session, {"insert 2 1 3", "predict on", "insert 4"});
+        session.run("yes");
         Result result;
         session.abandon(result, why);
         const std::string said = why == Abandon::interrupted ? "interrupted" : "the input ended";
         EXPECT_EQ(result.output,
-                  said + ": the quiz stops; the rest of the steps, and the score of what was "
-                         "answered\n"
-                         "  pass 1 of 2 from 3: changes nothing\n"
-                         "  pass 2 of 2 from 2: changes nothing\n"
-                         "score: 1 of 1 right; 2 questions not answered\n"
-                         "Node does not exist in the tree\n");
+                  said +
+                      ": the quiz stops; the rest of the steps, and the score of what was "
+                      "answered\n"
+                      "    the parent 3(R) and the uncle 1(R) are red: both made black, the "
+                      "grandparent 2 made red; the pass goes on from the grandparent\n"
+                      "    the root 2 made black\n"
+                      "  pass 2 of 2 from 4: changes nothing\n"
+                      "score: 1 of 1 right; 3 questions not answered\n" +
+                      shell_test::reference_picture({2, 1, 3, 4}));
         EXPECT_EQ(session.awaiting(), Awaiting::command);
         // Nothing waits now: breaking off again shows nothing.
         session.abandon(result, why);
@@ -701,7 +706,8 @@ TEST(Help, PredictAndTryEachHaveAParagraph)
         }
     }
     EXPECT_EQ(session.run("help me").errors,
-              std::vector<std::string>{"help takes predict, try or nothing, found \"me\""});
+              std::vector<std::string>{
+                  "help takes predict, try, exercise, export or nothing, found \"me\""});
 }
 
 // ---------------------------------------------------------------------------
@@ -918,6 +924,8 @@ TEST(Try, AWrongRotationNamesTheFirstDifferenceAndTheSteps)
     EXPECT_EQ(done.output, "not the variant's tree: the first node that differs, level by level "
                            "from the root: 4, the root and black in the variant's tree, is the "
                            "left child of 5 and red in yours\n"
+                           "your first move, rotate right 5, does not follow the variant's "
+                           "repair: there it does rotate left 3\n"
                            "the steps that make the variant's tree:\n"
                            "  linked 4 as the right child of 3, coloured red\n"
                            "  pass 1 of 2 from 4\n"
@@ -930,6 +938,8 @@ TEST(Try, AWrongRotationNamesTheFirstDifferenceAndTheSteps)
                            "grandparent\n"
                            "  rotate right at 5, which goes down under its left child 4\n"
                            "  pass 2 of 2 from 4: changes nothing\n"
+                           "your tree is not a valid red-black tree: the root 3(R) is red; "
+                           "paths down meet from 1 to 2 black nodes\n"
                            "going on from the variant's tree\n");
     EXPECT_EQ(picture(session.tree()), shell_test::reference_picture({5, 3, 4}));
 }
@@ -946,7 +956,7 @@ TEST(Try, AMissingRecolourIsToldAndTheTextbooksRulesNamed)
                             "root and red in yours");
     EXPECT_EQ(said.at(said.size() - 2),
               "your tree is not a valid red-black tree: the root 4(R) is red; 4(R) has a red "
-              "child 3(R); paths down meet from 1 to 2 black nodes (holding the same keys)");
+              "child 3(R); paths down meet from 1 to 2 black nodes");
     EXPECT_EQ(said.back(), "going on from the textbook tree");
     EXPECT_EQ(rule_fault(session.textbook().get_root()), "");
 }

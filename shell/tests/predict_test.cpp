@@ -3,6 +3,10 @@
 // with answers it cannot read and input that ends. Each case is a small
 // tree drawn in its comment, with the right answers worked out by hand.
 
+#include <cctype>
+#include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -191,11 +195,15 @@ StepLog log_of(const QuizCase& c)
     return logged(*tree, c.inserting, c.key);
 }
 
+// The steps as the quiz shows them: a key found absent with the tree's
+// own line for it.
 std::vector<std::string> texts_of(const StepLog& log)
 {
     std::vector<std::string> texts;
     for (const rbshell::StepRecord& step : log.steps()) {
-        texts.push_back(step.text);
+        texts.push_back(
+            (step.kind == Step::Kind::absent ? "Node does not exist in the tree\n" : "") +
+            step.text);
     }
     return texts;
 }
@@ -343,7 +351,8 @@ const std::vector<ReasonCase> REASONS{
      "the uncle 1(B) is black and 4(B) is the inner child of 6(R), so the parent 6 rotates"},
     {"variant_second_pass", 6, "the parent 4(B) of 6 is black, so the pass ends"},
     {"variant_second_pass", 7,
-     "the parent 2(B) of 4 is black and the root 2(B) is black, so the passes change nothing"},
+     "the parent 2(B) of 4 is black and the root 2(B) is black, so the pass changes nothing, "
+     "nor does pass 4 after it"},
     {"variant_successor", 0, "12 has a right child, 15, so its successor takes its place"},
     {"variant_successor", 1, "the successor of 12, the leftmost node of its right subtree, is 15"},
     {"variant_red_root", 2, "the root 3(R) is red, so the pass makes it black"},
@@ -422,7 +431,9 @@ const std::vector<PromptCase> PROMPTS{
     {"variant_inner_outer", 3, "the pass goes on from 3(R): what does it do next?"},
     {"variant_second_pass", 5, "the pass goes on from 4(B): what does it do next?"},
     {"variant_second_pass", 6, "the pass goes on from 6(R): what does it do next?"},
-    {"variant_second_pass", 7, "passes 3 to 4 of 4 from 4: do they change anything?"},
+    // One pass is asked of even where the rest are settled with it: the
+    // plural would give the answer away.
+    {"variant_second_pass", 7, "pass 3 of 4 from 4: does it change anything?"},
     {"textbook_inner_outer", 1, "the fix-up goes on from 3(R): what does it do next?"},
     {"textbook_at_root", 2, "the extra black sits on 2(B): what does the fix-up do next?"},
     {"textbook_near_far_mirrored", 1,
@@ -437,6 +448,46 @@ TEST(QuizText, EachPromptSaysWhereThePassStands)
         ASSERT_LT(p.question, quiz.questions().size()) << p.quiz;
         EXPECT_EQ(quiz.questions()[p.question].prompt, p.prompt) << p.quiz << " " << p.question;
     }
+}
+
+// A pass question reads the same whatever its answer: the numbers aside,
+// its prompt and menu are one form for passes that change something and
+// for passes that change nothing, in random insertions of both kinds.
+TEST(QuizText, APassQuestionsFormSaysNothingOfItsAnswer)
+{
+    const auto form = [](const Question& q) {
+        std::string text;
+        for (const char c : q.prompt) {
+            if (std::isdigit(static_cast<unsigned char>(c)) == 0) {
+                text += c;
+            } else if (text.empty() || text.back() != '#') {
+                text += '#';
+            }
+        }
+        for (const rbshell::Choice& choice : q.choices) {
+            text += "|" + choice.text;
+        }
+        return text;
+    };
+    std::map<std::string, std::set<std::size_t>> answers_of_form;
+    std::mt19937 random(27);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<int> keys;
+        for (int i = 0; i < 12; ++i) {
+            keys.push_back(static_cast<int>(random() % 40));
+        }
+        const int key = static_cast<int>(random() % 40);
+        auto tree = built<RB>(keys);
+        const Quiz quiz(TreeKind::variant, logged(*tree, true, key));
+        for (const Question& q : quiz.questions()) {
+            if (q.prompt.find("change anything") != std::string::npos) {
+                answers_of_form[form(q)].insert(q.truth);
+            }
+        }
+    }
+    ASSERT_EQ(answers_of_form.size(), 1U);
+    EXPECT_EQ(answers_of_form.begin()->second, (std::set<std::size_t>{0, 1}))
+        << answers_of_form.begin()->first;
 }
 
 TEST(QuizText, TheExtraBlackIsPlacedInThePrompt)

@@ -90,8 +90,7 @@ function complete(levels) {
 // A plain search tree of n keys inserted in a fixed shuffled order: many
 // subtrees of unequal depths side by side, whose outlines the layout must
 // follow past the shallower one's end.
-function shuffledSearchTree(n) {
-  let seed = 12345;
+function shuffledSearchTree(n, seed = 12345, redAt = undefined) {
   const keys = Array.from({ length: n }, (_, i) => i);
   for (let i = n - 1; i > 0; --i) {
     seed = (seed * 1103515245 + 12345) % 2147483648;
@@ -113,7 +112,7 @@ function shuffledSearchTree(n) {
       at = side[at];
     }
   }
-  return fromParents(parents);
+  return fromParents(parents, redAt);
 }
 
 test('the tidy layout: rows by depth, children on their sides, no node over another', () => {
@@ -194,6 +193,18 @@ test('the view: full size where a level has room, smaller where it is crowded', 
   for (let i = 1; i < bottom.length; ++i) {
     assert.ok(bottom[i].x - bottom[i - 1].x >= bottom[i].r + bottom[i - 1].r, `leaf ${i} clear`);
   }
+  // The first view of a tree in a box: the whole of a small tree, its rows
+  // shortened so far as the box needs, but no shorter than half; a tree
+  // that would need them shorter opens at full rows, on its top levels.
+  const four = model.layout(treeOf(complete(4)));
+  for (const [height, fits] of [[400, true], [220, true], [190, true], [180, false]]) {
+    const first = model.firstZoom(four, 600, height);
+    const size = model.extent(four, first);
+    assert.equal(size.height <= height, fits, `4 levels in ${height}: ${JSON.stringify(first)}`);
+    assert.ok(first.y === 1 || first.y >= 0.5, `rows kept: ${first.y}`);
+    assert.equal(first.x, model.firstZoom(four, 600).x);
+  }
+  assert.equal(model.firstZoom(four, 600, 400).y, 1);
   // Fit: the whole tree, both ways, in 600 by 300.
   const fit = model.fitZoom(place, 600, 300);
   const size = model.extent(place, fit);
@@ -202,6 +213,129 @@ test('the view: full size where a level has room, smaller where it is crowded', 
   const near = model.screenOf(place, { x: 2, y: 2 });
   assert.equal(near.get(root.id).r, 2 * full.get(root.id).r);
   assert.deepEqual(model.zoomBy({ x: 2.9, y: 1 }, 1.25), { x: 3, y: 1.25 });
+});
+
+test('a node drawn large writes its key, smaller where its circle is narrow; else it is a dot', () => {
+  // Keys of every length, from 0 to -2147483648, in a complete tree (the
+  // layout reads no key but for its length), at zooms from far out to near.
+  const keys = [0, 42, 999, -1000, 65536, 199999, 2147483647, -2147483648];
+  const tree = treeOf(complete(6).map(([id, , color, parent, depth]) =>
+    [id, keys[id % keys.length], color, parent, depth]));
+  const place = model.layout(tree);
+  const seen = new Set();
+  for (const x of [0.005, 0.02, 0.05, 0.1, 0.2, 0.4, 0.7, 1, 2]) {
+    for (const y of [0.5, 1, 2]) {
+      for (const node of tree) {
+        const at = model.screenOf(place, { x, y }).get(node.id);
+        const width = String(node.key).length * 0.62 * at.font; // a monospace key's width
+        if (at.label) {
+          assert.ok(at.r >= 12 && at.font >= 9 && at.font <= model.KEY_FONT, `${node.key}: ${JSON.stringify(at)}`);
+          assert.ok(Math.hypot(width / 2, at.font * 0.6) <= at.r, `${node.key} fits its circle at ${x}`);
+        } else {
+          assert.ok(at.r <= model.DOT_RADIUS, `${node.key} at ${x}, ${y}: r ${at.r} without its key`);
+        }
+        seen.add(at.label ? (at.font < model.KEY_FONT ? 'smaller' : 'full') : 'dot');
+      }
+    }
+  }
+  assert.deepEqual([...seen].sort(), ['dot', 'full', 'smaller']);
+});
+
+test('the words on a drawing cover no node, no mark, no other word, and stay inside it', () => {
+  // Seeded search trees of 1 to 300 keys, coloured at random, each with
+  // check's two absent children, a red pair's R–R on every red node under
+  // a red one (a few or many), a broken rule's two counts beside one node
+  // and "differs" beside another, rings on others, and on every other tree
+  // its empty leaves drawn; in boxes wide and narrow, at their first view,
+  // at full size, fitted, and with rows at half height.
+  let seed = 7;
+  const next = (n) => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return seed % n;
+  };
+  const overlap = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  const meetsCircle = (box, c) => {
+    const dx = c.x - Math.max(box.x, Math.min(c.x, box.x + box.width));
+    const dy = c.y - Math.max(box.y, Math.min(c.y, box.y + box.height));
+    return Math.hypot(dx, dy) < c.r;
+  };
+  let placed = 0;
+  let below = 0;
+  for (const n of [1, 2, 3, 7, 12, 30, 64, 100, 300]) {
+    for (let trial = 0; trial < 6; ++trial) {
+      const red = new Set(Array.from({ length: n }, (_, i) => i).filter(() => next(3) === 0));
+      const tree = treeOf(shuffledSearchTree(n, 1 + next(1000000), (i) => red.has(i)));
+      const byId = new Map(tree.map((node) => [node.id, node]));
+      const children = new Map(tree.map((node) => [node.id, []]));
+      tree.forEach((node, i) => { if (node.parent >= 0) children.get(node.parent).push(i); });
+      const lacking = tree.filter((node) => children.get(node.id).length < 2);
+      const pick = (list) => list[next(list.length)];
+      const [fewest, most] = [pick(lacking), pick(lacking)];
+      const side = (node) => {
+        const at = tree.indexOf(node);
+        return !children.get(node.id).some((i) => i < at);
+      };
+      const redRed = tree.filter((node) => node.red && node.parent >= 0 && byId.get(node.parent).red)
+        .map((node) => [node.parent, node.id]);
+      const check = { rootRed: false, redRed,
+        blackMin: { count: 1, id: fewest.id, left: side(fewest) },
+        blackMax: { count: 2, id: most.id, left: most === fewest ? !side(fewest) : side(most) } };
+      const marks = model.checkMarks(check, tree).marks;
+      const [broke, differs, found] = [pick(tree), pick(tree), pick(tree)];
+      marks.nodes.set(broke.id, [...(marks.nodes.get(broke.id) || []), 'touched', 'broke']);
+      marks.notes.push({ id: broke.id, left: true, text: 'left: 0 black' },
+        { id: broke.id, left: false, text: 'right: 1 black' });
+      marks.nodes.set(differs.id, [...(marks.nodes.get(differs.id) || []), 'differs']);
+      marks.notes.push({ id: differs.id, left: false, text: 'differs' });
+      marks.nodes.set(found.id, [...(marks.nodes.get(found.id) || []), 'found', 'red-root']);
+      const place = model.layout(tree);
+      for (const [width, height] of [[400, 300], [800, 500], [250, 600]]) {
+        const zooms = [model.firstZoom(place, width, height), { x: 1, y: 1 },
+          model.fitZoom(place, width, height), { x: 1, y: 0.5 }];
+        for (const zoom of zooms) {
+          const where = `${n} keys, trial ${trial}, ${width} by ${height} at ${JSON.stringify(zoom)}`;
+          const screen = model.screenOf(place, zoom);
+          const size = model.extent(place, zoom);
+          // With the empty leaves drawn, as small squares, on every other tree.
+          const leaves = trial % 2 === 1;
+          const { labels, width: wide, height: tall } = model.placeLabels(tree, screen, marks, zoom, size, leaves);
+          assert.ok(tall >= size.height && wide >= size.width, where);
+          // Every count and note is written; an R–R may be left out.
+          const counts = labels.filter((label) => label.kind === 'mark-label').map((label) => label.text);
+          assert.deepEqual(counts.sort(), ['differs', 'fewest: 1 black', 'left: 0 black', 'most: 2 black',
+            'right: 1 black'], where);
+          // Every R–R of a few red pairs is written; of many, only near their edges.
+          const pairs = labels.filter((label) => label.kind === 'edge-label').length;
+          assert.ok(redRed.length <= 12 ? pairs === redRed.length : pairs <= redRed.length, where);
+          const squares = [...marks.absent, ...(leaves ? model.emptyLeavesOf(tree) : [])].map((mark) => {
+            const at = model.absentAt(screen.get(mark.id), mark.left, zoom);
+            return { x: at.x - 5, y: at.y - 5, width: 10, height: 10 };
+          });
+          labels.forEach(({ text, box }, i) => {
+            assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= wide && box.y + box.height <= tall,
+              `${where}: ${text} crosses the edge: ${JSON.stringify(box)}`);
+            for (const other of labels.slice(i + 1)) {
+              assert.ok(!overlap(box, other.box), `${where}: ${text} over ${other.text}`);
+            }
+            for (const square of squares) assert.ok(!overlap(box, square), `${where}: ${text} over a square`);
+            for (const node of tree) {
+              const at = screen.get(node.id);
+              const rings = model.ringsOf(marks.nodes.get(node.id) || [], at.r);
+              const r = Math.max(at.r, ...rings.map((ring) => ring.reach));
+              assert.ok(!meetsCircle(box, { x: at.x, y: at.y, r }), `${where}: ${text} over ${node.key}`);
+              // The R or B tag, centred up and right of the circle.
+              const tag = { x: at.x + 0.8 * at.r + 2 - 4, y: at.y - 0.8 * at.r - 6, width: 8, height: 12 };
+              assert.ok(!at.label || !overlap(box, tag), `${where}: ${text} over ${node.key}'s tag`);
+            }
+          });
+          placed += labels.length;
+          below += labels.filter((label) => label.box.y >= size.height).length;
+        }
+      }
+    }
+  }
+  // The rows below the tree were needed, but not for most.
+  assert.ok(below > 0 && below < placed / 4, `${below} of ${placed} below the tree`);
 });
 
 test('a node glides from where the last view had it; a new one stands at its place', () => {
@@ -301,7 +435,7 @@ test('a rule broken marks the nodes its record names', () => {
     'a red root': [rule('root_black', 0, null, 0, 0), [[0, 3, 1, -1, 0]], { 0: ['broke', 'red-root'] }, {}, []],
     'a red pair': [rule('no_red_pair', 4, 2, 0, 0), PAIR, { 2: ['broke'], 4: ['broke'] }, { 4: ['red-red'] }, []],
     'black counts': [rule('black_counts', 1, null, 1, 2), COUNTS, { 1: ['broke'] }, {},
-      [[1, true, '1 black'], [1, false, '2 black']]],
+      [[1, true, 'left: 1 black'], [1, false, 'right: 2 black']]],
     // The step's tree was not sent, or the node is not in the tree drawn.
     'a node not sent': [rule('no_red_pair', null, null, 0, 0), PAIR, {}, {}, []],
     'a node not drawn': [rule('black_counts', 9, null, 1, 2), COUNTS, {}, {}, []],
@@ -322,7 +456,7 @@ test('a rule broken marks the nodes its record names', () => {
   assert.match(new Map(model.legendOf(marks)).get('broke'), /^Diamond: where a red-black rule breaks/);
   // The counts written are black-heights, and the legend says how they count.
   assert.match(new Map(model.legendOf(marks)).get('broke'),
-    /each side's black-height is written below it: the black nodes from the child down to an empty leaf, the empty leaf \(the textbook's NIL\) counted, the node itself not/);
+    /each side's black-height is written beside it, "left:" and "right:": the black nodes from the child down to an empty leaf, the empty leaf \(the textbook's NIL\) counted, the node itself not/);
   assert.deepEqual(model.witnessesOf({ broken: [{ ...rule('root_black', 0, null, 0, 0), witness: 'w' }] }), ['w']);
 });
 
@@ -429,6 +563,39 @@ test('find: a key as typed, and the node with it nearest the root', () => {
   assert.equal(model.findKey(tree, 5).id, 0);
   assert.equal(model.findKey(tree, 7).id, 2);
   assert.equal(model.findKey(tree, 6), undefined);
+});
+
+test('find shows the node with its parent and children around it, as large as they allow', () => {
+  // A node near the root of a big tree has children far apart; a deep one
+  // has its family close; a path's nodes stand one above the other.
+  const [width, height] = [800, 400];
+  for (const [name, tree] of [['complete', treeOf(complete(14))], ['path', treeOf(zigzag(300))]]) {
+    const place = model.layout(tree);
+    const byDepth = (depth) => tree.find((node) => node.depth === depth);
+    const deepest = Math.max(...tree.map((node) => node.depth));
+    for (const node of [byDepth(0), byDepth(1), byDepth(4), byDepth(deepest - 1), byDepth(deepest)]) {
+      for (const now of [{ x: 0.01, y: 1 }, { x: 2, y: 2 }]) {
+        const zoom = model.findZoom(tree, place, node.id, now, width, height);
+        const screen = model.screenOf(place, zoom);
+        const at = screen.get(node.id);
+        const family = tree.filter((one) => one.id === node.parent || one.parent === node.id);
+        const where = `${name}, depth ${node.depth}, from ${JSON.stringify(now)}`;
+        assert.ok(family.length > 0, where);
+        for (const one of family) {
+          const other = screen.get(one.id);
+          assert.ok(Math.abs(other.x - at.x) + other.r <= width / 2, `${where}: ${one.key} across`);
+          assert.ok(Math.abs(other.y - at.y) + other.r <= height / 2, `${where}: ${one.key} down`);
+        }
+        // As large as that allows: at full size (or the zoom now, if larger)
+        // where the family stands close, and each key written.
+        const close = family.every((one) =>
+          Math.abs(place.positions.get(one.id).x - place.positions.get(node.id).x) < width / 4);
+        if (close) assert.ok(zoom.x >= Math.max(1, now.x) && zoom.y >= 1, `${where}: ${JSON.stringify(zoom)}`);
+        assert.ok(at.label, `${where}: its key written`);
+        assert.ok(family.every((one) => screen.get(one.id).label), `${where}: the family's keys written`);
+      }
+    }
+  }
 });
 
 test('the address keeps the commands, one a line, and gives them back', () => {

@@ -171,7 +171,10 @@
     const item = ui.stepList.querySelector(`[data-step="${at}"]`);
     if (item) {
       item.setAttribute('aria-current', 'step');
-      item.scrollIntoView({ block: 'nearest' });
+      // The list scrolls to it, the page not: the drawing stays in view.
+      const [list, step] = [ui.stepList.getBoundingClientRect(), item.getBoundingClientRect()];
+      if (step.top < list.top) ui.stepList.scrollTop -= list.top - step.top;
+      if (step.bottom > list.bottom) ui.stepList.scrollTop += step.bottom - list.bottom;
     }
   }
 

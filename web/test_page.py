@@ -11,6 +11,7 @@ native shell. CTest runs it (web/CMakeLists.txt) and sets:
 Arguments name the tests to run (all by default).
 """
 
+import math
 import os
 import re
 import shutil
@@ -27,7 +28,6 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-LEVEL_HEIGHT = 56  # the page's row height, as model.js lays the tree out
 MAX_ADDRESS_CHARS = 1 << 20  # the longest address the page runs
 
 
@@ -68,6 +68,16 @@ def start_browser(add_cleanup, width=1200, height=900):
         options.add_argument('--no-sandbox')
     browser = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
     add_cleanup(browser.quit)
+    return browser
+
+
+def phone_screen(add_cleanup, width=412, height=915):
+    """A headless Chromium with a phone's screen (a desktop window is no
+    narrower than 500 pixels), touch and all."""
+    browser = start_browser(add_cleanup, max(width, 500), height)
+    browser.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+        'width': width, 'height': height, 'deviceScaleFactor': 1, 'mobile': True})
+    browser.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': True})
     return browser
 
 
@@ -149,6 +159,19 @@ def nodes_of_picture(picture):
     return nodes
 
 
+def parents_of_picture(nodes):
+    """The place in `nodes` (nodes_of_picture's, in key order) of each
+    node's parent, -1 for the root: of the nearest node on each side that
+    stands higher, the lower one."""
+    parents = []
+    for i, (_, _, depth) in enumerate(nodes):
+        left = next((j for j in range(i - 1, -1, -1) if nodes[j][2] < depth), -1)
+        right = next((j for j in range(i + 1, len(nodes)) if nodes[j][2] < depth), -1)
+        sides = [j for j in (left, right) if j >= 0]
+        parents.append(max(sides, key=lambda j: nodes[j][2]) if sides else -1)
+    return parents
+
+
 def path_script(n):
     """Insert x, insert x + 1, remove x, for x = 1, 3, ...: a path of n keys."""
     lines = []
@@ -180,6 +203,28 @@ class PageCase(unittest.TestCase):
     EXTRA_BLACK_MOVES = ['colour 4 black', 'colour 2 red', 'rotate left 2', 'colour 3 red',
                          'colour 2 black']
 
+    # Whether each element is drawn inside the window and is what a click at
+    # its centre meets (not cut off by a box it scrolls in, nor covered):
+    # the failures, in words.
+    UNSEEN = """
+        const failures = [];
+        for (const [i, element] of arguments[1].entries()) {
+          const name = arguments[0][i];
+          const r = element.getBoundingClientRect();
+          if (r.width === 0 || r.height === 0) {
+            failures.push(`${name}: not shown`);
+          } else if (r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight) {
+            failures.push(`${name}: ${[r.left, r.top, r.right, r.bottom].map(Math.round)} ` +
+                          `outside the window of ${innerWidth} by ${innerHeight}`);
+          } else {
+            const hit = document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            if (!hit || !element.contains(hit)) {
+              failures.push(`${name}: cut off or covered (by ${hit && (hit.id || hit.tagName)})`);
+            }
+          }
+        }
+        return failures;"""
+
     def open(self, lines):
         open_page(self.browser, address(lines))
 
@@ -206,10 +251,10 @@ class PageCase(unittest.TestCase):
                 : node.getAttribute('transform').match(/translate\\(([-\\d.]+),([-\\d.]+)\\)/).slice(1);
               return [Number(node.dataset.key), node.dataset.color, Number(at[0]), Number(at[1])];
             });""", f'{tree}-drawing')
-        if not nodes:
-            return []
-        top = min(node[3] for node in nodes)
-        return [(key, color, round((y - top) / LEVEL_HEIGHT), x) for key, color, x, y in nodes]
+        # Each level is a row of its own, the root's at the top; the rows'
+        # height follows the zoom, which fits a small tree into its box.
+        rows = sorted({y for _, _, _, y in nodes})
+        return [(key, color, rows.index(y), x) for key, color, x, y in nodes]
 
     def assert_levels_in_order(self, nodes):
         """On each level of the drawing, the nodes stand left to right in key order."""
@@ -364,8 +409,9 @@ class PageCase(unittest.TestCase):
     def native_quiz_steps(lines):
         """The steps the native shell's quiz has shown after the script: its
         indented lines, but for each question's menu, from the question to
-        how it is answered, and for the rules a step broke, which the page
-        lists with the step."""
+        how it is answered, for the picture of the tree drawn before each
+        question, and for the rules a step broke, which the page lists with
+        the step."""
         steps = []
         in_menu = False
         for line in native(lines)[0].split('\n'):
@@ -375,7 +421,7 @@ class PageCase(unittest.TestCase):
                 in_menu = True
             elif in_menu and line.startswith('answer '):
                 in_menu = False
-            elif not in_menu and line.startswith('  ') and \
+            elif not in_menu and line.startswith('  ') and '———' not in line and \
                     not line.strip().startswith('a red-black rule breaks here: '):
                 steps.append(line.strip())
         return steps
@@ -512,6 +558,96 @@ class DrawingTest(PageCase):
         self.assertLess(len(later), 20000 // 4)
         self.assertEqual(outside, 0)
         self.assertNotIn(min(keys), later)
+
+
+    def test_a_big_tree_opens_with_every_large_node_showing_its_key(self):
+        # The first view of 20,000 keys: every node built writes its key, in
+        # its circle, and its R or B tag, or is drawn a dot (at most 6
+        # pixels across its radius); the levels where nodes turn from one
+        # to the other, 4 and 5 here, hold both.
+        self.open(['random 20000 7'])
+        nodes = self.js("""
+            return [...document.querySelectorAll('#variant-drawing [data-key]')].map((node) => {
+              const group = node.tagName === 'g';
+              const circle = group ? node.querySelector('circle:not(.ring)') : node;
+              const key = group ? node.querySelector('text.key') : null;
+              const tag = group ? node.querySelector('text.tag') : null;
+              const y = group ? +node.getAttribute('transform').match(/,([-\\d.]+)/)[1] : +node.getAttribute('cy');
+              return [node.dataset.key, node.dataset.color, y, +circle.getAttribute('r'),
+                      key && key.textContent, key && [key.getBBox().width, key.getBBox().height],
+                      key && parseFloat(getComputedStyle(key).fontSize), tag && tag.textContent];
+            });""")
+        rows = sorted({y for _, _, y, *_ in nodes})
+        kinds = {}
+        for key, colour, y, r, written, box, font, tag in nodes:
+            depth = rows.index(y)
+            if written is None:
+                self.assertLessEqual(r, 6, f'{key} at depth {depth}: r {r}, no key')
+                kinds.setdefault(depth, set()).add('dot')
+                continue
+            self.assertEqual(written, key)
+            self.assertEqual(tag, 'R' if colour == 'red' else 'B', key)
+            self.assertGreaterEqual(font, 9, key)
+            # The key's box, corners and all, within the circle.
+            self.assertLessEqual(math.hypot(box[0] / 2, box[1] / 2), r + 0.5,
+                                 f'{key} at depth {depth} spills out of its circle of {r}')
+            kinds.setdefault(depth, set()).add('key')
+        self.assertEqual(kinds[0], {'key'})
+        self.assertEqual(kinds[4] | kinds[5], {'key', 'dot'})
+
+    def test_zoom_keeps_the_centre_of_the_view(self):
+        # What is at the centre of the view stays there as the tree is
+        # zoomed in, from a tree that fits its drawing to one wider than it:
+        # the root's distance from the centre grows with the zoom, no more.
+        self.open(path_script(15))
+        where = """
+            const drawing = document.getElementById('variant-drawing');
+            const node = [...document.querySelectorAll('#variant-drawing [data-key]')].sort((a, b) =>
+              a.getBoundingClientRect().top - b.getBoundingClientRect().top)[0];
+            const at = node.getBoundingClientRect(), box = drawing.getBoundingClientRect();
+            const svg = +drawing.querySelector('svg').getAttribute('width');
+            return [(at.left + at.right) / 2 - (box.left + drawing.clientWidth / 2), svg,
+                    drawing.clientWidth, drawing.scrollLeft, drawing.scrollWidth - drawing.clientWidth];"""
+        before = self.js(where)
+        self.assertEqual(before[1], before[2], 'the tree fits its drawing at first')
+        for _ in range(3):
+            self.browser.find_element(By.ID, 'zoom-in').click()
+            after = self.js(where)
+            self.assertTrue(0 < after[3] < after[4], 'the view is not at an end of the drawing')
+            # (Half a scroll bar's width off where one comes with the zoom.)
+            self.assertAlmostEqual(after[0], before[0] * 1.25, delta=9)
+            before = after
+
+    def test_find_keeps_the_parent_and_children_in_view(self):
+        # On 20,000 keys, found near the root (children far apart), half
+        # way down and at the bottom: the node, its parent and its children
+        # are all in the drawing's view, and the found node's key is written.
+        lines = ['random 20000 7']
+        self.open(lines)
+        nodes = nodes_of_picture(native_picture(lines))
+        parents = parents_of_picture(nodes)
+        count = {}
+        for key, _, _ in nodes:
+            count[key] = count.get(key, 0) + 1
+        deepest = max(depth for _, _, depth in nodes)
+        field = self.browser.find_element(By.ID, 'find-key')
+        for depth in (0, 1, 3, deepest // 2, deepest - 1):
+            with self.subTest(depth=depth):
+                # A node at that depth whose family's keys are its own alone.
+                found = next(i for i, (_, _, d) in enumerate(nodes) if d == depth and all(
+                    count[nodes[j][0]] == 1 for j in [i, parents[i]] + [
+                        c for c, p in enumerate(parents) if p == i] if j >= 0))
+                family = [j for j in [parents[found]] + [c for c, p in enumerate(parents) if p == found]
+                          if j >= 0]
+                field.clear()
+                field.send_keys(str(nodes[found][0]), Keys.ENTER)
+                self.assertIn(f'{nodes[found][0]} ', self.text('find-said'))
+                self.assertEqual(self.in_view(nodes[found][0]), [True, True])
+                shown = [(str(nodes[j][0]), self.browser.find_elements(
+                    By.CSS_SELECTOR, f'#variant-drawing [data-key="{nodes[j][0]}"]')) for j in [found] + family]
+                self.assertEqual([name for name, built in shown if not built], [], 'not drawn')
+                self.assertEqual(self.js(self.UNSEEN, [name for name, _ in shown],
+                                         [built[0] for _, built in shown]), [])
 
 
 class InputTest(PageCase):
@@ -917,6 +1053,95 @@ class CheckMarksTest(PageCase):
                 for mark, text in legend:
                     self.assertRegex(text, r'^(Dashed ring|Thick zigzag|Dotted line|Dashed line)', mark)
 
+    # What the words drawn on each drawing shown cover: for each drawing,
+    # the labels' texts, and what is wrong where they stand (two that
+    # overlap, one over a node's circle, a mark's ring, an R or B tag or an
+    # absent child's square, one past the drawing's edge), from the boxes
+    # the browser drew.
+    CROWDED = """
+        const meets = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width &&
+          a.y < b.y + b.height && b.y < a.y + a.height;
+        const nearest = (v, low, high) => Math.max(low, Math.min(v, high));
+        const inCircle = (box, [x, y, r]) =>
+          Math.hypot(x - nearest(x, box.x, box.x + box.width), y - nearest(y, box.y, box.y + box.height)) < r;
+        const found = {};
+        for (const drawing of document.querySelectorAll('.drawing')) {
+          const svg = drawing.querySelector('svg');
+          if (!svg || drawing.closest('[hidden]')) continue;
+          const width = +svg.getAttribute('width'), height = +svg.getAttribute('height');
+          const labels = [...svg.querySelectorAll('text.mark-label, text.edge-label')]
+            .map((text) => [text.textContent, text.getBBox()]);
+          const circles = [], boxes = [...svg.querySelectorAll('rect.absent, rect.nil')]
+            .map((r) => ['a square', r.getBBox()]);
+          for (const node of svg.querySelectorAll('.nodes > [data-key]')) {
+            const [x, y] = node.tagName === 'circle' ? [+node.getAttribute('cx'), +node.getAttribute('cy')]
+              : node.getAttribute('transform').match(/[-\\d.]+/g).map(Number);
+            for (const shape of node.tagName === 'circle' ? [node] : [...node.children]) {
+              const half = parseFloat(getComputedStyle(shape).strokeWidth || '0') / 2;
+              const name = `${node.dataset.key} ${shape.tagName}`;
+              if (shape.tagName === 'circle') {
+                circles.push([name, x, y, +shape.getAttribute('r') + half]);
+              } else if (shape.tagName === 'polygon') {
+                const corners = shape.getAttribute('points').split(' ').map((p) => p.split(',').map(Number));
+                circles.push([name, x, y, Math.max(...corners.map(([a, b]) => Math.hypot(a, b))) + half]);
+              } else if (shape.tagName === 'rect' || shape.classList.contains('tag')) {
+                const b = shape.getBBox();
+                boxes.push([name, { x: x + b.x - half, y: y + b.y - half, width: b.width + 2 * half,
+                                    height: b.height + 2 * half }]);
+              }
+            }
+          }
+          const wrong = [];
+          labels.forEach(([text, box], i) => {
+            if (box.x < 0 || box.y < 0 || box.x + box.width > width || box.y + box.height > height) {
+              wrong.push(`${text} past the edge`);
+            }
+            for (const [other, b] of labels.slice(i + 1)) if (meets(box, b)) wrong.push(`${text} over ${other}`);
+            for (const [name, b] of boxes) if (meets(box, b)) wrong.push(`${text} over ${name}`);
+            for (const [name, ...circle] of circles) if (inCircle(box, circle)) wrong.push(`${text} over ${name}`);
+          });
+          found[drawing.id] = [labels.map(([text]) => text).sort(), wrong];
+        }
+        return found;"""
+
+    def test_the_words_on_a_drawing_stand_clear(self):
+        # Check's counts and R–R, a broken rule's counts beside its node at
+        # step 59 of both trees' insertion, and "differs" after a try's
+        # done, on a laptop's window and a phone's screen, a bigger tree
+        # after check, and the empty leaves drawn: none overlaps another, a
+        # node, a mark or a square, or is cut by the drawing's edge.
+        both = ['tree both', 'insert 1 2 3 6 7 5 4', 'check']
+        cases = [
+            ('check on both', both, None, {'variant-drawing': [
+                'R–R', 'fewest: 2 black', 'most: 3 black'], 'textbook-drawing': []}),
+            ('step 59', both, 59, {'variant-drawing': ['R–R', 'left: 1 black', 'right: 2 black'],
+                                   'textbook-drawing': []}),
+            ('a try\'s done', self.REPEATED_PASS + ['try insert 4', 'colour 4 black', 'done'], None,
+             {'variant-drawing': ['differs'], 'compare-drawing': ['differs']}),
+            ('a bigger tree', ['random 40 5', 'remove 1..200', 'random 30 9', 'check'], None,
+             {'variant-drawing': ['fewest: 3 black', 'most: 5 black']}),
+            # With the empty leaves drawn, a small square at each.
+            ('the empty leaves drawn', ['random 15 29', 'check'], 'leaves', {'variant-drawing': [
+                'R\u2013R', 'fewest: 3 black', 'most: 4 black']}),
+        ]
+        screens = {'a laptop': lambda: start_browser(self.addCleanup, 1366, 768),
+                   'a phone': lambda: phone_screen(self.addCleanup)}
+        for screen, start in screens.items():
+            browser = start()
+            for name, lines, step, labels in cases:
+                with self.subTest(screen=screen, case=name):
+                    open_page(browser, address(lines))
+                    if step == 'leaves':
+                        browser.execute_script("document.getElementById('nil-switch').click()")
+                        self.assertGreater(len(browser.find_elements(By.CSS_SELECTOR, '#variant-drawing rect.nil')), 0)
+                    elif step is not None:
+                        browser.execute_script("treePage.showStep(arguments[0], false)", step)
+                    WebDriverWait(browser, 5).until_not(
+                        lambda b: b.execute_script("return document.querySelector('.drawing[data-moving]')"))
+                    found = browser.execute_script(self.CROWDED)
+                    self.assertEqual({drawing: texts for drawing, (texts, _) in found.items()}, labels)
+                    self.assertEqual({drawing: wrong for drawing, (_, wrong) in found.items() if wrong}, {})
+
     def test_the_step_where_a_rule_first_broke_is_marked(self):
         # The examples open from the links at the top of the page.
         for link, lines in (('example-insert', self.INSERTION), ('example-remove', self.REMOVAL)):
@@ -957,11 +1182,12 @@ class CheckMarksTest(PageCase):
                 counts = [w for w in witnesses if w.startswith('black-heights')]
                 if counts:
                     left, right = re.search(r'(\d+) on the left, (\d+) on the right', counts[0]).groups()
-                    # Each side's count below the node, on its side.
+                    # Each side's count beside the node, named by its side
+                    # (where it stands, clear of the marks, is LabelTest's).
                     notes = self.browser.execute_script(
                         "return [...document.querySelectorAll('#variant-drawing .mark-label')]"
-                        ".map((label) => [label.textContent, label.getAttribute('text-anchor')])")
-                    self.assertEqual(notes, [[f'{left} black', 'end'], [f'{right} black', 'start']])
+                        ".map((label) => label.textContent)")
+                    self.assertEqual(notes, [f'left: {left} black', f'right: {right} black'])
                 # The step before it, and the last, mark no break.
                 self.browser.find_element(By.ID, 'step-back').click()
                 self.assertEqual(self.marked('broke'), [])
@@ -1083,8 +1309,10 @@ class ComparisonTest(PageCase):
                 "return [...document.querySelectorAll('#' + arguments[0] + ' [data-marks~=found]')]"
                 ".map((node) => node.dataset.key)", f'{tree}-drawing'), ['5'])
         self.assertEqual(self.text('find-said'),
-                         '5 (red) found at depth 3 in the variant; it is centred and ringed twice. '
-                         '5 (red) found at depth 3 in the textbook tree; it is centred and ringed twice.')
+                         '5 (red) found at depth 3 in the variant; it is centred and ringed twice, '
+                         'with its parent and children in view. 5 (red) found at depth 3 in the '
+                         'textbook tree; it is centred and ringed twice, with its parent and children '
+                         'in view.')
         field.clear()
         field.send_keys('8', Keys.ENTER)
         self.assertIn('8 is not in the tree drawn in the textbook tree.', self.text('find-said'))
@@ -1812,6 +2040,73 @@ class ReplayTest(PageCase):
                     self.assertEqual(self.text(f'{tree}-picture'), native_tree_picture(lines + ['undo'], tree), tree)
 
 
+class WorkspaceTest(PageCase):
+    """The page as a workspace: what a learner works with, in view together."""
+
+
+    def unseen(self, browser, trees, verdict):
+        """What of the player, the question, its choices, the verdict (if
+        `verdict`) and each node of the `trees` drawn is not in view."""
+        WebDriverWait(browser, 5).until_not(
+            lambda b: b.execute_script("return document.querySelector('.drawing[data-moving]')"),
+            'the drawings keep moving')
+        find = lambda selector: browser.find_elements(By.CSS_SELECTOR, selector)
+        shown = [(f'#{id}', element) for id in ('step-back', 'step-count', 'step-forward', 'quiz-question')
+                 for element in find(f'#{id}')]
+        shown += [(f'choice {button.text}', button) for button in find('#quiz-choices button')]
+        if verdict:
+            shown += [('#quiz-verdict', element) for element in find('#quiz-verdict')]
+        for tree in trees:
+            nodes = find(f'#{tree}-drawing [data-key]')
+            self.assertGreater(len(nodes), 0, tree)
+            shown += [(f'{tree} {node.get_attribute("data-key")}', node) for node in nodes]
+        return browser.execute_script(self.UNSEEN, [name for name, _ in shown],
+                                      [element for _, element in shown])
+
+    def test_the_question_and_the_drawings_in_view_together(self):
+        # A laptop's window and a phone's screen, with the variant alone and
+        # with both trees (on the laptop also with the 2-3-4 tree beside the
+        # variant's drawing): at the first question and after a wrong answer
+        # (whose reason comes above the next question) the player, the
+        # question, its choices, the verdict and every node drawn are in
+        # view, without scrolling by hand.
+        screens = {'a laptop, 1366 by 768': lambda: start_browser(self.addCleanup, 1366, 768),
+                   'a phone, 412 by 915': lambda: phone_screen(self.addCleanup)}
+        quiz = self.REPEATED_PASS + ['predict on', 'insert 4']
+        for screen, start in screens.items():
+            browser = start()
+            # (On a phone the 2-3-4 tree stands below the drawing, which
+            # then takes only part of the stage.)
+            cases = [(['variant'], []), (['variant', 'textbook'], ['tree both'])]
+            if 'laptop' in screen:
+                cases.append((['variant'], ['view both']))
+            for trees, first in cases:
+                with self.subTest(screen=screen, first=first):
+                    lines = first + quiz
+                    open_page(browser, address(lines))
+                    self.assertEqual(self.unseen(browser, trees, False), [])
+                    # A choice the native shell finds wrong.
+                    words = browser.execute_script(
+                        "return [...document.querySelectorAll('#quiz-choices button')]"
+                        ".map((button) => button.dataset.word)")
+                    wrong = next(word for word in words if '\nwrong' in native(lines + [word])[0])
+                    browser.find_element(By.CSS_SELECTOR, f'#quiz-choices [data-word="{wrong}"]').click()
+                    WebDriverWait(browser, 5).until(
+                        lambda b: 'wrong' in b.find_element(By.ID, 'quiz-verdict').get_attribute('class'))
+                    self.assertEqual(self.unseen(browser, trees, True), [])
+                    self.assertLessEqual(*browser.execute_script(
+                        'return [document.documentElement.scrollWidth, window.innerWidth]'))
+                    # With the list of steps open below, a step back marks
+                    # its step there without taking the page away from it.
+                    browser.execute_script("document.getElementById('step-details').open = true;"
+                                           "window.scrollTo(0, 0)")
+                    browser.find_element(By.ID, 'step-back').click()
+                    self.assertEqual(browser.execute_script(
+                        "return [document.querySelector('#step-list [aria-current]').dataset.step, "
+                        "window.scrollY]"), ['2', 0])
+                    self.assertEqual(self.unseen(browser, trees, True), [])
+
+
 class TwoThreeFourTest(PageCase):
     """The 2-3-4 tree beside each drawing against the native shell's print 234
     and trace: at each step, through predict and try, on a narrow screen."""
@@ -1977,9 +2272,13 @@ class AccessibilityTest(PageCase):
             self.assertEqual(self.text('step-count'), f'Step {step} of {total}')
 
     def test_both_trees_on_a_narrow_screen(self):
-        for width, stacked in ((360, True), (1200, False)):
+        # Side by side on a phone, so that both are in view with the
+        # question (WorkspaceTest); one above the other only where the
+        # stage is too narrow for two.
+        for width, stacked in ((300, True), (360, False), (1200, False)):
             with self.subTest(width=width):
-                browser = start_browser(self.addCleanup, width, 900)
+                browser = (phone_screen(self.addCleanup, width, 900) if width < 500
+                           else start_browser(self.addCleanup, width, 900))
                 open_page(browser, address(['tree both'] + self.INSERTION))
                 boxes = browser.execute_script(
                     "return ['variant-view', 'textbook-view'].map((id) => {"
@@ -1995,8 +2294,11 @@ class AccessibilityTest(PageCase):
                     self.assertLessEqual(variant[2], textbook[0])
 
     def test_a_narrow_screen(self):
-        narrow = start_browser(self.addCleanup, 360, 740)
+        narrow = phone_screen(self.addCleanup, 360, 740)
         open_page(narrow, address(['insert 1..40']))
+        # Zoomed in, the tree is wider than its drawing.
+        for _ in range(3):
+            narrow.find_element(By.ID, 'zoom-in').click()
         widths = narrow.execute_script(
             'return [document.documentElement.scrollWidth, window.innerWidth,'
             " document.getElementById('variant-drawing').scrollWidth,"

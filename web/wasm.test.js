@@ -319,9 +319,10 @@ test('each answer tells the line\'s verb, whether it changed the tree and whethe
 
 const model = require('./model.js');
 
-// The step lines of a quiz's reply: its indented lines but for the menu's.
+// The step lines of a quiz's reply: its indented lines but for the menu's
+// and the picture's of the tree a question is asked on.
 function stepLines(output, waiting) {
-  const lines = output.split('\n').filter((line) => /^ {2}/.test(line));
+  const lines = output.split('\n').filter((line) => /^ {2}/.test(line) && !line.includes('———'));
   return lines.slice(0, lines.length - (waiting && waiting.choices ? waiting.choices.length : 0))
     .map((line) => line.trim());
 }
@@ -465,11 +466,14 @@ test('an address\'s answers and moves run briefly, saying what waits; a quiz\'s 
   assert.equal('output' in asked, false);
   const answered = glue.run('no', 4, true);
   assert.deepEqual([answered.verb, model.quizReplyOf(answered.quiz).verdict], ['', 'wrong']);
-  // help and check, to a quiz, are no commands: help tells how a quiz goes, check is no answer.
+  // help and check, to a quiz, are no answers: help tells how a quiz goes, check checks the
+  // tree as the question finds it (its red pair not yet repaired).
   const help = glue.run('help', 5);
   assert.deepEqual([help.verb, help.awaiting], ['', 'answer']);
   assert.match(help.output, /^predict on: /);
-  assert.match(glue.run('check', 6).errors[0], /^line 6: expected 1 to 4/);
+  const checked = glue.run('check', 6);
+  assert.deepEqual([checked.errors, checked.awaiting], [[], 'answer']);
+  assert.match(checked.output, /no red node has a red child: no, 1 pair: 5\(R\) above 4\(R\)/);
   const broken = glue.abandon();
   assert.match(broken.output, /^interrupted: the quiz stops; /);
   assert.deepEqual([broken.awaiting, glue.run('predict off').predicting], ['command', false]);

@@ -36,6 +36,32 @@ TreeCopy copy_of(const Node* root, std::size_t size)
     return copy;
 }
 
+// The same order, read off the shape's links.
+TreeCopy copy_of(const TreeShape& shape)
+{
+    TreeCopy copy;
+    std::vector<std::int32_t> order;
+    order.reserve(shape.nodes.size());
+    if (shape.root >= 0) {
+        order.push_back(shape.root);
+    }
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const ShapeNode& node = shape.nodes[static_cast<std::size_t>(order[i])];
+        std::uint8_t flags = node.red ? TreeCopy::RED_FLAG : 0;
+        if (node.left >= 0) {
+            flags |= TreeCopy::LEFT_FLAG;
+            order.push_back(node.left);
+        }
+        if (node.right >= 0) {
+            flags |= TreeCopy::RIGHT_FLAG;
+            order.push_back(node.right);
+        }
+        copy.keys.push_back(node.key);
+        copy.flags.push_back(flags);
+    }
+    return copy;
+}
+
 namespace {
 
 int color_of(const TreeCopy& copy, std::size_t i)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Node.h"
+#include "core/shape.h"
 
 namespace rbshell {
 
@@ -29,6 +30,8 @@ struct TreeCopy {
 // The copy of the tree under `root`, of either class, made in one block
 // when `size` is its number of nodes.
 TreeCopy copy_of(const Node* root, std::size_t size);
+// The copy of a tree as it stood (core/shape.h).
+TreeCopy copy_of(const TreeShape& shape);
 // A new tree of either class (RB or Textbook) with the copy's nodes,
 // linked and coloured as they were.
 template <typename Tree> std::unique_ptr<Tree> tree_of(const TreeCopy& copy);

@@ -206,7 +206,7 @@ void Runner::begin_key(Change& change, bool inserting, std::int32_t key)
 void Runner::open_steps(Change& change, TreeKind tree)
 {
     if (logging(change, tree)) {
-        quizzes.begin_key(tree, trees.root(tree), change.key_now);
+        quizzes.begin_key(tree, trees.root(tree), change.key_now, quiz_draws(tree));
     }
     begin_234(tree);
     if (traced(tree) && within_trace_limit(change)) {
@@ -310,6 +310,10 @@ void Runner::keep_command()
     keep_within_budget();
 }
 
+// A quiz draws the tree before each question while it is small enough to
+// be drawn after a change: its log keeps the tree at each step.
+bool Runner::quiz_draws(TreeKind tree) const { return trees.size(tree) <= AUTO_PICTURE_LIMIT; }
+
 // Each step of a traced tree is traced, with the rules it broke; the steps
 // of each key are kept while the trees' steps are compared, and logged with
 // the rules they broke for a quiz. One record serves them all.
@@ -322,7 +326,9 @@ void Runner::observe(Change& change, TreeKind tree, const Step& step)
     if (tracing || logged) {
         breaks = rules.at(index_of(tree)).after(step, root);
     }
-    const bool with_tree = tracing && step_tree_keys() > 0 && trees.size(tree) <= step_tree_keys();
+    const bool with_tree =
+        (tracing && step_tree_keys() > 0 && trees.size(tree) <= step_tree_keys()) ||
+        (logged && quiz_draws(tree));
     StepRecord record = record_step(step, tree, root, change.key_now, with_tree, breaks);
     if (tracing || logged) {
         put_in_words(record);

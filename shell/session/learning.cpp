@@ -19,7 +19,7 @@ void Runner::change_keys(Change& change, void (Runner::*run_keys)(Change&))
 {
     change.quizzed = predicting && change.command.key_count == 1;
     if (change.quizzed) {
-        quizzes.begin(shown, !options.echoed, options.echoed);
+        quizzes.begin(shown, !options.echoed, options.echoed, options.color);
     }
     change.trace_hidden = change.quizzed;
     (this->*run_keys)(change);

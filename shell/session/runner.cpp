@@ -7,7 +7,10 @@
 #include "commands/table.h"
 #include "commands/words.h"
 #include "core/shell_limits.h"
+#include "core/tree_copy.h"
+#include "show/marked_picture.h"
 #include "show/shown_trees.h"
+#include "show/two_three_four_render.h"
 
 namespace rbshell {
 
@@ -92,6 +95,9 @@ void Runner::take_line()
 
 void Runner::answer_quiz(std::string_view text)
 {
+    if (show_quizzed_tree(text)) {
+        return;
+    }
     const LineReply reply = quizzes.answer(text);
     if (!reply.error.empty()) {
         fail(reply.error);
@@ -99,6 +105,52 @@ void Runner::answer_quiz(std::string_view text)
     result->output += reply.output;
     result->quit = reply.quit;
     result->quiz = reply.quiz;
+}
+
+// print, check and report K at answer>: the tree the question is asked on,
+// as it stands then, and no answer. The tree itself has run the whole
+// command, so it is the log's tree they show, while the log kept it.
+bool Runner::show_quizzed_tree(std::string_view text)
+{
+    const CommandSpec* named = command_named(Words(text).next());
+    if (named == nullptr || named->during != During::quiz_and_try || named->verb == Verb::help ||
+        named->verb == Verb::quit) {
+        return false; // help and quit are the quiz's own
+    }
+    Command read;
+    if (!read_command(text, read, error)) {
+        fail(error);
+        return true;
+    }
+    const TreeShape* standing = quizzes.standing_tree();
+    if (standing == nullptr) {
+        fail("the quiz keeps the tree as each question finds it only up to " +
+             std::to_string(AUTO_PICTURE_LIMIT) + " keys: answer, or stop");
+        return true;
+    }
+    const TreeKind tree = quizzes.waiting().tree;
+    const std::unique_ptr<RB> copy = tree_of<RB>(copy_of(*standing));
+    TreeRoots roots;
+    (tree == TreeKind::variant ? roots.variant : roots.textbook) = copy->get_root();
+    const Shown alone = tree == TreeKind::variant ? Shown::variant : Shown::textbook;
+    switch (read.verb) {
+    case Verb::print:
+        if (standing->nodes.empty()) {
+            result->output += "the tree is empty\n";
+        } else if (read.two_three_four) {
+            result->output += trees_234(roots, alone, how.width, false);
+        } else {
+            result->output += marked_picture(*standing, quizzes.standing_marks(), options.color);
+        }
+        break;
+    case Verb::check:
+        result->output += check_text(roots, alone);
+        break;
+    default: // report
+        write_reports(out, roots, alone, read.keys.front().first);
+        break;
+    }
+    return true;
 }
 
 void Runner::fail(std::string message)

@@ -156,6 +156,8 @@ private:
     void change_keys(Change& change, void (Runner::*run_keys)(Change&));
     void note_unquizzed();
     bool logging(const Change& change, TreeKind tree) const;
+    bool quiz_draws(TreeKind tree) const;
+    bool show_quizzed_tree(std::string_view text);
     void take_move();
     void draw_learners_tree();
     void take_back_try();

@@ -486,6 +486,8 @@ class Program(unittest.TestCase):
         self.assertEqual(done.stdout.decode(), (
             "predict on: an insert or remove of one key asks before each step what comes next\n"
             "remove 1\n"
+            # Each question comes after the tree as it stands, its node marked.
+            "    .——— 3(R)\n——— 2(B)\n    `——— 1(R) <- here\n"
             "remove 1: how is it taken out?\n"
             "  1 a leaf: cut off its parent\n"
             "  2 only a left child: the left child takes its place\n"
@@ -494,9 +496,11 @@ class Program(unittest.TestCase):
             "answer 1 to 4, or leaf, left, successor, absent\n"
             "answer: leaf\nright\n"
             "  the leaf 1 is cut off its parent 2\n"
+            "    .——— 3(R)\n——— 2(B) <- here\n"
             "pass 1 of 2 from 2: does it change anything?\n" + menu +
             "answer: 2\nright\n"
             "  pass 1 of 2 from 2: changes nothing\n"
+            "    .——— 3(R)\n——— 2(B) <- here\n"
             "pass 2 of 2 from 2: does it change anything?\n" + menu +
             "answer: yes\nwrong: 2 is the root, and it is black, so the pass changes nothing\n"
             "  pass 2 of 2 from 2: changes nothing\n"
@@ -558,6 +562,7 @@ class Program(unittest.TestCase):
         self.assertTrue(quiz.stdout.decode().endswith(
             "answer: absent\nright\nNode does not exist in the tree\n"
             "  no node holds 9; the search path's passes still run\n"
+            "    .——— 3(R) <- here\n——— 2(B)\n    `——— 1(R)\n"
             "pass 1 of 2 from 3: does it change anything?\n"
             "  1 yes: it recolours or rotates\n  2 no: it changes nothing\n"
             "answer 1 to 2, or yes, no\n"

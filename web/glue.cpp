@@ -224,8 +224,8 @@ void write_id(Json& json, const rbshell::NodeMark& node, const NodeIds* ids)
 }
 
 // The rules the step broke: each rule by name, the nodes its witness names
-// (by id, in the step's tree), the black counts for black_counts, and the
-// witness as the shell words it.
+// (by id, in the step's tree), the subtrees' black-heights for
+// black_counts, and the witness as the shell words it.
 void write_broken(Json& json, const rbshell::StepRecord& step, const NodeIds* ids)
 {
     json.key("broken").begin_array();

@@ -1114,7 +1114,7 @@ class CheckMarksTest(PageCase):
         cases = [
             ('check on both', both, None, {'variant-drawing': [
                 'R–R', 'fewest: 2 black', 'most: 3 black'], 'textbook-drawing': []}),
-            ('step 59', both, 59, {'variant-drawing': ['R–R', 'left: 0 black', 'right: 1 black'],
+            ('step 59', both, 59, {'variant-drawing': ['R–R', 'left: 1 black', 'right: 2 black'],
                                    'textbook-drawing': []}),
             ('a try\'s done', self.REPEATED_PASS + ['try insert 4', 'colour 4 black', 'done'], None,
              {'variant-drawing': ['differs'], 'compare-drawing': ['differs']}),
@@ -1179,7 +1179,7 @@ class CheckMarksTest(PageCase):
                 if any(w.startswith('now ') for w in witnesses):
                     self.assertEqual(len(self.browser.find_elements(
                         By.CSS_SELECTOR, '#variant-drawing .edge.red-red')), 1)
-                counts = [w for w in witnesses if w.startswith('black counts')]
+                counts = [w for w in witnesses if w.startswith('black-heights')]
                 if counts:
                     left, right = re.search(r'(\d+) on the left, (\d+) on the right', counts[0]).groups()
                     # Each side's count beside the node, named by its side

@@ -1134,7 +1134,7 @@ TEST(Try, AWrongRotationNamesTheFirstDifferenceAndTheSteps)
                            "  rotate right at 5, which goes down under its left child 4\n"
                            "  pass 2 of 2 from 4: changes nothing\n"
                            "your tree is not a valid red-black tree: the root 3(R) is red; "
-                           "paths down meet from 0 to 1 black nodes\n"
+                           "paths down meet from 1 to 2 black nodes\n"
                            "going on from the variant's tree\n");
     EXPECT_EQ(picture(session.tree()), shell_test::reference_picture({5, 3, 4}));
 }
@@ -1151,7 +1151,7 @@ TEST(Try, AMissingRecolourIsToldAndTheTextbooksRulesNamed)
                             "root and red in yours");
     EXPECT_EQ(said.at(said.size() - 2),
               "your tree is not a valid red-black tree: the root 4(R) is red; 4(R) has a red "
-              "child 3(R); paths down meet from 0 to 1 black nodes");
+              "child 3(R); paths down meet from 1 to 2 black nodes");
     EXPECT_EQ(said.back(), "going on from the textbook tree");
     EXPECT_EQ(rule_fault(session.textbook().get_root()), "");
 }

@@ -4,12 +4,16 @@
 // tree) and the textbook tree; `tree variant|textbook|both` chooses which
 // the answers show, as it chooses what the shell shows.
 //
-// rb_run(text, length, number, brief) runs one line, the `length` bytes at
-// `text`, through the shell's session (naming line `number` in its errors,
-// unless 0) and returns (only the first seven if `brief`, then `recordable`,
-// whether the line's steps are few enough to be recorded had it run in
-// full, `exercise` if the line started or ended an instance, and the output
-// of an answer to a quiz):
+// rb_run(text, length, number, brief, slice) runs one line, the `length`
+// bytes at `text`, through the shell's session (naming line `number` in its
+// errors, unless 0) and returns (only the first seven if `brief`, then
+// `recordable`, whether the line's steps are few enough to be recorded had
+// it run in full, `exercise` if the line started or ended an instance, and
+// the output of an answer to a quiz). A brief line of more than `slice`
+// keys (insert, remove, random; unless 0) runs that many: its answer has
+// `goingOn`, `keysDone` and `keysTotal`, and rb_go_on(slice) runs the next slice, to the
+// answer of the last, which has neither; rb_abandon() stops it and puts the
+// trees back:
 //   line         the line as the address should keep it (a `random` without
 //                a seed gets the seed it ran with, so a link repeats it),
 //                as the session keeps it
@@ -144,6 +148,10 @@ struct Page {
     rbshell::Result result;
     std::array<Drawn, 2> trees; // the variant, the textbook tree
     std::string answer;
+    // A line run in slices, while it goes on: its verb and whether its
+    // steps could have been recorded, for the answer of its last slice.
+    std::string_view sliced_verb;
+    bool sliced_recordable = false;
 };
 
 std::unique_ptr<Page>& current_page()
@@ -698,6 +706,11 @@ const char* brief_answer(Page& p, std::string_view verb, bool recordable, bool a
     Json json;
     write_head(json, p.result, verb);
     json.key("recordable").boolean(recordable);
+    if (p.result.going_on) {
+        json.key("goingOn").boolean(true);
+        json.key("keysDone").number(static_cast<long long>(p.result.keys_done));
+        json.key("keysTotal").number(static_cast<long long>(p.result.keys_total));
+    }
     const rbshell::ExerciseReply& exercise = p.result.exercise;
     if (exercise.started || exercise.grade != rbshell::Grade::none) {
         write_exercise(json, exercise);
@@ -791,7 +804,7 @@ const char* rb_worksheet(const char* seed, int count, const char* tree, const ch
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the page's one caller names them.
-const char* rb_run(const char* text, int length, int line_number, int brief)
+const char* rb_run(const char* text, int length, int line_number, int brief, int slice_keys)
 {
     Page& p = page();
     const std::string_view typed(text, length > 0 ? static_cast<std::size_t>(length) : 0);
@@ -810,12 +823,15 @@ const char* rb_run(const char* text, int length, int line_number, int brief)
     const bool recordable = awaited == rbshell::Awaiting::move ||
                             (readable && step_work(command, p.session) <= STEP_WORK_LIMIT);
     how.record_steps = brief == 0 && recordable;
+    how.slice_keys = brief != 0 && slice_keys > 0 ? static_cast<std::size_t>(slice_keys) : 0;
     p.session.run(typed, p.result, how);
     p.session.progress().kept(); // the page keeps the whole record after each line
     Extras extras;
     const bool ran = readable && p.result.errors.empty() && awaited == rbshell::Awaiting::command;
     extras.verb = ran ? rbshell::verb_name(command.verb) : std::string_view();
     if (brief != 0) {
+        p.sliced_verb = extras.verb;
+        p.sliced_recordable = recordable;
         return brief_answer(p, extras.verb, recordable, awaited == rbshell::Awaiting::answer);
     }
     extras.steps_unrecorded = ran && steps_through_the_tree(command.verb) && !how.record_steps;
@@ -919,7 +935,17 @@ void rb_reset()
     page().session.progress() = std::move(record);
 }
 
-// Breaks off the quiz or the try waiting; the trees as they then stand.
+// The next slice of a line run in slices, `slice_keys` keys; its brief
+// answer, as rb_run's.
+const char* rb_go_on(int slice_keys)
+{
+    Page& p = page();
+    p.session.go_on(p.result, slice_keys > 0 ? static_cast<std::size_t>(slice_keys) : 1);
+    return brief_answer(p, p.sliced_verb, p.sliced_recordable, false);
+}
+
+// Breaks off the quiz or the try waiting, or a line run in slices; the
+// trees as they then stand.
 const char* rb_abandon()
 {
     Page& p = page();

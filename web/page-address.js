@@ -15,6 +15,16 @@
   // took effect about 3 s (30 lines) after the click; with 10 ms, 8 lines
   // after; with 30 ms, 2 lines after.
   const IDLE_MS = 30;
+  // A line of many keys (insert, remove, random) runs in slices of about
+  // KEY_SLICE_MS: longer than SLICE_MS, as each slice of a line waits
+  // IDLE_MS after it (at 50 ms a heavy line ran 1.6 times as long as at
+  // once; at 120 ms, 1.25 times). The keys a slice runs follow how long the
+  // last one took, from this many, within these bounds.
+  const KEY_SLICE_MS = 120;
+  // (A key may cost a hundred nanoseconds, or milliseconds where an
+  // absent key's passes run down a path of 50,000 nodes.)
+  const FIRST_SLICE_KEYS = 64;
+  const SLICE_KEYS = [1, 1 << 20];
 
   // --- The address ---------------------------------------------------------
 
@@ -43,9 +53,40 @@
     progress(0, lines);
   }
 
-  function progress(done, lines) {
-    ui.progressBar.value = done;
-    ui.progressText.textContent = `Running the address: line ${done} of ${lines}`;
+  // `done` lines of `lines`; with `keys`, the line after them under way,
+  // {done, total} of its keys.
+  function progress(done, lines, keys = null) {
+    ui.progressBar.value = keys ? done + keys.done / keys.total : done;
+    ui.progressText.textContent = keys
+      ? `Running the address: line ${done + 1} of ${lines}, ${keys.done} of its ${keys.total} keys`
+      : `Running the address: line ${done} of ${lines}`;
+  }
+
+  // The keys of the next slice, from how long the last took: about
+  // KEY_SLICE_MS, growing at most twofold at a time.
+  function nextSliceKeys(keys, ms) {
+    const scaled = Math.floor(keys * Math.min(2, KEY_SLICE_MS / Math.max(ms, 1)));
+    return Math.min(SLICE_KEYS[1], Math.max(SLICE_KEYS[0], scaled));
+  }
+
+  // Line `i`, whose first slice said it goes on, run to its last slice:
+  // between slices the page says how far it is and takes clicks. Returns
+  // its last answer; or, stopped by Stop, {stopped} with what the shell
+  // said (the trees are as they were before it); or null once a newer
+  // address has taken over.
+  async function sliceThrough(first, i, lines, run, slicing) {
+    let next = first;
+    while (next.goingOn) {
+      progress(i, lines.length, { done: next.keysDone, total: next.keysTotal });
+      await new Promise((resolve) => setTimeout(resolve, IDLE_MS));
+      if (run !== state.addressRuns) return null;
+      if (state.stopAsked) return { stopped: page.guarded(() => state.library.abandon()) };
+      const start = performance.now();
+      next = page.guarded(() => state.library.goOn(slicing.keys));
+      slicing.keys = nextSliceKeys(slicing.keys, performance.now() - start);
+    }
+    page.keepLine(next);
+    return next;
   }
 
   // Runs the commands after '#', one a line, from empty trees. A newer
@@ -92,6 +133,7 @@
   // line that ran and its brief answer, and the last that changed the trees.
   async function runAddressLines(lines, run) {
     const ran = { said: [], last: -1, lastAnswer: null, change: null, answers: [] };
+    const slicing = { keys: FIRST_SLICE_KEYS };
     let slice = performance.now();
     for (let i = 0; i < lines.length; ++i) {
       if (state.stopAsked) {
@@ -99,7 +141,19 @@
           `${lines.length} did not run.`);
         break;
       }
-      const answer = page.runLine(lines[i], i + 1, true);
+      // Each line's keys may cost another time: it starts small again.
+      slicing.keys = FIRST_SLICE_KEYS;
+      let answer = page.runLine(lines[i], i + 1, true, slicing.keys);
+      if (answer.goingOn) {
+        answer = await sliceThrough(answer, i, lines, run, slicing);
+        if (answer === null) return ran;
+        if (answer.stopped) {
+          ran.said.push(`Stopped during line ${i + 1} of ${lines.length} (${answer.stopped.output.trim()}): ` +
+            `lines ${i + 1} to ${lines.length} did not run.`);
+          break;
+        }
+        slice = performance.now();
+      }
       ran.answers.push(answer);
       ran.said.push(...answer.errors);
       [ran.last, ran.lastAnswer] = [i, answer];

@@ -164,7 +164,8 @@
   // --- The library -------------------------------------------------------
 
   function openLibrary(module) {
-    const run = module.cwrap('rb_run', 'number', ['number', 'number', 'number', 'number']);
+    const run = module.cwrap('rb_run', 'number', ['number', 'number', 'number', 'number', 'number']);
+    const goOn = module.cwrap('rb_go_on', 'number', ['number']);
     const state = module.cwrap('rb_state', 'number', []);
     const abandon = module.cwrap('rb_abandon', 'number', []);
     const reset = module.cwrap('rb_reset', null, []);
@@ -206,18 +207,24 @@
       },
       resetProgress,
       // A brief answer has the line, its errors, verb, change and quit alone.
-      run(line, number, brief) {
+      // A brief line of more than `slice` keys runs that many (see goOn).
+      run(line, number, brief, slice = 0) {
         // The line goes through the heap, not the stack, as it may be long.
         const bytes = encoder.encode(line.slice(0, lineBytes + 1));
         const pointer = module._malloc(Math.max(1, bytes.length));
         if (pointer === 0) throw new Error('no memory left for the line');
         try {
           module.HEAPU8.set(bytes, pointer);
-          const next = decode(run(pointer, bytes.length, number || 0, brief ? 1 : 0));
+          const next = decode(run(pointer, bytes.length, number || 0, brief ? 1 : 0, slice));
           return brief ? next : model.readAnswer(next);
         } finally {
           module._free(pointer);
         }
+      },
+      // The next `slice` keys of a brief line whose answer said goingOn:
+      // its brief answer, which says goingOn again until the last slice.
+      goOn(slice) {
+        return decode(goOn(slice));
       },
       state() {
         return model.readAnswer(decode(state()));
@@ -243,14 +250,20 @@
   // line that ran is kept for the address, but for quit, which would stop
   // the address there, and blank lines; a `tree` line right after another
   // takes its place, as it undoes what that one chose.
-  function runLine(line, number, brief) {
-    const next = guarded(() => state.library.run(line, number, brief));
+  function runLine(line, number, brief, slice = 0) {
+    const next = guarded(() => state.library.run(line, number, brief, slice));
+    if (!next.goingOn) keepLine(next);
+    return next;
+  }
+
+  // A line that ran, kept for the address (a line run in slices once its
+  // last slice has run).
+  function keepLine(next) {
     if (next.errors.length === 0 && !next.quit && next.line.trim() !== '') {
       if (next.verb === 'tree' && state.lastVerb === 'tree') state.commands.pop();
       state.commands.push(next.line);
       state.lastVerb = next.verb;
     }
-    return next;
   }
 
   function shownViews() {
@@ -267,6 +280,6 @@
   }
 
   Object.assign(page, {
-    openLibrary, runLine, shownViews, guarded,
+    openLibrary, runLine, keepLine, shownViews, guarded,
   });
 })();

@@ -1426,7 +1426,8 @@ class AddressTest(PageCase):
     def test_a_long_address_shows_its_progress_and_stops(self):
         self.start_slow(400)
         progress = self.text('progress-text')
-        self.assertRegex(progress, r'^Running the address: line \d+ of 400$')
+        # Each line of a million keys runs in slices of its own.
+        self.assertRegex(progress, r'^Running the address: line \d+ of 400(, \d+ of its 1000000 keys)?$')
         # Run while it runs: said, not silently dropped.
         field = self.browser.find_element(By.ID, 'command')
         field.send_keys('insert 7', Keys.ENTER)
@@ -1438,17 +1439,50 @@ class AddressTest(PageCase):
         shown = int(re.search(r'line (\d+) of', self.text('progress-text')).group(1))
         self.browser.find_element(By.ID, 'stop').click()
         self.wait_idle(30)
-        stopped = re.search(r'Stopped before line (\d+) of 400', self.text('errors'))
+        # Between lines, or within one, whose keys are then put back.
+        stopped = re.search(r'Stopped (before|during) line (\d+) of 400', self.text('errors'))
         self.assertIsNotNone(stopped)
-        ran = int(stopped.group(1)) - 1
+        ran = int(stopped.group(2)) - 1
         self.assertLessEqual(ran - shown, 5, 'lines run after Stop was clicked')
-        kept = urllib.parse.unquote(self.browser.current_url.split('#', 1)[1]).split('\n')
+        url = self.browser.current_url
+        kept = urllib.parse.unquote(url.split('#', 1)[1]).split('\n') if '#' in url else []
         self.assertEqual(kept, self.slow_lines(ran))
         self.assertIn(f'{1000000 if ran % 2 else 0} key', self.text('variant-summary'))
         self.assertTrue(self.browser.find_element(By.ID, 'refused-text').is_displayed())
         # And what is typed now runs.
         field.send_keys(Keys.ENTER)
         self.assertEqual(self.text('errors'), '')
+
+    def test_a_heavy_line_shows_its_progress_and_stops_within_itself(self):
+        # The third line's 30,000 absent keys each run passes down the
+        # 50,000 nodes of the path the first two leave: seconds of work in
+        # one line, run in slices, each line once.
+        lines = ['insert 50001..150000', 'insert 1..50000', 'remove -1..-30000']
+        self.open([])
+        self.js("""
+            window.ranLines = [];
+            const { library } = window.treePage.state;
+            const run = library.run;
+            library.run = (line, ...rest) => { window.ranLines.push(line); return run(line, ...rest); };""")
+        self.js('location.hash = arguments[0]', address(lines).split('#', 1)[1])
+        under_way = r'^Running the address: line 3 of 3, (\d+) of its 30000 keys$'
+        WebDriverWait(self.browser, 60).until(
+            lambda b: re.match(under_way, self.text('progress-text')), 'no progress within the line')
+        first = int(re.match(under_way, self.text('progress-text')).group(1))
+        WebDriverWait(self.browser, 60).until(
+            lambda b: int(re.match(under_way, self.text('progress-text')).group(1)) > first,
+            'the line does not move on')
+        self.browser.find_element(By.ID, 'stop').click()
+        self.wait_idle(30)
+        self.assertRegex(self.text('errors'), r'^Stopped during line 3 of 3 \(interrupted: remove '
+                         r'stopped after [\d,]+ of its 30,000 keys; the tree is as it was before '
+                         r'it\): lines 3 to 3 did not run\.$')
+        self.assertEqual(self.js('return window.ranLines'), lines)
+        self.assertEqual(self.kept(), lines[:2])
+        self.assertIn('150000 keys', self.text('variant-summary'))
+        # And the page takes commands again.
+        self.run_command('insert 0')
+        self.assertEqual(self.kept(), lines[:2] + ['insert 0'])
 
     def test_no_line_of_an_address_runs_twice_for_steps_it_cannot_record(self):
         # Each of these has more steps than the page records; the last

@@ -28,23 +28,24 @@ test('the demonstration compiled to WebAssembly prints the native transcript', (
 async function openGlue() {
   const createTreeModule = require(path.join(build, 'page', 'rbtree.js'));
   const module = await createTreeModule();
-  const run = module.cwrap('rb_run', 'number', ['number', 'number', 'number', 'number']);
+  const run = module.cwrap('rb_run', 'number', ['number', 'number', 'number', 'number', 'number']);
   const strict = new TextDecoder('utf-8', { fatal: true });
   const answerAt = (pointer) => {
     const end = module.HEAPU8.indexOf(0, pointer);
     return JSON.parse(strict.decode(module.HEAPU8.slice(pointer, end)));
   };
   return {
-    run(line, number = 0, brief = false) {
+    run(line, number = 0, brief = false, slice = 0) {
       const bytes = typeof line === 'string' ? new TextEncoder().encode(line) : Uint8Array.from(line);
       const pointer = module._malloc(bytes.length + 1);
       try {
         module.HEAPU8.set(bytes, pointer);
-        return answerAt(run(pointer, bytes.length, number, brief ? 1 : 0));
+        return answerAt(run(pointer, bytes.length, number, brief ? 1 : 0, slice));
       } finally {
         module._free(pointer);
       }
     },
+    goOn: (slice) => answerAt(module.cwrap('rb_go_on', 'number', ['number'])(slice)),
     abandon: () => answerAt(module.cwrap('rb_abandon', 'number', [])()),
     exportFile: (words) => answerAt(module.cwrap('rb_export', 'number', ['string'])(words)),
     worksheet: (seed, count, tree, kinds, latex) => answerAt(module.cwrap('rb_worksheet', 'number',
@@ -566,4 +567,34 @@ test('with the 2-3-4 tree in view, each step says what it is in 2-3-4 terms, wit
   for (const box of borrow.fourStep.four.boxes) assert.deepEqual(box.ids.map((id) => keyOf.get(id)), box.keys);
   assert.equal(labels(answer.trees[0].four), '0:[3] 1:[2] 1:[4]');
   assert.deepEqual(answer.steps[2].fourStep.four.notes, ['[] a node that lost its key: the extra black sits there']);
+});
+
+test('a brief line of many keys runs in slices to what it makes whole, or stops with the trees put back', async () => {
+  const glue = await openGlue();
+  const lines = ['insert 1..2000', 'remove 2500..1 3000..2600'];
+  glue.reset();
+  glue.run(lines[0]);
+  const whole = glue.run(lines[1]);
+  glue.reset();
+  glue.run(lines[0]);
+  let answer = glue.run(lines[1], 2, true, 300);
+  const seen = [];
+  while (answer.goingOn) {
+    seen.push([answer.keysDone, answer.keysTotal, answer.changed]);
+    answer = glue.goOn(300);
+  }
+  // 2,901 keys, 300 a slice: nine slices go on, the tenth ends the line.
+  assert.deepEqual(seen.map(([done]) => done), [300, 600, 900, 1200, 1500, 1800, 2100, 2400, 2700]);
+  assert.ok(seen.every(([, total, changed]) => total === 2901 && changed === false));
+  assert.deepEqual([answer.line, answer.verb, answer.changed, 'goingOn' in answer],
+    [lines[1], 'remove', true, false]);
+  assert.deepEqual(shapeOf(glue.run('print').trees[0].tree), shapeOf(whole.trees[0].tree));
+  // Stopped between slices: the trees as before the line, which undo then passes.
+  const before = shapeOf(glue.run('undo').trees[0].tree);
+  glue.run('insert 5000..9000', 3, true, 1000);
+  assert.match(glue.run('insert 1', 4).errors[0], /still running in slices/);
+  const stopped = glue.abandon();
+  assert.match(stopped.output, /^interrupted: insert stopped after 1,000 of its 4,001 keys; the tree is as it was before it\n$/);
+  assert.deepEqual(shapeOf(stopped.trees[0].tree), before);
+  assert.equal(glue.run('undo').trees[0].size, 0);
 });

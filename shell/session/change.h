@@ -9,10 +9,13 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "commands/command.h"
 #include "core/step_record.h"
+#include "session/random_keys.h"
 #include "session/removal_watch.h"
 
 namespace rbshell {
@@ -43,6 +46,18 @@ struct Change {
     std::size_t absent = 0;
     RemovalWatch watch;
     bool watching = false;
+
+    // Where the keys stand, so that a command run in slices goes on where
+    // it was: whether it has begun, the range and the key in it that come
+    // next (or the random keys drawn, and their stream), and the keys run
+    // in this slice.
+    bool begun = false;
+    std::size_t range = 0;
+    bool in_range = false;
+    std::int64_t next_key = 0;
+    std::size_t drawn = 0;
+    std::optional<KeyStream> stream;
+    std::size_t this_slice = 0;
 };
 
 } // namespace rbshell

@@ -21,32 +21,94 @@ std::uint64_t fresh_seed()
     return (z ^ (z >> 29U)) % 1'000'000'000ULL;
 }
 
-void Runner::insert(const Command& command)
+void Runner::insert(const Command& command) { run_keys(command, &Runner::insert_keys); }
+
+void Runner::remove(const Command& command) { run_keys(command, &Runner::remove_keys); }
+
+void Runner::insert_random(const Command& command)
 {
-    Change change(command);
-    change_keys(change, &Runner::insert_keys);
+    run_keys(command, &Runner::insert_random_keys);
 }
 
-void Runner::remove(const Command& command)
+// A command of keys runs whole; or, where the line is run in slices, its
+// first slice, the rest waiting in `sliced` for go_on(). A command of one
+// key is quizzed with predict on; a random one never is.
+void Runner::run_keys(const Command& command, void (Runner::*keys)(Change&))
 {
-    Change change(command);
-    change_keys(change, &Runner::remove_keys);
+    if (how.slice_keys == 0) {
+        Change change(command);
+        first_slice(change, keys);
+        return;
+    }
+    sliced = std::make_unique<Sliced>(command, line, how);
+    sliced->keys = keys;
+    first_slice(sliced->change, keys);
+    if (result->going_on) {
+        sliced->kept_line = result->kept_line;
+    } else {
+        sliced.reset();
+    }
+}
+
+void Runner::first_slice(Change& change, void (Runner::*keys)(Change&))
+{
+    if (keys == &Runner::insert_random_keys) {
+        insert_random_keys(change);
+        note_unquizzed();
+    } else {
+        change_keys(change, keys);
+    }
+}
+
+void Runner::go_on(Result& line_result, std::size_t slice_keys)
+{
+    line_result.clear();
+    result = &line_result;
+    if (!sliced) {
+        return;
+    }
+    sink.target(&line_result.output);
+    how = sliced->how;
+    how.slice_keys = slice_keys;
+    line = sliced->line;
+    listening = how.stop != nullptr;
+    stopping = false;
+    spent = {};
+    line_result.kept_line = sliced->kept_line;
+    sliced->change.this_slice = 0;
+    (this->*sliced->keys)(sliced->change);
+    if (!result->going_on) {
+        sliced.reset();
+    }
+    note_cost();
+}
+
+// Each key's turn in a slice: false once the slice has run its keys, and
+// the result then says the command goes on.
+bool Runner::in_slice(Change& change)
+{
+    if (how.slice_keys == 0 || change.this_slice < how.slice_keys) {
+        ++change.this_slice;
+        return true;
+    }
+    result->going_on = true;
+    result->keys_done = change.keys_begun;
+    result->keys_total = change.command.key_count;
+    return false;
 }
 
 void Runner::insert_keys(Change& change)
 {
-    if (!room_for(change.command.key_count)) {
-        return;
-    }
-    start_command(change, change.command.key_count);
-    for (const KeyRange& range : change.command.keys) {
-        each_key(change, range, &Runner::insert_key);
-        if (stopping) {
-            put_back(change);
+    if (!change.begun) {
+        if (!room_for(change.command.key_count)) {
             return;
         }
+        start_command(change, change.command.key_count);
+        change.begun = true;
     }
-    finish_command(change, true, true);
+    if (run_ranges(change, &Runner::insert_key)) {
+        finish_command(change, true, true);
+    }
 }
 
 // A removal that unlinks a node changes the tree. One of an absent key may
@@ -56,14 +118,13 @@ void Runner::insert_keys(Change& change)
 // removal_watch.h). Once a node has gone that is needed no more.
 void Runner::remove_keys(Change& change)
 {
-    start_command(change, change.command.key_count);
-    change.watching = change.command.key_count > 1;
-    for (const KeyRange& range : change.command.keys) {
-        each_key(change, range, &Runner::remove_key);
-        if (stopping) {
-            put_back(change);
-            return;
-        }
+    if (!change.begun) {
+        start_command(change, change.command.key_count);
+        change.watching = change.command.key_count > 1;
+        change.begun = true;
+    }
+    if (!run_ranges(change, &Runner::remove_key)) {
+        return;
     }
     const bool put_back = change.watching && !change.removed && change.watch.unchanged();
     const std::size_t absent = change.absent;
@@ -76,45 +137,61 @@ void Runner::remove_keys(Change& change)
                    change.removed || change.touched);
 }
 
-// Every key of a range, in its order, until the line is stopped.
-void Runner::each_key(Change& change, const KeyRange& range,
-                      void (Runner::*one)(Change&, std::int32_t))
+// Every key of every range, in order, from where the command stands: true
+// once all have run; false if the line was stopped (the trees are put back)
+// or the slice is over.
+bool Runner::run_ranges(Change& change, void (Runner::*one)(Change&, std::int32_t))
 {
-    const int step = range.first <= range.last ? 1 : -1;
-    for (std::int64_t key = range.first;; key += step) {
-        (this->*one)(change, static_cast<std::int32_t>(key));
-        if (stop_asked() || key == range.last) {
-            return;
+    const std::vector<KeyRange>& ranges = change.command.keys;
+    for (; change.range < ranges.size(); ++change.range, change.in_range = false) {
+        const KeyRange& range = ranges[change.range];
+        const int step = range.first <= range.last ? 1 : -1;
+        if (!change.in_range) {
+            change.next_key = range.first;
+            change.in_range = true;
+        }
+        for (;; change.next_key += step) {
+            if (!in_slice(change)) {
+                return false;
+            }
+            (this->*one)(change, static_cast<std::int32_t>(change.next_key));
+            if (stop_asked()) {
+                put_back(change);
+                return false;
+            }
+            if (change.next_key == range.last) {
+                break;
+            }
         }
     }
-}
-
-void Runner::insert_random(const Command& command)
-{
-    Change change(command);
-    insert_random_keys(change);
-    note_unquizzed();
+    return true;
 }
 
 void Runner::insert_random_keys(Change& change)
 {
     const Command& command = change.command;
-    if (!room_for(command.key_count)) {
-        return;
+    if (!change.begun) {
+        if (!room_for(command.key_count)) {
+            return;
+        }
+        const std::uint64_t seed_used = command.has_seed ? command.seed : fresh_seed();
+        const std::string named =
+            "random " + std::to_string(command.key_count) + " " + std::to_string(seed_used);
+        if (!command.has_seed) {
+            result->kept_line = named;
+        }
+        result->output += named + ": keys from 0 to " +
+                          std::to_string(KeyStream::span_for(command.key_count) - 1) + "\n";
+        start_command(change, command.key_count);
+        kept.seed_is(seed_used);
+        change.stream.emplace(seed_used, static_cast<std::uint32_t>(command.key_count));
+        change.begun = true;
     }
-    const std::uint64_t seed_used = command.has_seed ? command.seed : fresh_seed();
-    const std::string named =
-        "random " + std::to_string(command.key_count) + " " + std::to_string(seed_used);
-    if (!command.has_seed) {
-        result->kept_line = named;
-    }
-    result->output += named + ": keys from 0 to " +
-                      std::to_string(KeyStream::span_for(command.key_count) - 1) + "\n";
-    start_command(change, command.key_count);
-    kept.seed_is(seed_used);
-    KeyStream keys(seed_used, static_cast<std::uint32_t>(command.key_count));
-    for (std::size_t i = 0; i < command.key_count; ++i) {
-        insert_key(change, keys.next());
+    for (; change.drawn < command.key_count; ++change.drawn) {
+        if (!in_slice(change)) {
+            return;
+        }
+        insert_key(change, change.stream->next());
         if (stop_asked()) {
             put_back(change);
             return;

@@ -56,6 +56,13 @@ struct Result {
     // The line was stopped half-way (RunOptions::stop): it left everything
     // as it was, and the output is one line saying so.
     bool stopped = false;
+    // A command run in slices (RunOptions::slice_keys) goes on: it has
+    // begun `keys_done` of its keys, and Session::go_on() runs the next
+    // slice, of its `keys_total`. Until its last slice it has changed
+    // nothing for good.
+    bool going_on = false;
+    std::size_t keys_done = 0;
+    std::size_t keys_total = 0;
     // The line as a record of the session should keep it, so that running
     // the kept lines again gives the same trees: the line itself, or for a
     // `random` without a seed, the same command with the seed it used.
@@ -84,6 +91,9 @@ struct Result {
         changed = false;
         quit = false;
         stopped = false;
+        going_on = false;
+        keys_done = 0;
+        keys_total = 0;
         kept_line.clear();
         cost = {};
         waiting = {};

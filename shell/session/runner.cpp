@@ -58,11 +58,20 @@ void Runner::run(std::string_view text, Result& line_result, const RunOptions& l
     stopping = false;
     spent = {};
     line_result.kept_line.assign(line);
+    if (sliced) {
+        fail("a command is still running in slices: go on with it, or stop it");
+        return;
+    }
     take_line();
     grade_instance();
-    line_result.cost = {std::max(spent[0].keys, spent[1].keys),
-                        std::max(spent[0].copied, spent[1].copied),
-                        std::max(spent[0].written, spent[1].written)};
+    note_cost();
+}
+
+void Runner::note_cost()
+{
+    result->cost = {std::max(spent[0].keys, spent[1].keys),
+                    std::max(spent[0].copied, spent[1].copied),
+                    std::max(spent[0].written, spent[1].written)};
 }
 
 // The line goes to what waits for it: an exercise's own words, the quiz's
@@ -294,6 +303,12 @@ void Runner::abandon(Result& line_result, Abandon why)
     if (confirming) {
         confirming = false;
         line_result.output = "the record is kept as it was\n";
+        return;
+    }
+    if (sliced) {
+        sink.target(&line_result.output);
+        put_back(sliced->change);
+        sliced.reset();
         return;
     }
     if (quizzes.asking()) {

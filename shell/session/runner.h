@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <streambuf>
@@ -59,6 +60,9 @@ public:
     Runner& operator=(const Runner&) = delete;
 
     void run(std::string_view text, Result& result, const RunOptions& how);
+    // The next slice of the command run in slices, if one goes on.
+    void go_on(Result& result, std::size_t slice_keys);
+    bool going_on() const { return sliced != nullptr; }
     void abandon(Result& result, Abandon why);
     Waiting waiting() const;
     Awaiting awaiting() const;
@@ -141,8 +145,11 @@ private:
     void start_command(Change& change, std::size_t changes);
     void set_observers(Change& change);
     void clear_observers(Change& change);
-    void each_key(Change& change, const KeyRange& range,
-                  void (Runner::*one)(Change&, std::int32_t));
+    bool run_ranges(Change& change, void (Runner::*one)(Change&, std::int32_t));
+    void run_keys(const Command& command, void (Runner::*keys)(Change&));
+    void first_slice(Change& change, void (Runner::*keys)(Change&));
+    bool in_slice(Change& change);
+    void note_cost();
     void begin_key(Change& change, bool inserting, std::int32_t key);
     void open_steps(Change& change, TreeKind tree);
     void insert_key(Change& change, std::int32_t key);
@@ -202,6 +209,23 @@ private:
     std::ostream discard{nullptr}; // the library's text for a tree not shown, or run again
     bool listening = false;        // the line may be stopped now (RunOptions::stop)
     bool stopping = false;         // the line is being stopped
+
+    // A command of keys run in slices (RunOptions::slice_keys), between
+    // them: its command and line, what it has done, how its keys run, and
+    // the line's options and the line to keep.
+    struct Sliced {
+        Sliced(const Command& typed, std::string_view text, const RunOptions& options)
+            : command(typed), line(text), how(options)
+        {
+        }
+        Command command;
+        std::string line;
+        RunOptions how;
+        Change change{command};
+        void (Runner::*keys)(Change&) = nullptr;
+        std::string kept_line;
+    };
+    std::unique_ptr<Sliced> sliced;
 
     std::array<RuleWatch, 2> rules; // over each traced tree's steps
     std::string tried_line;         // done: the try's command, as the steps kept name it

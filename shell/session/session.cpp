@@ -26,6 +26,14 @@ void Session::abandon(Result& result, Abandon why)
     result.waiting = impl->waiting();
 }
 
+void Session::go_on(Result& result, std::size_t slice_keys)
+{
+    impl->go_on(result, slice_keys);
+    result.waiting = impl->waiting();
+}
+
+bool Session::going_on() const { return impl->going_on(); }
+
 // During a try, the tree tried is the learner's.
 const RB& Session::tree() const { return impl->trees.variant.tree(); }
 

@@ -100,6 +100,12 @@ struct RunOptions {
     // When not 0, the columns for this line's pictures side by side, in
     // place of Options::width: a terminal's width as it is now.
     std::size_t width = 0;
+    // When not 0, an insert, remove or random of more keys than this runs
+    // this many, and the result says it goes on (Result::going_on):
+    // go_on() runs the next slice, abandon() stops it and puts the trees
+    // back, as Ctrl-C does. Between slices a caller with one thread, as a
+    // page, shows progress and lets Stop be clicked.
+    std::size_t slice_keys = 0;
 };
 
 class Session {
@@ -120,6 +126,11 @@ public:
     // command showed; a try is given up, and the tree stays as it was
     // before it. Does nothing while a command is awaited.
     void abandon(Result& result, Abandon why);
+    // The next slice of a command run in slices (RunOptions::slice_keys,
+    // the next slice's size), while one goes on; else nothing. While one
+    // goes on, run() refuses every line.
+    void go_on(Result& result, std::size_t slice_keys);
+    bool going_on() const;
 
     // The trees, to read after a command through get_root() and the node
     // accessors: the variant, the textbook tree, or either one's root. They

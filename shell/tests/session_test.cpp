@@ -1539,3 +1539,101 @@ TEST(Stop, LinesThatCannotBeStoppedAreNotLost)
 }
 
 } // namespace
+
+// A page runs a large command in slices, showing progress between them. A
+// command run so, slice by slice to its end, leaves the same trees, output
+// and undo history as run whole; stopped between slices, it leaves the
+// trees as they were and says so as Ctrl-C does.
+struct SlicedCase {
+    std::vector<std::string> before;
+    std::string line;
+};
+
+const std::vector<SlicedCase> SLICED{
+    {{}, "insert 1..3000"},
+    {{"insert 1..2000"}, "remove 2500..1 3000..2600"},
+    // Absent keys, more than the shell names one by one, whose passes
+    // rotate on the search path.
+    {{"insert 10 20 30 40 50 60"}, "remove 25 -1..-2000"},
+    {{"tree both", "insert 1..50"}, "random 2500 7"},
+};
+
+// Runs `line` in slices of `keys`, to its end; the slices it took.
+std::size_t run_sliced(rbshell::Session& session, const std::string& line, std::size_t keys,
+                       rbshell::Result& last)
+{
+    rbshell::RunOptions how;
+    how.slice_keys = keys;
+    session.run(line, last, how);
+    std::size_t slices = 1;
+    std::size_t done = 0;
+    while (last.going_on && slices < 100000) {
+        EXPECT_GT(last.keys_done, done) << line;
+        done = last.keys_done;
+        EXPECT_TRUE(session.going_on());
+        EXPECT_FALSE(last.changed) << line;
+        session.go_on(last, keys);
+        ++slices;
+    }
+    return slices;
+}
+
+TEST(Slices, ACommandRunInSlicesIsTheCommandRunWhole)
+{
+    for (const SlicedCase& c : SLICED) {
+        rbshell::Session whole(quiet_options());
+        rbshell::Session sliced(quiet_options());
+        run_lines(whole, c.before);
+        run_lines(sliced, c.before);
+        const rbshell::Result ran = whole.run(c.line);
+        rbshell::Result last;
+        EXPECT_GT(run_sliced(sliced, c.line, 1000, last), 2U) << c.line;
+        EXPECT_FALSE(sliced.going_on());
+        EXPECT_EQ(last.changed, ran.changed) << c.line;
+        EXPECT_EQ(last.kept_line, ran.kept_line) << c.line;
+        EXPECT_EQ(both_trees(sliced), both_trees(whole)) << c.line;
+        EXPECT_EQ(sliced.undo_depth(), whole.undo_depth()) << c.line;
+        // One undo takes the whole command back.
+        sliced.run("undo");
+        whole.run("undo");
+        EXPECT_EQ(both_trees(sliced), both_trees(whole)) << c.line;
+    }
+    // What a command says comes with the slice that says it: the absent
+    // keys past ten with the last.
+    rbshell::Session session(quiet_options());
+    rbshell::Result last;
+    run_sliced(session, "remove 1..25", 10, last);
+    EXPECT_EQ(last.output, "(and 15 more keys were not in the tree)\n");
+}
+
+TEST(Slices, AStoppedCommandPutsTheTreesBack)
+{
+    for (const SlicedCase& c : SLICED) {
+        rbshell::Session session(quiet_options());
+        run_lines(session, c.before);
+        const std::string trees = both_trees(session);
+        const std::size_t depth = session.undo_depth();
+        rbshell::RunOptions how;
+        how.slice_keys = 1000;
+        rbshell::Result result = session.run(c.line, how);
+        ASSERT_TRUE(result.going_on) << c.line;
+        session.go_on(result, 1000);
+        // While it goes on, no other line runs.
+        const rbshell::Result refused = session.run("insert 5");
+        EXPECT_EQ(refused.errors, std::vector<std::string>{
+                                      "a command is still running in slices: go on with it, or "
+                                      "stop it"});
+        session.abandon(result, rbshell::Abandon::interrupted);
+        EXPECT_TRUE(result.stopped) << c.line;
+        EXPECT_EQ(result.output.rfind("interrupted: " + c.line.substr(0, c.line.find(' ')) +
+                                          " stopped after 2,000 of its ",
+                                      0),
+                  0U)
+            << result.output;
+        EXPECT_FALSE(session.going_on());
+        EXPECT_EQ(both_trees(session), trees) << c.line;
+        EXPECT_EQ(session.undo_depth(), depth) << c.line;
+        // And the session goes on as if the line had not run.
+        EXPECT_TRUE(session.run("insert 5").errors.empty());
+    }
+}

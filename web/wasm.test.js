@@ -191,7 +191,9 @@ test('with both trees, each step names its tree, the variant\'s say the rules th
   assert.deepEqual(step.broken.map((rule) => [rule.rule, keyOf(rule.node), rule.above === null ? null : keyOf(rule.above),
     rule.left, rule.right]), [['no_red_pair', 5, 6, 0, 0], ['black_counts', 6, null, 0, 1]]);
   assert.match(answer.difference, /^first difference, at insert 4: 4\(B\) is the right child of 2 in the variant; in the textbook tree 4\(B\) is the left child of 6\. Why: /);
-  assert.ok(answer.output.includes(answer.difference + '\n'));
+  // The output shows it fitted to 80 columns: its continued lines, joined, give it back.
+  assert.ok(answer.output.replace(/\n {4}/g, ' ').includes(answer.difference + '\n'));
+  assert.ok(!answer.difference.includes('\n'));
   assert.equal(answer.apart, '4(B) is the right child of 2 in the variant; in the textbook tree 4(B) is the left child of 6');
   // Each tree's nodes keep their ids from its tree before, through its own
   // steps, to its tree after.

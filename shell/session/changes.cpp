@@ -68,9 +68,8 @@ void Runner::remove_keys(Change& change)
     const bool put_back = change.watching && !change.removed && change.watch.unchanged();
     const std::size_t absent = change.absent;
     if (absent > MAX_ABSENT_LINES) {
-        result->output += "(and " + with_thousands(absent - MAX_ABSENT_LINES) + " more key" +
-                          (absent - MAX_ABSENT_LINES == 1 ? " was" : "s were") +
-                          " not in the tree)\n";
+        say("(and " + with_thousands(absent - MAX_ABSENT_LINES) + " more key" +
+            (absent - MAX_ABSENT_LINES == 1 ? " was" : "s were") + " not in the tree)\n");
     }
     finish_command(change, change.removed || (change.touched && !put_back),
                    change.removed || change.touched);
@@ -108,8 +107,8 @@ void Runner::insert_random_keys(Change& change)
     if (!command.has_seed) {
         result->kept_line = named;
     }
-    result->output += named + ": keys from 0 to " +
-                      std::to_string(KeyStream::span_for(command.key_count) - 1) + "\n";
+    say(named + ": keys from 0 to " + std::to_string(KeyStream::span_for(command.key_count) - 1) +
+        "\n");
     start_command(change, command.key_count);
     KeyStream keys(seed_used, static_cast<std::uint32_t>(command.key_count));
     for (std::size_t i = 0; i < command.key_count; ++i) {
@@ -281,7 +280,7 @@ void Runner::finish_command(Change& change, bool differs, bool drawn)
     change.comparing = false;
     clear_observers(change);
     if (!result->difference.empty()) {
-        result->output += result->difference + "\n";
+        say(result->difference + "\n");
     }
     if (differs) {
         result->changed = true;
@@ -350,7 +349,7 @@ bool Runner::within_trace_limit(Change& change)
 void Runner::add_trace(const Change& change, StepRecord step, bool shown)
 {
     if (steps && shown && !change.trace_hidden) {
-        result->output += trace_line(step);
+        say(trace_line(step));
     }
     result->steps.push_back(std::move(step));
 }

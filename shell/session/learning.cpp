@@ -6,6 +6,7 @@
 #include "commands/words.h"
 #include "core/shell_limits.h"
 #include "show/trace.h"
+#include "show/wrap.h"
 
 namespace rbshell {
 
@@ -36,8 +37,9 @@ void Runner::change_keys(Change& change, void (Runner::*run_keys)(Change&))
 void Runner::note_unquizzed()
 {
     if (predicting && result->errors.empty() && !result->stopped) {
-        result->output.insert(0, "predict asks about one key at a time: this command ran without "
-                                 "questions\n");
+        result->output.insert(0, wrapped("predict asks about one key at a time: this command ran "
+                                         "without questions\n",
+                                         width()));
     }
 }
 
@@ -75,7 +77,7 @@ void Runner::start_try(const Command& command)
         fail(reply.error);
         return;
     }
-    result->output += reply.output;
+    say(reply.output);
     draw_learners_tree();
 }
 
@@ -92,7 +94,7 @@ void Runner::take_move()
                  "quit gives the try up; found " +
                  quoted(verb_name(read.verb)));
         } else if (read.verb == Verb::quit) {
-            result->output += attempt.give_up("quit").output;
+            say(attempt.give_up("quit").output);
             take_back_try();
             result->quit = true;
         } else if (read.verb != Verb::none) {
@@ -109,7 +111,7 @@ void Runner::take_move()
         fail(reply.error);
         return;
     }
-    result->output += reply.output;
+    say(reply.output);
     if (attempt.done()) {
         finish_try();
     } else {
@@ -143,7 +145,7 @@ void Runner::finish_try()
     const TreeKind tried = attempt.tree();
     std::vector<StepRecord> algorithm = attempt.algorithm_steps();
     const TryVerdict verdict = attempt.finish();
-    result->output += verdict_text(verdict);
+    say(verdict_text(verdict));
     result->attempt = verdict;
     if (verdict.keep) {
         if (tracing()) {

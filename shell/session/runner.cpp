@@ -8,6 +8,7 @@
 #include "commands/words.h"
 #include "core/shell_limits.h"
 #include "show/shown_trees.h"
+#include "show/wrap.h"
 
 namespace rbshell {
 
@@ -53,8 +54,21 @@ void Runner::run(std::string_view text, Result& line_result, const RunOptions& l
     line = text;
     listening = false;
     stopping = false;
+    headed = false;
     spent = {};
     line_result.kept_line.assign(line);
+    take_line();
+    if (headed) {
+        line_result.output.insert(0, wrapped(caption_text(), width()));
+    }
+    line_result.cost = {std::max(spent[0].keys, spent[1].keys),
+                        std::max(spent[0].copied, spent[1].copied),
+                        std::max(spent[0].written, spent[1].written)};
+}
+
+// The line as what waits takes it: an answer, a move, or a command.
+void Runner::take_line()
+{
     if (line.size() > MAX_LINE_BYTES) {
         fail("the line is longer than " + in_mebibytes(MAX_LINE_BYTES) + "; nothing done");
         return;
@@ -80,9 +94,6 @@ void Runner::run(std::string_view text, Result& line_result, const RunOptions& l
     if (command.verb != Verb::none) {
         (this->*spec_of(command.verb).handler)(command);
     }
-    line_result.cost = {std::max(spent[0].keys, spent[1].keys),
-                        std::max(spent[0].copied, spent[1].copied),
-                        std::max(spent[0].written, spent[1].written)};
 }
 
 void Runner::fail(std::string message)
@@ -109,7 +120,7 @@ void Runner::draw_after_change()
 {
     if (keys_shown() > AUTO_PICTURE_LIMIT) {
         caption();
-        result->output += summary_line(keys_shown());
+        say(summary_line(keys_shown()));
     } else {
         draw_picture();
     }
@@ -121,8 +132,7 @@ void Runner::draw_picture()
     if (keys_shown() == 0) {
         if (!options.quiet) {
             caption();
-            result->output +=
-                shown == Shown::both ? "both trees are empty\n" : "the tree is empty\n";
+            say(shown == Shown::both ? "both trees are empty\n" : "the tree is empty\n");
         }
         return;
     }
@@ -132,8 +142,7 @@ void Runner::draw_picture()
         }
     }
     caption();
-    write_pictures(out, roots(), shown,
-                   {options.color, how.width != 0 ? how.width : options.width});
+    write_pictures(out, roots(), shown, {options.color, width()});
 }
 
 void Runner::print(const Command& /*command*/) { draw_picture(); }
@@ -158,21 +167,21 @@ void Runner::report(const Command& command)
     write_reports(out, roots(), shown, command.keys.front().first);
 }
 
-void Runner::check(const Command& /*command*/) { result->output += check_text(roots(), shown); }
+void Runner::check(const Command& /*command*/) { say(check_text(roots(), shown)); }
 
 void Runner::steps_switch(const Command& command)
 {
     steps = command.on;
-    result->output += steps ? "steps on: insert and remove show every pass, case and rotation\n"
-                            : "steps off: insert and remove show no steps\n";
+    say(steps ? "steps on: insert and remove show every pass, case and rotation\n"
+              : "steps off: insert and remove show no steps\n");
 }
 
 void Runner::predict_switch(const Command& command)
 {
     predicting = command.on;
-    result->output += predicting ? "predict on: an insert or remove of one key asks before "
-                                   "each step what comes next\n"
-                                 : "predict off: insert and remove ask nothing\n";
+    say(predicting ? "predict on: an insert or remove of one key asks before "
+                     "each step what comes next\n"
+                   : "predict off: insert and remove ask nothing\n");
 }
 
 // The commands show the trees now chosen, which are drawn.
@@ -181,15 +190,15 @@ void Runner::choose_tree(const Command& chosen)
     shown = chosen.shown;
     switch (shown) {
     case Shown::variant:
-        result->output += "tree variant: the commands show the variant, this library's tree; "
-                          "the textbook tree takes them too, unseen\n";
+        say("tree variant: the commands show the variant, this library's tree; the textbook tree "
+            "takes them too, unseen\n");
         break;
     case Shown::textbook:
-        result->output += "tree textbook: the commands show the textbook tree; the variant "
-                          "takes them too, unseen\n";
+        say("tree textbook: the commands show the textbook tree; the variant takes them too, "
+            "unseen\n");
         break;
     case Shown::both:
-        result->output += "tree both: the commands show both trees, and where they first differ\n";
+        say("tree both: the commands show both trees, and where they first differ\n");
         break;
     }
     if (!options.quiet) {
@@ -197,12 +206,18 @@ void Runner::choose_tree(const Command& chosen)
     }
 }
 
-void Runner::help(const Command& command) { result->output += help_text(command.topic); }
+void Runner::help(const Command& command) { say(help_text(command.topic)); }
 
 void Runner::quit(const Command& /*command*/) { result->quit = true; }
 
-// Heads a picture, or what stands for it, with the line that drew it.
-void Runner::caption() { result->output += caption_text(); }
+// A picture, or what stands for it, is headed with the line that drew it:
+// the heading goes first, above all the line shows (run() puts it there).
+void Runner::caption() { headed = true; }
+
+// The shell's own lines, fitted to the width of the line's screen.
+void Runner::say(std::string_view text) { result->output += wrapped(text, width()); }
+
+std::size_t Runner::width() const { return how.width != 0 ? how.width : options.width; }
 
 std::string Runner::caption_text() const
 {

@@ -92,6 +92,7 @@ public:
     TryDriver attempt;  // the try going on, if any
 
 private:
+    void take_line();
     // The tree chosen, or the variant when both are.
     TreeKind chosen() const
     {
@@ -129,6 +130,8 @@ private:
     void keep_command();
     void draw_after_change();
     void caption();
+    void say(std::string_view text);
+    std::size_t width() const;
 
     void change_keys(Change& change, void (Runner::*run_keys)(Change&));
     void note_unquizzed();
@@ -156,6 +159,7 @@ private:
     std::ostream discard{nullptr}; // the library's text for a tree not shown, or run again
     bool listening = false;        // the line may be stopped now (RunOptions::stop)
     bool stopping = false;         // the line is being stopped
+    bool headed = false;           // the line is headed: it drew a picture, or what stands for it
 
     std::array<RuleWatch, 2> rules; // over each traced tree's steps
 };

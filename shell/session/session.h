@@ -22,7 +22,8 @@
 // takes back the same command on both.
 //
 // A line with an error changes nothing and leaves output empty; the
-// messages name the word at fault and what was expected, one line each.
+// messages name the word at fault and what was expected, one line each,
+// however long.
 //
 // Nothing here writes to standard output or standard error: what the tree
 // library writes (pictures, node reports, the absent-key line) is written
@@ -68,16 +69,22 @@ struct Options {
     // tree takes 20 bytes a node, and a command may record up to
     // MAX_TRACED_STEPS of them, so keep this small (a few hundred).
     std::size_t step_tree_limit = 0;
-    // Head each picture, and the line that stands for a large tree's, with
-    // the line that drew it ("line 3, insert 5:"), in lines run with a
-    // line number: for a script, whose lines the reader does not see.
+    // Head a line that draws a picture, or the line that stands for a large
+    // tree's, with the line itself ("line 3, insert 5:"), above all it
+    // shows, in lines run with a line number: for a script, whose lines the
+    // reader does not see.
     bool captions = false;
     // The lines are shown as they are typed (a terminal echoes them), so
     // the step trace leaves out the heading that would repeat a command of
     // one key; Result::steps keeps it.
     bool echoed = false;
-    // The columns two pictures side by side may take (`tree both`); wider
-    // ones are drawn one above the other. RunOptions::width overrides it.
+    // The columns of the screen. Two pictures side by side may take them
+    // (`tree both`); wider ones are drawn one above the other. The shell's
+    // own lines (the trace, where the trees first differ, check, notices,
+    // help, a try's words) are broken between words to fit them
+    // (show/wrap.h); pictures and what the library writes never are, nor
+    // what a quiz writes, its steps among them. RunOptions::width overrides
+    // it.
     std::size_t width = DEFAULT_WIDTH;
 };
 
@@ -95,8 +102,8 @@ struct RunOptions {
     // everything else are as they were. Keeping what that needs costs at
     // most as much time as the lines themselves (rollback.h).
     const volatile std::sig_atomic_t* stop = nullptr;
-    // When not 0, the columns for this line's pictures side by side, in
-    // place of Options::width: a terminal's width as it is now.
+    // When not 0, the columns of the screen for this line, in place of
+    // Options::width: a terminal's width as it is now.
     std::size_t width = 0;
 };
 

@@ -97,6 +97,7 @@ def run(*args, stdin=b"", env=None, stdout=None, cwd=None, pipe=False):
     empty)."""
     environment = dict(os.environ)
     environment.pop("NO_COLOR", None)
+    environment.pop("COLUMNS", None)  # 80 columns, unless a test says otherwise
     environment.update(env or {})
     with tempfile.TemporaryFile() as given, tempfile.TemporaryFile() as out, \
             tempfile.TemporaryFile() as err:
@@ -237,11 +238,18 @@ class Program(unittest.TestCase):
             "line 1, insert 2 1 3:", "line 3, remove 2:",
             "line 5, " + ("insert" + " 7" * 30)[:40] + "...:",  # the line's first 40 bytes
             "line 6, undo:", "line 7, clear:", "line 8, print:", "line 9, random 200 1:"])
-        # The trace comes first, then the caption and the picture.
+        # The caption comes first, above all the line shows: the trace, then
+        # the picture.
         at = shown.index("line 3, remove 2:")
-        self.assertTrue(shown[at - 1].startswith("    the root 3 made black"), shown[at - 1])
-        self.assertEqual(shown[at + 1:at + 3], ["——— 3(B)", "    `——— 1(R)"])
-        self.assertTrue(shown[-2].startswith("200 keys: print draws them"), shown[-2])
+        self.assertEqual(shown[at + 1], "remove 2")
+        after = shown.index("line 5, " + ("insert" + " 7" * 30)[:40] + "...:")
+        self.assertTrue(shown[after - 3].startswith("    the root 3 made black"), shown[after - 3])
+        self.assertEqual(shown[after - 2:after], ["——— 3(B)", "    `——— 1(R)"])
+        at = shown.index("line 9, random 200 1:")
+        self.assertEqual(shown[at + 1], "random 200 1: keys from 0 to 1999")
+        # The trace of its keys, then the line for the tree, in two lines of 80 columns.
+        self.assertTrue(shown[-3].startswith("200 keys: print draws them"), shown[-3])
+        self.assertTrue(shown[-2].startswith("    "), shown[-2])
 
     def test_double_dash_ends_the_options(self):
         # After "--" a word that looks like an option is the script's name,
@@ -421,8 +429,15 @@ class Program(unittest.TestCase):
     def test_tree_both_stands_the_pictures_side_by_side_where_columns_allow(self):
         # The two pictures of 1 2 3 6 7 5 4 take 46 columns side by side.
         script = b"insert 1 2 3 6 7 5 4\ntree both\nprint\n"
-        alone = {which: run("-q", stdin=script.replace(b"both", which)).stdout.split(b"\n", 1)[1]
-                 for which in (b"variant", b"textbook")}
+
+        def printed(script, env=None):
+            """What print shows, after the tree line's own lines."""
+            said = run("-q", stdin=script.split(b"\n")[1] + b"\n", env=env).stdout
+            shown = run("-q", stdin=script, env=env).stdout
+            self.assertTrue(shown.startswith(said))
+            return shown[len(said):]
+
+        alone = {which: printed(script.replace(b"both", which)) for which in (b"variant", b"textbook")}
         stacked = b"variant\n" + alone[b"variant"] + b"\ntextbook\n" + alone[b"textbook"]
         # COLUMNS other than a whole number above 0 counts for nothing: 80.
         for columns, side_by_side in (("200", True), ("46", True), ("45", False), (None, True),
@@ -430,7 +445,7 @@ class Program(unittest.TestCase):
                                       ("40 ", True), ("", True)):
             with self.subTest(columns=columns):
                 env = {} if columns is None else {"COLUMNS": columns}
-                shown = run("-q", stdin=script, env=env).stdout.split(b"\n", 1)[1]
+                shown = printed(script, env)
                 if side_by_side:
                     self.assertEqual(shown.split(b"\n")[0], b"variant" + b" " * 18 + b"textbook")
                     # The right half of each line is the textbook's picture.
@@ -445,7 +460,9 @@ class Program(unittest.TestCase):
         done = run("-q", stdin=b"tree textbook\ninsert 41 38 31 12 19 8\nremove 12\nprint\n"
                                b"remove 12\ncheck\n")
         self.assertEqual((done.returncode, done.stderr), (0, b""))
-        self.assertEqual(done.stdout.decode().split("\n")[1:], [
+        said = run("-q", stdin=b"tree textbook\n").stdout  # the tree line's own lines
+        self.assertTrue(done.stdout.startswith(said))
+        self.assertEqual(done.stdout[len(said):].decode().split("\n"), [
             "    .——— 41(B)", "——— 38(B)", "   |    .——— 31(B)", "    `——— 19(R)",
             "        `——— 8(B)", ABSENT.decode().strip(),
             "root is black: yes", "no red node has a red child: yes",
@@ -454,10 +471,12 @@ class Program(unittest.TestCase):
 
     def test_quiet_stays_the_variants_bytes_across_tree_lines(self):
         script = b"insert 41 38 31 12 19 8\nremove 12\nremove 7\nprint\ninsert 32\nprint\n"
+        switches = b"tree textbook\ntree both\ntree variant\n"
         plain = run("-q", stdin=script)
-        switched = run("-q", stdin=b"tree textbook\ntree both\ntree variant\n" + script)
+        said = run("-q", stdin=switches).stdout  # the tree lines' own lines
+        switched = run("-q", stdin=switches + script)
         self.assertEqual((plain.returncode, switched.returncode), (0, 0))
-        self.assertEqual(switched.stdout.split(b"\n", 3)[3], plain.stdout)
+        self.assertEqual(switched.stdout, said + plain.stdout)
         self.assertTrue(plain.stdout.startswith(ABSENT + "        .——— 41(B)\n".encode()))
 
     def test_both_trees_say_where_they_part_and_a_bad_tree_line_is_named(self):
@@ -467,9 +486,13 @@ class Program(unittest.TestCase):
         self.assertEqual(done.stderr, b'line 3: tree takes variant, textbook or both, found '
                                       b'"sideways"\n')
         shown = done.stdout.decode().split("\n")
+        # The caption, then where the trees first differ in lines of 100
+        # columns at most, then the pictures.
         at = shown.index("line 2, insert 1 2 3 6 7 5 4:")
-        self.assertTrue(shown[at - 1].startswith("first difference, at insert 4: "), shown[at - 1])
-        self.assertTrue(shown[at + 1].startswith("variant "), shown[at + 1])
+        self.assertTrue(shown[at + 1].startswith("first difference, at insert 4: "), shown[at + 1])
+        self.assertTrue(all(len(line) <= 100 and line.startswith("    ")
+                            for line in shown[at + 2:at + 4]), shown[at + 1:at + 4])
+        self.assertTrue(shown[at + 4].startswith("variant "), shown[at + 4])
 
     def test_a_quiz_through_a_pipe_takes_the_lines_that_follow_as_answers(self):
         script = b"insert 2 1 3\npredict on\nremove 1\nleaf\n2   # by number\nyes\nprint\n"
@@ -574,14 +597,14 @@ class Program(unittest.TestCase):
             "right K, colour K red|black, back, done or done keep; print, check, report K and "
             'help show it, quit gives the try up; found "insert"\n'))
         shown = done.stdout.decode()
-        # Each move is told, and the learner's tree drawn after it under its line.
-        for told in ("rotated right at 5: 3 rises into its place\nline 3, rotate right 5:\n",
-                     "took back: rotate right at 5\nline 4, back:\n",
-                     "4 made black\nline 7, colour 4 black:\n",
-                     "right: the same shape and colours as the variant's tree\n"
-                     "going on from the variant's tree\nline 10, done:\n"
+        # Each move is told under its line, and the learner's tree drawn after it.
+        for told in ("line 3, rotate right 5:\nrotated right at 5: 3 rises into its place\n",
+                     "line 4, back:\ntook back: rotate right at 5\n",
+                     "line 7, colour 4 black:\n4 made black\n",
+                     "line 10, done:\nright: the same shape and colours as the variant's tree\n"
+                     "going on from the variant's tree\n"
                      "    .——— 5(R)\n——— 4(B)\n    `——— 3(R)\n",
-                     "undone; 1 more can be undone\nline 11, undo:\n——— 5(B)\n    `——— 3(R)\n"):
+                     "line 11, undo:\nundone; 1 more can be undone\n——— 5(B)\n    `——— 3(R)\n"):
             self.assertIn(told, shown)
 
     def test_the_exercises_are_answered_right(self):

@@ -54,6 +54,8 @@ public:
     Runner& operator=(const Runner&) = delete;
 
     void run(std::string_view text, Result& result, const RunOptions& how);
+    // From the next line on, whether the lines are shown as they are typed.
+    void lines_echoed(bool echoed) { options.echoed = echoed; }
     void abandon(Result& result, Abandon why);
     Waiting waiting() const;
     Awaiting awaiting() const;

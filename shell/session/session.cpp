@@ -26,6 +26,8 @@ void Session::abandon(Result& result, Abandon why)
     result.waiting = impl->waiting();
 }
 
+void Session::lines_echoed(bool echoed) { impl->lines_echoed(echoed); }
+
 // During a try, the tree tried is the learner's.
 const RB& Session::tree() const { return impl->trees.variant.tree(); }
 

@@ -125,6 +125,11 @@ public:
     // command showed; a try is given up, and the tree stays as it was
     // before it. Does nothing while a command is awaited.
     void abandon(Result& result, Abandon why);
+    // From the next line on, whether the lines are shown as they are typed
+    // (Options::echoed): for a front end that runs a script first and then
+    // goes on with lines typed at a terminal. A quiz already begun goes on
+    // as it began.
+    void lines_echoed(bool echoed);
 
     // The trees, to read after a command through get_root() and the node
     // accessors: the variant, the textbook tree, or either one's root. They

@@ -607,6 +607,55 @@ class Program(unittest.TestCase):
                      "line 11, undo:\nundone; 1 more can be undone\n——— 5(B)\n    `——— 3(R)\n"):
             self.assertIn(told, shown)
 
+    def test_i_then_a_pipe_goes_on_from_where_the_file_left_off(self):
+        # An exercise cut after its quizzed command, as its comment says to
+        # hand it out, then its answers through a pipe: as the exercise
+        # run whole shows it.
+        with open(os.path.join(EXAMPLES, "predict-repeated-pass.txt"), "rb") as example:
+            whole = example.read()
+        cut = whole.index(b"\ninsert 4\n") + len(b"\ninsert 4\n")
+        handout = self.script_file(whole[:cut], name="handout.txt")
+        done = run("-i", handout, stdin=whole[cut:], pipe=True)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        self.assertEqual(done.stdout, run(self.script_file(whole)).stdout)
+        self.assertIn(b"score: 8 of 8 right\n", done.stdout)
+        # FILE's errors are headed with its name, the pipe's with nothing, and
+        # numbered each from its own first line; either sets the status 1.
+        # The pipe's end breaks off the quiz it leaves waiting.
+        handout = self.script_file(b"insert 2 1 3\nisnert 4\npredict on\nremove 1\n",
+                                   name="errors.txt")
+        done = run("-q", "-i", handout, stdin=b"leaf\nmaybe\n", pipe=True)
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr.decode().splitlines(), [
+            handout + ': line 2: unknown command "isnert"; did you mean "insert"?',
+            'line 2: expected 1 to 2, or yes, no, or stop; found "maybe"'])
+        self.assertIn(b"answer: leaf\nright\n", done.stdout)
+        self.assertIn(b"the input ended: the quiz stops;", done.stdout)
+        # quit in FILE leaves: standard input is not read.
+        done = run("-i", self.script_file(b"insert 1\nquit\n", name="quits.txt"),
+                   stdin=b"insert 2\n")
+        self.assertEqual((done.returncode, done.stdout), (0, "line 1, insert 1:\n——— 1(B)\n".encode()))
+
+    def test_the_shells_own_lines_fit_columns_and_quiet_pictures_stay_the_librarys(self):
+        script = b"insert 1 2 3 6 7 5\nsteps on\ninsert 4\ncheck\n"
+        for columns in ("30", "60", None):
+            with self.subTest(columns=columns):
+                done = run("-q", stdin=script, env={} if columns is None else {"COLUMNS": columns})
+                width = int(columns or 80)
+                lines = done.stdout.decode().split("\n")
+                self.assertTrue(all(len(line) <= width for line in lines), lines)
+                self.assertTrue(any(len(line) > width - 10 for line in lines), lines)
+                words = b" ".join(run("-q", stdin=script, env={"COLUMNS": "1000"}).stdout.split())
+                self.assertEqual(b" ".join(done.stdout.split()), words)
+        # Quiet scripts of insert, remove and print print the library's bytes
+        # in any width: its pictures are never broken.
+        path = b"".join(f"insert {x} {x + 1}\nremove {x}\n".encode() for x in range(1, 30, 2))
+        narrow = run("-q", stdin=path + b"remove 100\nprint\n", env={"COLUMNS": "10"})
+        wide = run("-q", stdin=path + b"remove 100\nprint\n", env={"COLUMNS": "1000"})
+        self.assertEqual(narrow.stdout, wide.stdout)
+        self.assertTrue(narrow.stdout.startswith(ABSENT))
+        self.assertGreater(max(len(line) for line in narrow.stdout.split(b"\n")), 50)
+
     def test_the_exercises_are_answered_right(self):
         exercises = [name for name in sorted(os.listdir(EXAMPLES))
                      if name.startswith(("predict-", "try-"))]

@@ -3,6 +3,7 @@
 // from, and every word kept in its order.
 
 #include <cstddef>
+#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ struct WrapCase {
     std::size_t width;
     std::string fitted;
 };
+
+void PrintTo(const WrapCase& c, std::ostream* out) { *out << c.name; }
 
 class Wrapping : public ::testing::TestWithParam<WrapCase> {};
 

@@ -1442,6 +1442,16 @@ class TryTest(PageCase):
             with self.subTest(name):
                 self.repair(setup, attempt, moves, done)
 
+    def test_what_a_try_first_says_is_said_whole(self):
+        # The line that links the key in is longer than the output's 80
+        # columns, which take it in two; the page says it in one sentence.
+        lines = ['insert -2147483647', 'try insert -2147483648']
+        self.open(lines)
+        told = native(lines, WHOLE)[0].split('\n')[0]
+        self.assertGreater(len(told), PAGE_COLUMNS)
+        self.assertNotIn(told, self.text('output'))
+        self.assertTrue(self.text('status').startswith(self.sentence(told)), self.text('status'))
+
     def repair(self, setup, attempt, moves, done):
         tree = 'textbook' if 'tree textbook' in setup else 'variant'
         learner = lambda made: self.learner(setup + [attempt] + made)

@@ -227,15 +227,17 @@ std::string Runner::caption_text() const
     return {};
 }
 
+// What a try says as it is given up is fitted to the last line's width.
 void Runner::abandon(Result& line_result, Abandon why)
 {
     line_result.clear();
+    result = &line_result;
     if (quizzes.asking()) {
         const LineReply reply = quizzes.stop(why);
         line_result.output = reply.output;
         line_result.quiz = reply.quiz;
     } else if (attempt.trying()) {
-        line_result.output = attempt.give_up(why).output;
+        say(attempt.give_up(why).output);
         take_back_try();
     }
 }

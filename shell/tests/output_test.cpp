@@ -192,6 +192,27 @@ TEST(ScriptOutput, TheShellsLinesFitTheWidthAndPicturesStayWhole)
     }
 }
 
+// What a try says as it is given up, when no line will come, fits the
+// width as its moves' words do.
+TEST(ScriptOutput, ATryGivenUpIsToldInTheWidth)
+{
+    std::vector<std::string> told;
+    for (const std::size_t width : {1000, 30}) {
+        Options options;
+        options.width = width;
+        Session session(options);
+        run_lines(session, {"insert 5 3", "try insert 4"});
+        Result result;
+        session.abandon(result, rbshell::Abandon::input_ended);
+        for (const std::string& line : lines_of(result.output)) {
+            EXPECT_LE(columns(line), width) << line;
+        }
+        told.push_back(result.output);
+    }
+    EXPECT_GT(lines_of(told[1]).size(), lines_of(told[0]).size());
+    EXPECT_EQ(words_of(told[1]), words_of(told[0]));
+}
+
 // The tree library's picture of a path, wider than the screen, is its own
 // bytes, as is the line for an absent key.
 TEST(ScriptOutput, ThePicturesAreTheLibrarysBytesAtAnyWidth)

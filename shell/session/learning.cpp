@@ -5,8 +5,8 @@
 #include "commands/table.h"
 #include "commands/words.h"
 #include "core/shell_limits.h"
+#include "show/fit_to_width.h"
 #include "show/trace.h"
-#include "show/wrap.h"
 
 namespace rbshell {
 
@@ -37,9 +37,10 @@ void Runner::change_keys(Change& change, void (Runner::*run_keys)(Change&))
 void Runner::note_unquizzed()
 {
     if (predicting && result->errors.empty() && !result->stopped) {
-        result->output.insert(0, wrapped("predict asks about one key at a time: this command ran "
-                                         "without questions\n",
-                                         width()));
+        result->output.insert(0,
+                              fit_to_width("predict asks about one key at a time: this command ran "
+                                           "without questions\n",
+                                           width()));
     }
 }
 

@@ -7,8 +7,8 @@
 #include "commands/table.h"
 #include "commands/words.h"
 #include "core/shell_limits.h"
+#include "show/fit_to_width.h"
 #include "show/shown_trees.h"
-#include "show/wrap.h"
 
 namespace rbshell {
 
@@ -59,7 +59,7 @@ void Runner::run(std::string_view text, Result& line_result, const RunOptions& l
     line_result.kept_line.assign(line);
     take_line();
     if (headed) {
-        line_result.output.insert(0, wrapped(caption_text(), width()));
+        line_result.output.insert(0, fit_to_width(caption_text(), width()));
     }
     line_result.cost = {std::max(spent[0].keys, spent[1].keys),
                         std::max(spent[0].copied, spent[1].copied),
@@ -215,7 +215,7 @@ void Runner::quit(const Command& /*command*/) { result->quit = true; }
 void Runner::caption() { headed = true; }
 
 // The shell's own lines, fitted to the width of the line's screen.
-void Runner::say(std::string_view text) { result->output += wrapped(text, width()); }
+void Runner::say(std::string_view text) { result->output += fit_to_width(text, width()); }
 
 std::size_t Runner::width() const { return how.width != 0 ? how.width : options.width; }
 

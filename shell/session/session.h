@@ -82,7 +82,7 @@ struct Options {
     // (`tree both`); wider ones are drawn one above the other. The shell's
     // own lines (the trace, where the trees first differ, check, notices,
     // help, a try's words) are broken between words to fit them
-    // (show/wrap.h); pictures and what the library writes never are, nor
+    // (show/fit_to_width.h); pictures and what the library writes never are, nor
     // what a quiz writes, its steps among them. RunOptions::width overrides
     // it.
     std::size_t width = DEFAULT_WIDTH;

@@ -17,16 +17,16 @@
 #include "session_support.h"
 #include "show/check_report.h"
 #include "show/departure.h"
+#include "show/fit_to_width.h"
 #include "show/side_by_side.h"
 #include "show/textbook_trace.h"
-#include "show/wrap.h"
 
 namespace {
 
+using rbshell::fit_to_width;
 using rbshell::Shown;
 using rbshell::StepRecord;
 using rbshell::TreeKind;
-using rbshell::wrapped;
 using shell_test::quiet_options;
 using shell_test::run_lines;
 
@@ -248,11 +248,11 @@ TEST(BothTrees, CheckAndReportTellOfBoth)
     Direct direct;
     direct.run({ins(41), ins(38), ins(31), ins(12), ins(19), ins(8), del(12)});
     EXPECT_EQ(session.run("check").output,
-              wrapped("variant:\n" +
-                          rbshell::check_report(rbshell::shape_of(direct.variant.get_root())) +
-                          "textbook:\n" +
-                          rbshell::check_report(rbshell::shape_of(direct.textbook.get_root())),
-                      rbshell::DEFAULT_WIDTH));
+              fit_to_width("variant:\n" +
+                               rbshell::check_report(rbshell::shape_of(direct.variant.get_root())) +
+                               "textbook:\n" +
+                               rbshell::check_report(rbshell::shape_of(direct.textbook.get_root())),
+                           rbshell::DEFAULT_WIDTH));
     std::ostringstream reports;
     reports << "variant:\n";
     direct.variant.get_root()->print(reports);
@@ -381,7 +381,7 @@ TEST(BothTrees, StepsOfEachTreeUnderTheirHeadings)
             EXPECT_EQ(headings, std::vector<std::string>{"insert 4"});
             EXPECT_EQ(variant_part, "");
             // echoed: the heading would repeat the line
-            EXPECT_EQ(result.output, wrapped(told, rbshell::DEFAULT_WIDTH));
+            EXPECT_EQ(result.output, fit_to_width(told, rbshell::DEFAULT_WIDTH));
         }
     }
 }
@@ -444,9 +444,9 @@ TEST(RuleFlags, TheSmallestExamplesAreFlagged)
                 }
                 flags.emplace_back(step.text, witnesses);
                 // The output shows the step with its flags, fitted to the width.
-                EXPECT_NE(
-                    result.output.find(wrapped(rbshell::trace_line(step), rbshell::DEFAULT_WIDTH)),
-                    std::string::npos)
+                EXPECT_NE(result.output.find(
+                              fit_to_width(rbshell::trace_line(step), rbshell::DEFAULT_WIDTH)),
+                          std::string::npos)
                     << c.name << ": " << step.text;
             }
         }
@@ -504,8 +504,9 @@ TEST(BothTrees, TheFirstDifferenceIsSaid)
         run_lines(session, c.before);
         const rbshell::Result result = session.run(c.line);
         EXPECT_EQ(result.difference, c.difference) << c.name;
-        EXPECT_EQ(result.output,
-                  c.difference.empty() ? "" : wrapped(c.difference + "\n", rbshell::DEFAULT_WIDTH))
+        EXPECT_EQ(result.output, c.difference.empty()
+                                     ? ""
+                                     : fit_to_width(c.difference + "\n", rbshell::DEFAULT_WIDTH))
             << c.name;
     }
 }

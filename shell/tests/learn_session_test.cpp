@@ -32,7 +32,7 @@ using shell_test::run_lines;
 // not shown again, and a quiz of one tree has no heading. The screen is wide
 // enough for every line whole: these tests read what the quiz and the try
 // say, and the quiz's own lines are not fitted to the width, where the
-// trace they are checked against is (wrap_test.cpp, trace_test.cpp).
+// trace they are checked against is (fit_to_width_test.cpp, trace_test.cpp).
 rbshell::Options typed_options()
 {
     rbshell::Options options = quiet_options();

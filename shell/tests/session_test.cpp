@@ -14,7 +14,7 @@
 
 #include "Survey.h"
 #include "session_support.h"
-#include "show/wrap.h"
+#include "show/fit_to_width.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ using shell_test::run_lines;
 // wide the screen is.
 std::string fitted(const std::string& text)
 {
-    return rbshell::wrapped(text, rbshell::DEFAULT_WIDTH);
+    return rbshell::fit_to_width(text, rbshell::DEFAULT_WIDTH);
 }
 
 struct Printed {

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "session_support.h"
-#include "show/wrap.h"
+#include "show/fit_to_width.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ rbshell::Options tracing() { return shell_test::tracing_options(); }
 // The trace as a session shows it where nothing says how wide the screen is.
 std::string fitted(const std::string& text)
 {
-    return rbshell::wrapped(text, rbshell::DEFAULT_WIDTH);
+    return rbshell::fit_to_width(text, rbshell::DEFAULT_WIDTH);
 }
 
 // A line run with its steps kept.

@@ -11,12 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include "show/wrap.h"
+#include "show/fit_to_width.h"
 
 namespace {
 
 using rbshell::CONTINUED_INDENT;
-using rbshell::wrapped;
+using rbshell::fit_to_width;
 
 struct WrapCase {
     const char* name;
@@ -27,16 +27,16 @@ struct WrapCase {
 
 void PrintTo(const WrapCase& c, std::ostream* out) { *out << c.name; }
 
-class Wrapping : public ::testing::TestWithParam<WrapCase> {};
+class FitToWidth : public ::testing::TestWithParam<WrapCase> {};
 
-TEST_P(Wrapping, BreaksBetweenWordsAndIndentsWhatGoesOn)
+TEST_P(FitToWidth, BreaksBetweenWordsAndIndentsWhatGoesOn)
 {
     const WrapCase& c = GetParam();
-    EXPECT_EQ(wrapped(c.text, c.width), c.fitted);
+    EXPECT_EQ(fit_to_width(c.text, c.width), c.fitted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Wrapping,
+    Cases, FitToWidth,
     ::testing::Values(
         WrapCase{"FitsAsItIs", "pass 1 of 2 from 4\n", 18, "pass 1 of 2 from 4\n"},
         WrapCase{"OneColumnOver", "pass 1 of 2 from 4\n", 17, "pass 1 of 2 from\n    4\n"},
@@ -95,7 +95,7 @@ std::vector<std::string> words_of(std::string_view line)
 // out as lines no wider than the width, but for a line of one word too
 // wide; the first at the line's indentation, the rest CONTINUED_INDENT
 // further; and together they hold the line's words in order.
-TEST(Wrapping, KeepsEveryWordInOrderAndEachLineWithinTheWidth)
+TEST(FitToWidth, KeepsEveryWordInOrderAndEachLineWithinTheWidth)
 {
     const std::vector<std::string> vocabulary = {"a",      "of", "the", "4(R)",      "grandparent",
                                                  "19(B);", "——", "é",   "1,000,000", "x"};
@@ -109,7 +109,7 @@ TEST(Wrapping, KeepsEveryWordInOrderAndEachLineWithinTheWidth)
             line += vocabulary[random() % vocabulary.size()];
         }
         const std::size_t width = 1 + random() % 90;
-        const std::string fitted = wrapped(line + "\n", width);
+        const std::string fitted = fit_to_width(line + "\n", width);
         ASSERT_EQ(fitted.back(), '\n');
         const std::vector<std::string> lines = split(fitted.substr(0, fitted.size() - 1), '\n');
         std::vector<std::string> words;

@@ -1,4 +1,4 @@
-#include "show/wrap.h"
+#include "show/fit_to_width.h"
 
 #include <algorithm>
 
@@ -56,7 +56,7 @@ void wrap_line(std::string_view line, std::size_t width, std::string& into)
 
 } // namespace
 
-std::string wrapped(std::string_view text, std::size_t width)
+std::string fit_to_width(std::string_view text, std::size_t width)
 {
     std::string lines;
     lines.reserve(text.size());

@@ -4,8 +4,8 @@
 // writes are never wrapped, and the records a line returns keep their text
 // whole.
 
-#ifndef RED_BLACK_SHELL_WRAP_H
-#define RED_BLACK_SHELL_WRAP_H
+#ifndef RED_BLACK_SHELL_FIT_TO_WIDTH_H
+#define RED_BLACK_SHELL_FIT_TO_WIDTH_H
 
 #include <cstddef>
 #include <string>
@@ -24,7 +24,7 @@ constexpr std::size_t CONTINUED_INDENT = 4;
 // `width` columns; the lines after the first indented CONTINUED_INDENT
 // columns past the first's indentation. A word wider than the room left
 // stands alone on a line of its own. A column is a character (UTF-8).
-std::string wrapped(std::string_view text, std::size_t width);
+std::string fit_to_width(std::string_view text, std::size_t width);
 
 } // namespace rbshell
 

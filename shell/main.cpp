@@ -11,8 +11,10 @@
 #include "session/session.h"
 #include "terminal/errors.h"
 #include "terminal/options.h"
+#include "terminal/record.h"
 #include "terminal/script.h"
 #include "terminal/terminal.h"
+#include "terminal/worksheet_run.h"
 
 namespace {
 
@@ -71,6 +73,9 @@ int main(int argc, char** argv)
     if (const int status = parse_arguments(argc, argv, arguments); status >= 0) {
         return status;
     }
+    if (arguments.worksheet.asked) {
+        return run_worksheet(arguments.worksheet);
+    }
     const bool from_file = arguments.script != nullptr && std::string_view(arguments.script) != "-";
     const bool typed = !from_file && isatty(STDIN_FILENO) != 0;
     rbshell::Options options;
@@ -81,6 +86,7 @@ int main(int argc, char** argv)
     options.echoed = typed && arguments.first == nullptr;
     options.width = typed ? terminal_width() : script_width();
     rbshell::Session session(options);
+    open_record(session, arguments.record);
 
     if (from_file) {
         return run_script(session, arguments.script, AtEnd::break_off).status;

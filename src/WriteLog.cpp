@@ -76,6 +76,18 @@ void WriteLog::forget_undone()
     }
 }
 
+std::vector<const Node*> WriteLog::coloured_since(Mark from) const
+{
+    std::vector<const Node*> coloured;
+    for (Mark at = std::max(from, first); at < cursor; ++at) {
+        const Entry& entry = entries[front + static_cast<std::size_t>(at - first)];
+        if (entry.field == Field::color) {
+            coloured.push_back(entry.place.node);
+        }
+    }
+    return coloured;
+}
+
 WriteLog::SetAside WriteLog::set_aside_undone()
 {
     SetAside aside;

@@ -118,6 +118,13 @@ public:
     SetAside set_aside_undone();
     void put_back(SetAside aside);
 
+    // The nodes whose colour the done entries from `from` up to the cursor
+    // wrote, oldest first, a node once for each write. Each write changed
+    // the colour, so a node written an even number of times has the colour
+    // it had at `from`. (How a caller tells a stretch's recolouring apart
+    // from its links, as a repair's moves are.)
+    std::vector<const Node*> coloured_since(Mark from) const;
+
     // The entries kept, and what they take: the undo budget's measure.
     std::size_t size() const { return kept(); }
     std::size_t bytes() const { return kept() * sizeof(Entry); }

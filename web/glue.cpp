@@ -8,7 +8,8 @@
 // `text`, through the shell's session (naming line `number` in its errors,
 // unless 0) and returns (only the first seven if `brief`, then `recordable`,
 // whether the line's steps are few enough to be recorded had it run in
-// full, and the output of an answer to a quiz):
+// full, `exercise` if the line started or ended an instance, and the output
+// of an answer to a quiz):
 //   line         the line as the address should keep it (a `random` without
 //                a seed gets the seed it ran with, so a link repeats it),
 //                as the session keeps it
@@ -27,6 +28,11 @@
 //   output       what the shell printed for the line
 //   predicting   whether predict is on
 //   shown        the trees shown: "variant", "textbook" or "both"
+//   view         what a change draws: "rb", "234" or "both"; with the 2-3-4
+//                tree in view, each step has `fourStep` (two_three_four_json.h:
+//                its words, the keys it moved and the 2-3-4 tree after it,
+//                or null for a step that changes nothing) and each tree
+//                `four`, its grouping as it stands (null past 20,000 keys)
 //   steps        each step of the line's insertions and removals on the
 //                trees shown: its text, the tree that took it (`which`), the
 //                rules it broke (`broken`, their witnesses), the tree after
@@ -42,10 +48,30 @@
 //   apart        with both: where the trees as they stand first differ
 //                (the first node, level by level, not in the same place
 //                with the same colour), or null when they are alike
+//   exercise     the instance the line `started` (its mode, tree, operation,
+//                case, seed, keys, key, replay line and `exercise` line) or
+//                null; the `grade` of the instance it ended ("right",
+//                "missed", "forfeited", or null) with its `case` and the
+//                case's `tally`; and whether the record of exercises was
+//                `recorded`, changed
+// rb_exercise_cases(), rb_progress(), rb_load_progress(text, length) and
+// rb_reset_progress() tell every case, give the record of exercises (its
+// text and each case's tally), put a kept record in its place, and empty it.
+//
+// export typed as a line is refused: a page writes no files, its Export
+// buttons save what export would write.
+//
+// rb_export(words) answers {text} with the file `export` would write for
+// `words`, its format and then nil and steps ("svg nil steps"), the same
+// text the shell's export writes, or {error}. rb_worksheet(seed, count,
+// tree, kinds, latex) answers {sheet, answers, names} with the two files
+// `red-black-shell --worksheet` writes for the same options (kinds as
+// --kinds takes them, "" for all; the names for the prefix "worksheet-SEED"),
+// or {error}.
 // rb_state() answers the same for the trees as they stand, running nothing;
 // rb_abandon() breaks off the quiz or the try waiting, as Ctrl-C at the
 // shell's prompt does, and answers in full; rb_reset() starts again from
-// empty trees with no undo history.
+// empty trees with no undo history, keeping the record of exercises.
 //
 // A quiz's steps come with the line that starts it, every one, for the page
 // to show as the answers let them through; the trees and pictures of that
@@ -64,12 +90,19 @@
 #include "Survey.h"
 #include "commands/command.h"
 #include "commands/table.h"
+#include "commands/words.h"
 #include "core/which_tree.h"
+#include "exercise/cases.h"
+#include "exercise/exercise_text.h"
+#include "exercise/progress.h"
 #include "json.h"
 #include "session/session.h"
 #include "show/departure.h"
 #include "show/shown_trees.h"
 #include "snapshot.h"
+#include "two_three_four_json.h"
+#include "worksheet/files.h"
+#include "worksheet/worksheet.h"
 
 namespace {
 
@@ -83,6 +116,9 @@ constexpr std::size_t STEP_TREE_KEYS = 200;
 // The trees of one line's steps, all together, are sent while they hold at
 // most this many nodes; later steps come without their tree.
 constexpr std::size_t STEP_TREE_NODES = 300'000;
+// With the 2-3-4 tree in view, each tree as it stands comes with its
+// grouping while it has at most this many keys, as many as the page draws.
+constexpr std::size_t FOUR_TREE_KEYS = 20'000;
 // A picture costs a line per node, each as long as the node is deep, so a
 // tall tree's picture grows with the square of its height. Past this many
 // bytes the page gets its size instead.
@@ -206,6 +242,23 @@ void write_broken(Json& json, const rbshell::StepRecord& step, const NodeIds* id
     json.end_array();
 }
 
+// With the 2-3-4 tree in view, what the step is in its terms, and the
+// 2-3-4 tree after it when the step's tree was sent; else nothing.
+void write_four_of(Json& json, const Page& p, const rbshell::StepRecord& step, bool sent)
+{
+    const std::size_t at = static_cast<std::size_t>(&step - p.result.steps.data());
+    if (at >= p.result.fours.size()) {
+        return;
+    }
+    const rbshell::FourStep& four = p.result.fours[at];
+    json.key("fourStep");
+    if (four.shown || four.meaning.half) {
+        write_four_step(json, step, four, p.trees.at(rbshell::index_of(step.which)).ids, sent);
+    } else {
+        json.null();
+    }
+}
+
 // Whether each tree's steps were all sent with their trees, so that its
 // final tree's ids follow from its last step's.
 using Followed = std::array<bool, 2>;
@@ -239,6 +292,7 @@ Followed write_steps(Json& json, Page& p)
             // A key's heading changes nothing; any other step may have.
             followed.at(which) = followed.at(which) && step.depth == 0;
         }
+        write_four_of(json, p, step, send);
         json.end_object();
     }
     json.end_array();
@@ -310,6 +364,14 @@ void write_tree_as_it_stands(Json& json, const Page& p, rbshell::TreeKind tree, 
         json.key("check");
         write_check(json, drawn.shape, drawn.ids);
     }
+    if (rbshell::draws_234(p.session.view())) {
+        json.key("four");
+        if (drawn.shape.nodes.size() <= FOUR_TREE_KEYS) {
+            write_four(json, drawn.shape, rbshell::group_234(drawn.shape), drawn.ids, true);
+        } else {
+            json.null();
+        }
+    }
     write_picture(json, root);
     json.end_object();
 }
@@ -367,6 +429,8 @@ std::string_view awaiting_name(rbshell::Awaiting what)
         return "answer";
     case rbshell::Awaiting::move:
         return "move";
+    case rbshell::Awaiting::confirm:
+        return "confirm";
     case rbshell::Awaiting::command:
         break;
     }
@@ -391,6 +455,8 @@ void write_waiting(Json& json, const rbshell::Waiting& waiting)
         }
         json.end_array();
         json.key("step").number(static_cast<long long>(waiting.step));
+    } else if (waiting.what == rbshell::Awaiting::confirm) {
+        json.key("question").string(waiting.question);
     } else {
         json.key("operation").string(waiting.operation);
         json.key("moves").number(static_cast<long long>(waiting.moves));
@@ -437,8 +503,38 @@ void write_spot(Json& json, const rbshell::NodeSpot& spot)
 
 // What a try's done said, or null: whether the learner's tree is the
 // algorithm's, the first line the shell says of it, the first node that
-// differs with its place in each tree, the line on the textbook tree's
+// differs with its place in each tree, the moves compared, the line on the
 // rules, and whether the learner's tree is kept.
+// A move: {"kind":"rotate_left"|"rotate_right"|"colour","key":3,"red":false}.
+void write_move(Json& json, const rbshell::Move& move)
+{
+    const char* kind = move.kind == rbshell::Move::Kind::rotate_left    ? "rotate_left"
+                       : move.kind == rbshell::Move::Kind::rotate_right ? "rotate_right"
+                                                                        : "colour";
+    json.begin_object().key("kind").string(kind).key("key").number(move.key);
+    json.key("red").boolean(move.red).end_object();
+}
+
+// The learner's moves against the algorithm's: how many were made and
+// matched, the first that did not (or null), what the algorithm does there
+// instead, and the shell's line on them.
+void write_moves(Json& json, const rbshell::TryVerdict& attempt)
+{
+    const rbshell::MovesCompared& moves = attempt.moves;
+    json.key("moves").begin_object().key("made").number(static_cast<long long>(moves.made));
+    json.key("matched").number(static_cast<long long>(moves.matched)).key("wrong");
+    if (moves.matched < moves.made) {
+        write_move(json, moves.first_wrong);
+    } else {
+        json.null();
+    }
+    json.key("instead").begin_array();
+    for (const rbshell::Move& move : moves.instead) {
+        write_move(json, move);
+    }
+    json.end_array().key("said").string(rbshell::moves_line(attempt)).end_object();
+}
+
 void write_attempt(Json& json, const std::optional<rbshell::TryVerdict>& attempt)
 {
     json.key("attempt");
@@ -460,6 +556,7 @@ void write_attempt(Json& json, const std::optional<rbshell::TryVerdict>& attempt
     } else {
         json.null();
     }
+    write_moves(json, *attempt);
     json.key("valid").string(rbshell::rules_line(*attempt));
     json.key("keep").boolean(attempt->keep).end_object();
 }
@@ -480,6 +577,82 @@ void write_head(Json& json, const rbshell::Result& result, std::string_view verb
     write_attempt(json, result.attempt);
 }
 
+std::string_view operation_name(bool inserting) { return inserting ? "insert" : "remove"; }
+
+void write_tally(Json& json, const rbshell::Tally& tally)
+{
+    json.begin_object().key("attempts").number(static_cast<long long>(tally.attempts));
+    json.key("right").number(static_cast<long long>(tally.right));
+    json.key("run").number(static_cast<long long>(tally.run));
+    json.key("mastered").boolean(tally.mastered()).end_object();
+}
+
+void write_keys(Json& json, const std::vector<std::int32_t>& keys)
+{
+    json.begin_array();
+    for (const std::int32_t key : keys) {
+        json.number(key);
+    }
+    json.end_array();
+}
+
+// The instance a line started: what it is, the lines that replay it and
+// the `exercise` line that gives it again.
+void write_instance(Json& json, const rbshell::Instance& instance)
+{
+    const rbshell::ExerciseCase& exercise = *instance.exercise;
+    json.begin_object().key("mode").string(instance.quiz ? "predict" : "try");
+    json.key("tree").string(rbshell::tree_name(exercise.tree));
+    json.key("operation").string(operation_name(exercise.inserting));
+    json.key("case").string(exercise.word);
+    json.key("what").string(exercise.what);
+    json.key("seed").string(std::to_string(instance.seed));
+    json.key("keys");
+    write_keys(json, instance.keys);
+    json.key("removed");
+    write_keys(json, instance.removed);
+    json.key("key").number(instance.key);
+    json.key("replay").string(rbshell::replay_text(instance));
+    json.key("line").string(rbshell::exercise_line(instance)).end_object();
+}
+
+std::string_view grade_name(rbshell::Grade grade)
+{
+    switch (grade) {
+    case rbshell::Grade::right:
+        return "right";
+    case rbshell::Grade::missed:
+        return "missed";
+    case rbshell::Grade::forfeited:
+        return "forfeited";
+    case rbshell::Grade::none:
+        break;
+    }
+    return "";
+}
+
+// What the line did to exercises: the instance it started, the grade of
+// the one it ended with its case's tally, and whether the record changed.
+void write_exercise(Json& json, const rbshell::ExerciseReply& reply)
+{
+    json.key("exercise").begin_object().key("started");
+    if (reply.started) {
+        write_instance(json, *reply.started);
+    } else {
+        json.null();
+    }
+    json.key("grade");
+    if (reply.grade == rbshell::Grade::none) {
+        json.null();
+    } else {
+        json.string(grade_name(reply.grade));
+        json.key("case").string(reply.graded->word);
+        json.key("tally");
+        write_tally(json, reply.tally);
+    }
+    json.key("recorded").boolean(reply.recorded).end_object();
+}
+
 const char* answer(Page& p, const Extras& extras)
 {
     Json json;
@@ -487,11 +660,13 @@ const char* answer(Page& p, const Extras& extras)
     json.key("output").string(p.result.output);
     json.key("predicting").boolean(p.session.predicting());
     json.key("shown").string(rbshell::shown_name(p.session.shown()));
+    json.key("view").string(rbshell::view_name(p.session.view()));
     const Followed followed = write_steps(json, p);
     write_steps_note(json, extras.steps_unrecorded, followed[0] && followed[1]);
     json.key("difference").string(p.result.difference);
     write_trees(json, p, followed, extras.check);
     write_apart(json, p);
+    write_exercise(json, p.result.exercise);
     json.end_object();
     return keep(p, json);
 }
@@ -504,6 +679,10 @@ const char* brief_answer(Page& p, std::string_view verb, bool recordable, bool a
     Json json;
     write_head(json, p.result, verb);
     json.key("recordable").boolean(recordable);
+    const rbshell::ExerciseReply& exercise = p.result.exercise;
+    if (exercise.started || exercise.grade != rbshell::Grade::none) {
+        write_exercise(json, exercise);
+    }
     if (answered) {
         json.key("output").string(p.result.output);
     }
@@ -511,9 +690,86 @@ const char* brief_answer(Page& p, std::string_view verb, bool recordable, bool a
     return keep(p, json);
 }
 
+// A line of export: a page writes no files.
+const char* refuse_export(Page& p, std::string_view typed)
+{
+    p.result.clear();
+    p.result.kept_line.assign(typed);
+    p.result.errors.emplace_back("export writes files, which a page cannot: the Export buttons "
+                                 "below the drawing save what it would write");
+    return answer(p, Extras{});
+}
+
+const char* error_answer(Page& p, const std::string& error)
+{
+    Json json;
+    json.begin_object().key("error").string(error).end_object();
+    return keep(p, json);
+}
+
+bool read_tree_name(std::string_view name, rbshell::TreeKind& tree)
+{
+    for (const rbshell::TreeKind kind : {rbshell::TreeKind::variant, rbshell::TreeKind::textbook}) {
+        if (name == rbshell::tree_name(kind)) {
+            tree = kind;
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" {
+
+const char* rb_export(const char* words)
+{
+    Page& p = page();
+    rbshell::ExportRequest request;
+    std::string error;
+    std::string text;
+    if (!rbshell::read_export_request(words, request, error) ||
+        !p.session.exported(request, text, error)) {
+        return error_answer(p, error);
+    }
+    Json json;
+    json.begin_object().key("text").string(text).end_object();
+    return keep(p, json);
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as the page's one caller names them.
+const char* rb_worksheet(const char* seed, int count, const char* tree, const char* kinds,
+                         int latex)
+{
+    Page& p = page();
+    rbshell::WorksheetOptions options;
+    std::string error;
+    if (rbshell::read_number(std::string_view(seed), options.seed) != rbshell::Number::ok) {
+        return error_answer(p, "the seed is a whole number from 0 to 18446744073709551615");
+    }
+    if (count < 1 || static_cast<std::size_t>(count) > rbshell::MAX_EXERCISES) {
+        return error_answer(p, "a worksheet holds 1 to " + std::to_string(rbshell::MAX_EXERCISES) +
+                                   " exercises");
+    }
+    options.count = static_cast<std::size_t>(count);
+    if (!read_tree_name(tree, options.tree)) {
+        return error_answer(p, "a worksheet is on the variant or the textbook tree");
+    }
+    if (*kinds != '\0' && !rbshell::read_kinds(kinds, options.kinds, error)) {
+        return error_answer(p, error);
+    }
+    const rbshell::Worksheet sheet = rbshell::make_worksheet(options);
+    const rbshell::SheetFiles files = rbshell::sheet_files(sheet, latex != 0);
+    Json json;
+    json.begin_object().key("sheet").string(files.sheet);
+    json.key("answers").string(files.answers).key("names").begin_array();
+    for (const std::string& name :
+         rbshell::sheet_names("worksheet-" + std::to_string(options.seed), latex != 0)) {
+        json.string(name);
+    }
+    json.end_array().end_object();
+    return keep(p, json);
+}
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the page's one caller names them.
 const char* rb_run(const char* text, int length, int line_number, int brief)
@@ -524,6 +780,10 @@ const char* rb_run(const char* text, int length, int line_number, int brief)
     std::string error;
     const bool readable = rbshell::read_command(typed, command, error);
     const rbshell::Awaiting awaited = p.session.awaiting();
+    if (readable && command.verb == rbshell::Verb::export_file &&
+        awaited == rbshell::Awaiting::command) {
+        return refuse_export(p, typed);
+    }
     rbshell::RunOptions how;
     how.line_number = line_number > 0 ? static_cast<std::size_t>(line_number) : 0;
     // Steps are recorded for a line small enough, and for a try's moves:
@@ -532,6 +792,7 @@ const char* rb_run(const char* text, int length, int line_number, int brief)
                             (readable && step_work(command, p.session) <= STEP_WORK_LIMIT);
     how.record_steps = brief == 0 && recordable;
     p.session.run(typed, p.result, how);
+    p.session.progress().kept(); // the page keeps the whole record after each line
     Extras extras;
     const bool ran = readable && p.result.errors.empty() && awaited == rbshell::Awaiting::command;
     extras.verb = ran ? rbshell::verb_name(command.verb) : std::string_view();
@@ -546,8 +807,8 @@ const char* rb_run(const char* text, int length, int line_number, int brief)
 }
 
 // The commands the page offers, as the shell's table declares them (each
-// its name, its line in help and whether it steps), and the shell's
-// limits.
+// its name, its line in help, empty for a command the line before names,
+// and whether it steps), and the shell's limits.
 const char* rb_commands()
 {
     Json json;
@@ -555,7 +816,8 @@ const char* rb_commands()
     for (const rbshell::CommandSpec& command : rbshell::COMMANDS) {
         if (command.on_page) {
             json.begin_object().key("name").string(command.name);
-            json.key("help").string(rbshell::help_line(command));
+            json.key("help").string(command.help.empty() ? std::string()
+                                                         : rbshell::help_line(command));
             json.key("steps").boolean(command.steps).end_object();
         }
     }
@@ -569,8 +831,74 @@ const char* rb_commands()
     return keep(page(), json);
 }
 
-// Starts again from empty trees with no history, as a fresh page would.
-void rb_reset() { current_page() = std::make_unique<Page>(); }
+// Every case an exercise can be set on, by tree and operation, with what
+// it is and whether a try can be set on it; and the run that masters one.
+const char* rb_exercise_cases()
+{
+    Json json;
+    json.begin_object().key("cases").begin_array();
+    for (const rbshell::ExerciseCase& exercise : rbshell::exercise_cases()) {
+        json.begin_object().key("tree").string(rbshell::tree_name(exercise.tree));
+        json.key("operation").string(operation_name(exercise.inserting));
+        json.key("case").string(exercise.word);
+        json.key("what").string(exercise.what);
+        json.key("quizOnly").boolean(exercise.quiz_only).end_object();
+    }
+    json.end_array().key("mastery").number(static_cast<long long>(rbshell::MASTERY_RUN));
+    json.end_object();
+    return keep(page(), json);
+}
+
+// The record of exercises: as text, the shell's own form, to keep; and
+// each case's tally.
+const char* rb_progress()
+{
+    const rbshell::Progress& progress = page().session.progress();
+    Json json;
+    json.begin_object().key("text").string(rbshell::record_text(progress));
+    json.key("cases").begin_array();
+    for (const rbshell::ExerciseCase& exercise : rbshell::exercise_cases()) {
+        json.begin_object().key("tree").string(rbshell::tree_name(exercise.tree));
+        json.key("operation").string(operation_name(exercise.inserting));
+        json.key("case").string(exercise.word).key("tally");
+        write_tally(json, progress.tally(exercise));
+        json.end_object();
+    }
+    json.end_array().end_object();
+    return keep(page(), json);
+}
+
+// Puts in a record kept before, the `length` bytes at `text`, in place of
+// the one the session holds. One that cannot be read changes nothing; the
+// answer says why: `problem` is "", "damaged" or "newer".
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the text, then its length.
+const char* rb_load_progress(const char* text, int length)
+{
+    const std::string_view given(text, length > 0 ? static_cast<std::size_t>(length) : 0);
+    rbshell::RecordReading reading = rbshell::read_record(given);
+    if (reading.problem == rbshell::RecordReading::Problem::none) {
+        page().session.progress() = std::move(reading.progress);
+    }
+    Json json;
+    json.begin_object().key("problem");
+    json.string(reading.problem == rbshell::RecordReading::Problem::none      ? ""
+                : reading.problem == rbshell::RecordReading::Problem::damaged ? "damaged"
+                                                                              : "newer");
+    json.key("why").string(reading.why).end_object();
+    return keep(page(), json);
+}
+
+// Empties the record of exercises (the page asks first).
+void rb_reset_progress() { page().session.progress().reset(); }
+
+// Starts again from empty trees with no history, as a fresh page would;
+// the record of exercises stays.
+void rb_reset()
+{
+    rbshell::Progress record = std::move(page().session.progress());
+    current_page() = std::make_unique<Page>();
+    page().session.progress() = std::move(record);
+}
 
 // Breaks off the quiz or the try waiting; the trees as they then stand.
 const char* rb_abandon()

@@ -90,8 +90,7 @@ function complete(levels) {
 // A plain search tree of n keys inserted in a fixed shuffled order: many
 // subtrees of unequal depths side by side, whose outlines the layout must
 // follow past the shallower one's end.
-function shuffledSearchTree(n) {
-  let seed = 12345;
+function shuffledSearchTree(n, seed = 12345, redAt = undefined) {
   const keys = Array.from({ length: n }, (_, i) => i);
   for (let i = n - 1; i > 0; --i) {
     seed = (seed * 1103515245 + 12345) % 2147483648;
@@ -113,7 +112,7 @@ function shuffledSearchTree(n) {
       at = side[at];
     }
   }
-  return fromParents(parents);
+  return fromParents(parents, redAt);
 }
 
 test('the tidy layout: rows by depth, children on their sides, no node over another', () => {
@@ -194,6 +193,18 @@ test('the view: full size where a level has room, smaller where it is crowded', 
   for (let i = 1; i < bottom.length; ++i) {
     assert.ok(bottom[i].x - bottom[i - 1].x >= bottom[i].r + bottom[i - 1].r, `leaf ${i} clear`);
   }
+  // The first view of a tree in a box: the whole of a small tree, its rows
+  // shortened so far as the box needs, but no shorter than half; a tree
+  // that would need them shorter opens at full rows, on its top levels.
+  const four = model.layout(treeOf(complete(4)));
+  for (const [height, fits] of [[400, true], [220, true], [190, true], [180, false]]) {
+    const first = model.firstZoom(four, 600, height);
+    const size = model.extent(four, first);
+    assert.equal(size.height <= height, fits, `4 levels in ${height}: ${JSON.stringify(first)}`);
+    assert.ok(first.y === 1 || first.y >= 0.5, `rows kept: ${first.y}`);
+    assert.equal(first.x, model.firstZoom(four, 600).x);
+  }
+  assert.equal(model.firstZoom(four, 600, 400).y, 1);
   // Fit: the whole tree, both ways, in 600 by 300.
   const fit = model.fitZoom(place, 600, 300);
   const size = model.extent(place, fit);
@@ -202,6 +213,129 @@ test('the view: full size where a level has room, smaller where it is crowded', 
   const near = model.screenOf(place, { x: 2, y: 2 });
   assert.equal(near.get(root.id).r, 2 * full.get(root.id).r);
   assert.deepEqual(model.zoomBy({ x: 2.9, y: 1 }, 1.25), { x: 3, y: 1.25 });
+});
+
+test('a node drawn large writes its key, smaller where its circle is narrow; else it is a dot', () => {
+  // Keys of every length, from 0 to -2147483648, in a complete tree (the
+  // layout reads no key but for its length), at zooms from far out to near.
+  const keys = [0, 42, 999, -1000, 65536, 199999, 2147483647, -2147483648];
+  const tree = treeOf(complete(6).map(([id, , color, parent, depth]) =>
+    [id, keys[id % keys.length], color, parent, depth]));
+  const place = model.layout(tree);
+  const seen = new Set();
+  for (const x of [0.005, 0.02, 0.05, 0.1, 0.2, 0.4, 0.7, 1, 2]) {
+    for (const y of [0.5, 1, 2]) {
+      for (const node of tree) {
+        const at = model.screenOf(place, { x, y }).get(node.id);
+        const width = String(node.key).length * 0.62 * at.font; // a monospace key's width
+        if (at.label) {
+          assert.ok(at.r >= 12 && at.font >= 9 && at.font <= model.KEY_FONT, `${node.key}: ${JSON.stringify(at)}`);
+          assert.ok(Math.hypot(width / 2, at.font * 0.6) <= at.r, `${node.key} fits its circle at ${x}`);
+        } else {
+          assert.ok(at.r <= model.DOT_RADIUS, `${node.key} at ${x}, ${y}: r ${at.r} without its key`);
+        }
+        seen.add(at.label ? (at.font < model.KEY_FONT ? 'smaller' : 'full') : 'dot');
+      }
+    }
+  }
+  assert.deepEqual([...seen].sort(), ['dot', 'full', 'smaller']);
+});
+
+test('the words on a drawing cover no node, no mark, no other word, and stay inside it', () => {
+  // Seeded search trees of 1 to 300 keys, coloured at random, each with
+  // check's two absent children, a red pair's R–R on every red node under
+  // a red one (a few or many), a broken rule's two counts beside one node
+  // and "differs" beside another, rings on others, and on every other tree
+  // its empty leaves drawn; in boxes wide and narrow, at their first view,
+  // at full size, fitted, and with rows at half height.
+  let seed = 7;
+  const next = (n) => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return seed % n;
+  };
+  const overlap = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  const meetsCircle = (box, c) => {
+    const dx = c.x - Math.max(box.x, Math.min(c.x, box.x + box.width));
+    const dy = c.y - Math.max(box.y, Math.min(c.y, box.y + box.height));
+    return Math.hypot(dx, dy) < c.r;
+  };
+  let placed = 0;
+  let below = 0;
+  for (const n of [1, 2, 3, 7, 12, 30, 64, 100, 300]) {
+    for (let trial = 0; trial < 6; ++trial) {
+      const red = new Set(Array.from({ length: n }, (_, i) => i).filter(() => next(3) === 0));
+      const tree = treeOf(shuffledSearchTree(n, 1 + next(1000000), (i) => red.has(i)));
+      const byId = new Map(tree.map((node) => [node.id, node]));
+      const children = new Map(tree.map((node) => [node.id, []]));
+      tree.forEach((node, i) => { if (node.parent >= 0) children.get(node.parent).push(i); });
+      const lacking = tree.filter((node) => children.get(node.id).length < 2);
+      const pick = (list) => list[next(list.length)];
+      const [fewest, most] = [pick(lacking), pick(lacking)];
+      const side = (node) => {
+        const at = tree.indexOf(node);
+        return !children.get(node.id).some((i) => i < at);
+      };
+      const redRed = tree.filter((node) => node.red && node.parent >= 0 && byId.get(node.parent).red)
+        .map((node) => [node.parent, node.id]);
+      const check = { rootRed: false, redRed,
+        blackMin: { count: 1, id: fewest.id, left: side(fewest) },
+        blackMax: { count: 2, id: most.id, left: most === fewest ? !side(fewest) : side(most) } };
+      const marks = model.checkMarks(check, tree).marks;
+      const [broke, differs, found] = [pick(tree), pick(tree), pick(tree)];
+      marks.nodes.set(broke.id, [...(marks.nodes.get(broke.id) || []), 'touched', 'broke']);
+      marks.notes.push({ id: broke.id, left: true, text: 'left: 0 black' },
+        { id: broke.id, left: false, text: 'right: 1 black' });
+      marks.nodes.set(differs.id, [...(marks.nodes.get(differs.id) || []), 'differs']);
+      marks.notes.push({ id: differs.id, left: false, text: 'differs' });
+      marks.nodes.set(found.id, [...(marks.nodes.get(found.id) || []), 'found', 'red-root']);
+      const place = model.layout(tree);
+      for (const [width, height] of [[400, 300], [800, 500], [250, 600]]) {
+        const zooms = [model.firstZoom(place, width, height), { x: 1, y: 1 },
+          model.fitZoom(place, width, height), { x: 1, y: 0.5 }];
+        for (const zoom of zooms) {
+          const where = `${n} keys, trial ${trial}, ${width} by ${height} at ${JSON.stringify(zoom)}`;
+          const screen = model.screenOf(place, zoom);
+          const size = model.extent(place, zoom);
+          // With the empty leaves drawn, as small squares, on every other tree.
+          const leaves = trial % 2 === 1;
+          const { labels, width: wide, height: tall } = model.placeLabels(tree, screen, marks, zoom, size, leaves);
+          assert.ok(tall >= size.height && wide >= size.width, where);
+          // Every count and note is written; an R–R may be left out.
+          const counts = labels.filter((label) => label.kind === 'mark-label').map((label) => label.text);
+          assert.deepEqual(counts.sort(), ['differs', 'fewest: 1 black', 'left: 0 black', 'most: 2 black',
+            'right: 1 black'], where);
+          // Every R–R of a few red pairs is written; of many, only near their edges.
+          const pairs = labels.filter((label) => label.kind === 'edge-label').length;
+          assert.ok(redRed.length <= 12 ? pairs === redRed.length : pairs <= redRed.length, where);
+          const squares = [...marks.absent, ...(leaves ? model.emptyLeavesOf(tree) : [])].map((mark) => {
+            const at = model.absentAt(screen.get(mark.id), mark.left, zoom);
+            return { x: at.x - 5, y: at.y - 5, width: 10, height: 10 };
+          });
+          labels.forEach(({ text, box }, i) => {
+            assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= wide && box.y + box.height <= tall,
+              `${where}: ${text} crosses the edge: ${JSON.stringify(box)}`);
+            for (const other of labels.slice(i + 1)) {
+              assert.ok(!overlap(box, other.box), `${where}: ${text} over ${other.text}`);
+            }
+            for (const square of squares) assert.ok(!overlap(box, square), `${where}: ${text} over a square`);
+            for (const node of tree) {
+              const at = screen.get(node.id);
+              const rings = model.ringsOf(marks.nodes.get(node.id) || [], at.r);
+              const r = Math.max(at.r, ...rings.map((ring) => ring.reach));
+              assert.ok(!meetsCircle(box, { x: at.x, y: at.y, r }), `${where}: ${text} over ${node.key}`);
+              // The R or B tag, centred up and right of the circle.
+              const tag = { x: at.x + 0.8 * at.r + 2 - 4, y: at.y - 0.8 * at.r - 6, width: 8, height: 12 };
+              assert.ok(!at.label || !overlap(box, tag), `${where}: ${text} over ${node.key}'s tag`);
+            }
+          });
+          placed += labels.length;
+          below += labels.filter((label) => label.box.y >= size.height).length;
+        }
+      }
+    }
+  }
+  // The rows below the tree were needed, but not for most.
+  assert.ok(below > 0 && below < placed / 4, `${below} of ${placed} below the tree`);
 });
 
 test('a node glides from where the last view had it; a new one stands at its place', () => {
@@ -301,7 +435,7 @@ test('a rule broken marks the nodes its record names', () => {
     'a red root': [rule('root_black', 0, null, 0, 0), [[0, 3, 1, -1, 0]], { 0: ['broke', 'red-root'] }, {}, []],
     'a red pair': [rule('no_red_pair', 4, 2, 0, 0), PAIR, { 2: ['broke'], 4: ['broke'] }, { 4: ['red-red'] }, []],
     'black counts': [rule('black_counts', 1, null, 1, 2), COUNTS, { 1: ['broke'] }, {},
-      [[1, true, '1 black'], [1, false, '2 black']]],
+      [[1, true, 'left: 1 black'], [1, false, 'right: 2 black']]],
     // The step's tree was not sent, or the node is not in the tree drawn.
     'a node not sent': [rule('no_red_pair', null, null, 0, 0), PAIR, {}, {}, []],
     'a node not drawn': [rule('black_counts', 9, null, 1, 2), COUNTS, {}, {}, []],
@@ -363,7 +497,7 @@ test('check\'s findings become marks on the nodes and edges it names', () => {
     assert.deepEqual(byId(marks.edges), edges, `${name}: edges`);
     assert.deepEqual(marks.absent.map((mark) => [mark.name, mark.id, mark.left, mark.text]), absent,
       `${name}: absent children`);
-    assert.equal(said.includes('every red-black rule holding'), name === 'every rule holds' ||
+    assert.equal(said.includes('Every red-black rule holds'), name === 'every rule holds' ||
       name === 'black counts that agree', name);
     // The legend names every mark drawn, each in words, and no other.
     const drawnNames = new Set([...marks.nodes.values(), ...marks.edges.values()].flat()
@@ -392,6 +526,14 @@ test('an absent child is drawn below its parent, on its side; marks lie beside a
   assert.deepEqual(model.besideLine({ x: 0, y: 0 }, { x: 8, y: 6 }, 5), { x1: -3, y1: 4, x2: 5, y2: 10 });
 });
 
+test('the empty leaves: every absent child, one more than the nodes, none in an empty tree', () => {
+  assert.deepEqual(model.emptyLeavesOf(treeOf(THREE)), [
+    { id: 1, left: true }, { id: 1, left: false }, { id: 2, left: true }, { id: 2, left: false }]);
+  assert.deepEqual(model.emptyLeavesOf(treeOf(LEFT_PATH)), [
+    { id: 2, left: true }, { id: 2, left: false }, { id: 1, left: false }, { id: 0, left: false }]);
+  assert.deepEqual(model.emptyLeavesOf([]), []);
+});
+
 test('find: a key as typed, and the node with it nearest the root', () => {
   const cases = {
     '42': { key: 42 }, ' -7 ': { key: -7 }, '+3': { key: 3 },
@@ -412,6 +554,39 @@ test('find: a key as typed, and the node with it nearest the root', () => {
   assert.equal(model.findKey(tree, 5).id, 0);
   assert.equal(model.findKey(tree, 7).id, 2);
   assert.equal(model.findKey(tree, 6), undefined);
+});
+
+test('find shows the node with its parent and children around it, as large as they allow', () => {
+  // A node near the root of a big tree has children far apart; a deep one
+  // has its family close; a path's nodes stand one above the other.
+  const [width, height] = [800, 400];
+  for (const [name, tree] of [['complete', treeOf(complete(14))], ['path', treeOf(zigzag(300))]]) {
+    const place = model.layout(tree);
+    const byDepth = (depth) => tree.find((node) => node.depth === depth);
+    const deepest = Math.max(...tree.map((node) => node.depth));
+    for (const node of [byDepth(0), byDepth(1), byDepth(4), byDepth(deepest - 1), byDepth(deepest)]) {
+      for (const now of [{ x: 0.01, y: 1 }, { x: 2, y: 2 }]) {
+        const zoom = model.findZoom(tree, place, node.id, now, width, height);
+        const screen = model.screenOf(place, zoom);
+        const at = screen.get(node.id);
+        const family = tree.filter((one) => one.id === node.parent || one.parent === node.id);
+        const where = `${name}, depth ${node.depth}, from ${JSON.stringify(now)}`;
+        assert.ok(family.length > 0, where);
+        for (const one of family) {
+          const other = screen.get(one.id);
+          assert.ok(Math.abs(other.x - at.x) + other.r <= width / 2, `${where}: ${one.key} across`);
+          assert.ok(Math.abs(other.y - at.y) + other.r <= height / 2, `${where}: ${one.key} down`);
+        }
+        // As large as that allows: at full size (or the zoom now, if larger)
+        // where the family stands close, and each key written.
+        const close = family.every((one) =>
+          Math.abs(place.positions.get(one.id).x - place.positions.get(node.id).x) < width / 4);
+        if (close) assert.ok(zoom.x >= Math.max(1, now.x) && zoom.y >= 1, `${where}: ${JSON.stringify(zoom)}`);
+        assert.ok(at.label, `${where}: its key written`);
+        assert.ok(family.every((one) => screen.get(one.id).label), `${where}: the family's keys written`);
+      }
+    }
+  }
 });
 
 test('the address keeps the commands, one a line, and gives them back', () => {
@@ -668,4 +843,77 @@ test('the help tells of predict and try; each exercise is an address of its line
     assert.deepEqual(model.readAddress(model.addressOf(exercise.lines)).lines, exercise.lines);
     assert.match(exercise.lines[exercise.lines.length - 1], /^(try (insert|remove) |insert |remove )-?\d+$/);
   }
+});
+
+// --- The 2-3-4 tree ---------------------------------------------------------
+
+// The issue's example as the library groups it: [20 40 60] over four
+// leaves, and what a red node under a red node and an empty node look like.
+const FOUR = {
+  boxes: [
+    { keys: [20, 40, 60], ids: [5, 9, 13], parent: -1, level: 0, lone: false, empty: false },
+    { keys: [5, 10, 15], ids: [0, 1, 3], parent: 0, level: 1, lone: false, empty: false },
+    { keys: [25, 30], ids: [6, 7], parent: 0, level: 1, lone: false, empty: false },
+    { keys: [50], ids: [11], parent: 0, level: 1, lone: false, empty: false },
+    { keys: [70, 80], ids: [14, 15], parent: 0, level: 1, lone: false, empty: false },
+  ],
+  notes: [],
+  broken: false,
+};
+
+test('a 2-3-4 tree reads as the shell writes it: brackets, a star for a lone red node, [] for an empty one', () => {
+  assert.equal(model.fourText(FOUR), '[20 40 60]\n[5 10 15]  [25 30]  [50]  [70 80]\n');
+  assert.equal(model.fourLabel({ keys: [5], lone: true }), '[5]*');
+  assert.equal(model.fourLabel({ keys: [], lone: false, empty: true }), '[]');
+});
+
+test('the 2-3-4 layout: levels in rows, each box over its children, boxes of a level apart, keys in their box', () => {
+  const laid = model.layoutFour(FOUR);
+  const [root, ...leaves] = laid.boxes;
+  assert.ok(leaves.every((box) => box.y > root.y + root.height));
+  for (let i = 1; i < leaves.length; ++i) {
+    assert.ok(leaves[i].x >= leaves[i - 1].x + leaves[i - 1].width, `box ${i} overlaps the one before`);
+  }
+  const centre = (box) => box.x + box.width / 2;
+  const middle = (centre(leaves[0]) + centre(leaves[leaves.length - 1])) / 2;
+  assert.ok(Math.abs(centre(root) - middle) < root.width / 2, 'the root stands over its children');
+  for (const box of laid.boxes) {
+    assert.equal(box.keyX.length, box.keys.length);
+    assert.ok(box.keyX.every((x, i) => x > box.x && x < box.x + box.width && (i === 0 || x > box.keyX[i - 1])));
+    assert.ok(box.x + box.width <= laid.width && box.y + box.height <= laid.height);
+  }
+});
+
+test('a 2-3-4 path as tall as it is large is laid out in loops, each box under the last', () => {
+  const boxes = Array.from({ length: 50000 }, (_, i) => ({
+    keys: [i], ids: [i], parent: i - 1, level: i, lone: false, empty: false,
+  }));
+  const laid = model.layoutFour({ boxes, notes: [], broken: false });
+  assert.equal(laid.boxes.length, 50000);
+  assert.ok(laid.boxes.every((box, i) => i === 0 || box.y > laid.boxes[i - 1].y));
+});
+
+test('each step draws the 2-3-4 tree its tree\'s last step shown left, from the one before the line', () => {
+  const before = { boxes: [], notes: [], broken: false };
+  const after = { boxes: [{ keys: [1], ids: [0], parent: -1, level: 0, lone: false, empty: false }], notes: [], broken: false };
+  const steps = [
+    { which: 'textbook', depth: 0, tree: null },
+    { which: 'textbook', depth: 1, tree: [], fourStep: { said: 'half', moved: [], four: null } },
+    { which: 'textbook', depth: 1, tree: [], fourStep: { said: 'x', moved: [0], four: after } },
+    { which: 'variant', depth: 1, tree: [], fourStep: { said: 'y', moved: [], four: FOUR } },
+    { which: 'textbook', depth: 2, tree: null },
+    { which: 'textbook', depth: 2, tree: [], fourStep: { said: 'z', moved: [], four: FOUR } },
+  ];
+  assert.deepEqual(model.foursOfSteps(before, steps, 'textbook'), [before, before, after, after, null, null]);
+  const beforeTree = [];
+  beforeTree.four = before;
+  const play = model.playOf({ before: { textbook: beforeTree }, steps }, ['textbook']);
+  assert.deepEqual(play.fours.textbook, [before, before, after, null, null]);
+});
+
+test('an answer\'s trees carry their 2-3-4 grouping, and bring it along as the trees before the next line', () => {
+  const answer = model.readAnswer({ trees: [{ name: 'variant', tree: THREE, four: FOUR }], steps: [] });
+  assert.equal(answer.trees.variant.tree.four, FOUR);
+  const without = model.readAnswer({ trees: [{ name: 'variant', tree: THREE }], steps: [] });
+  assert.equal(without.trees.variant.tree.four, undefined);
 });

@@ -76,6 +76,7 @@
       page.showOutput(last);
       page.showTree(true);
       page.showLearning();
+      page.exerciseAfterAddress(ran ? ran.answers : []);
       // A refused address stays in the address bar; else the address is
       // what ran, with the seeds that random used.
       if (!error) writeAddress();
@@ -195,10 +196,12 @@
   }
 
   // The lines of the settings in force before line `at`, as the answers of
-  // the lines before it say: the trees chosen, predict and steps, each its
+  // the lines before it say: the trees chosen, the view, predict and steps, each its
   // last line, or its setting at the start.
   function settingsAt(answers, at) {
-    const settings = { tree: 'tree variant', predict: 'predict off', steps: 'steps off' };
+    const settings = {
+      tree: 'tree variant', view: 'view rb', predict: 'predict off', steps: 'steps off',
+    };
     for (const answer of answers.slice(0, at)) {
       if (answer.errors.length === 0 && answer.verb in settings) settings[answer.verb] = answer.line;
     }

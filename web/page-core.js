@@ -6,7 +6,11 @@
 //   page-player.js    the step player, and an answer taken in and shown
 //   page-input.js     the input line, its history, the choice of trees, the page's keys
 //   page-learning.js  predict and try: the quiz's and the try's panels
+//   page-234.js       the 2-3-4 tree beside each drawing, and its switch
 //   page-address.js   the address: run in slices, written back, mended
+//   page-export.js    the Export buttons, the empty leaves, the Worksheet form
+//   page-exercise.js  exercises: the panel, the instance, its grade, and the
+//                     record kept in the browser's storage
 //   page.js           the wiring, and the start
 // What needs no document (layout, the view, the tree at each step, marks,
 // the address, help) is in model.js.
@@ -120,6 +124,7 @@
     tryVerdict: byId('try-verdict'),
     tryVerdictSaid: byId('try-verdict-said'),
     tryVerdictDiffers: byId('try-verdict-differs'),
+    tryVerdictMoves: byId('try-verdict-moves'),
     tryVerdictValid: byId('try-verdict-valid'),
     tryVerdictNext: byId('try-verdict-next'),
   };
@@ -164,6 +169,13 @@
     const abandon = module.cwrap('rb_abandon', 'number', []);
     const reset = module.cwrap('rb_reset', null, []);
     const commands = module.cwrap('rb_commands', 'number', []);
+    const exported = module.cwrap('rb_export', 'number', ['string']);
+    const worksheet = module.cwrap('rb_worksheet', 'number',
+      ['string', 'number', 'string', 'string', 'number']);
+    const cases = module.cwrap('rb_exercise_cases', 'number', []);
+    const progress = module.cwrap('rb_progress', 'number', []);
+    const loadProgress = module.cwrap('rb_load_progress', 'number', ['number', 'number']);
+    const resetProgress = module.cwrap('rb_reset_progress', null, []);
     const decode = (pointer) => JSON.parse(module.UTF8ToString(pointer));
     const encoder = new TextEncoder();
     // The commands the page offers and the shell's limits, from its table.
@@ -171,8 +183,28 @@
     // The session refuses longer lines; the page hands it no more than one
     // byte past the limit, so that a huge paste costs no huge copy.
     const lineBytes = table.limits.lineBytes;
+    // Every case an exercise can be set on.
+    const exercises = decode(cases());
     return {
       table,
+      exercises,
+      // The record of exercises: its text, and each case's tally.
+      progress() {
+        return decode(progress());
+      },
+      // A record kept before, in place of the session's; {problem, why}.
+      loadProgress(text) {
+        const bytes = encoder.encode(text);
+        const pointer = module._malloc(Math.max(1, bytes.length));
+        if (pointer === 0) throw new Error('no memory left for the record');
+        try {
+          module.HEAPU8.set(bytes, pointer);
+          return decode(loadProgress(pointer, bytes.length));
+        } finally {
+          module._free(pointer);
+        }
+      },
+      resetProgress,
       // A brief answer has the line, its errors, verb, change and quit alone.
       run(line, number, brief) {
         // The line goes through the heap, not the stack, as it may be long.
@@ -192,6 +224,16 @@
       },
       abandon() {
         return model.readAnswer(decode(abandon()));
+      },
+      // The file the shell's export writes for `words` ("svg nil steps"):
+      // {text} or {error}.
+      exportFile(words) {
+        return decode(exported(words));
+      },
+      // The sheet and key `red-black-shell --worksheet` writes:
+      // {sheet, answers, names} or {error}.
+      worksheet({ seed, count, tree, kinds, latex }) {
+        return decode(worksheet(seed, count, tree, kinds, latex ? 1 : 0));
       },
       reset,
     };

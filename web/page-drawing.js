@@ -39,9 +39,26 @@
       return;
     }
     const place = view.drawn && view.drawn.tree === tree ? view.drawn.place : model.layout(tree);
-    if (!view.zoom) view.zoom = model.firstZoom(place, view.drawing.clientWidth);
+    // Until the learner zooms, each tree drawn takes its first view, which
+    // fits it to the drawing's box.
+    if (!view.zoom) view.autoZoom = true;
+    if (view.autoZoom) view.zoom = model.firstZoom(place, view.drawing.clientWidth, view.drawing.clientHeight);
     render(view, tree, place, marks, from, toRoot ? aimAtRoot : null);
     showLegend(view, marks);
+  }
+
+  // A drawing whose box changes size (the desk above it grew, a legend or
+  // the 2-3-4 tree came or went) takes its first view again, unless the
+  // learner has zoomed; either way it is drawn again if its box is now of
+  // another width, as a narrow tree is centred in a drawing that wide.
+  function refit(view) {
+    const box = view.drawing;
+    if (!view.drawn || box.clientWidth === 0) return;
+    const zoom = view.autoZoom ? model.firstZoom(view.drawn.place, box.clientWidth, box.clientHeight) : view.zoom;
+    if (zoom.x === view.zoom.x && zoom.y === view.zoom.y && box.clientWidth === view.drawn.boxWidth) return;
+    stopGliding(view);
+    view.zoom = zoom;
+    render(view, view.drawn.tree, view.drawn.place, view.drawn.marks, null, view.autoZoom ? aimAtRoot : null);
   }
 
   function tooBigNote(nodes) {
@@ -56,9 +73,18 @@
   // those near the view; marks are always built. `aim`, if given, says
   // where to scroll the view to: aim(view, screen, size, tree) gives {left, top}.
   function render(view, tree, place, marks, from, aim) {
-    const screen = model.screenOf(place, view.zoom);
-    const size = model.extent(place, view.zoom);
     const box = view.drawing;
+    const screen = model.screenOf(place, view.zoom);
+    const extent = model.extent(place, view.zoom);
+    // A tree narrower than its box is drawn centred in a drawing as wide
+    // as the box, where the words on it find room beside it.
+    const width = Math.max(extent.width, box.clientWidth);
+    const shift = (width - extent.width) / 2;
+    if (shift > 0) for (const at of screen.values()) at.x += shift;
+    // The words on the drawing, placed clear of each other and of the
+    // nodes; those that found no room stand in rows below the tree.
+    const words = model.placeLabels(tree, screen, marks, view.zoom, { width, height: extent.height }, state.nil);
+    const size = { width: words.width, height: words.height };
     const scroll = aim ? aim(view, screen, size, tree) : { left: box.scrollLeft, top: box.scrollTop };
     const near = tree.length > BUILD_ALL_LIMIT ? nearView(view, size, scroll) : null;
     const inside = (at) => !near || (at.x >= near.left && at.x <= near.right &&
@@ -90,17 +116,33 @@
       nodes.append(drawnNode.element);
       nodeOf.set(node.id, drawnNode);
     }
+    if (state.nil) drawEmptyLeaves(view, tree, screen, inside, edgeMarks, labels);
     for (const mark of marks.absent) drawAbsent(view, mark, screen, edgeMarks, labels);
-    for (const note of marks.notes) drawNote(note, screen, labels);
+    for (const label of words.labels) drawLabel(label, labels);
     if (picks) makePickable(view, tree, nodeOf);
-    view.drawn = { tree, place, screen, marks, nodeOf, edgeOf, plain, plainEdges, near };
+    view.drawn = { tree, place, screen, size, boxWidth: box.clientWidth, marks, nodeOf, edgeOf, plain, plainEdges, near };
     if (from && tree.length <= ANIMATE_LIMIT && !reducedMotion()) {
       glide(view, from);
     } else {
       placeEdges(view, screen);
     }
+    const seen = [box.clientWidth, box.clientHeight];
     box.replaceChildren(element);
+    if (tree.length === 0) box.append(emptyNote());
     if (aim) [box.scrollLeft, box.scrollTop] = [scroll.left, scroll.top];
+    // A scroll bar that came or went with the drawing changed what is in
+    // view: a big tree is built again for it, once.
+    if (near && (box.clientWidth !== seen[0] || box.clientHeight !== seen[1])) {
+      render(view, tree, place, marks, null, () => ({ left: box.scrollLeft, top: box.scrollTop }));
+    }
+  }
+
+  function emptyNote() {
+    const note = document.createElement('p');
+    note.className = 'note empty-note';
+    note.textContent = 'The tree is empty: type a command such as insert 1..7, or open an ' +
+      'example or an exercise from below the drawing.';
+    return note;
   }
 
   // Every node drawn a button in words; the one chosen last (else the
@@ -121,7 +163,8 @@
   }
 
   // The part of a drawing of `size` that is in view, scrolled to `scroll`,
-  // and as much again on every side.
+  // and as much again on every side. (The box's size is the layout's, not
+  // what it holds, so it is known before the drawing is put in.)
   function nearView(view, size, scroll) {
     const box = view.drawing;
     const along = (scroll, seen, length) => {
@@ -148,20 +191,14 @@
   }
 
   // The lines of a marked edge: the edge itself (thick and zigzag for a red
-  // pair, with its R–R label) and a line beside it for each path it is on,
-  // so that marks on one edge never cover each other. Unmarked edges are
-  // drawn together, as one path.
+  // pair) and a line beside it for each path it is on, so that marks on one
+  // edge never cover each other. Unmarked edges are drawn together, as one
+  // path.
   function edgeParts(names, edgeMarks) {
     const base = svg('line', { class: 'edge' });
     edgeMarks.append(base);
     const parts = [{ element: base, by: 0 }];
-    if (names.includes('red-red')) {
-      base.classList.add('red-red');
-      const label = svg('text', { class: 'edge-label' });
-      label.textContent = 'R–R';
-      edgeMarks.append(label);
-      parts.push({ element: label, by: 0, label: true });
-    }
+    if (names.includes('red-red')) base.classList.add('red-red');
     for (const [name, by] of [['path-fewest', -6], ['path-most', 6]]) {
       if (!names.includes(name)) continue;
       const line = svg('line', { class: `edge-mark ${name}` });
@@ -192,6 +229,7 @@
     element.append(circle);
     if (at.label) {
       const label = svg('text', { class: 'key', y: 1 });
+      if (at.font < model.KEY_FONT) label.style.fontSize = `${at.font.toFixed(1)}px`;
       label.textContent = String(node.key);
       const tag = svg('text', { class: 'tag', x: (at.r * 0.8 + 2).toFixed(1), y: (-at.r * 0.8).toFixed(1) });
       tag.textContent = node.red ? 'R' : 'B';
@@ -213,46 +251,43 @@
     }
   }
 
-  // Each mark's ring, the first closest: a dashed circle for a touched
-  // node, two circles for a found one, a square for a red root, a diamond
-  // where a rule broke, a triangle at the first difference from the
-  // algorithm's tree.
+  // Each mark's ring, as model.ringsOf sizes them: a dashed circle for a
+  // touched node, two circles for a found one, a square for a red root, a
+  // diamond where a rule broke, a thick circle for the node chosen, a
+  // triangle at the first difference from the algorithm's tree.
   function ringsOf(names, r) {
-    const rings = [];
-    let out = r + 4;
-    for (const name of names) {
-      if (name === 'touched') {
-        rings.push(svg('circle', { class: 'ring touched', r: out.toFixed(1) }));
-      } else if (name === 'found') {
-        rings.push(svg('circle', { class: 'ring found', r: out.toFixed(1) }));
-        rings.push(svg('circle', { class: 'ring found', r: (out + 4).toFixed(1) }));
-        out += 4;
-      } else if (name === 'red-root') {
-        rings.push(svg('rect', { class: 'ring red-root', x: -out, y: -out, width: 2 * out, height: 2 * out }));
-      } else if (name === 'broke') {
-        // Its corners reach further out than a circle's edge: as far again.
-        const reach = (out * 1.35).toFixed(1);
-        rings.push(svg('polygon', { class: 'ring broke', points: `0,-${reach} ${reach},0 0,${reach} -${reach},0` }));
-        out *= 1.3;
-      } else if (name === 'chosen') {
-        rings.push(svg('circle', { class: 'ring chosen', r: out.toFixed(1) }));
-      } else if (name === 'differs') {
-        // An upright triangle whose sides just clear the node's circle.
-        const reach = 1.7 * out;
-        const [top, side, low] = [reach, reach * Math.sqrt(3) / 2, reach / 2];
-        rings.push(svg('polygon', { class: 'ring differs',
-          points: `0,-${top.toFixed(1)} ${side.toFixed(1)},${low.toFixed(1)} -${side.toFixed(1)},${low.toFixed(1)}` }));
-        out *= 1.5;
-      } else {
-        continue;
+    return model.ringsOf(names, r).map(({ name, size }) => {
+      const at = size.toFixed(1);
+      if (name === 'red-root') {
+        return svg('rect', { class: `ring ${name}`, x: -size, y: -size, width: 2 * size, height: 2 * size });
       }
-      out += 6;
-    }
-    return rings;
+      if (name === 'broke') return svg('polygon', { class: `ring ${name}`, points: `0,-${at} ${at},0 0,${at} -${at},0` });
+      if (name === 'differs') {
+        const [side, low] = [size * Math.sqrt(3) / 2, size / 2];
+        return svg('polygon', { class: `ring ${name}`,
+          points: `0,-${at} ${side.toFixed(1)},${low.toFixed(1)} -${side.toFixed(1)},${low.toFixed(1)}` });
+      }
+      return svg('circle', { class: `ring ${name}`, r: at });
+    });
   }
 
-  // An absent child that check names: a short line down to a small square,
-  // labelled with its path's black count.
+  // With the empty leaves switched on (the shell's export ... nil): each
+  // absent child of a node built, a small black square below it on its side.
+  function drawEmptyLeaves(view, tree, screen, inside, edgeMarks, labels) {
+    for (const leaf of model.emptyLeavesOf(tree)) {
+      const parent = screen.get(leaf.id);
+      if (!parent || !inside(parent)) continue;
+      const { x, y } = model.absentAt(parent, leaf.left, view.zoom);
+      edgeMarks.append(svg('line', { class: 'edge nil-edge', x1: parent.x, y1: parent.y, x2: x, y2: y }));
+      labels.append(svg('rect', {
+        class: 'nil', 'data-parent': leaf.id, 'data-side': leaf.left ? 'left' : 'right',
+        x: x - 4, y: y - 4, width: 8, height: 8,
+      }));
+    }
+  }
+
+  // An absent child that check names: a short line down to a small square
+  // (its label is placed with the others).
   function drawAbsent(view, mark, screen, edgeMarks, labels) {
     const parent = screen.get(mark.id);
     if (!parent) return;
@@ -261,24 +296,17 @@
       class: `edge-mark ${mark.name}`, x1: parent.x, y1: parent.y, x2: x, y2: y,
     }));
     labels.append(svg('rect', { class: `absent ${mark.name}`, x: x - 5, y: y - 5, width: 10, height: 10 }));
-    // Its label on the outer side of the square, clear of the level below.
-    const label = svg('text', {
-      class: 'mark-label', x: x + (mark.left ? -9 : 9), y: y + 4, 'text-anchor': mark.left ? 'end' : 'start',
-    });
-    label.textContent = mark.text;
-    labels.append(label);
   }
 
-  // Words below a node, on one side, clear of its marks and of the level
-  // below.
-  function drawNote(note, screen, labels) {
-    const at = screen.get(note.id);
-    if (!at) return;
-    const label = svg('text', {
-      class: 'mark-label', x: at.x + (note.left ? -1 : 1) * (at.r + 8), y: at.y + at.r + 16,
-      'text-anchor': note.left ? 'end' : 'start',
-    });
-    label.textContent = note.text;
+  // A label in the box model.placeLabels gave it; one placed away from
+  // what it labels has a thin line to it.
+  function drawLabel({ text, kind, box, leader }, labels) {
+    if (leader) {
+      const ends = Object.fromEntries(Object.entries(leader).map(([name, value]) => [name, value.toFixed(1)]));
+      labels.append(svg('line', { class: 'leader', ...ends }));
+    }
+    const label = svg('text', { class: kind, x: (box.x + 2).toFixed(1), y: (box.y + box.height / 2).toFixed(1) });
+    label.textContent = text;
     labels.append(label);
   }
 
@@ -316,10 +344,11 @@
   function setZoom(view, next, centre) {
     if (!view.drawn) return;
     const box = view.drawing;
-    const old = model.extent(view.drawn.place, view.zoom);
+    const old = view.drawn.size;
     const fx = (box.scrollLeft + box.clientWidth / 2) / old.width;
     const fy = (box.scrollTop + box.clientHeight / 2) / old.height;
     view.zoom = next;
+    view.autoZoom = false;
     render(view, view.drawn.tree, view.drawn.place, view.drawn.marks, null, (_, screen, size) => {
       const at = centre !== undefined && screen.get(centre);
       return {
@@ -381,15 +410,19 @@
       view.found = { tree: view.drawn.tree, id: node.id };
       hits.push([view, node]);
       results.push(`${node.key} (${node.red ? 'red' : 'black'}) found at depth ${node.depth}${where}; ` +
-        'it is centred and ringed twice.');
+        'it is centred and ringed twice, with its parent and children in view.');
     }
+    // Written first: the words take their room above the drawings before
+    // the view is centred in what is left; the live region says them last.
+    ui.findSaid.textContent = results.join(' ');
     if (hits.length > 0) {
       page.showStep(state.stepAt, false);
       page.showCompare();
     }
-    // Full size, or larger if zoomed in, so that the key can be read.
     for (const [view, node] of hits) {
-      setZoom(view, { x: Math.max(view.zoom.x, 1), y: Math.max(view.zoom.y, 1) }, node.id);
+      const { tree, place } = view.drawn;
+      const box = view.drawing;
+      setZoom(view, model.findZoom(tree, place, node.id, view.zoom, box.clientWidth, box.clientHeight), node.id);
     }
     return said(results.join(' '));
   }
@@ -458,17 +491,18 @@
     }
   }
 
-  // A part of a marked edge: a line beside it, or the R–R label, which
-  // stands clear of the lines beside the edge.
+  // A line of a marked edge, beside it.
   function placePart(part, a, b) {
-    if (part.label) {
-      const beside = model.besideLine(a, b, 20);
-      part.element.setAttribute('x', ((beside.x1 + beside.x2) / 2).toFixed(1));
-      part.element.setAttribute('y', ((beside.y1 + beside.y2) / 2).toFixed(1));
-      return;
-    }
     const line = model.besideLine(a, b, part.by);
     for (const [name, value] of Object.entries(line)) part.element.setAttribute(name, value.toFixed(1));
+  }
+
+  if (window.ResizeObserver) {
+    const boxes = new Map([...Object.values(page.views), compareView].map((view) => [view.drawing, view]));
+    const observer = new ResizeObserver((entries) => {
+      for (const entry of entries) refit(boxes.get(entry.target));
+    });
+    for (const box of boxes.keys()) observer.observe(box);
   }
 
   Object.assign(page, {

@@ -24,6 +24,7 @@
       page.showOutput(next);
       page.showTree(true, moving);
       page.showLearning();
+      page.takeExercise(next);
     }
     page.writeAddress();
     state.recalled = -1;

@@ -233,6 +233,7 @@
     ui.tryVerdictDiffers.textContent = !differs ? '' : `${differs.key} is marked on both ` +
       'drawings with a triangle, written "differs" below it: where the algorithm put it in its ' +
       'tree, and where you did in yours.';
+    ui.tryVerdictMoves.textContent = sentence(verdict.moves.said);
     ui.tryVerdictValid.textContent = verdict.valid === '' ? '' : sentence(verdict.valid);
     const title = model.TREE_TITLES[name];
     ui.tryVerdictNext.textContent = verdict.keep
@@ -241,8 +242,8 @@
           'the page keeps the tree at each step only up to 200 keys.')
       : `Going on from the algorithm's tree, drawn as ${title} as it stands, its steps in the ` +
         'player; beside it, your tree as you handed it in.';
-    return [ui.tryVerdictSaid.textContent, ui.tryVerdictDiffers.textContent,
-      ui.tryVerdictValid.textContent];
+    return [ui.tryVerdictSaid.textContent, ui.tryVerdictMoves.textContent,
+      ui.tryVerdictDiffers.textContent, ui.tryVerdictValid.textContent];
   }
 
   // The moves a try offers at the node chosen, just above its drawing;
@@ -364,6 +365,7 @@
     page.showOutput(next);
     page.showTree(true);
     showLearning();
+    page.takeExercise(next);
     page.writeAddress();
     ui.tryKey.focus();
   }

@@ -103,13 +103,14 @@
       shown.standing ? page.comparedMarks(view.name, shown.tree, false) : model.noMarks(),
       page.chosenMarks(view));
     page.draw(view, shown.tree, marks, animate, toRoot);
+    const four = page.showFour(view, shown, step);
     const size = shown.standing ? state.current.trees[view.name] : model.measure(shown.tree);
     view.summary.textContent = `Drawn: ${view.title} ${shown.when}, ${model.summaryOf(size)} ` +
       '(edges from the root down)';
     const checkSaid = shown.standing && view.checked ? view.checked.said : '';
     view.checkSaid.textContent = checkSaid === '' ? '' : `Check: ${checkSaid}`;
     const whose = page.shownViews().length > 1 ? ` of ${view.title}` : '';
-    return [view.summary.textContent + '.', checkSaid === '' ? '' : `Check${whose}: ${checkSaid}`];
+    return [view.summary.textContent + '.', checkSaid === '' ? '' : `Check${whose}: ${checkSaid}`, four];
   }
 
   // The tree of `view` after `step`: the tree as it stands from its own
@@ -170,7 +171,10 @@
     const item = ui.stepList.querySelector(`[data-step="${at}"]`);
     if (item) {
       item.setAttribute('aria-current', 'step');
-      item.scrollIntoView({ block: 'nearest' });
+      // The list scrolls to it, the page not: the drawing stays in view.
+      const [list, step] = [ui.stepList.getBoundingClientRect(), item.getBoundingClientRect()];
+      if (step.top < list.top) ui.stepList.scrollTop -= list.top - step.top;
+      if (step.bottom > list.bottom) ui.stepList.scrollTop += step.bottom - list.bottom;
     }
   }
 
@@ -217,7 +221,7 @@
 
   function showOutput(answer) {
     const help = Boolean(answer) && answer.verb === 'help';
-    let text = !answer ? '' : help ? model.helpText(state.table) : answer.output;
+    let text = !answer ? '' : help ? model.helpText(state.table, state.library.exercises) : answer.output;
     if (text.length > MAX_OUTPUT_CHARS) {
       text = text.slice(0, MAX_OUTPUT_CHARS) +
         `\n[the page shows the first ${MAX_OUTPUT_CHARS} of ${text.length} characters]\n`;
@@ -264,6 +268,7 @@
     ui.views.classList.toggle('both', names.length > 1 || state.comparison !== null);
     ui.pictures.classList.toggle('both', names.length > 1);
     for (const radio of ui.choice.querySelectorAll('input')) radio.checked = radio.value === state.current.shown;
+    page.showFourSwitch();
     state.play = model.playOf(state.played, names);
     ui.stepNote.textContent = state.played.note;
     fillStepList(state.play.steps.slice(0, revealed()));

@@ -25,6 +25,7 @@
     byId('zoom-fit').addEventListener('click', page.fit);
     ui.findForm.addEventListener('submit', page.onFind);
     ui.predict.addEventListener('change', page.onPredict);
+    ui.fourSwitch.addEventListener('change', page.onFourSwitch);
     ui.quizKeyForm.addEventListener('submit', (event) => {
       event.preventDefault();
       const key = ui.quizKey.value.trim();

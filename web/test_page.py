@@ -11,6 +11,7 @@ native shell. CTest runs it (web/CMakeLists.txt) and sets:
 Arguments name the tests to run (all by default).
 """
 
+import math
 import os
 import re
 import shutil
@@ -27,7 +28,6 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-LEVEL_HEIGHT = 56  # the page's row height, as model.js lays the tree out
 MAX_ADDRESS_CHARS = 1 << 20  # the longest address the page runs
 
 
@@ -68,6 +68,16 @@ def start_browser(add_cleanup, width=1200, height=900):
         options.add_argument('--no-sandbox')
     browser = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
     add_cleanup(browser.quit)
+    return browser
+
+
+def phone_screen(add_cleanup, width=412, height=915):
+    """A headless Chromium with a phone's screen (a desktop window is no
+    narrower than 500 pixels), touch and all."""
+    browser = start_browser(add_cleanup, max(width, 500), height)
+    browser.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+        'width': width, 'height': height, 'deviceScaleFactor': 1, 'mobile': True})
+    browser.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': True})
     return browser
 
 
@@ -158,6 +168,19 @@ def nodes_of_picture(picture):
     return nodes
 
 
+def parents_of_picture(nodes):
+    """The place in `nodes` (nodes_of_picture's, in key order) of each
+    node's parent, -1 for the root: of the nearest node on each side that
+    stands higher, the lower one."""
+    parents = []
+    for i, (_, _, depth) in enumerate(nodes):
+        left = next((j for j in range(i - 1, -1, -1) if nodes[j][2] < depth), -1)
+        right = next((j for j in range(i + 1, len(nodes)) if nodes[j][2] < depth), -1)
+        sides = [j for j in (left, right) if j >= 0]
+        parents.append(max(sides, key=lambda j: nodes[j][2]) if sides else -1)
+    return parents
+
+
 def path_script(n):
     """Insert x, insert x + 1, remove x, for x = 1, 3, ...: a path of n keys."""
     lines = []
@@ -189,6 +212,28 @@ class PageCase(unittest.TestCase):
     EXTRA_BLACK_MOVES = ['colour 4 black', 'colour 2 red', 'rotate left 2', 'colour 3 red',
                          'colour 2 black']
 
+    # Whether each element is drawn inside the window and is what a click at
+    # its centre meets (not cut off by a box it scrolls in, nor covered):
+    # the failures, in words.
+    UNSEEN = """
+        const failures = [];
+        for (const [i, element] of arguments[1].entries()) {
+          const name = arguments[0][i];
+          const r = element.getBoundingClientRect();
+          if (r.width === 0 || r.height === 0) {
+            failures.push(`${name}: not shown`);
+          } else if (r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight) {
+            failures.push(`${name}: ${[r.left, r.top, r.right, r.bottom].map(Math.round)} ` +
+                          `outside the window of ${innerWidth} by ${innerHeight}`);
+          } else {
+            const hit = document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            if (!hit || !element.contains(hit)) {
+              failures.push(`${name}: cut off or covered (by ${hit && (hit.id || hit.tagName)})`);
+            }
+          }
+        }
+        return failures;"""
+
     def open(self, lines):
         open_page(self.browser, address(lines))
 
@@ -215,10 +260,10 @@ class PageCase(unittest.TestCase):
                 : node.getAttribute('transform').match(/translate\\(([-\\d.]+),([-\\d.]+)\\)/).slice(1);
               return [Number(node.dataset.key), node.dataset.color, Number(at[0]), Number(at[1])];
             });""", f'{tree}-drawing')
-        if not nodes:
-            return []
-        top = min(node[3] for node in nodes)
-        return [(key, color, round((y - top) / LEVEL_HEIGHT), x) for key, color, x, y in nodes]
+        # Each level is a row of its own, the root's at the top; the rows'
+        # height follows the zoom, which fits a small tree into its box.
+        rows = sorted({y for _, _, _, y in nodes})
+        return [(key, color, rows.index(y), x) for key, color, x, y in nodes]
 
     def assert_levels_in_order(self, nodes):
         """On each level of the drawing, the nodes stand left to right in key order."""
@@ -373,8 +418,9 @@ class PageCase(unittest.TestCase):
     def native_quiz_steps(lines):
         """The steps the native shell's quiz has shown after the script: its
         indented lines, but for each question's menu, from the question to
-        how it is answered, and for the rules a step broke, which the page
-        lists with the step."""
+        how it is answered, for the picture of the tree drawn before each
+        question, and for the rules a step broke, which the page lists with
+        the step."""
         steps = []
         in_menu = False
         for line in native(lines, WHOLE)[0].split('\n'):
@@ -384,7 +430,7 @@ class PageCase(unittest.TestCase):
                 in_menu = True
             elif in_menu and line.startswith('answer '):
                 in_menu = False
-            elif not in_menu and line.startswith('  ') and \
+            elif not in_menu and line.startswith('  ') and '———' not in line and \
                     not line.strip().startswith('a red-black rule breaks here: '):
                 steps.append(line.strip())
         return steps
@@ -521,6 +567,96 @@ class DrawingTest(PageCase):
         self.assertLess(len(later), 20000 // 4)
         self.assertEqual(outside, 0)
         self.assertNotIn(min(keys), later)
+
+
+    def test_a_big_tree_opens_with_every_large_node_showing_its_key(self):
+        # The first view of 20,000 keys: every node built writes its key, in
+        # its circle, and its R or B tag, or is drawn a dot (at most 6
+        # pixels across its radius); the levels where nodes turn from one
+        # to the other, 4 and 5 here, hold both.
+        self.open(['random 20000 7'])
+        nodes = self.js("""
+            return [...document.querySelectorAll('#variant-drawing [data-key]')].map((node) => {
+              const group = node.tagName === 'g';
+              const circle = group ? node.querySelector('circle:not(.ring)') : node;
+              const key = group ? node.querySelector('text.key') : null;
+              const tag = group ? node.querySelector('text.tag') : null;
+              const y = group ? +node.getAttribute('transform').match(/,([-\\d.]+)/)[1] : +node.getAttribute('cy');
+              return [node.dataset.key, node.dataset.color, y, +circle.getAttribute('r'),
+                      key && key.textContent, key && [key.getBBox().width, key.getBBox().height],
+                      key && parseFloat(getComputedStyle(key).fontSize), tag && tag.textContent];
+            });""")
+        rows = sorted({y for _, _, y, *_ in nodes})
+        kinds = {}
+        for key, colour, y, r, written, box, font, tag in nodes:
+            depth = rows.index(y)
+            if written is None:
+                self.assertLessEqual(r, 6, f'{key} at depth {depth}: r {r}, no key')
+                kinds.setdefault(depth, set()).add('dot')
+                continue
+            self.assertEqual(written, key)
+            self.assertEqual(tag, 'R' if colour == 'red' else 'B', key)
+            self.assertGreaterEqual(font, 9, key)
+            # The key's box, corners and all, within the circle.
+            self.assertLessEqual(math.hypot(box[0] / 2, box[1] / 2), r + 0.5,
+                                 f'{key} at depth {depth} spills out of its circle of {r}')
+            kinds.setdefault(depth, set()).add('key')
+        self.assertEqual(kinds[0], {'key'})
+        self.assertEqual(kinds[4] | kinds[5], {'key', 'dot'})
+
+    def test_zoom_keeps_the_centre_of_the_view(self):
+        # What is at the centre of the view stays there as the tree is
+        # zoomed in, from a tree that fits its drawing to one wider than it:
+        # the root's distance from the centre grows with the zoom, no more.
+        self.open(path_script(15))
+        where = """
+            const drawing = document.getElementById('variant-drawing');
+            const node = [...document.querySelectorAll('#variant-drawing [data-key]')].sort((a, b) =>
+              a.getBoundingClientRect().top - b.getBoundingClientRect().top)[0];
+            const at = node.getBoundingClientRect(), box = drawing.getBoundingClientRect();
+            const svg = +drawing.querySelector('svg').getAttribute('width');
+            return [(at.left + at.right) / 2 - (box.left + drawing.clientWidth / 2), svg,
+                    drawing.clientWidth, drawing.scrollLeft, drawing.scrollWidth - drawing.clientWidth];"""
+        before = self.js(where)
+        self.assertEqual(before[1], before[2], 'the tree fits its drawing at first')
+        for _ in range(3):
+            self.browser.find_element(By.ID, 'zoom-in').click()
+            after = self.js(where)
+            self.assertTrue(0 < after[3] < after[4], 'the view is not at an end of the drawing')
+            # (Half a scroll bar's width off where one comes with the zoom.)
+            self.assertAlmostEqual(after[0], before[0] * 1.25, delta=9)
+            before = after
+
+    def test_find_keeps_the_parent_and_children_in_view(self):
+        # On 20,000 keys, found near the root (children far apart), half
+        # way down and at the bottom: the node, its parent and its children
+        # are all in the drawing's view, and the found node's key is written.
+        lines = ['random 20000 7']
+        self.open(lines)
+        nodes = nodes_of_picture(native_picture(lines))
+        parents = parents_of_picture(nodes)
+        count = {}
+        for key, _, _ in nodes:
+            count[key] = count.get(key, 0) + 1
+        deepest = max(depth for _, _, depth in nodes)
+        field = self.browser.find_element(By.ID, 'find-key')
+        for depth in (0, 1, 3, deepest // 2, deepest - 1):
+            with self.subTest(depth=depth):
+                # A node at that depth whose family's keys are its own alone.
+                found = next(i for i, (_, _, d) in enumerate(nodes) if d == depth and all(
+                    count[nodes[j][0]] == 1 for j in [i, parents[i]] + [
+                        c for c, p in enumerate(parents) if p == i] if j >= 0))
+                family = [j for j in [parents[found]] + [c for c, p in enumerate(parents) if p == found]
+                          if j >= 0]
+                field.clear()
+                field.send_keys(str(nodes[found][0]), Keys.ENTER)
+                self.assertIn(f'{nodes[found][0]} ', self.text('find-said'))
+                self.assertEqual(self.in_view(nodes[found][0]), [True, True])
+                shown = [(str(nodes[j][0]), self.browser.find_elements(
+                    By.CSS_SELECTOR, f'#variant-drawing [data-key="{nodes[j][0]}"]')) for j in [found] + family]
+                self.assertEqual([name for name, built in shown if not built], [], 'not drawn')
+                self.assertEqual(self.js(self.UNSEEN, [name for name, _ in shown],
+                                         [built[0] for _, built in shown]), [])
 
 
 class InputTest(PageCase):
@@ -926,6 +1062,95 @@ class CheckMarksTest(PageCase):
                 for mark, text in legend:
                     self.assertRegex(text, r'^(Dashed ring|Thick zigzag|Dotted line|Dashed line)', mark)
 
+    # What the words drawn on each drawing shown cover: for each drawing,
+    # the labels' texts, and what is wrong where they stand (two that
+    # overlap, one over a node's circle, a mark's ring, an R or B tag or an
+    # absent child's square, one past the drawing's edge), from the boxes
+    # the browser drew.
+    CROWDED = """
+        const meets = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width &&
+          a.y < b.y + b.height && b.y < a.y + a.height;
+        const nearest = (v, low, high) => Math.max(low, Math.min(v, high));
+        const inCircle = (box, [x, y, r]) =>
+          Math.hypot(x - nearest(x, box.x, box.x + box.width), y - nearest(y, box.y, box.y + box.height)) < r;
+        const found = {};
+        for (const drawing of document.querySelectorAll('.drawing')) {
+          const svg = drawing.querySelector('svg');
+          if (!svg || drawing.closest('[hidden]')) continue;
+          const width = +svg.getAttribute('width'), height = +svg.getAttribute('height');
+          const labels = [...svg.querySelectorAll('text.mark-label, text.edge-label')]
+            .map((text) => [text.textContent, text.getBBox()]);
+          const circles = [], boxes = [...svg.querySelectorAll('rect.absent, rect.nil')]
+            .map((r) => ['a square', r.getBBox()]);
+          for (const node of svg.querySelectorAll('.nodes > [data-key]')) {
+            const [x, y] = node.tagName === 'circle' ? [+node.getAttribute('cx'), +node.getAttribute('cy')]
+              : node.getAttribute('transform').match(/[-\\d.]+/g).map(Number);
+            for (const shape of node.tagName === 'circle' ? [node] : [...node.children]) {
+              const half = parseFloat(getComputedStyle(shape).strokeWidth || '0') / 2;
+              const name = `${node.dataset.key} ${shape.tagName}`;
+              if (shape.tagName === 'circle') {
+                circles.push([name, x, y, +shape.getAttribute('r') + half]);
+              } else if (shape.tagName === 'polygon') {
+                const corners = shape.getAttribute('points').split(' ').map((p) => p.split(',').map(Number));
+                circles.push([name, x, y, Math.max(...corners.map(([a, b]) => Math.hypot(a, b))) + half]);
+              } else if (shape.tagName === 'rect' || shape.classList.contains('tag')) {
+                const b = shape.getBBox();
+                boxes.push([name, { x: x + b.x - half, y: y + b.y - half, width: b.width + 2 * half,
+                                    height: b.height + 2 * half }]);
+              }
+            }
+          }
+          const wrong = [];
+          labels.forEach(([text, box], i) => {
+            if (box.x < 0 || box.y < 0 || box.x + box.width > width || box.y + box.height > height) {
+              wrong.push(`${text} past the edge`);
+            }
+            for (const [other, b] of labels.slice(i + 1)) if (meets(box, b)) wrong.push(`${text} over ${other}`);
+            for (const [name, b] of boxes) if (meets(box, b)) wrong.push(`${text} over ${name}`);
+            for (const [name, ...circle] of circles) if (inCircle(box, circle)) wrong.push(`${text} over ${name}`);
+          });
+          found[drawing.id] = [labels.map(([text]) => text).sort(), wrong];
+        }
+        return found;"""
+
+    def test_the_words_on_a_drawing_stand_clear(self):
+        # Check's counts and R–R, a broken rule's counts beside its node at
+        # step 59 of both trees' insertion, and "differs" after a try's
+        # done, on a laptop's window and a phone's screen, a bigger tree
+        # after check, and the empty leaves drawn: none overlaps another, a
+        # node, a mark or a square, or is cut by the drawing's edge.
+        both = ['tree both', 'insert 1 2 3 6 7 5 4', 'check']
+        cases = [
+            ('check on both', both, None, {'variant-drawing': [
+                'R–R', 'fewest: 2 black', 'most: 3 black'], 'textbook-drawing': []}),
+            ('step 59', both, 59, {'variant-drawing': ['R–R', 'left: 0 black', 'right: 1 black'],
+                                   'textbook-drawing': []}),
+            ('a try\'s done', self.REPEATED_PASS + ['try insert 4', 'colour 4 black', 'done'], None,
+             {'variant-drawing': ['differs'], 'compare-drawing': ['differs']}),
+            ('a bigger tree', ['random 40 5', 'remove 1..200', 'random 30 9', 'check'], None,
+             {'variant-drawing': ['fewest: 3 black', 'most: 5 black']}),
+            # With the empty leaves drawn, a small square at each.
+            ('the empty leaves drawn', ['random 15 29', 'check'], 'leaves', {'variant-drawing': [
+                'R\u2013R', 'fewest: 3 black', 'most: 4 black']}),
+        ]
+        screens = {'a laptop': lambda: start_browser(self.addCleanup, 1366, 768),
+                   'a phone': lambda: phone_screen(self.addCleanup)}
+        for screen, start in screens.items():
+            browser = start()
+            for name, lines, step, labels in cases:
+                with self.subTest(screen=screen, case=name):
+                    open_page(browser, address(lines))
+                    if step == 'leaves':
+                        browser.execute_script("document.getElementById('nil-switch').click()")
+                        self.assertGreater(len(browser.find_elements(By.CSS_SELECTOR, '#variant-drawing rect.nil')), 0)
+                    elif step is not None:
+                        browser.execute_script("treePage.showStep(arguments[0], false)", step)
+                    WebDriverWait(browser, 5).until_not(
+                        lambda b: b.execute_script("return document.querySelector('.drawing[data-moving]')"))
+                    found = browser.execute_script(self.CROWDED)
+                    self.assertEqual({drawing: texts for drawing, (texts, _) in found.items()}, labels)
+                    self.assertEqual({drawing: wrong for drawing, (_, wrong) in found.items() if wrong}, {})
+
     def test_the_step_where_a_rule_first_broke_is_marked(self):
         # The examples open from the links at the top of the page.
         for link, lines in (('example-insert', self.INSERTION), ('example-remove', self.REMOVAL)):
@@ -966,11 +1191,12 @@ class CheckMarksTest(PageCase):
                 counts = [w for w in witnesses if w.startswith('black counts')]
                 if counts:
                     left, right = re.search(r'(\d+) on the left, (\d+) on the right', counts[0]).groups()
-                    # Each side's count below the node, on its side.
+                    # Each side's count beside the node, named by its side
+                    # (where it stands, clear of the marks, is LabelTest's).
                     notes = self.browser.execute_script(
                         "return [...document.querySelectorAll('#variant-drawing .mark-label')]"
-                        ".map((label) => [label.textContent, label.getAttribute('text-anchor')])")
-                    self.assertEqual(notes, [[f'{left} black', 'end'], [f'{right} black', 'start']])
+                        ".map((label) => label.textContent)")
+                    self.assertEqual(notes, [f'left: {left} black', f'right: {right} black'])
                 # The step before it, and the last, mark no break.
                 self.browser.find_element(By.ID, 'step-back').click()
                 self.assertEqual(self.marked('broke'), [])
@@ -1078,10 +1304,10 @@ class ComparisonTest(PageCase):
         self.assertEqual(self.browser.execute_script(
             "return document.querySelectorAll('#textbook-drawing [data-marks~=red-red]').length"), 0)
         self.assertIn('1 red node(s) with a red child', self.text('variant-check'))
-        self.assertIn('every red-black rule holding', self.text('textbook-check'))
+        self.assertEqual(self.text('textbook-check'), 'Check: Every red-black rule holds.')
         status = self.text('status')
         self.assertIn('Check of the variant: 1 red node(s)', status)
-        self.assertIn('Check of the textbook tree: Check found every red-black rule holding', status)
+        self.assertIn('Check of the textbook tree: Every red-black rule holds.', status)
         for tree in ('variant', 'textbook'):
             self.assertRegex(self.text(f'{tree}-summary'), f'^Drawn: the {tree}( tree)? as it stands, 7 keys, height 3')
         # Find rings the key in both, and says where it is in each.
@@ -1092,8 +1318,10 @@ class ComparisonTest(PageCase):
                 "return [...document.querySelectorAll('#' + arguments[0] + ' [data-marks~=found]')]"
                 ".map((node) => node.dataset.key)", f'{tree}-drawing'), ['5'])
         self.assertEqual(self.text('find-said'),
-                         '5 (red) found at depth 3 in the variant; it is centred and ringed twice. '
-                         '5 (red) found at depth 3 in the textbook tree; it is centred and ringed twice.')
+                         '5 (red) found at depth 3 in the variant; it is centred and ringed twice, '
+                         'with its parent and children in view. 5 (red) found at depth 3 in the '
+                         'textbook tree; it is centred and ringed twice, with its parent and children '
+                         'in view.')
         field.clear()
         field.send_keys('8', Keys.ENTER)
         self.assertIn('8 is not in the tree drawn in the textbook tree.', self.text('find-said'))
@@ -1471,6 +1699,9 @@ class TryTest(PageCase):
         printed = native(lines, WHOLE)[0].split('\n')
         verdict = next(line for line in printed if line.startswith(('right: ', 'not ')))
         self.assertEqual(self.text('try-verdict-said'), self.sentence(verdict))
+        # The line after the verdict compares the moves.
+        self.assertEqual(self.text('try-verdict-moves'),
+                         self.sentence(printed[printed.index(verdict) + 1]))
         self.assertTrue(self.text('status').startswith(self.sentence(verdict)))
         self.assertEqual(self.kept(), lines)
         self.assertEqual(self.drawing(tree), nodes_of_picture(native_picture(lines)))
@@ -1617,6 +1848,172 @@ class ExerciseTest(PageCase):
                 self.assertEqual(waiting, [False, True] if 'predict' in href else [True, False])
 
 
+def native_exercise(lines):
+    """What the native shell, quiet and leaving the record of exercises
+    alone, prints for the script."""
+    script = ''.join(line + '\n' for line in lines)
+    return subprocess.run([SHELL, '-q', '--no-record'], input=script.encode(), capture_output=True,
+                          check=False).stdout.decode()
+
+
+def replay_in(output):
+    """The last instance's replay line in the shell's output."""
+    return re.findall(r'^replay: (.*)$', output, re.M)[-1]
+
+
+class ExercisePanelTest(PageCase):
+    """The Exercises panel: the shell's generator and grading in the step
+    player and on the drawing, next and answer, the instance in the
+    address, and the record in the browser's storage, saved and loaded."""
+
+    ORDERS = [  # (tree, mode, operation, case, seed)
+        ('variant', 'predict', 'insert', 'repeated-pass', '5'),
+        ('variant', 'try', 'remove', 'black-counts', '6'),
+        ('textbook', 'predict', 'remove', 'root', '7'),
+        ('textbook', 'try', 'insert', 'outer', '8'),
+    ]
+
+    def setUp(self):
+        self.open([])
+        self.js("localStorage.clear()")
+
+    def start(self, mode, operation, case, seed):
+        from selenium.webdriver.support.ui import Select
+        Select(self.browser.find_element(By.ID, 'exercise-mode')).select_by_value(mode)
+        Select(self.browser.find_element(By.ID, 'exercise-operation')).select_by_value(operation)
+        Select(self.browser.find_element(By.ID, 'exercise-case')).select_by_value(case)
+        field = self.browser.find_element(By.ID, 'exercise-seed')
+        field.clear()
+        field.send_keys(seed)
+        self.browser.find_element(By.CSS_SELECTOR, '#exercise-form button[type=submit]').click()
+
+    def stored(self):
+        return self.js("return localStorage.getItem('red-black-shell.record')")
+
+    def row(self, tree, operation, case):
+        return self.js("""return [...document.querySelectorAll('#exercise-progress tbody tr')]
+            .filter((tr) => tr.dataset.case === arguments[0])
+            .map((tr) => [...tr.cells].map((td) => td.textContent))[0]""", f'{tree} {operation} {case}')
+
+    def test_the_panel_makes_the_shells_instance_for_each_seed(self):
+        for tree, mode, operation, case, seed in self.ORDERS:
+            with self.subTest(case=case):
+                self.open([f'tree {tree}'])
+                self.start(mode, operation, case, seed)
+                line = f'exercise {mode} {operation} {case} seed {seed}'
+                shell = native_exercise([f'tree {tree}', line])
+                self.assertEqual(self.text('exercise-replay'), replay_in(shell))
+                self.assertIn(f'Seed {seed}.', self.text('exercise-said'))
+                self.assertEqual(self.kept()[-1], line)
+                building = replay_in(shell).split('; ')
+                if mode == 'predict':
+                    self.assertIn('\n' + self.text('quiz-question') + '\n', shell)
+                    self.assertFalse(self.browser.find_element(By.ID, 'quiz').get_attribute('hidden'))
+                else:
+                    self.assertEqual(self.drawing(tree), self.learner(building))
+                # The link to the instance opens on the same instance.
+                href = self.js("return document.getElementById('exercise-link').getAttribute('href')")
+                open_page(self.browser, address(fragment=href))
+                self.assertEqual(self.text('exercise-replay'), replay_in(shell))
+
+    def test_grading_next_answer_and_the_record_kept_in_the_browser(self):
+        self.open(['tree textbook'])
+        self.start('predict', 'remove', 'far', '3')
+        lines = ['tree textbook', 'exercise predict remove far seed 3']
+        self.assertTrue(self.browser.find_element(By.ID, 'exercise-next').is_enabled())
+        # Answered by its quiz's own answers, found from the native shell.
+        answers = self.native_right_answers(lines)
+        for answer in answers:
+            self.run_command(answer)
+        self.assertEqual(self.browser.find_element(By.ID, 'exercise-grade').get_attribute('data-grade'), 'right')
+        self.assertIn('Right at the first try: far, 1 in a row', self.text('exercise-grade'))
+        self.assertEqual(self.row('textbook', 'remove', 'far'), ['textbook', 'remove', 'far', '1', '1', '1', ''])
+        self.assertEqual(self.stored(), 'red-black-shell exercise record, version 1\ntextbook remove far 1 1 1\n')
+        # Next: the shell's next instance, whose answer forfeits it.
+        self.browser.find_element(By.ID, 'exercise-next').click()
+        shell = native_exercise(lines + answers + ['next'])
+        self.assertEqual(self.text('exercise-replay'), replay_in(shell))
+        self.browser.find_element(By.ID, 'exercise-answer').click()
+        self.assertEqual(self.browser.find_element(By.ID, 'exercise-grade').get_attribute('data-grade'), 'forfeited')
+        self.assertEqual(self.row('textbook', 'remove', 'far')[3:6], ['2', '1', '0'])
+        # The record survives a reload, and an address's own answers count for nothing.
+        self.open(lines + answers)
+        self.assertEqual(self.row('textbook', 'remove', 'far')[3:6], ['2', '1', '0'])
+        self.assertEqual(self.stored().count('\n'), 2)
+
+    def test_the_record_saved_to_a_file_loads_back_and_a_bad_one_changes_nothing(self):
+        self.open(['tree textbook'])
+        self.start('try', 'remove', 'near', '4')
+        self.browser.find_element(By.ID, 'exercise-answer').click()
+        self.js("document.getElementById('exercise-progress-details').open = true")
+        self.js("""window.savedRecord = null;
+            HTMLAnchorElement.prototype.click = function () {
+              fetch(this.href).then((r) => r.text()).then((text) => { window.savedRecord = [this.download, text]; });
+            };""")
+        self.browser.find_element(By.ID, 'progress-save').click()
+        WebDriverWait(self.browser, 10).until(lambda b: b.execute_script('return window.savedRecord'))
+        name, saved = self.js('return window.savedRecord')
+        self.assertEqual(saved, 'red-black-shell exercise record, version 1\ntextbook remove near 1 0 0\n')
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        good = os.path.join(folder, name)
+        with open(good, 'w') as record:
+            record.write(saved.replace('near 1 0 0', 'near 5 4 3'))
+        bad = os.path.join(folder, 'bad.txt')
+        with open(bad, 'w') as record:
+            record.write('red-black-shell exercise record, version 1\ntextbook remove near 1 2 3\n')
+        self.browser.find_element(By.ID, 'progress-load').send_keys(good)
+        WebDriverWait(self.browser, 10).until(lambda b: self.row('textbook', 'remove', 'near')[3] == '5')
+        self.assertEqual(self.row('textbook', 'remove', 'near')[3:], ['5', '4', '3', 'mastered'])
+        self.browser.find_element(By.ID, 'progress-load').send_keys(bad)
+        WebDriverWait(self.browser, 10).until(lambda b: 'bad.txt is no record' in self.text('progress-said'))
+        self.assertIn('do not add up', self.text('progress-said'))
+        self.assertEqual(self.row('textbook', 'remove', 'near')[3:], ['5', '4', '3', 'mastered'])
+        self.assertIn('near 5 4 3', self.stored())
+
+    def test_a_damaged_record_in_the_browser_is_set_aside(self):
+        self.js("localStorage.setItem('red-black-shell.record', 'scribbled over')")
+        self.open([])
+        said = self.text('progress-said')
+        self.assertIn('red-black-shell.record', said)
+        self.assertIn('set aside as red-black-shell.record.unread', said)
+        self.assertEqual(self.js("return localStorage.getItem('red-black-shell.record.unread')"), 'scribbled over')
+        self.assertEqual(self.row('variant', 'insert', 'uncle')[3], '0')
+
+    def test_help_lists_every_case(self):
+        self.open([])
+        self.run_command('help')
+        shown = self.text('output')
+        shell = native_exercise(['help exercise'])
+        for case in re.findall(r'^  (\S+) {2,}', shell, re.M):
+            self.assertIn(case, shown)
+        self.assertIn('textbook remove: successor, red, black, near, far, absorbed, root', shown)
+
+    @staticmethod
+    def native_right_answers(lines):
+        """The answers the native shell's quiz calls right, one question at a
+        time: each choice, or key, tried after the right ones before it."""
+        answers = []
+        while True:
+            output = native_exercise(lines + answers)
+            waiting = output.rfind('\nthe input ended: the quiz stops')
+            if waiting < 0:
+                return answers
+            menu = output[output.rfind('\n', 0, waiting) + 1:waiting]
+            if menu == 'answer with its key':
+                tried = re.findall(r'\d+', replay_in(output).split('; ')[2])
+            else:
+                tried = menu.split(', or ')[1].split(', ')
+            for word in tried:
+                after = native_exercise(lines + answers + [word])
+                verdict = after[after.rfind('\nanswer: ') + 1:].split('\n')[1]
+                if verdict == 'right':
+                    answers.append(word)
+                    break
+            else:
+                raise AssertionError(f'no answer is right after {answers}')
+
+
 class ReplayTest(PageCase):
     """A link whose last quiz or try is run again to take it up: under the
     choice of trees it ran under, to the trees, verdicts and counts of the
@@ -1662,6 +2059,216 @@ class ReplayTest(PageCase):
                     self.assertEqual(self.text(f'{tree}-picture'), native_tree_picture(lines + ['undo'], tree), tree)
 
 
+class WorkspaceTest(PageCase):
+    """The page as a workspace: what a learner works with, in view together."""
+
+
+    def unseen(self, browser, trees, verdict):
+        """What of the player, the question, its choices, the verdict (if
+        `verdict`) and each node of the `trees` drawn is not in view."""
+        WebDriverWait(browser, 5).until_not(
+            lambda b: b.execute_script("return document.querySelector('.drawing[data-moving]')"),
+            'the drawings keep moving')
+        find = lambda selector: browser.find_elements(By.CSS_SELECTOR, selector)
+        shown = [(f'#{id}', element) for id in ('step-back', 'step-count', 'step-forward', 'quiz-question')
+                 for element in find(f'#{id}')]
+        shown += [(f'choice {button.text}', button) for button in find('#quiz-choices button')]
+        if verdict:
+            shown += [('#quiz-verdict', element) for element in find('#quiz-verdict')]
+        for tree in trees:
+            nodes = find(f'#{tree}-drawing [data-key]')
+            self.assertGreater(len(nodes), 0, tree)
+            shown += [(f'{tree} {node.get_attribute("data-key")}', node) for node in nodes]
+        return browser.execute_script(self.UNSEEN, [name for name, _ in shown],
+                                      [element for _, element in shown])
+
+    def test_the_question_and_the_drawings_in_view_together(self):
+        # A laptop's window and a phone's screen, with the variant alone and
+        # with both trees (on the laptop also with the 2-3-4 tree beside the
+        # variant's drawing): at the first question and after a wrong answer
+        # (whose reason comes above the next question) the player, the
+        # question, its choices, the verdict and every node drawn are in
+        # view, without scrolling by hand.
+        screens = {'a laptop, 1366 by 768': lambda: start_browser(self.addCleanup, 1366, 768),
+                   'a phone, 412 by 915': lambda: phone_screen(self.addCleanup)}
+        quiz = self.REPEATED_PASS + ['predict on', 'insert 4']
+        for screen, start in screens.items():
+            browser = start()
+            # (On a phone the 2-3-4 tree stands below the drawing, which
+            # then takes only part of the stage.)
+            cases = [(['variant'], []), (['variant', 'textbook'], ['tree both'])]
+            if 'laptop' in screen:
+                cases.append((['variant'], ['view both']))
+            for trees, first in cases:
+                with self.subTest(screen=screen, first=first):
+                    lines = first + quiz
+                    open_page(browser, address(lines))
+                    self.assertEqual(self.unseen(browser, trees, False), [])
+                    # A choice the native shell finds wrong.
+                    words = browser.execute_script(
+                        "return [...document.querySelectorAll('#quiz-choices button')]"
+                        ".map((button) => button.dataset.word)")
+                    wrong = next(word for word in words if '\nwrong' in native(lines + [word])[0])
+                    browser.find_element(By.CSS_SELECTOR, f'#quiz-choices [data-word="{wrong}"]').click()
+                    WebDriverWait(browser, 5).until(
+                        lambda b: 'wrong' in b.find_element(By.ID, 'quiz-verdict').get_attribute('class'))
+                    self.assertEqual(self.unseen(browser, trees, True), [])
+                    self.assertLessEqual(*browser.execute_script(
+                        'return [document.documentElement.scrollWidth, window.innerWidth]'))
+                    # With the list of steps open below, a step back marks
+                    # its step there without taking the page away from it.
+                    browser.execute_script("document.getElementById('step-details').open = true;"
+                                           "window.scrollTo(0, 0)")
+                    browser.find_element(By.ID, 'step-back').click()
+                    self.assertEqual(browser.execute_script(
+                        "return [document.querySelector('#step-list [aria-current]').dataset.step, "
+                        "window.scrollY]"), ['2', 0])
+                    self.assertEqual(self.unseen(browser, trees, True), [])
+
+
+class TwoThreeFourTest(PageCase):
+    """The 2-3-4 tree beside each drawing against the native shell's print 234
+    and trace: at each step, through predict and try, on a narrow screen."""
+
+    HALF = '2-3-4: this step and the next make one move, shown after the next'
+
+    def four(self, tree='variant'):
+        """The 2-3-4 tree drawn beside `tree`'s drawing, as the shell's plain
+        form: each level's boxes by their labels, left to right."""
+        boxes = self.js("""
+            return [...document.querySelectorAll('#' + arguments[0] + '-four-drawing .four-box')]
+              .map((box) => { const rect = box.querySelector('rect');
+                return [Number(rect.getAttribute('y')), Number(rect.getAttribute('x')), box.dataset.label]; });""",
+                        tree)
+        levels = {}
+        for y, x, label in sorted(boxes):
+            levels.setdefault(y, []).append(label)
+        return ''.join('  '.join(labels) + '\n' for _, labels in sorted(levels.items()))
+
+    @staticmethod
+    def plain_four(output):
+        """The last plain form in the shell's output: its last run of lines
+        that start with a box."""
+        lines = output.split('\n')
+        end = max(i for i, line in enumerate(lines) if line.startswith('['))
+        start = end
+        while start > 0 and lines[start - 1].startswith('['):
+            start -= 1
+        return ''.join(line + '\n' for line in lines[start:end + 1])
+
+    def native_four(self, lines, tree):
+        return self.plain_four(native(lines + [f'tree {tree}', 'print 234'])[0])
+
+    @staticmethod
+    def native_trace_fours(lines):
+        """Each 2-3-4 tree the native shell's trace draws for the script's
+        last line, after the step's 2-3-4 words, as a plain form."""
+        fours = []
+        drawing = False
+        for line in native_last_output(['view 234', 'steps on'] + lines, WHOLE).split('\n'):
+            if line.strip().startswith('2-3-4: '):
+                fours.append('')
+                drawing = True
+            elif drawing and line.strip().startswith('['):
+                fours[-1] += line.strip() + '\n'
+            else:
+                drawing = False
+        return fours
+
+    def test_beside_each_drawing_following_the_player(self):
+        setup = ['tree both', 'insert 2 1 3', 'view both']
+        self.less_motion()
+        self.open(setup + ['insert 4'])
+        self.assertEqual(self.shown_views(), ['variant-view', 'textbook-view'])
+        for tree in ('variant', 'textbook'):
+            self.assertTrue(self.browser.find_element(By.ID, f'{tree}-four').is_displayed(), tree)
+            self.assertEqual(self.four(tree), self.native_four(setup + ['insert 4'], tree), tree)
+        # Each step's words, as the shell's trace says them, on the tree that
+        # took it, and the 2-3-4 tree the trace draws after them; a step that
+        # begins a move says so.
+        trace = native_last_output(['steps on'] + setup + ['insert 4'], WHOLE).split('\n')
+        said = [line.strip() for line in trace if line.strip().startswith('2-3-4: ')]
+        self.browser.find_element(By.ID, 'step-first').click()
+        seen = []
+        drawn = []  # the 2-3-4 tree beside the drawing at each step said
+        split = None
+        for at in range(1, self.step_total() + 1):
+            self.browser.find_element(By.ID, 'step-forward').click()
+            tree = 'variant' if self.text('step-text').startswith('variant') else 'textbook'
+            words = self.text(f'{tree}-four-said')
+            if words != '' and words != self.HALF:
+                seen.append(words)
+                drawn.append(self.four(tree))
+            if 'splits:' in words and split is None:
+                split = (tree, words, self.js(
+                    "return [...document.querySelectorAll('#' + arguments[0] + '-four-drawing text.moved')]"
+                    ".map((text) => Number(text.textContent))", tree))
+        self.assertEqual(seen, said)
+        self.assertEqual(drawn, self.native_trace_fours(setup + ['insert 4']))
+        # The middle key a split pushes up is ringed.
+        self.assertIsNotNone(split)
+        middle = int(re.search(r'its middle key (-?\d+)', split[1]).group(1))
+        self.assertEqual(split[2], [middle])
+        # Before the line, each 2-3-4 tree is the one before it.
+        self.browser.find_element(By.ID, 'step-first').click()
+        for tree in ('variant', 'textbook'):
+            self.assertEqual(self.four(tree), self.native_four(setup, tree), tree)
+
+    def test_the_switch_runs_view_and_follows_it(self):
+        self.open(['tree textbook', 'insert 10 20 30 40 50 60 70 80 5 15 25'])
+        switch = self.browser.find_element(By.ID, 'four-switch')
+        self.assertFalse(switch.is_selected())
+        self.assertFalse(self.browser.find_element(By.ID, 'textbook-four').is_displayed())
+        switch.click()
+        self.assertEqual(self.kept()[-1], 'view both')
+        self.assertEqual(self.four('textbook'), '[20 40 60]\n[5 10 15]  [25 30]  [50]  [70 80]\n')
+        self.run_command('view rb')
+        self.assertFalse(switch.is_selected())
+        self.assertFalse(self.browser.find_element(By.ID, 'textbook-four').is_displayed())
+        self.run_command('view 234')
+        self.assertTrue(switch.is_selected())
+        self.assertTrue(self.browser.find_element(By.ID, 'textbook-four').is_displayed())
+
+    def test_a_tree_that_breaks_the_rules(self):
+        lines = ['view both'] + self.INSERTION
+        self.open(lines)
+        self.assertEqual(self.four(), self.native_four(lines, 'variant'))
+        notes = self.js("return [...document.querySelectorAll('#variant-four-notes li')].map((li) => li.textContent)")
+        self.assertIn('* a red node under a red node, drawn as a node of its own', notes)
+        self.assertIn('no red node has a red child: no, 1 pair: 6(R) above 5(R)', notes)
+        self.assertEqual(self.js("return document.querySelectorAll('#variant-four-drawing .four-box.lone').length"), 1)
+
+    def test_one_above_the_other_on_a_narrow_screen(self):
+        narrow = start_browser(self.addCleanup, 400, 900)
+        open_page(narrow, address(['view both', 'insert 1..7']))
+        drawing, four = narrow.execute_script(
+            "return ['variant-drawing', 'variant-four'].map((id) => document.getElementById(id).getBoundingClientRect())"
+            ".map((box) => [box.top, box.bottom, box.height])")
+        self.assertGreater(drawing[2], 100)
+        self.assertGreaterEqual(four[0], drawing[1])
+        self.assertLessEqual(*narrow.execute_script(
+            'return [document.documentElement.scrollWidth, window.innerWidth]'))
+
+    def test_predict_and_try_with_it_shown(self):
+        self.less_motion()
+        lines = self.REPEATED_PASS + ['view both', 'predict on', 'insert 4']
+        self.open(lines)
+        # While the questions wait, the 2-3-4 tree gives nothing away: it is
+        # the one the steps let through so far left, the linking of 4.
+        self.assertEqual(self.shown_so_far(), 2)
+        self.assertEqual(self.four(), self.native_trace_fours(self.REPEATED_PASS + ['insert 4'])[0])
+        for word in self.REPEATED_PASS_ANSWERS:
+            self.answer(word, 'click')
+        self.assertEqual(self.four(), self.native_four(lines + self.REPEATED_PASS_ANSWERS, 'variant'))
+        attempt = self.REPEATED_PASS + ['view both', 'try insert 4']
+        self.open(attempt)
+        learner = lambda moves: self.plain_four(native(attempt + moves + ['print 234'])[0])
+        self.assertEqual(self.four(), learner([]))
+        for i, move in enumerate(self.REPEATED_PASS_MOVES[:3]):
+            self.make_move(move)
+            self.assertEqual(self.four(), learner(self.REPEATED_PASS_MOVES[:i + 1]), move)
+
+
 class AccessibilityTest(PageCase):
     """The trees by keyboard, narrow screens and the dark page."""
 
@@ -1684,9 +2291,13 @@ class AccessibilityTest(PageCase):
             self.assertEqual(self.text('step-count'), f'Step {step} of {total}')
 
     def test_both_trees_on_a_narrow_screen(self):
-        for width, stacked in ((360, True), (1200, False)):
+        # Side by side on a phone, so that both are in view with the
+        # question (WorkspaceTest); one above the other only where the
+        # stage is too narrow for two.
+        for width, stacked in ((300, True), (360, False), (1200, False)):
             with self.subTest(width=width):
-                browser = start_browser(self.addCleanup, width, 900)
+                browser = (phone_screen(self.addCleanup, width, 900) if width < 500
+                           else start_browser(self.addCleanup, width, 900))
                 open_page(browser, address(['tree both'] + self.INSERTION))
                 boxes = browser.execute_script(
                     "return ['variant-view', 'textbook-view'].map((id) => {"
@@ -1702,8 +2313,11 @@ class AccessibilityTest(PageCase):
                     self.assertLessEqual(variant[2], textbook[0])
 
     def test_a_narrow_screen(self):
-        narrow = start_browser(self.addCleanup, 360, 740)
+        narrow = phone_screen(self.addCleanup, 360, 740)
         open_page(narrow, address(['insert 1..40']))
+        # Zoomed in, the tree is wider than its drawing.
+        for _ in range(3):
+            narrow.find_element(By.ID, 'zoom-in').click()
         widths = narrow.execute_script(
             'return [document.documentElement.scrollWidth, window.innerWidth,'
             " document.getElementById('variant-drawing').scrollWidth,"
@@ -1738,6 +2352,171 @@ class AccessibilityTest(PageCase):
             'features': [{'name': 'prefers-color-scheme', 'value': 'dark'}]})
         self.addCleanup(self.browser.execute_cdp_cmd, 'Emulation.setEmulatedMedia', {'features': []})
         self.assertEqual([light(c) for c in colours()], [False, True, False])
+
+
+def native_files(lines, arguments=()):
+    """The files the native shell writes for the lines and arguments, in a
+    scratch folder, by name, as bytes."""
+    folder = tempfile.mkdtemp(prefix='rb-native-')
+    try:
+        script = ''.join(line + '\n' for line in lines)
+        subprocess.run([SHELL, '-q', *arguments], input=script.encode(), cwd=folder,
+                       capture_output=True, check=True)
+        files = {}
+        for name in os.listdir(folder):
+            with open(os.path.join(folder, name), 'rb') as file:
+                files[name] = file.read()
+        return files
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+class ExportTest(PageCase):
+    """The Export buttons, the empty-leaves switch and the Worksheet form,
+    their downloads read back from the disk and set against the files the
+    native shell writes."""
+
+    def setUp(self):
+        self.downloads = tempfile.mkdtemp(prefix='rb-downloads-')
+        self.addCleanup(shutil.rmtree, self.downloads, ignore_errors=True)
+        self.browser.execute_cdp_cmd('Browser.setDownloadBehavior',
+                                     {'behavior': 'allow', 'downloadPath': self.downloads})
+        self.addCleanup(self.browser.execute_cdp_cmd, 'Browser.setDownloadBehavior',
+                        {'behavior': 'default'})
+
+    def downloaded(self, name, timeout=30):
+        """The bytes of the file saved as `name`, once it is whole."""
+        path = os.path.join(self.downloads, name)
+        WebDriverWait(self.browser, timeout).until(
+            lambda _: os.path.exists(path) and not any(
+                entry.endswith('.crdownload') for entry in os.listdir(self.downloads)),
+            f'{name} was not saved')
+        with open(path, 'rb') as file:
+            return file.read()
+
+    def click(self, selector):
+        self.browser.find_element(By.CSS_SELECTOR, selector).click()
+
+    def set_box(self, element_id, on):
+        box = self.browser.find_element(By.ID, element_id)
+        if box.is_selected() != on:
+            box.click()
+
+    def test_each_button_saves_what_the_shell_s_export_writes(self):
+        lines = ['tree both', 'insert 1 2 3 6 7 5 4', 'remove 2']
+        self.open(lines)
+        cases = [  # (nil, steps, format, the name saved, the shell's words)
+            (False, False, 'text', 'tree.txt', 'text'),
+            (True, False, 'text', 'tree.txt', 'text'),  # print's picture has no leaves
+            (True, False, 'svg', 'tree.svg', 'svg nil'),
+            (False, True, 'dot', 'tree-steps.dot', 'dot steps'),
+            (True, True, 'tikz', 'tree-steps.tex', 'tikz nil steps'),
+        ]
+        exports = [f'export {words.split()[0]} f{i} {" ".join(words.split()[1:])}'
+                   for i, (_, _, _, _, words) in enumerate(cases)]
+        written = native_files(lines + exports)
+        for i, (nil, steps, format, name, _) in enumerate(cases):
+            with self.subTest(format=format, nil=nil, steps=steps):
+                self.set_box('nil-switch', nil)
+                self.set_box('export-steps', steps)
+                self.click(f'#export-buttons [data-format="{format}"]')
+                self.assertEqual(self.downloaded(name), written[f'f{i}'])
+                self.assertEqual(self.text('export-said'), f'Saved {name}.')
+                os.remove(os.path.join(self.downloads, name))
+
+    def test_png_is_the_svg_drawn_at_twice_its_size(self):
+        self.open(['insert 41 38 31 12 19 8'])
+        self.set_box('nil-switch', False)
+        self.set_box('export-steps', False)
+        self.click('#export-buttons [data-format="png"]')
+        png = self.downloaded('tree.png')
+        self.assertEqual(png[:8], b'\x89PNG\r\n\x1a\n')
+        width, height = int.from_bytes(png[16:20], 'big'), int.from_bytes(png[20:24], 'big')
+        svg = native_files(['insert 41 38 31 12 19 8', 'export svg t.svg'])['t.svg'].decode()
+        size = re.search(r'<svg [^>]*width="([\d.]+)" height="([\d.]+)"', svg)
+        self.assertEqual((width, height), (round(2 * float(size.group(1))),
+                                           round(2 * float(size.group(2)))))
+
+    def test_nothing_to_save_is_said_and_nothing_saved(self):
+        self.open(['insert 1', 'undo'])
+        self.set_box('export-steps', False)
+        self.click('#export-buttons [data-format="svg"]')
+        self.assertEqual(self.text('export-said'), 'export: the tree is empty; nothing to draw')
+        self.set_box('export-steps', True)
+        self.click('#export-buttons [data-format="svg"]')
+        self.assertIn('the last change, "undo", took no steps', self.text('export-said'))
+        self.assertEqual(os.listdir(self.downloads), [])
+
+    def test_the_switch_draws_the_empty_leaves(self):
+        self.open(['tree both', 'insert 41 38 31 12 19 8'])
+        self.set_box('nil-switch', True)
+        for tree in ('variant', 'textbook'):
+            leaves = self.browser.execute_script(
+                "return [...document.querySelectorAll('#' + arguments[0] + ' rect.nil')].length",
+                f'{tree}-drawing')
+            self.assertEqual(leaves, 7, tree)
+        self.set_box('nil-switch', False)
+        self.assertEqual(self.browser.execute_script(
+            "return document.querySelectorAll('rect.nil').length"), 0)
+
+    def test_a_worksheet_saved_is_the_shell_s(self):
+        self.open([])
+        for seed, tree, kinds, format in [('12', 'variant', ['cases', 'remove'], 'html'),
+                                          ('7', 'textbook', [], 'latex')]:
+            with self.subTest(seed=seed, format=format):
+                seed_field = self.browser.find_element(By.ID, 'worksheet-seed')
+                seed_field.clear()
+                seed_field.send_keys(seed)
+                count = self.browser.find_element(By.ID, 'worksheet-count')
+                count.clear()
+                count.send_keys('5')
+                self.browser.execute_script(
+                    "document.getElementById('worksheet-tree').value = arguments[0];"
+                    "document.getElementById('worksheet-format').value = arguments[1];"
+                    "for (const box of document.querySelectorAll('#worksheet-kinds input'))"
+                    "  box.checked = arguments[2].includes(box.value);", tree, format, kinds)
+                self.click('#worksheet-form button[type="submit"]')
+                extension = 'tex' if format == 'latex' else 'html'
+                arguments = ['--worksheet', seed, '--count', '5', '--tree', tree, '--output', 'w',
+                             '--format', format]
+                # The page names the kinds in the form's order.
+                in_order = [k for k in ('insert', 'remove', 'cases', 'repair') if k in kinds]
+                arguments += ['--kinds', ','.join(in_order)] if kinds else []
+                written = native_files([], arguments)
+                self.assertEqual(self.downloaded(f'worksheet-{seed}.{extension}'),
+                                 written[f'w.{extension}'])
+                self.assertEqual(self.downloaded(f'worksheet-{seed}-answers.{extension}'),
+                                 written[f'w-answers.{extension}'])
+
+    def test_each_exercise_fits_on_a_page_of_a4_and_of_letter(self):
+        """Printed within margins of 15 mm, on the narrower page (A4, 180 mm
+        wide) and the shorter (Letter, 249.4 mm high), no exercise is taller
+        than a page, so none is split."""
+        written = native_files([], ['--worksheet', '3', '--count', '12', '--output', 'w'])
+        folder = tempfile.mkdtemp(prefix='rb-sheet-')
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        for name in ('w.html', 'w-answers.html'):
+            with open(os.path.join(folder, name), 'wb') as file:
+                file.write(written[name])
+        mm = 96 / 25.4
+        self.browser.execute_cdp_cmd('Emulation.setEmulatedMedia', {'media': 'print'})
+        self.addCleanup(self.browser.execute_cdp_cmd, 'Emulation.setEmulatedMedia', {'media': ''})
+        self.browser.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+            'width': round(180 * mm), 'height': round(249.4 * mm), 'deviceScaleFactor': 1,
+            'mobile': False})
+        self.addCleanup(self.browser.execute_cdp_cmd, 'Emulation.clearDeviceMetricsOverride', {})
+        for name in ('w.html', 'w-answers.html'):
+            self.browser.get('file://' + urllib.parse.quote(os.path.join(folder, name)))
+            heights = self.browser.execute_script(
+                "return [...document.querySelectorAll('section.exercise')].map((s) => {"
+                "  const style = getComputedStyle(s);"
+                "  return [s.getBoundingClientRect().height, style.breakInside];});")
+            self.assertEqual(len(heights), 12)
+            for height, breaking in heights:
+                self.assertEqual(breaking, 'avoid')
+                self.assertLessEqual(height, 249.4 * mm)
+            self.assertLessEqual(*self.browser.execute_script(
+                'return [document.documentElement.scrollWidth, window.innerWidth]'))
 
 
 if __name__ == '__main__':

@@ -1,6 +1,7 @@
 // The WebAssembly build under node's own test runner: the demonstration's
 // transcript, and the glue's answers as the page receives them.
-//   RB_WEB_BUILD=build-web RB_TRANSCRIPT=tests/data/transcript.txt node --test web/wasm.test.js
+//   RB_WEB_BUILD=build-web RB_TRANSCRIPT=tests/data/transcript.txt RB_SHELL=build/shell/red-black-shell \
+//     node --test web/wasm.test.js
 'use strict';
 
 const test = require('node:test');
@@ -11,8 +12,10 @@ const path = require('node:path');
 
 const build = process.env.RB_WEB_BUILD;
 const transcript = process.env.RB_TRANSCRIPT;
-if (!build || !transcript) {
-  throw new Error('RB_WEB_BUILD (the page\'s build folder) and RB_TRANSCRIPT must be set');
+const shell = process.env.RB_SHELL;
+if (!build || !transcript || !shell) {
+  throw new Error('RB_WEB_BUILD (the page\'s build folder), RB_TRANSCRIPT and RB_SHELL (the ' +
+    'native shell) must be set');
 }
 
 test('the demonstration compiled to WebAssembly prints the native transcript', () => {
@@ -43,6 +46,9 @@ async function openGlue() {
       }
     },
     abandon: () => answerAt(module.cwrap('rb_abandon', 'number', [])()),
+    exportFile: (words) => answerAt(module.cwrap('rb_export', 'number', ['string'])(words)),
+    worksheet: (seed, count, tree, kinds, latex) => answerAt(module.cwrap('rb_worksheet', 'number',
+      ['string', 'number', 'string', 'string', 'number'])(seed, count, tree, kinds, latex)),
     reset: module.cwrap('rb_reset', null, []),
   };
 }
@@ -311,9 +317,10 @@ test('each answer tells the line\'s verb, whether it changed the tree and whethe
 
 const model = require('./model.js');
 
-// The step lines of a quiz's reply: its indented lines but for the menu's.
+// The step lines of a quiz's reply: its indented lines but for the menu's
+// and the picture's of the tree a question is asked on.
 function stepLines(output, waiting) {
-  const lines = output.split('\n').filter((line) => /^ {2}/.test(line));
+  const lines = output.split('\n').filter((line) => /^ {2}/.test(line) && !line.includes('———'));
   return lines.slice(0, lines.length - (waiting && waiting.choices ? waiting.choices.length : 0))
     .map((line) => line.trim());
 }
@@ -406,6 +413,9 @@ test('a try hands over the learner\'s tree, takes moves and back; done brings th
   for (const line of [...VARIANT_MOVES, 'done']) answer = glue.run(line);
   assert.deepEqual([answer.verb, answer.changed, answer.awaiting, answer.waiting], ['', true, 'command', null]);
   assert.equal(model.tryVerdictOf(answer.attempt).right, true);
+  assert.deepEqual(model.tryVerdictOf(answer.attempt).moves,
+    { made: 5, matched: 5, wrong: null, instead: [],
+      said: 'your 5 moves follow the variant\'s repair, move for move' });
   assert.deepEqual(shapeOf(answer.trees[0].tree), shapeOf(plain.trees[0].tree));
   // The algorithm's steps, as a plain insert 4 takes them.
   assert.deepEqual(answer.steps.map((step) => step.text), plain.steps.map((step) => step.text));
@@ -422,6 +432,9 @@ test('done keep goes on from the learner\'s tree, with the algorithm\'s steps; g
   const kept = glue.run('done keep');
   const verdict = model.tryVerdictOf(kept.attempt);
   assert.deepEqual([verdict.right, verdict.keep, kept.changed], [false, true, true]);
+  // The variant rotates first: the learner's first move is not its.
+  assert.deepEqual([verdict.moves.matched, verdict.moves.wrong, verdict.moves.instead],
+    [0, { kind: 'colour', key: 4, red: false }, [{ kind: 'rotate_right', key: 5, red: false }]]);
   assert.deepEqual(shapeOf(kept.trees[0].tree), shapeOf(mine));
   const last = kept.steps[kept.steps.length - 1].tree;
   assert.notDeepEqual(shapeOf(last), shapeOf(mine), 'the steps lead to the algorithm\'s tree');
@@ -451,15 +464,102 @@ test('an address\'s answers and moves run briefly, saying what waits; a quiz\'s 
   assert.equal('output' in asked, false);
   const answered = glue.run('no', 4, true);
   assert.deepEqual([answered.verb, model.quizReplyOf(answered.quiz).verdict], ['', 'wrong']);
-  // help and check, to a quiz, are no commands: help tells how a quiz goes, check is no answer.
+  // help and check, to a quiz, are no answers: help tells how a quiz goes, check checks the
+  // tree as the question finds it (its red pair not yet repaired).
   const help = glue.run('help', 5);
   assert.deepEqual([help.verb, help.awaiting], ['', 'answer']);
   assert.match(help.output, /^predict on: /);
-  assert.match(glue.run('check', 6).errors[0], /^line 6: expected 1 to 4/);
+  const checked = glue.run('check', 6);
+  assert.deepEqual([checked.errors, checked.awaiting], [[], 'answer']);
+  assert.match(checked.output, /no red node has a red child: no, 1 pair: 5\(R\) above 4\(R\)/);
   const broken = glue.abandon();
   assert.match(broken.output, /^interrupted: the quiz stops; /);
   assert.deepEqual([broken.awaiting, glue.run('predict off').predicting], ['command', false]);
   glue.run('try insert 8', 7, true);
   const moved = glue.run('rotate left 7', 8, true);
   assert.deepEqual([moved.awaiting, moved.waiting.moves, 'output' in moved], ['move', 1, false]);
+});
+
+// What the native shell writes for the lines, in a scratch folder: the
+// files its lines and arguments write, by name.
+function nativeFiles(lines, args = []) {
+  const folder = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'rb-wasm-'));
+  try {
+    execFileSync(shell, ['-q', ...args], { cwd: folder, input: lines.map((l) => l + '\n').join('') });
+    return Object.fromEntries(fs.readdirSync(folder).map((name) =>
+      [name, fs.readFileSync(path.join(folder, name), 'utf8')]));
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+test('export on the page is the shell\'s export, byte for byte; a typed export is refused', async () => {
+  const glue = await openGlue();
+  const lines = ['tree both', 'insert 1 2 3 6 7 5 4', 'remove 2'];
+  for (const line of lines) glue.run(line);
+  const cases = ['text', 'svg nil', 'dot steps', 'tikz nil steps', 'svg steps'];
+  const written = nativeFiles([...lines, ...cases.map((words, i) => `export ${words.split(' ')[0]} f${i} ${words.split(' ').slice(1).join(' ')}`)]);
+  cases.forEach((words, i) => {
+    assert.equal(glue.exportFile(words).text, written[`f${i}`], words);
+  });
+  assert.match(glue.exportFile('text nil').error, /no empty leaves/);
+  assert.match(glue.exportFile('png').error, /export takes text, svg, dot or tikz, found "png"/);
+  const typed = glue.run('export svg tree.svg');
+  assert.match(typed.errors[0], /the Export buttons/);
+  glue.run('clear');
+  assert.equal(glue.exportFile('svg').error, 'export: both trees are empty; nothing to draw');
+  assert.match(glue.exportFile('svg steps').error, /the last change, "clear", took no steps/);
+  glue.reset();
+});
+
+test('a worksheet on the page is the shell\'s, byte for byte', async () => {
+  const glue = await openGlue();
+  for (const [tree, kinds, latex] of [['textbook', '', 0], ['variant', 'cases,repair', 1]]) {
+    const sheet = glue.worksheet('31', 5, tree, kinds, latex);
+    const args = ['--worksheet', '31', '--count', '5', '--tree', tree, '--output', 'w',
+      ...(kinds ? ['--kinds', kinds] : []), ...(latex ? ['--format', 'latex'] : [])];
+    const extension = latex ? 'tex' : 'html';
+    const written = nativeFiles([], args);
+    assert.equal(sheet.sheet, written[`w.${extension}`]);
+    assert.equal(sheet.answers, written[`w-answers.${extension}`]);
+    assert.deepEqual(sheet.names, [`worksheet-31.${extension}`, `worksheet-31-answers.${extension}`]);
+  }
+  assert.match(glue.worksheet('x', 5, 'textbook', '', 0).error, /the seed is a whole number/);
+  assert.match(glue.worksheet('1', 0, 'textbook', '', 0).error, /1 to 40 exercises/);
+  assert.match(glue.worksheet('1', 5, 'both', '', 0).error, /variant or the textbook tree/);
+  assert.match(glue.worksheet('1', 5, 'textbook', 'draw', 0).error, /found "draw"/);
+});
+
+test('with the 2-3-4 tree in view, each step says what it is in 2-3-4 terms, with the tree after it', async () => {
+  const glue = await openGlue();
+  glue.reset();
+  glue.run('tree textbook');
+  glue.run('insert 2 1 3 4');
+  const plain = glue.run('remove 4');
+  assert.equal(plain.view, 'rb');
+  assert.ok(plain.steps.every((step) => !('fourStep' in step)) && !('four' in plain.trees[0]));
+  glue.run('undo');
+  assert.equal(glue.run('view both').view, 'both');
+  const answer = glue.run('remove 1');
+  const labels = (four) => four.boxes.map((box) => `${box.level}:[${box.keys.join(' ')}]`).join(' ');
+  // [what the step says, the 2-3-4 tree after it, or null when the one
+  // before stands]
+  const seen = answer.steps.map((step) => [step.fourStep && step.fourStep.said,
+    step.fourStep && step.fourStep.four && labels(step.fourStep.four)]);
+  assert.deepEqual(seen, [
+    [null, null],
+    ['2-3-4: this step and the next make one move, shown after the next', null],
+    ['2-3-4: 1 leaves the node [1], which is now empty: the extra black sits there', '0:[2] 1:[] 1:[3 4]'],
+    ['2-3-4: this step and the next make one move, shown after the next', null],
+    ['2-3-4: a key borrowed from the sibling [3 4] through the parent: 3 goes up into the parent\'s ' +
+      'node, now [3], and the parent\'s 2 comes down into the empty node, now [2]; the sibling keeps [4]',
+    '0:[3] 1:[2] 1:[4]'],
+  ]);
+  // The keys it moved, and every box's keys, by the ids of the step's tree.
+  const borrow = answer.steps[4];
+  const keyOf = new Map(borrow.tree.map(([id, key]) => [id, key]));
+  assert.deepEqual(borrow.fourStep.moved.map((id) => keyOf.get(id)), [3, 2]);
+  for (const box of borrow.fourStep.four.boxes) assert.deepEqual(box.ids.map((id) => keyOf.get(id)), box.keys);
+  assert.equal(labels(answer.trees[0].four), '0:[3] 1:[2] 1:[4]');
+  assert.deepEqual(answer.steps[2].fourStep.four.notes, ['[] a node that lost its key: the extra black sits there']);
 });

@@ -290,8 +290,12 @@ bool read_help(Words& words, Command& command, std::string& error)
         command.topic = HelpTopic::predict;
     } else if (word == "try") {
         command.topic = HelpTopic::attempt;
+    } else if (word == "exercise") {
+        command.topic = HelpTopic::exercise;
+    } else if (word == "export") {
+        command.topic = HelpTopic::exporting;
     } else if (!word.empty()) {
-        error = "help takes predict, try or nothing, found " + quoted(word);
+        error = "help takes predict, try, exercise, export or nothing, found " + quoted(word);
         return false;
     }
     return no_more_words(words, command, error);
@@ -310,6 +314,33 @@ bool read_tree(Words& words, Command& command, std::string& error)
     error = word.empty() ? std::string("tree needs variant, textbook or both")
                          : "tree takes variant, textbook or both, found " + quoted(word);
     return false;
+}
+
+bool read_view(Words& words, Command& command, std::string& error)
+{
+    const std::string_view word = words.next();
+    constexpr std::array<View, 3> CHOICES{View::red_black, View::two_three_four, View::both};
+    for (const View view : CHOICES) {
+        if (word == view_name(view)) {
+            command.view = view;
+            return no_more_words(words, command, error);
+        }
+    }
+    error = word.empty() ? std::string("view needs rb, 234 or both")
+                         : "view takes rb, 234 or both, found " + quoted(word);
+    return false;
+}
+
+// Nothing, or 234 for the 2-3-4 tree.
+bool read_print(Words& words, Command& command, std::string& error)
+{
+    const std::string_view word = words.next();
+    if (!word.empty() && word != "234") {
+        error = "print takes 234 or nothing, found " + quoted(word);
+        return false;
+    }
+    command.two_three_four = !word.empty();
+    return no_more_words(words, command, error);
 }
 
 bool read_count(std::string_view word, Command& command, std::string& error)
@@ -345,12 +376,158 @@ bool read_random(Words& words, Command& command, std::string& error)
     return no_more_words(words, command, error);
 }
 
+// `seed S` at the end of an exercise: the seed, a whole number.
+bool read_seed(Words& words, Command& command, std::string& error)
+{
+    const std::string_view seed = words.next();
+    if (read_number(seed, command.seed) != Number::ok) {
+        error = "exercise takes a seed after seed, a whole number from " +
+                range_of<std::uint64_t>() + ", found " + (seed.empty() ? "nothing" : quoted(seed));
+        return false;
+    }
+    command.has_seed = true;
+    return no_more_words(words, command, error);
+}
+
+// `exercise predict|try insert|remove [CASE] [seed S]`. Which cases there
+// are depends on the tree chosen, so the case is read as a word here and
+// looked up when the exercise is made.
+bool read_exercise(Words& words, Command& command, std::string& error)
+{
+    const std::string_view mode = words.next();
+    const std::string_view operation = words.next();
+    if ((mode != "predict" && mode != "try") || (operation != "insert" && operation != "remove")) {
+        error = "exercise takes predict or try, then insert or remove, such as exercise predict "
+                "insert; found " +
+                (mode.empty() ? std::string("nothing") : quoted(mode)) +
+                (mode.empty() || operation.empty() ? "" : " " + quoted(operation));
+        return false;
+    }
+    command.quiz = mode == "predict";
+    command.inserting = operation == "insert";
+    std::string_view word = words.next();
+    if (!word.empty() && word != "seed") {
+        command.case_word = lower_case(word);
+        word = words.next();
+    }
+    if (word == "seed") {
+        return read_seed(words, command, error);
+    }
+    if (!word.empty()) {
+        error = "exercise takes a case, then seed S, found " + quoted(word);
+        return false;
+    }
+    return true;
+}
+
+// `progress` or `progress reset`.
+bool read_progress(Words& words, Command& command, std::string& error)
+{
+    const std::string_view word = words.next();
+    if (!word.empty() && word != "reset") {
+        error = "progress takes reset or nothing, found " + quoted(word);
+        return false;
+    }
+    command.reset = word == "reset";
+    return no_more_words(words, command, error);
+}
+
+constexpr std::array<ExportFormat, 4> FORMATS{ExportFormat::text, ExportFormat::svg,
+                                              ExportFormat::dot, ExportFormat::tikz};
+
+bool read_format(std::string_view word, ExportRequest& request, std::string& error)
+{
+    for (const ExportFormat format : FORMATS) {
+        if (word == format_name(format)) {
+            request.format = format;
+            return true;
+        }
+    }
+    error = word.empty() ? std::string("export needs a format, text, svg, dot or tikz, and a file, "
+                                       "such as export svg tree.svg")
+                         : "export takes text, svg, dot or tikz, found " + quoted(word);
+    return false;
+}
+
+// A file name for each format, as the messages suggest one.
+std::string_view example_file(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::svg:
+        return "tree.svg";
+    case ExportFormat::dot:
+        return "tree.dot";
+    case ExportFormat::tikz:
+        return "tree.tex";
+    case ExportFormat::text:
+        break;
+    }
+    return "tree.txt";
+}
+
+// `word`, one of the words after the file, said at most once.
+bool read_export_word(std::string_view word, bool& said, std::string& error)
+{
+    if (said) {
+        error = "export takes " + quoted(word) + " once, found it twice";
+        return false;
+    }
+    said = true;
+    return true;
+}
+
+// nil, steps and, with a file, --force, in any order, each at most once.
+bool read_export_words(Words& words, ExportRequest& request, bool* force, std::string& error)
+{
+    for (std::string_view word = words.next(); !word.empty(); word = words.next()) {
+        bool* said = word == "nil"                           ? &request.nil
+                     : word == "steps"                       ? &request.steps
+                     : word == "--force" && force != nullptr ? force
+                                                             : nullptr;
+        if (said == nullptr) {
+            error = "export takes nil, steps" +
+                    std::string(force != nullptr ? " and --force" : "") + " after the " +
+                    (force != nullptr ? "file" : "format") + ", found " + quoted(word);
+            return false;
+        }
+        if (!read_export_word(word, *said, error)) {
+            return false;
+        }
+    }
+    if (request.nil && request.format == ExportFormat::text) {
+        error = "export text writes the picture print draws, which has no empty leaves: nil "
+                "works with svg, dot and tikz";
+        return false;
+    }
+    return true;
+}
+
+// export FORMAT FILE [nil] [steps] [--force]: the file is one word, of any
+// bytes but blanks and #.
+bool read_export(Words& words, Command& command, std::string& error)
+{
+    if (!read_format(words.next(), command.exported, error)) {
+        return false;
+    }
+    const std::string_view file = words.next();
+    if (file.empty()) {
+        const std::string format(format_name(command.exported.format));
+        error = "export " + format + " needs a file to write, such as export " + format + " " +
+                std::string(example_file(command.exported.format));
+        return false;
+    }
+    command.file.assign(file);
+    return read_export_words(words, command.exported, &command.force, error);
+}
+
 // The words after the command's name, as the command takes them.
 bool read_words(Takes takes, Words& words, Command& command, std::string& error)
 {
     switch (takes) {
     case Takes::nothing:
         return no_more_words(words, command, error);
+    case Takes::print_form:
+        return read_print(words, command, error);
     case Takes::keys:
         return read_key_list(words, command, error);
     case Takes::one_key:
@@ -361,10 +538,18 @@ bool read_words(Takes takes, Words& words, Command& command, std::string& error)
         return read_try(words, command, error);
     case Takes::tree_choice:
         return read_tree(words, command, error);
+    case Takes::view_choice:
+        return read_view(words, command, error);
     case Takes::count_seed:
         return read_random(words, command, error);
     case Takes::topic:
         return read_help(words, command, error);
+    case Takes::exercise:
+        return read_exercise(words, command, error);
+    case Takes::reset_or_not:
+        return read_progress(words, command, error);
+    case Takes::export_words:
+        return read_export(words, command, error);
     }
     return false;
 }
@@ -401,8 +586,16 @@ bool read_command(std::string_view line, Command& command, std::string& error)
     command.inserting = false;
     command.topic = HelpTopic::commands;
     command.shown = Shown::variant;
+    command.view = View::red_black;
+    command.two_three_four = false;
     command.has_seed = false;
     command.seed = 0;
+    command.quiz = false;
+    command.case_word.clear();
+    command.reset = false;
+    command.exported = {};
+    command.file.clear();
+    command.force = false;
 
     Words words(line);
     const std::string_view name = words.next();
@@ -416,6 +609,29 @@ bool read_command(std::string_view line, Command& command, std::string& error)
     }
     command.verb = known->verb;
     return read_words(known->takes, words, command, error);
+}
+
+bool read_export_request(std::string_view line, ExportRequest& request, std::string& error)
+{
+    request = {};
+    Words words(line);
+    return read_format(words.next(), request, error) &&
+           read_export_words(words, request, nullptr, error);
+}
+
+std::string_view format_name(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::svg:
+        return "svg";
+    case ExportFormat::dot:
+        return "dot";
+    case ExportFormat::tikz:
+        return "tikz";
+    case ExportFormat::text:
+        break;
+    }
+    return "text";
 }
 
 const CommandSpec& spec_of(Verb verb) { return COMMANDS.at(static_cast<std::size_t>(verb) - 1); }

@@ -18,13 +18,18 @@ namespace rbshell {
 // What a command takes after its name.
 enum class Takes {
     nothing,
+    print_form,    // print [234]
     keys,          // keys and ranges, at least one: insert 1 5..9
     one_key,       // report 5
     on_off,        // steps on
     try_operation, // try insert 5, try remove 5
     tree_choice,   // tree variant|textbook|both
+    view_choice,   // view rb|234|both
     count_seed,    // random N [SEED]
-    topic,         // help [predict|try]
+    topic,         // help [predict|try|exercise|export]
+    exercise,      // exercise predict|try insert|remove [CASE] [seed S]
+    reset_or_not,  // progress [reset]
+    export_words,  // export FORMAT FILE [nil] [steps] [--force]
 };
 
 // Where, besides at the prompt, a command may run. Those that run during a

@@ -59,6 +59,22 @@ TreeShape shape_of(const Node* root)
     return shape;
 }
 
+bool same_shape(const TreeShape& a, const TreeShape& b)
+{
+    if (a.root != b.root || a.nodes.size() != b.nodes.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.nodes.size(); ++i) {
+        const ShapeNode& x = a.nodes[i];
+        const ShapeNode& y = b.nodes[i];
+        if (x.key != y.key || x.red != y.red || x.parent != y.parent || x.left != y.left ||
+            x.right != y.right) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A walk with a stack: a node's right child is pushed after its left, so
 // the right subtree is visited first.
 Findings check_tree(const TreeShape& tree)

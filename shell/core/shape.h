@@ -34,10 +34,12 @@ struct TreeShape {
 // The nodes under `root` in key order, found in a loop.
 std::vector<const Node*> nodes_in_order(const Node* root);
 
+// The tree under `root`, of either tree class.
 TreeShape shape_of(const Node* root);
 TreeShape shape_of(const RB& tree);
-// The same for the tree under `root`, of either tree class.
-TreeShape shape_of(const Node* root);
+
+// The same nodes, colours and links.
+bool same_shape(const TreeShape& a, const TreeShape& b);
 
 // A path from the root down to an absent child.
 struct BlackPath {

@@ -38,6 +38,13 @@ constexpr std::size_t UNDO_BYTES = 512U << 20U;
 // goes on to the end.
 constexpr std::size_t MAX_TRACED_STEPS = 10'000;
 
+// `export ... steps` draws each step of the last command that changed the
+// trees, each with the tree as it stood (export/kept_steps.h), while that
+// command's trees hold at most EXPORT_TREE_KEYS keys all through it, and
+// at most EXPORT_STEPS steps of both trees together.
+constexpr std::size_t EXPORT_TREE_KEYS = 300;
+constexpr std::size_t EXPORT_STEPS = 2000;
+
 // A command shows the line the tree writes for an absent key this many
 // times at most, then one line with the count of the rest.
 constexpr std::size_t MAX_ABSENT_LINES = 10;

@@ -10,7 +10,8 @@
 // goes to it, and may get one message; a try's tree is the learner's, a key
 // more or less than the other, and once a learner's textbook tree is kept
 // (done keep) it need not keep the rules, nor the trees after it. The input's
-// end breaks off what still waits.
+// end breaks off what still waits. An export line makes the file's text
+// and writes nothing.
 
 #include <cstddef>
 #include <cstdint>
@@ -58,7 +59,7 @@ void check_read(std::string_view line, const rbshell::Command& command, bool ok,
         keys += range.size();
     }
     if (command.verb == rbshell::Verb::random) {
-        require(command.count >= 1 && command.count <= rbshell::MAX_KEYS_PER_COMMAND);
+        require(command.key_count >= 1 && command.key_count <= rbshell::MAX_KEYS_PER_COMMAND);
     } else {
         require(keys == command.key_count);
     }
@@ -134,6 +135,21 @@ void run_line(rbshell::Session& session, std::string_view line, bool ok)
     check_trees(session);
 }
 
+// An export line writes no file here, where it could land anywhere: the
+// text it would write is made instead, or its one message.
+void run_export(rbshell::Session& session, const rbshell::Command& command)
+{
+    const std::string before = pictures(session);
+    std::string text;
+    std::string error;
+    if (session.exported(command.exported, text, error)) {
+        require(!text.empty() && error.empty());
+    } else {
+        require(printable_line(error));
+    }
+    require(pictures(session) == before);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -156,7 +172,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         error.clear();
         const bool ok = rbshell::read_command(line, command, error);
         check_read(line, command, ok, error);
-        if (ok && command.key_count <= MAX_RUN_KEYS && session.size() <= MAX_TREE) {
+        if (ok && command.verb == rbshell::Verb::export_file) {
+            run_export(session, command);
+        } else if (ok && command.key_count <= MAX_RUN_KEYS && session.size() <= MAX_TREE) {
             run_line(session, line, true);
         } else if (!ok) {
             run_line(session, line, false);

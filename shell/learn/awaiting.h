@@ -21,14 +21,16 @@ enum class Awaiting {
     command, // a command, as ever
     answer,  // the answer to a quiz's question
     move,    // a move of a try: rotate, colour, back, done (print, check, report too)
+    confirm, // y or n, to a question such as whether to empty the record of exercises
 };
 
 struct Waiting {
     Awaiting what = Awaiting::command;
     TreeKind tree = TreeKind::variant; // the tree the quiz or the try is on
-    // An answer: the question, one line without its newline, and its menu,
-    // whose entries are answered by number (from 1) or by word; no menu
-    // when the answer is the key of a node.
+    // An answer or a confirmation: the question, one line without its
+    // newline; for an answer, its menu, whose entries are answered by
+    // number (from 1) or by word; no menu when the answer is the key of a
+    // node.
     std::string question;
     std::vector<Choice> choices;
     // An answer: how many steps of the quiz's tree were shown before the

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <utility>
 
+#include "Removal.h"
 #include "commands/words.h"
 #include "core/shell_limits.h"
 #include "show/trace.h"
@@ -229,6 +230,18 @@ std::string place_reason(const StepRecord& step)
     }
 }
 
+// Where the extra black sits, as a mark: on a node, or on an empty place
+// beside its parent.
+PictureMark extra_black_mark(const Standing& where)
+{
+    if (where.at.present) {
+        return {PictureMark::Kind::extra_black, where.at.position};
+    }
+    return {where.right ? PictureMark::Kind::extra_black_right
+                        : PictureMark::Kind::extra_black_left,
+            where.parent.position};
+}
+
 // --- Which questions, where ---
 
 // The menu entry of a round that takes `kind`, counting from 0; for an
@@ -336,6 +349,9 @@ private:
         question.truth = step.kind == Kind::pass ? 0 : 1;
         question.reason = pass_reason(step);
         question.step = i;
+        // A pass changes nothing as it starts: the tree before it has the
+        // node where the pass's record places it.
+        question.marks = {{PictureMark::Kind::asked, step.node.position}};
         questions.push_back(std::move(question));
     }
 
@@ -354,6 +370,7 @@ private:
                 "the extra black sits on " + hole_of(before) + ": what does the fix-up do next?";
             question.choices = extra_black_choices();
             question.reason = extra_black_reason(steps[i]);
+            question.marks = {extra_black_mark(before)};
         } else {
             question.prompt =
                 "the " + work + " goes on from " + tagged(before.at) + ": what does it do next?";
@@ -361,6 +378,7 @@ private:
             question.truth = round_truth(kind);
             question.reason =
                 question.truth < 3 ? case_reason(steps[i]) : ends_reason(before, work);
+            question.marks = {{PictureMark::Kind::asked, before.at.position}};
         }
         questions.push_back(std::move(question));
     }
@@ -375,6 +393,11 @@ private:
         question.truth = removal_truth(step.kind);
         question.reason = removal_reason(step, log.doomed());
         question.step = i;
+        // The doomed node's place is known in the tree before the removal.
+        if (i == 0) {
+            question.marks = {{PictureMark::Kind::asked, log.doomed().node.position}};
+        }
+        const std::vector<PictureMark> marks = question.marks;
         questions.push_back(std::move(question));
         if (step.kind == Kind::absent || !step.node.present) {
             return;
@@ -384,6 +407,7 @@ private:
         place.key = step.node.key;
         place.reason = place_reason(step);
         place.step = i;
+        place.marks = marks;
         questions.push_back(std::move(place));
     }
 
@@ -427,14 +451,27 @@ std::vector<Question> questions_of(TreeKind algorithm, const StepLog& log)
 }
 
 Quiz::Quiz(TreeKind algorithm, const StepLog& log)
-    : asked(questions_of(algorithm, log)), cut_short(log.cut_short())
+    : log(&log), asked(questions_of(algorithm, log)), cut_short(log.cut_short())
 {
     texts.reserve(log.steps().size());
     for (const StepRecord& step : log.steps()) {
-        std::string line = trace_line(step);
+        // The tree's own line for a key no node holds comes with the step
+        // that finds it absent, as in the trace, not after the score.
+        std::string line =
+            step.kind == Kind::absent ? std::string(ABSENT_KEY_MESSAGE) + "\n" : std::string();
+        line += trace_line(step);
         line.pop_back();
         texts.push_back(std::move(line));
     }
+}
+
+const TreeShape* Quiz::tree_at(const Question& question) const
+{
+    if (question.step == 0) {
+        return log->before();
+    }
+    const StepRecord& last = log->steps().at(question.step - 1);
+    return last.has_tree ? &last.tree : nullptr;
 }
 
 Quiz::Turn Quiz::start()

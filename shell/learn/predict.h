@@ -43,6 +43,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/picture_mark.h"
 #include "core/which_tree.h"
 #include "learn/step_log.h"
 
@@ -62,6 +63,9 @@ struct Question {
     std::string reason;          // why the tree took its step
     std::size_t step = 0;        // the step it is about, shown once it is answered; the
                                  // number of steps when it is about what follows the last
+    // The nodes it is about, by their places in the tree as it stands when
+    // it is asked (Quiz::tree_at), where the log kept that tree.
+    std::vector<PictureMark> marks;
 };
 
 // What a quiz said to an answer.
@@ -110,6 +114,9 @@ public:
     Turn stop();
 
     const std::vector<Question>& questions() const { return asked; }
+    // The tree as it stands when `question` is asked, before the step it is
+    // about: null where the log did not keep it.
+    const TreeShape* tree_at(const Question& question) const;
     std::size_t right() const { return right_count; }
     std::size_t answered() const { return next_question; }
     bool over() const { return finished; }
@@ -126,6 +133,7 @@ private:
     std::string question_text() const;
     Score score() const;
 
+    const StepLog* log;             // the steps, which outlive the quiz
     std::vector<std::string> texts; // every step's trace line
     std::vector<Question> asked;    // in order
     bool cut_short = false;

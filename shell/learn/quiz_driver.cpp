@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "commands/words.h"
+#include "core/shell_limits.h"
+#include "show/marked_picture.h"
 
 namespace rbshell {
 
@@ -20,8 +22,9 @@ const std::string REST = "the rest of the steps, and the score of what was answe
 
 } // namespace
 
-void QuizDriver::begin(Shown shown, bool headed_quiz, bool echoed_lines)
+void QuizDriver::begin(Shown shown, bool headed_quiz, bool echoed_lines, bool color)
 {
+    colored_pictures = color;
     count = 0;
     for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
         if (shows(shown, tree)) {
@@ -51,11 +54,30 @@ bool QuizDriver::logs(TreeKind tree) const
     return false;
 }
 
-void QuizDriver::begin_key(TreeKind tree, const Node* root, const TracedKey& traced)
+const TreeShape* QuizDriver::standing_tree() const
+{
+    if (!asking_now) {
+        return nullptr;
+    }
+    const Quiz& quiz = *now().quiz;
+    return quiz.tree_at(quiz.questions().at(quiz.answered()));
+}
+
+std::vector<PictureMark> QuizDriver::standing_marks() const
+{
+    if (!asking_now) {
+        return {};
+    }
+    const Quiz& quiz = *now().quiz;
+    return quiz.questions().at(quiz.answered()).marks;
+}
+
+void QuizDriver::begin_key(TreeKind tree, const Node* root, const TracedKey& traced,
+                           bool with_trees)
 {
     for (std::size_t i = 0; i < count; ++i) {
         if (quizzes.at(i).tree == tree) {
-            quizzes.at(i).log.begin(root, traced.inserting, traced.key);
+            quizzes.at(i).log.begin(root, traced.inserting, traced.key, with_trees);
             quizzes.at(i).traced = traced;
         }
     }
@@ -76,7 +98,11 @@ std::string QuizDriver::help()
            "and asks before each decision what comes next, from a menu: answer with the\n"
            "number or the first word of a choice (with a key, where it asks which node),\n"
            "or stop. Right: the step is shown; wrong: the step and why the tree took it.\n"
-           "Then the score, and the tree. With tree both the quiz runs on the variant,\n"
+           "Then the score, and the tree. Up to " +
+           std::to_string(AUTO_PICTURE_LIMIT) +
+           " keys each question comes after the tree\n"
+           "as it stands, the nodes it is about marked <-; print, check and report K show\n"
+           "that tree and are no answer. With tree both the quiz runs on the variant,\n"
            "then on the textbook tree. stop, quit, Ctrl-C or the end of the input end\n"
            "it: the rest of the steps are shown, with the score of what was answered.\n"
            "The command ran whole before the first question, so undo takes it back as\n"
@@ -184,6 +210,13 @@ void QuizDriver::show_turn(const Quiz::Turn& turn, LineReply& reply)
         reply.quiz.scores.push_back({now().tree, turn.score});
         reply.quiz.named = named;
     } else {
+        // A question asked again after an unreadable answer is not drawn again.
+        const Quiz& quiz = *now().quiz;
+        const Question& question = quiz.questions().at(quiz.answered());
+        const TreeShape* tree = quiz.tree_at(question);
+        if (tree != nullptr && turn.problem.empty()) {
+            output += marked_picture(*tree, question.marks, colored_pictures);
+        }
         output += turn.question;
     }
 }

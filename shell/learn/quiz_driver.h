@@ -44,12 +44,21 @@ public:
     // Before a command of one key: the trees `shown` are logged. With
     // `headed`, each quiz is headed with the key's heading ("insert 4", or
     // "textbook: insert 4" with both trees); with `echoed` off (a script),
-    // each answer is shown before its verdict.
-    void begin(Shown shown, bool headed, bool echoed);
+    // each answer is shown before its verdict. Each question comes after
+    // the picture of the tree as it stands, where the log kept it, its
+    // red tags in red with `color`.
+    void begin(Shown shown, bool headed, bool echoed, bool color = false);
     // Whether the steps of `tree` are logged.
     bool logs(TreeKind tree) const;
+    // While a question waits: the tree it is asked on as it stands then
+    // (null where the log did not keep it), and the nodes it is about.
+    const TreeShape* standing_tree() const;
+    std::vector<PictureMark> standing_marks() const;
     // Before `tree`, under `root`, takes the key.
-    void begin_key(TreeKind tree, const Node* root, const TracedKey& traced);
+    // With `with_trees`, the log keeps the tree before the key and after
+    // each step, and each question draws it as it stands.
+    void begin_key(TreeKind tree, const Node* root, const TracedKey& traced,
+                   bool with_trees = false);
     // One step of `tree`, while the tree tells it, and its record, with its
     // words and the rules it broke (rule_watch.h), shown with it.
     void add(TreeKind tree, const Step& step, const StepRecord& record);
@@ -93,6 +102,7 @@ private:
     bool headed = false;
     bool named = false; // both trees: headings and scores name the tree
     bool echoed = true;
+    bool colored_pictures = false;
     bool asking_now = false;
     std::string held;
 };

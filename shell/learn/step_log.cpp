@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/shape.h"
+
 namespace rbshell {
 
 namespace {
@@ -29,9 +31,29 @@ const Node* first_holding(const Node* node, std::int32_t key)
     return node;
 }
 
+// Where `node` stands in key order in its tree, or -1 for none; a walk of
+// the whole tree, made only where the tree is kept whole with the step.
+std::int32_t position_of(const Node* node)
+{
+    if (node == nullptr) {
+        return -1;
+    }
+    const Node* root = node;
+    while (root->get_parent() != nullptr) {
+        root = root->get_parent();
+    }
+    const std::vector<const Node*> order = nodes_in_order(root);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == node) {
+            return static_cast<std::int32_t>(i);
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
-void StepLog::begin(const Node* root, bool inserting, std::int32_t key)
+void StepLog::begin(const Node* root, bool inserting, std::int32_t key, bool with_tree)
 {
     is_insertion = inserting;
     sought = key;
@@ -47,6 +69,11 @@ void StepLog::begin(const Node* root, bool inserting, std::int32_t key)
         goes = {seen(doomed), seen(doomed->get_parent()), seen(doomed->get_lchild()),
                 seen(doomed->get_rchild())};
     }
+    has_before = with_tree;
+    tree_before = with_tree ? shape_of(root) : TreeShape{};
+    if (with_tree && doomed != nullptr) {
+        goes.node.position = position_of(doomed);
+    }
 }
 
 void StepLog::add(const Step& step, StepRecord record)
@@ -57,6 +84,12 @@ void StepLog::add(const Step& step, StepRecord record)
         return;
     }
     record.after = standing();
+    if (record.has_tree) {
+        record.after.at.position = position_of(from);
+        record.after.parent.position = position_of(
+            record.after.extra_black ? hole_parent
+                                     : (from != nullptr ? from->get_parent() : nullptr));
+    }
     seen_steps.push_back(std::move(record));
 }
 

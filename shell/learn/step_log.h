@@ -39,17 +39,22 @@ public:
     // Starts the log of one operation: inserting, or removing `key`, from
     // the tree under `root`, as it is before the operation runs. For a
     // removal it notes the node that goes: the first holding `key` met on
-    // the way down from the root, as both trees search.
-    void begin(const Node* root, bool inserting, std::int32_t key);
+    // the way down from the root, as both trees search. With `with_tree`
+    // it keeps the tree as it is (and the node that goes gets its
+    // position there).
+    void begin(const Node* root, bool inserting, std::int32_t key, bool with_tree = false);
     // One step, told while the tree stands as the step left it, and its
-    // record. Past MAX_STEPS steps the log keeps no more and says it was
-    // cut short.
+    // record (where the repair stands gets its positions in the record's
+    // tree, if it has one). Past MAX_STEPS steps the log keeps no more and
+    // says it was cut short.
     void add(const Step& step, StepRecord record);
 
     bool inserting() const { return is_insertion; }
     std::int32_t key() const { return sought; }
     const Doomed& doomed() const { return goes; }
     const std::vector<StepRecord>& steps() const { return seen_steps; }
+    // The tree before the operation, if begin kept it.
+    const TreeShape* before() const { return has_before ? &tree_before : nullptr; }
     bool cut_short() const { return cut; }
 
     // The most steps one log keeps: as many as the trace of a command.
@@ -62,6 +67,8 @@ private:
     bool is_insertion = true;
     std::int32_t sought = 0;
     Doomed goes;
+    bool has_before = false;
+    TreeShape tree_before;
     std::vector<StepRecord> seen_steps;
     bool cut = false;
     // Where the repair stands, followed from step to step while the tree

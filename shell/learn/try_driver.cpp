@@ -47,7 +47,7 @@ void TryDriver::begin(TreeKind tree, std::size_t size, bool inserting, std::int3
 LineReply TryDriver::start(RB& tree, WriteLog& log, std::size_t size, bool inserting,
                            std::int32_t key, bool with_trees)
 {
-    LineReply reply = line_reply(variant_bench.start(tree, log, inserting, key, with_trees));
+    LineReply reply = line_reply(variant_bench.start(tree, log, size, inserting, key, with_trees));
     if (reply.error.empty()) {
         begin(TreeKind::variant, size, inserting, key);
     }
@@ -58,7 +58,7 @@ LineReply TryDriver::start(RB& tree, WriteLog& log, std::size_t size, bool inser
 LineReply TryDriver::start(Textbook& tree, WriteLog& log, std::size_t size, bool inserting,
                            std::int32_t key, bool with_trees)
 {
-    LineReply reply = line_reply(textbook_bench.start(tree, log, inserting, key, with_trees));
+    LineReply reply = line_reply(textbook_bench.start(tree, log, size, inserting, key, with_trees));
     if (reply.error.empty()) {
         begin(TreeKind::textbook, size, inserting, key);
     }

@@ -1,6 +1,9 @@
 #include "learn/workbench.h"
 
+#include <algorithm>
+#include <memory>
 #include <sstream>
+#include <type_traits>
 #include <utility>
 
 #include "Red-Black.h"
@@ -9,6 +12,7 @@
 #include "commands/words.h"
 #include "core/shell_limits.h"
 #include "core/step_record.h"
+#include "core/tree_copy.h"
 #include "learn/rule_watch.h"
 #include "show/trace.h"
 
@@ -150,17 +154,32 @@ Node* first_holding(Node* node, std::int32_t key)
 } // namespace
 
 // The operation runs whole first, with its steps told, and is written back:
-// the tree it made, and how, is what `done` compares with. Then it runs
-// again, stopped once the node is linked in or taken out.
+// the tree it made, how, and by which moves, is what `done` compares with.
+// Then it runs again, stopped once the node is linked in or taken out.
 template <typename Tree>
 void Workbench<Tree>::learn_the_algorithm(bool inserting, std::int32_t key, bool with_trees)
 {
     their_steps.clear();
     steps_not_kept = 0;
+    their_moves.clear();
+    their_moves_cut = false;
+    node_ids.clear();
+    next_id = 2;
+    linked_in = nullptr;
     const WriteLog::Mark before = log->mark();
+    WriteLog::Mark moved_from = 0; // where the moves not yet read begin in the log
+    bool repairing = false;        // the node is linked in or taken out
     RuleWatch rules;
     rules.start(tree->get_root());
     tree->set_observer([&](const Step& step) {
+        if (repairing) {
+            read_moves(step, moved_from);
+        } else if (step.kind == Kind::linked) {
+            linked_in = step.node;
+            node_ids[linked_in] = 1;
+        }
+        repairing = repairing || opens(step.kind);
+        moved_from = log->mark();
         const std::vector<RuleBreak> breaks = rules.after(step, tree->get_root());
         if (their_steps.size() >= MAX_TRACED_STEPS) {
             ++steps_not_kept;
@@ -173,15 +192,72 @@ void Workbench<Tree>::learn_the_algorithm(bool inserting, std::int32_t key, bool
     });
     run(*tree, inserting, key);
     tree->set_observer({});
+    if (repairing) {
+        read_moves(Step{Kind::linked}, moved_from); // a colour written after the last step
+    }
     theirs = shape_of(tree->get_root());
     log->undo(before);
     log->forget_undone();
 }
 
+// The moves the algorithm made up to `step`, since `from` in the log: the
+// colours it changed (a node written an even number of times has the colour
+// it had), then the rotation the step tells of. Every repair changes its
+// colours before it rotates, in the same step or one before.
+template <typename Tree> void Workbench<Tree>::read_moves(const Step& step, WriteLog::Mark from)
+{
+    const std::vector<const Node*> coloured = log->coloured_since(from);
+    for (std::size_t i = 0; i < coloured.size(); ++i) {
+        const Node* node = coloured[i];
+        const auto first = std::find(coloured.begin(), coloured.end(), node);
+        const auto times = std::count(coloured.begin(), coloured.end(), node);
+        if (first == coloured.begin() + static_cast<std::ptrdiff_t>(i) && times % 2 == 1) {
+            keep_move(
+                {Move::Kind::colour, node->get_key(), node->get_color() == RED, node_id(node)});
+        }
+    }
+    if (step.kind == Kind::rotated_left || step.kind == Kind::rotated_right) {
+        keep_move(
+            {step.kind == Kind::rotated_left ? Move::Kind::rotate_left : Move::Kind::rotate_right,
+             step.node->get_key(), false, node_id(step.node)});
+    }
+}
+
+// The learner makes at most MAX_MOVES, so the algorithm's moves past twice
+// as many are not needed to compare them.
+template <typename Tree> void Workbench<Tree>::keep_move(const Move& move)
+{
+    if (their_moves.size() < 2 * MAX_MOVES) {
+        their_moves.push_back(move);
+    } else {
+        their_moves_cut = true;
+    }
+}
+
+template <typename Tree> std::size_t Workbench<Tree>::node_id(const Node* node)
+{
+    const auto [at, added] = node_ids.try_emplace(node, next_id);
+    next_id += added ? 1 : 0;
+    return at->second;
+}
+
+// On a variant's tree, the textbook's repair of the same change, made on a
+// copy of the tree: a learner who makes it is told so.
+template <typename Tree>
+void Workbench<Tree>::learn_the_textbooks(std::size_t size, bool inserting, std::int32_t key)
+{
+    textbooks.reset();
+    if constexpr (std::is_same_v<Tree, RB>) {
+        const std::unique_ptr<Textbook> copy = tree_of<Textbook>(copy_of(tree->get_root(), size));
+        run(*copy, inserting, key);
+        textbooks = std::make_unique<TreeShape>(shape_of(copy->get_root()));
+    }
+}
+
 template <typename Tree>
 typename Workbench<Tree>::Reply Workbench<Tree>::start(Tree& tried, WriteLog& writes,
-                                                       bool inserting, std::int32_t key,
-                                                       bool with_trees)
+                                                       std::size_t size, bool inserting,
+                                                       std::int32_t key, bool with_trees)
 {
     Reply reply;
     if (tree != nullptr) {
@@ -190,12 +266,17 @@ typename Workbench<Tree>::Reply Workbench<Tree>::start(Tree& tried, WriteLog& wr
     }
     tree = &tried;
     log = &writes;
+    learn_the_textbooks(size, inserting, key);
     learn_the_algorithm(inserting, key, with_trees);
     std::string stopped_at;
     bool absent = false;
     tree->set_observer([&](const Step& step) {
         if (opens(step.kind)) {
             absent = step.kind == Kind::absent;
+            if (step.kind == Kind::linked) {
+                node_ids.erase(linked_in); // gone with the run taken back
+                node_ids[step.node] = 1;
+            }
             StepRecord record =
                 record_step(step, kind_of<Tree>(), tree->get_root(), {inserting, key, 0}, false);
             put_in_words(record);
@@ -266,7 +347,9 @@ template <typename Tree> std::vector<Move> Workbench<Tree>::moves_in_order() con
 
 template <typename Tree> TryVerdict Workbench<Tree>::verdict() const
 {
-    TryVerdict verdict = grade(kind_of<Tree>(), shape_of(tree->get_root()), theirs);
+    TryVerdict verdict =
+        grade(kind_of<Tree>(), shape_of(tree->get_root()), theirs, textbooks.get());
+    verdict.moves = compare_moves(moves_in_order(), their_moves);
     if (!verdict.right) {
         for (const StepRecord& step : their_steps) {
             verdict.steps.push_back(step.text);
@@ -283,7 +366,9 @@ template <typename Tree> void Workbench<Tree>::finish()
     log = nullptr;
     moves.clear();
     their_steps.clear();
+    their_moves.clear();
     theirs = {};
+    textbooks.reset();
     over = false;
 }
 
@@ -326,7 +411,8 @@ template <typename Tree> void Workbench<Tree>::rotate(bool left, std::int32_t ke
         tree->right_rot(node);
     }
     moves.push_back(
-        {{left ? Move::Kind::rotate_left : Move::Kind::rotate_right, key, false}, before});
+        {{left ? Move::Kind::rotate_left : Move::Kind::rotate_right, key, false, node_id(node)},
+         before});
     reply.output = "rotated " + side + " at " + std::to_string(key) + ": " +
                    std::to_string(rising->get_key()) + " rises into its place\n";
 }
@@ -344,7 +430,7 @@ template <typename Tree> void Workbench<Tree>::colour(std::int32_t key, bool red
     }
     const WriteLog::Mark before = log->mark();
     log->set_color(node, red ? RED : BLACK);
-    moves.push_back({{Move::Kind::colour, key, red}, before});
+    moves.push_back({{Move::Kind::colour, key, red, node_id(node)}, before});
     reply.output = std::to_string(key) + " made " + name + "\n";
 }
 

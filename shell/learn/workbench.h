@@ -22,7 +22,7 @@
 // (verdict.h).
 //
 //     Workbench<RB> bench;
-//     Workbench<RB>::Reply reply = bench.start(tree, log, true, 5);
+//     Workbench<RB>::Reply reply = bench.start(tree, log, size, true, 5);
 //     while (bench.trying()) {                 // show reply and the tree; read a line
 //         reply = bench.take(line);
 //     }
@@ -38,8 +38,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Node.h"
@@ -61,11 +63,12 @@ public:
         bool keep = false;  // it was done keep
     };
 
-    // Starts a try on `tree`, whose writes go to `log`: inserts `key` (a
-    // new node) or removes it, stopped before any repair. A removal of a
-    // key no node holds is refused with an error, and the tree is as it
-    // was. With `with_trees`, the algorithm's steps keep the tree at each.
-    Reply start(Tree& tree, WriteLog& log, bool inserting, std::int32_t key,
+    // Starts a try on `tree` of `size` keys, whose writes go to `log`:
+    // inserts `key` (a new node) or removes it, stopped before any repair.
+    // A removal of a key no node holds is refused with an error, and the
+    // tree is as it was. With `with_trees`, the algorithm's steps keep the
+    // tree at each.
+    Reply start(Tree& tree, WriteLog& log, std::size_t size, bool inserting, std::int32_t key,
                 bool with_trees = false);
 
     // One line of the learner's: a move, `back`, `done` or `done keep`.
@@ -98,13 +101,26 @@ private:
     Node* named(std::int32_t key, Reply& reply) const;
     bool room_for_move(Reply& reply) const;
     void learn_the_algorithm(bool inserting, std::int32_t key, bool with_trees);
+    void read_moves(const Step& step, WriteLog::Mark from);
+    void keep_move(const Move& move);
+    std::size_t node_id(const Node* node);
+    void learn_the_textbooks(std::size_t size, bool inserting, std::int32_t key);
 
     Tree* tree = nullptr;
     WriteLog* log = nullptr;
     TreeShape theirs;                    // the tree the algorithm makes
     std::vector<StepRecord> their_steps; // its steps, up to MAX_TRACED_STEPS
     std::size_t steps_not_kept = 0;
+    std::vector<Move> their_moves; // the algorithm's moves, up to 2 * MAX_MOVES
+    bool their_moves_cut = false;
+    std::unique_ptr<TreeShape> textbooks; // a variant's try: the textbook's repair's tree
     std::vector<Made> moves;
+    // The nodes moves are made at, numbered from 2 as first met; the node
+    // linked in is 1, in the algorithm's run (`linked_in`) and in the
+    // learner's.
+    std::unordered_map<const Node*, std::size_t> node_ids;
+    std::size_t next_id = 2;
+    const Node* linked_in = nullptr;
     bool over = false;
     bool keep = false;
 };

@@ -110,6 +110,7 @@ void Runner::insert_random_keys(Change& change)
     say(named + ": keys from 0 to " + std::to_string(KeyStream::span_for(command.key_count) - 1) +
         "\n");
     start_command(change, command.key_count);
+    kept.seed_is(seed_used);
     KeyStream keys(seed_used, static_cast<std::uint32_t>(command.key_count));
     for (std::size_t i = 0; i < command.key_count; ++i) {
         insert_key(change, keys.next());
@@ -126,6 +127,7 @@ void Runner::clear(const Command& /*command*/)
 {
     const std::size_t cleared = size();
     if (cleared > 0) {
+        kept.changed_without_steps(change_line());
         trees.each([](auto& journal) { journal.clear(); });
         spent[0].keys = cleared;
         spent[1].keys = cleared;
@@ -148,6 +150,8 @@ void Runner::start_command(Change& change, std::size_t changes)
     trees.each([changes](auto& journal) { journal.begin(changes); });
     spent[0].copied = trees.variant.copied();
     spent[1].copied = trees.textbook.copied();
+    kept.begin(change.command, size() + (change.command.verb == Verb::remove ? 0 : changes),
+               {trees.root(TreeKind::variant), trees.root(TreeKind::textbook)}, size());
     // Once the trees differ, later commands say nothing more of it until
     // they are alike again.
     change.comparing =
@@ -201,8 +205,9 @@ void Runner::begin_key(Change& change, bool inserting, std::int32_t key)
 void Runner::open_steps(Change& change, TreeKind tree)
 {
     if (logging(change, tree)) {
-        quizzes.begin_key(tree, trees.root(tree), change.key_now);
+        quizzes.begin_key(tree, trees.root(tree), change.key_now, quiz_draws(tree));
     }
+    begin_234(tree);
     if (traced(tree) && within_trace_limit(change)) {
         const bool named = shown == Shown::both;
         add_trace(change, heading(change.key_now, tree, named),
@@ -223,7 +228,7 @@ void Runner::insert_key(Change& change, std::int32_t key)
 
 // Both trees hold the same keys, so a key is absent from both or neither.
 // The tree chosen (the variant, when both are) writes the line for an
-// absent key, up to MAX_ABSENT_LINES of them. Only the variant's removal of
+// absent key, up to MAX_ABSENT_LINES of them, unless a quiz shows it. Only the variant's removal of
 // an absent key changes anything, and only it is watched for that.
 void Runner::remove_key(Change& change, std::int32_t key)
 {
@@ -232,7 +237,8 @@ void Runner::remove_key(Change& change, std::int32_t key)
         find_key(trees.root(TreeKind::variant), key) == nullptr) {
         change.watch.note(trees.variant.tree(), key);
     }
-    const bool said = change.absent < MAX_ABSENT_LINES;
+    // A quiz shows the line with the step that finds the key absent.
+    const bool said = change.absent < MAX_ABSENT_LINES && !change.quizzed;
     const TreeKind says = chosen();
     Removal done;
     for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
@@ -286,6 +292,7 @@ void Runner::finish_command(Change& change, bool differs, bool drawn)
         result->changed = true;
         keep_command();
     } else {
+        kept.drop();
         trees.each([](auto& journal) { journal.take_back(); });
     }
     if (drawn && !options.quiet) {
@@ -295,11 +302,16 @@ void Runner::finish_command(Change& change, bool differs, bool drawn)
 
 void Runner::keep_command()
 {
+    kept.keep(change_line());
     trees.each([](auto& journal) { journal.keep(); });
     spent[0].written = trees.variant.written();
     spent[1].written = trees.textbook.written();
     keep_within_budget();
 }
+
+// A quiz draws the tree before each question while it is small enough to
+// be drawn after a change: its log keeps the tree at each step.
+bool Runner::quiz_draws(TreeKind tree) const { return trees.size(tree) <= AUTO_PICTURE_LIMIT; }
 
 // Each step of a traced tree is traced, with the rules it broke; the steps
 // of each key are kept while the trees' steps are compared, and logged with
@@ -314,7 +326,8 @@ void Runner::observe(Change& change, TreeKind tree, const Step& step)
         breaks = rules.at(index_of(tree)).after(step, root);
     }
     const bool with_tree =
-        tracing && options.step_tree_limit > 0 && trees.size(tree) <= options.step_tree_limit;
+        (tracing && step_tree_keys() > 0 && trees.size(tree) <= step_tree_keys()) ||
+        (logged && quiz_draws(tree));
     StepRecord record = record_step(step, tree, root, change.key_now, with_tree, breaks);
     if (tracing || logged) {
         put_in_words(record);
@@ -350,6 +363,9 @@ void Runner::add_trace(const Change& change, StepRecord step, bool shown)
 {
     if (steps && shown && !change.trace_hidden) {
         say(trace_line(step));
+    }
+    if (draws_234(view)) {
+        trace_234(change, step, shown);
     }
     result->steps.push_back(std::move(step));
 }

@@ -6,6 +6,8 @@
 
 #include "commands/table.h"
 #include "core/shell_limits.h"
+#include "exercise/exercise_text.h"
+#include "export/export.h"
 #include "learn/quiz_driver.h"
 #include "learn/try_driver.h"
 #include "show/shown_trees.h"
@@ -15,12 +17,13 @@ namespace rbshell {
 namespace {
 
 // A line for each command in the table, but quit, which the line above
-// them names.
+// them names, and those with no help of their own, which the line before
+// them names with its own command.
 std::string command_lines()
 {
     std::string lines;
     for (const CommandSpec& command : COMMANDS) {
-        if (command.verb == Verb::quit) {
+        if (command.verb == Verb::quit || command.help.empty()) {
             continue;
         }
         lines += help_line(command) + "\n";
@@ -38,6 +41,12 @@ std::string help_text(HelpTopic topic)
     if (topic == HelpTopic::attempt) {
         return TryDriver::help();
     }
+    if (topic == HelpTopic::exporting) {
+        return export_help();
+    }
+    if (topic == HelpTopic::exercise) {
+        return exercise_help();
+    }
     const auto number = [](std::size_t value) { return std::to_string(value); };
     return std::string(
                "This is not the textbook red-black tree: its insertion runs the fix-up pass\n"
@@ -51,10 +60,10 @@ std::string help_text(HelpTopic topic)
            std::to_string(std::numeric_limits<std::int32_t>::max()) +
            ", equal keys to the right); print draws at most " + in_mebibytes(MAX_PICTURE_BYTES) +
            ": " + with_thousands(most_drawable_keys()) + " keys\nat the least depth, a path of " +
-           with_thousands(tallest_drawable_path()) + ". A change draws the tree up to " +
-           number(AUTO_PICTURE_LIMIT) + " keys.\nundo reaches back " + number(UNDO_COMMANDS) +
-           " commands while what it keeps of them fits in " + in_mebibytes(UNDO_BYTES) +
-           ";\nthe trace stops after " + number(MAX_TRACED_STEPS) + " lines.\n";
+           with_thousands(tallest_drawable_path()) + "; a change draws up to " +
+           number(AUTO_PICTURE_LIMIT) + " keys; the trace\nstops after " +
+           number(MAX_TRACED_STEPS) + " lines; undo goes back " + number(UNDO_COMMANDS) +
+           " commands if all fits in " + in_mebibytes(UNDO_BYTES) + ".\n";
 }
 
 } // namespace rbshell

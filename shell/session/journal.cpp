@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "session/trees.h"
+#include "core/tree_copy.h"
 
 namespace rbshell {
 

@@ -20,7 +20,7 @@ void Runner::change_keys(Change& change, void (Runner::*run_keys)(Change&))
 {
     change.quizzed = predicting && change.command.key_count == 1;
     if (change.quizzed) {
-        quizzes.begin(shown, !options.echoed, options.echoed);
+        quizzes.begin(shown, !options.echoed, options.echoed, options.color);
     }
     change.trace_hidden = change.quizzed;
     (this->*run_keys)(change);
@@ -120,12 +120,12 @@ void Runner::take_move()
     }
 }
 
-// After each move, as after each change: the learner's tree, while it is
-// small enough to be drawn every time.
+// After each move, as after each change: the learner's tree, in the view
+// chosen, while it is small enough to be drawn every time.
 void Runner::draw_learners_tree()
 {
     if (!options.quiet && attempt.size() <= AUTO_PICTURE_LIMIT) {
-        draw_picture();
+        draw_in_view();
     }
 }
 
@@ -164,12 +164,14 @@ void Runner::finish_try()
     plain.keys.assign(1, KeyRange{key, key});
     plain.key_count = 1;
     Change change(plain);
+    tried_line = (inserting ? "insert " : "remove ") + std::to_string(key);
     change.trace_hidden = true;
     if (inserting) {
         insert_keys(change);
     } else {
         remove_keys(change);
     }
+    tried_line.clear();
 }
 
 // done keep: the tree tried keeps the learner's writes as its command; the
@@ -194,6 +196,8 @@ void Runner::keep_learners_tree(TreeKind tried, bool inserting, std::int32_t key
         trees.remove(other, key, discard);
     }
     trees.visit(other, [](auto& journal) { journal.keep(); });
+    kept.changed_without_steps("try " + std::string(inserting ? "insert " : "remove ") +
+                               std::to_string(key));
     keep_within_budget();
     result->changed = true;
     if (!options.quiet) {

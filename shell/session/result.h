@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "exercise/reply.h"
 #include "learn/awaiting.h"
 #include "learn/verdict.h"
 #include "show/trace.h"
+#include "show/two_three_four_steps.h"
 
 namespace rbshell {
 
@@ -40,6 +42,9 @@ struct Result {
     // the textbook tree), when RunOptions::record_steps is set or `steps on`
     // is in force.
     std::vector<StepRecord> steps;
+    // With `view 234` or `view both`, what each of `steps` is in 2-3-4
+    // terms, one for each, in the same order; else empty.
+    std::vector<FourStep> fours;
     // With `tree both`: where the two trees first differ after a key whose
     // steps differ from the textbook's, and why, as departure_line() gives
     // it; also in `output`, before the pictures. Empty when the steps agree,
@@ -64,6 +69,9 @@ struct Result {
     // What a quiz said to the line: its verdict on the answer and the score
     // of each quiz the line ended.
     QuizReply quiz;
+    // What an exercise line did: the instance started, the grade of the
+    // one ended, and whether the record of attempts changed.
+    ExerciseReply exercise;
     // What a try's done said, as a record, when the line was done.
     std::optional<TryVerdict> attempt;
 
@@ -73,6 +81,7 @@ struct Result {
         errors.clear();
         output.clear();
         steps.clear();
+        fours.clear();
         difference.clear();
         changed = false;
         quit = false;
@@ -81,6 +90,7 @@ struct Result {
         cost = {};
         waiting = {};
         quiz = {};
+        exercise = {};
         attempt = {};
     }
 };

@@ -7,8 +7,11 @@
 #include "commands/table.h"
 #include "commands/words.h"
 #include "core/shell_limits.h"
+#include "core/tree_copy.h"
 #include "show/fit_to_width.h"
+#include "show/marked_picture.h"
 #include "show/shown_trees.h"
+#include "show/two_three_four_render.h"
 
 namespace rbshell {
 
@@ -58,6 +61,7 @@ void Runner::run(std::string_view text, Result& line_result, const RunOptions& l
     spent = {};
     line_result.kept_line.assign(line);
     take_line();
+    grade_instance();
     if (headed) {
         line_result.output.insert(0, fit_to_width(caption_text(), width()));
     }
@@ -66,21 +70,19 @@ void Runner::run(std::string_view text, Result& line_result, const RunOptions& l
                         std::max(spent[0].written, spent[1].written)};
 }
 
-// The line as what waits takes it: an answer, a move, or a command.
+// The line goes to what waits for it: an exercise's own words, the quiz's
+// question, the try, or else the command it names.
 void Runner::take_line()
 {
     if (line.size() > MAX_LINE_BYTES) {
         fail("the line is longer than " + in_mebibytes(MAX_LINE_BYTES) + "; nothing done");
         return;
     }
+    if (exercise_words()) {
+        return;
+    }
     if (quizzes.asking()) {
-        const LineReply reply = quizzes.answer(line);
-        if (!reply.error.empty()) {
-            fail(reply.error);
-        }
-        result->output += reply.output;
-        result->quit = reply.quit;
-        result->quiz = reply.quiz;
+        answer_quiz(line);
         return;
     }
     if (attempt.trying()) {
@@ -94,6 +96,66 @@ void Runner::take_line()
     if (command.verb != Verb::none) {
         (this->*spec_of(command.verb).handler)(command);
     }
+}
+
+void Runner::answer_quiz(std::string_view text)
+{
+    if (show_quizzed_tree(text)) {
+        return;
+    }
+    const LineReply reply = quizzes.answer(text);
+    if (!reply.error.empty()) {
+        fail(reply.error);
+    }
+    result->output += reply.output;
+    result->quit = reply.quit;
+    result->quiz = reply.quiz;
+}
+
+// print, check and report K at answer>: the tree the question is asked on,
+// as it stands then, and no answer. The tree itself has run the whole
+// command, so it is the log's tree they show, while the log kept it.
+bool Runner::show_quizzed_tree(std::string_view text)
+{
+    const CommandSpec* named = command_named(Words(text).next());
+    if (named == nullptr || named->during != During::quiz_and_try || named->verb == Verb::help ||
+        named->verb == Verb::quit) {
+        return false; // help and quit are the quiz's own
+    }
+    Command read;
+    if (!read_command(text, read, error)) {
+        fail(error);
+        return true;
+    }
+    const TreeShape* standing = quizzes.standing_tree();
+    if (standing == nullptr) {
+        fail("the quiz keeps the tree as each question finds it only up to " +
+             std::to_string(AUTO_PICTURE_LIMIT) + " keys: answer, or stop");
+        return true;
+    }
+    const TreeKind tree = quizzes.waiting().tree;
+    const std::unique_ptr<RB> copy = tree_of<RB>(copy_of(*standing));
+    TreeRoots roots;
+    (tree == TreeKind::variant ? roots.variant : roots.textbook) = copy->get_root();
+    const Shown alone = tree == TreeKind::variant ? Shown::variant : Shown::textbook;
+    switch (read.verb) {
+    case Verb::print:
+        if (standing->nodes.empty()) {
+            say("the tree is empty\n");
+        } else if (read.two_three_four) {
+            result->output += trees_234(roots, alone, how.width, false);
+        } else {
+            result->output += marked_picture(*standing, quizzes.standing_marks(), options.color);
+        }
+        break;
+    case Verb::check:
+        say(check_text(roots, alone));
+        break;
+    default: // report
+        write_reports(out, roots, alone, read.keys.front().first);
+        break;
+    }
+    return true;
 }
 
 void Runner::fail(std::string message)
@@ -122,7 +184,7 @@ void Runner::draw_after_change()
         caption();
         say(summary_line(keys_shown()));
     } else {
-        draw_picture();
+        draw_in_view();
     }
 }
 
@@ -145,7 +207,14 @@ void Runner::draw_picture()
     write_pictures(out, roots(), shown, {options.color, width()});
 }
 
-void Runner::print(const Command& /*command*/) { draw_picture(); }
+void Runner::print(const Command& command)
+{
+    if (command.two_three_four) {
+        draw_234(false);
+    } else {
+        draw_picture();
+    }
+}
 
 // Whether print may draw the tree's picture; if not, says why.
 bool Runner::picture_fits(TreeKind tree)
@@ -232,6 +301,11 @@ void Runner::abandon(Result& line_result, Abandon why)
 {
     line_result.clear();
     result = &line_result;
+    if (confirming) {
+        confirming = false;
+        line_result.output = "the record is kept as it was\n";
+        return;
+    }
     if (quizzes.asking()) {
         const LineReply reply = quizzes.stop(why);
         line_result.output = reply.output;
@@ -240,13 +314,24 @@ void Runner::abandon(Result& line_result, Abandon why)
         say(attempt.give_up(why).output);
         take_back_try();
     }
+    grade_instance();
 }
 
-Waiting Runner::waiting() const { return quizzes.asking() ? quizzes.waiting() : attempt.waiting(); }
+Waiting Runner::waiting() const
+{
+    if (confirming) {
+        Waiting waiting;
+        waiting.what = Awaiting::confirm;
+        waiting.question = reset_question();
+        return waiting;
+    }
+    return quizzes.asking() ? quizzes.waiting() : attempt.waiting();
+}
 
 Awaiting Runner::awaiting() const
 {
-    return quizzes.asking()   ? Awaiting::answer
+    return confirming         ? Awaiting::confirm
+           : quizzes.asking() ? Awaiting::answer
            : attempt.trying() ? Awaiting::move
                               : Awaiting::command;
 }

@@ -21,6 +21,10 @@
 #include "commands/command.h"
 #include "core/step_record.h"
 #include "core/which_tree.h"
+#include "exercise/instance.h"
+#include "exercise/progress.h"
+#include "export/document.h"
+#include "export/kept_steps.h"
 #include "learn/quiz_driver.h"
 #include "learn/rule_watch.h"
 #include "learn/try_driver.h"
@@ -29,6 +33,7 @@
 #include "session/session.h"
 #include "session/trees.h"
 #include "show/trace.h"
+#include "show/two_three_four_steps.h"
 
 namespace rbshell {
 
@@ -78,23 +83,39 @@ public:
     void predict_switch(const Command& command);
     void start_try(const Command& command);
     void choose_tree(const Command& command);
+    void choose_view(const Command& command);
     void insert_random(const Command& command);
     void undo(const Command& command);
     void redo(const Command& command);
     void clear(const Command& command);
+    void export_file(const Command& command);
     void help(const Command& command);
     void quit(const Command& command);
+
+    // Export (session/exporting.cpp): the file `request` asks for, of the
+    // trees shown or the steps of the last change, into `text`; false with
+    // the message in `error`. The same for the shell's export and the page.
+    bool export_text(const ExportRequest& request, std::size_t width, std::string& text,
+                     std::string& error);
+    // Exercises (session/exercise.cpp): an instance of a case on a fresh
+    // tree, its quiz or try run as typed lines would run it, graded once it
+    // is over; and the record of the grades.
+    void exercise(const Command& command);
+    void next_instance(const Command& command);
+    void show_answer(const Command& command);
+    void progress(const Command& command);
+    Progress record;
 
     Options options;
     Trees trees;
     bool steps = false;
     bool predicting = false; // predict on
     Shown shown = Shown::variant;
-    QuizDriver quizzes; // of the last command, while it asks
-    TryDriver attempt;  // the try going on, if any
+    View view = View::red_black; // what a change draws
+    QuizDriver quizzes;          // of the last command, while it asks
+    TryDriver attempt;           // the try going on, if any
 
 private:
-    void take_line();
     // The tree chosen, or the variant when both are.
     TreeKind chosen() const
     {
@@ -103,6 +124,7 @@ private:
     Cost& spend(TreeKind tree) { return spent.at(index_of(tree)); }
     bool tracing() const { return steps || how.record_steps; }
     bool traced(TreeKind tree) const { return tracing() && shows(shown, tree); }
+    void take_line();
     void fail(std::string message);
     bool room_for(std::size_t keys);
     void insert_keys(Change& change);
@@ -138,6 +160,8 @@ private:
     void change_keys(Change& change, void (Runner::*run_keys)(Change&));
     void note_unquizzed();
     bool logging(const Change& change, TreeKind tree) const;
+    bool quiz_draws(TreeKind tree) const;
+    bool show_quizzed_tree(std::string_view text);
     void take_move();
     void draw_learners_tree();
     void take_back_try();
@@ -145,9 +169,30 @@ private:
     void keep_learners_tree(TreeKind tried, bool inserting, std::int32_t key);
     std::string caption_text() const;
 
+    // An exercise's parts (session/exercise.cpp).
+    bool exercise_words();
+    void start_instance(bool quiz, const ExerciseCase& exercise, std::uint64_t seed);
+    void run_as_typed(std::string_view text, Result& part);
+    void answer_quiz(std::string_view text);
+    void answer_instance();
+    void confirm_reset();
+    std::string reset_question() const;
+    void grade_instance();
+
     void observe(Change& change, TreeKind tree, const Step& step);
     bool within_trace_limit(Change& change);
     void add_trace(const Change& change, StepRecord step, bool shown = true);
+
+    // The 2-3-4 tree (session/view.cpp): `print 234`, what a change draws
+    // with `view 234` or `view both`, and each traced step read in its
+    // terms while the tree is small enough to be kept with the step.
+    void draw_234(bool captioned);
+    void draw_in_view();
+    bool reads_234(TreeKind tree) const;
+    void begin_234(TreeKind tree);
+    void trace_234(const Change& change, const StepRecord& record, bool shown_step);
+    std::size_t step_tree_keys() const;
+    std::array<FourFollower, 2> followers; // over each traced tree's steps
 
     std::array<Cost, 2> spent; // the line's work on each tree
 
@@ -164,6 +209,19 @@ private:
     bool headed = false;           // the line is headed: it drew a picture, or what stands for it
 
     std::array<RuleWatch, 2> rules; // over each traced tree's steps
+    std::string tried_line;         // done: the try's command, as the steps kept name it
+
+    // The steps of the last command that changed the trees, for export.
+    KeptSteps kept;
+    // The command running as the steps kept name it.
+    std::string_view change_line() const;
+    bool export_document(const ExportRequest& request, Document& document, std::string& error);
+
+    std::optional<Instance> instance; // the last exercise's, while the session has it
+    bool instance_going = false;      // its quiz or try waits for the learner
+    bool answer_shown = false;        // `answer` was said during it
+    bool predicting_before = false;   // predict, as it was before a quiz's instance
+    bool confirming = false;          // progress reset waits for y or n
 };
 
 } // namespace rbshell

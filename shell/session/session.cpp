@@ -39,6 +39,7 @@ std::size_t Session::size() const { return impl->size(); }
 bool Session::steps_on() const { return impl->steps; }
 bool Session::predicting() const { return impl->predicting; }
 Shown Session::shown() const { return impl->shown; }
+View Session::view() const { return impl->view; }
 std::size_t Session::undo_depth() const { return impl->undo_depth(); }
 std::size_t Session::undo_bytes() const
 {
@@ -47,5 +48,12 @@ std::size_t Session::undo_bytes() const
 Awaiting Session::awaiting() const { return impl->awaiting(); }
 Waiting Session::waiting() const { return impl->waiting(); }
 TreeShape Session::shape(TreeKind which) const { return shape_of(root(which)); }
+const Progress& Session::progress() const { return impl->record; }
+Progress& Session::progress() { return impl->record; }
+
+bool Session::exported(const ExportRequest& request, std::string& text, std::string& error)
+{
+    return impl->export_text(request, impl->options.width, text, error);
+}
 
 } // namespace rbshell

@@ -52,7 +52,9 @@
 #include "commands/command.h"
 #include "core/shape.h"
 #include "core/shell_limits.h"
+#include "core/view.h"
 #include "core/which_tree.h"
+#include "exercise/progress.h"
 #include "learn/awaiting.h"
 #include "session/result.h"
 #include "show/trace.h"
@@ -145,6 +147,8 @@ public:
     bool predicting() const; // predict on
     // Which trees the commands show.
     Shown shown() const;
+    // What a change draws (`view rb|234|both`).
+    View view() const;
     // How many commands `undo` can take back now; each will change the trees.
     std::size_t undo_depth() const;
     // What undo keeps of both trees, in bytes (within UNDO_BYTES).
@@ -155,6 +159,18 @@ public:
 
     // A tree as it stands, in plain form.
     TreeShape shape(TreeKind which = TreeKind::variant) const;
+
+    // The file `export` would write for `request` (see `help export`), of
+    // the trees shown or the steps of the last change, for a front end that
+    // saves it itself; false with a one-line message in `error`.
+    // The steps are made when first asked for, by running the last change
+    // again on copies of the trees (export/kept_steps.h).
+    bool exported(const ExportRequest& request, std::string& text, std::string& error);
+    // The record of exercises: each case's attempts and grades. A front end
+    // puts in the record it kept, and keeps it again once a line changed
+    // it (Result::exercise.recorded), saying so with Progress::kept().
+    const Progress& progress() const;
+    Progress& progress();
 
 private:
     std::unique_ptr<Runner> impl;

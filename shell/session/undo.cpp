@@ -25,6 +25,7 @@ void Runner::put_back(Change& change)
 {
     listening = false;
     clear_observers(change);
+    kept.drop();
     trees.each([](auto& journal) { journal.take_back(); });
     spent[0].written = trees.variant.written();
     spent[1].written = trees.textbook.written();
@@ -74,6 +75,7 @@ void Runner::undo(const Command& command)
         return;
     }
     result->changed = true;
+    kept.changed_without_steps(change_line());
     say("undone; " + std::to_string(trees.variant.done()) + " more can be undone\n");
     if (!options.quiet) {
         draw_after_change();
@@ -93,6 +95,7 @@ void Runner::redo(const Command& command)
         return;
     }
     result->changed = true;
+    kept.changed_without_steps(change_line());
     say("redone; " + std::to_string(trees.variant.undone()) + " more can be redone\n");
     if (!options.quiet) {
         draw_after_change();

@@ -59,6 +59,22 @@ std::string black_paths_line(const TreeShape& tree, const Findings& found)
 
 } // namespace
 
+std::vector<RuleLine> rule_lines(const TreeShape& tree, const Findings& found)
+{
+    const std::string pairs = red_pairs_line(tree, found);
+    const std::string paths = black_paths_line(tree, found);
+    return {
+        {!found.root_red,
+         "root is black: " + (found.root_red
+                                  ? "no, the root " + tagged(node_at(tree, tree.root)) + " is red"
+                                  : std::string("yes"))},
+        {found.red_pairs.empty(),
+         "no red node has a red child: " + pairs.substr(0, pairs.size() - 1)},
+        {found.fewest.blacks == found.most.blacks,
+         "every path down meets as many black nodes: " + paths.substr(0, paths.size() - 1)},
+    };
+}
+
 std::string check_report(const TreeShape& tree)
 {
     const Findings found = check_tree(tree);
@@ -66,11 +82,10 @@ std::string check_report(const TreeShape& tree)
         // Height and depth count the edges below the root, and there is none.
         return "the tree is empty: every rule holds\nsize 0, no root, so no height or mean depth\n";
     }
-    std::string text = "root is black: ";
-    text +=
-        found.root_red ? "no, the root " + tagged(node_at(tree, tree.root)) + " is red\n" : "yes\n";
-    text += "no red node has a red child: " + red_pairs_line(tree, found);
-    text += "every path down meets as many black nodes: " + black_paths_line(tree, found);
+    std::string text;
+    for (const RuleLine& line : rule_lines(tree, found)) {
+        text += line.text + "\n";
+    }
     return text + size_line(found);
 }
 

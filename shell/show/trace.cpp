@@ -51,6 +51,9 @@ std::string step_text(const StepRecord& step)
     const std::string node = key_of(step.node);
     const std::string parent = key_of(step.parent);
     const std::string key = std::to_string(step.key);
+    // What goes on after a case: one of the variant's passes, or the
+    // textbook's fix-up, as the quiz names them.
+    const std::string work = step.which == TreeKind::textbook ? "the fix-up" : "the pass";
     switch (step.kind) {
     case Step::Kind::linked:
         return !step.parent.present
@@ -66,10 +69,10 @@ std::string step_text(const StepRecord& step)
         // Told once the colours have changed: the parent and uncle were red.
         return "the parent " + parent + "(R) and the uncle " + key_of(step.uncle) +
                "(R) are red: both made black, the grandparent " + key_of(step.grandparent) +
-               " made red; the pass goes on from the grandparent";
+               " made red; " + work + " goes on from the grandparent";
     case Step::Kind::inner_child:
         return tagged(step.node) + " is an inner child of " + parent + "(R); " + black_uncle(step) +
-               ": rotate at the parent, and the pass goes on from the old parent " + parent +
+               ": rotate at the parent, and " + work + " goes on from the old parent " + parent +
                ", now below " + node;
     case Step::Kind::outer_child:
         // Told once the colours have changed: the parent was red.

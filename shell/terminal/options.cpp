@@ -24,7 +24,12 @@ std::string usage()
 {
     const std::string name = PROGRAM;
     return "usage: " + name +
-           " [-q] [--color=WHEN] [-i FILE | SCRIPT]\n"
+           " [-q | --quiet] [--color=auto|always|never] [--no-record]\n"
+           "                       [-i FILE | SCRIPT]\n"
+           "       " +
+           name +
+           " --worksheet SEED [--count N] [--tree variant|textbook]\n"
+           "           [--kinds K,...] [--format html|latex] [--force] --output PREFIX\n"
            "Runs commands on a red-black tree of integer keys, one command a line, from\n"
            "SCRIPT, or else from standard input (with a prompt at a terminal). Type\n"
            "help at the prompt for the commands.\n"
@@ -35,7 +40,19 @@ std::string usage()
            "                       terminal at its prompt, where a question or a try\n"
            "                       FILE left waiting is answered; from a pipe, with its\n"
            "                       lines; FILE's errors are headed with its name\n"
+           "  --no-record          leave the record of exercises alone: read none, write\n"
+           "                       none (it is kept in $XDG_STATE_HOME/red-black-shell,\n"
+           "                       else in ~/.local/state/red-black-shell)\n"
            "  --help, --version    this text, or the version\n"
+           "  --worksheet SEED     write a worksheet for a class, PREFIX.html, and its\n"
+           "                       answer key, PREFIX-answers.html (with --format latex,\n"
+           "                       PREFIX.tex and PREFIX-answers.tex): N exercises\n"
+           "                       (default 8, at most " +
+           std::to_string(rbshell::MAX_EXERCISES) +
+           ") on the textbook tree, or the\n"
+           "                       variant, of the kinds K (insert, remove, cases, repair;\n"
+           "                       all in turn by default). The same SEED gives the same\n"
+           "                       files; an existing file is kept unless --force.\n"
            "With tree both, two pictures stand side by side when they fit the terminal's\n"
            "width, and long lines of the shell's own break between words to fit it;\n"
            "away from a terminal, the width COLUMNS gives, else " +
@@ -87,6 +104,81 @@ int take_first(int argc, char** argv, int& i, Arguments& arguments)
     return -1;
 }
 
+bool takes_value(std::string_view word)
+{
+    return word == "--worksheet" || word == "--count" || word == "--tree" || word == "--kinds" ||
+           word == "--format" || word == "--output";
+}
+
+bool read_tree_choice(std::string_view value, rbshell::WorksheetOptions& sheet)
+{
+    for (const rbshell::TreeKind tree : {rbshell::TreeKind::variant, rbshell::TreeKind::textbook}) {
+        if (value == rbshell::tree_name(tree)) {
+            sheet.tree = tree;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The value of one of --worksheet's options; "" if it is good, else what
+// is wrong with it.
+std::string read_worksheet_value(std::string_view option, const char* value,
+                                 WorksheetArguments& worksheet)
+{
+    const std::string_view text = value;
+    const std::string found = ", found " + rbshell::quoted(text);
+    std::string error;
+    if (option == "--worksheet") {
+        worksheet.asked = true;
+        return rbshell::read_number(text, worksheet.sheet.seed) == rbshell::Number::ok
+                   ? ""
+                   : "--worksheet takes a seed, a whole number from 0 to 18446744073709551615" +
+                         found;
+    }
+    worksheet.companion = true;
+    if (option == "--count") {
+        const bool good =
+            rbshell::read_number(text, worksheet.sheet.count) == rbshell::Number::ok &&
+            worksheet.sheet.count >= 1 && worksheet.sheet.count <= rbshell::MAX_EXERCISES;
+        return good ? ""
+                    : "--count takes a number of exercises from 1 to " +
+                          std::to_string(rbshell::MAX_EXERCISES) + found;
+    }
+    if (option == "--tree") {
+        return read_tree_choice(text, worksheet.sheet) ? ""
+                                                       : "--tree takes variant or textbook" + found;
+    }
+    if (option == "--kinds") {
+        return rbshell::read_kinds(text, worksheet.sheet.kinds, error) ? "" : error;
+    }
+    if (option == "--format") {
+        worksheet.latex = text == "latex";
+        return text == "latex" || text == "html" ? "" : "--format takes html or latex" + found;
+    }
+    worksheet.output = value;
+    return text.empty() ? "--output takes a prefix for the files' names, found nothing" : "";
+}
+
+// Whether the options asked for belong together.
+std::string worksheet_problem(const Arguments& arguments)
+{
+    const WorksheetArguments& worksheet = arguments.worksheet;
+    if (!worksheet.asked) {
+        return worksheet.companion || worksheet.force
+                   ? "--count, --tree, --kinds, --format, --output and --force go with --worksheet"
+                   : "";
+    }
+    if (worksheet.output == nullptr) {
+        return "--worksheet needs --output PREFIX, the start of the files' names";
+    }
+    if (arguments.script != nullptr) {
+        return "--worksheet writes files and runs no script, found " +
+               rbshell::quoted(arguments.script);
+    }
+    return "";
+}
+
 } // namespace
 
 int parse_arguments(int argc, char** argv, Arguments& arguments)
@@ -94,8 +186,20 @@ int parse_arguments(int argc, char** argv, Arguments& arguments)
     bool options_done = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view word = argv[i];
-        if (!options_done && (word == "-q" || word == "--quiet")) {
+        if (!options_done && takes_value(word)) {
+            if (i + 1 == argc) {
+                return usage_error(std::string(word) + " needs a value after it");
+            }
+            const std::string problem = read_worksheet_value(word, argv[++i], arguments.worksheet);
+            if (!problem.empty()) {
+                return usage_error(problem);
+            }
+        } else if (!options_done && word == "--force") {
+            arguments.worksheet.force = true;
+        } else if (!options_done && (word == "-q" || word == "--quiet")) {
             arguments.quiet = true;
+        } else if (!options_done && word == "--no-record") {
+            arguments.record = false;
         } else if (!options_done && (word == "--color" || word == "--color=always")) {
             arguments.color = Arguments::Color::always;
         } else if (!options_done && word == "--color=never") {
@@ -129,7 +233,12 @@ int parse_arguments(int argc, char** argv, Arguments& arguments)
                            "found " +
                            rbshell::quoted(arguments.script));
     }
-    return -1;
+    if (arguments.first != nullptr && arguments.worksheet.asked) {
+        return usage_error("--worksheet writes files and runs no script, found -i " +
+                           rbshell::quoted(arguments.first));
+    }
+    const std::string problem = worksheet_problem(arguments);
+    return problem.empty() ? -1 : usage_error(problem);
 }
 
 bool color_wanted(Arguments::Color color)

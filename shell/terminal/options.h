@@ -6,15 +6,30 @@
 
 #include <cstddef>
 
+#include "worksheet/worksheet.h"
+
 namespace rbterm {
+
+// --worksheet SEED and its companions: a worksheet and its key to write,
+// in place of running commands.
+struct WorksheetArguments {
+    bool asked = false;     // --worksheet SEED
+    bool companion = false; // one of its companions was given
+    rbshell::WorksheetOptions sheet;
+    const char* output = nullptr; // --output PREFIX
+    bool latex = false;           // --format latex (else html)
+    bool force = false;           // --force: existing files are written over
+};
 
 struct Arguments {
     bool quiet = false;
+    bool record = true; // the record of exercises is read and kept in its file
     enum class Color { automatic, always, never } color = Color::automatic;
     const char* script = nullptr; // none: standard input; "-" is standard input too
     // -i FILE: FILE runs first, then standard input goes on from where it
     // left off, a question or a try it left waiting included.
     const char* first = nullptr;
+    WorksheetArguments worksheet;
 };
 
 // Reads the command line into `arguments`. Returns -1 when the run should

@@ -13,6 +13,7 @@
 #include "commands/words.h"
 #include "terminal/errors.h"
 #include "terminal/output.h"
+#include "terminal/record.h"
 
 namespace rbterm {
 
@@ -65,6 +66,7 @@ public:
     {
         session.abandon(result, rbshell::Abandon::input_ended);
         output.add(result.output);
+        keep_record(session, result);
     }
 
     bool had_error() const { return errors; }
@@ -97,6 +99,7 @@ private:
         if (!result.output.empty()) {
             output.add(result.output);
         }
+        keep_record(session, result);
         for (const std::string& message : result.errors) {
             report(message);
         }

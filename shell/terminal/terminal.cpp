@@ -9,6 +9,7 @@
 #include "terminal/line_reader.h"
 #include "terminal/options.h"
 #include "terminal/output.h"
+#include "terminal/record.h"
 
 namespace rbterm {
 
@@ -19,6 +20,7 @@ constexpr const char* PROMPT = "rb> ";
 // is an answer or a move, not a command.
 constexpr const char* ANSWER_PROMPT = "answer> ";
 constexpr const char* TRY_PROMPT = "try> ";
+constexpr const char* CONFIRM_PROMPT = "y or n> ";
 
 const char* prompt_for(rbshell::Awaiting awaiting)
 {
@@ -27,6 +29,8 @@ const char* prompt_for(rbshell::Awaiting awaiting)
         return ANSWER_PROMPT;
     case rbshell::Awaiting::move:
         return TRY_PROMPT;
+    case rbshell::Awaiting::confirm:
+        return CONFIRM_PROMPT;
     case rbshell::Awaiting::command:
         break;
     }
@@ -77,6 +81,7 @@ void break_off(rbshell::Session& session, rbshell::Result& result, rbshell::Aban
 {
     session.abandon(result, why);
     show(result);
+    keep_record(session, result);
 }
 
 } // namespace
@@ -113,6 +118,7 @@ int run_terminal(rbshell::Session& session)
         how.width = terminal_width();
         session.run(line, result, how);
         show(result);
+        keep_record(session, result);
         for (const std::string& message : result.errors) {
             report_error(nullptr, message);
         }

@@ -7,6 +7,8 @@
 // shows for the same command, and a repaired tree against the tree the
 // plain command makes.
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "Textbook.h"
 #include "core/shape.h"
 #include "session_support.h"
+#include "show/marked_picture.h"
 
 namespace {
 
@@ -164,7 +167,11 @@ struct QuizSeen {
     std::vector<std::string> steps; // with the headings of each tree's quiz
     std::vector<std::string> scores;
     std::vector<Waiting> asked;
+    std::vector<std::vector<std::string>> pictures; // the tree drawn before each question
 };
+
+// A line of a tree's picture.
+bool picture_line(const std::string& line) { return line.find("———") != std::string::npos; }
 
 // Sorts one reply's lines; a question block (its prompt, its menu and how
 // to answer) ends the reply while a question waits.
@@ -176,6 +183,13 @@ void take_output(const Result& result, QuizSeen& seen)
         ASSERT_GE(lines.size(), block);
         EXPECT_EQ(lines[lines.size() - block], result.waiting.question);
         lines.resize(lines.size() - block);
+        // The picture of the tree as it stands comes right before it.
+        std::size_t top = lines.size();
+        while (top > 0 && picture_line(lines[top - 1])) {
+            --top;
+        }
+        seen.pictures.emplace_back(lines.begin() + static_cast<std::ptrdiff_t>(top), lines.end());
+        lines.resize(top);
     }
     for (const std::string& line : lines) {
         if (starts_with(line, "right") || starts_with(line, "wrong")) {
@@ -385,7 +399,7 @@ TEST_P(QuizPredictions, EachQuestionCountsTheStepsShownBeforeIt)
         std::vector<std::string> lines = lines_of(result.output);
         lines.resize(lines.size() - result.waiting.choices.size() - 2); // the question block
         for (const std::string& line : lines) {
-            const bool step = starts_with(line, "  ") &&
+            const bool step = starts_with(line, "  ") && !picture_line(line) &&
                               line.find("a red-black rule breaks here: ") == std::string::npos;
             shown = starts_with(line, "textbook: ") ? 0 : shown + (step ? 1 : 0);
         }
@@ -393,6 +407,130 @@ TEST_P(QuizPredictions, EachQuestionCountsTheStepsShownBeforeIt)
         result = session.run(answers[i]);
     }
     EXPECT_EQ(result.waiting.what, Awaiting::command);
+}
+
+// The node a question names: "pass 1 of 2 from 4", "the pass goes on from
+// 4(R)", "remove 12", "which node takes the place of 12", "the extra black
+// sits on 2(R)" or "on the empty place left of 2(B)".
+std::string named_key(const std::string& question)
+{
+    for (const std::string before :
+         {"left of ", "right of ", "from ", "remove ", "place of ", "sits on "}) {
+        const std::size_t at = question.find(before);
+        if (at != std::string::npos) {
+            const std::size_t start = at + before.size();
+            return question.substr(start, question.find_first_not_of("-0123456789", start) - start);
+        }
+    }
+    return "";
+}
+
+// Each question comes after the tree as it stands when it is asked: for a
+// question before the first step, the tree before the command; else the
+// tree the trace keeps after the step before. The node it names is marked
+// beside its tag, the only mark.
+TEST_P(QuizPredictions, EachQuestionDrawsTheTreeAsItStandsWithItsNodeMarked)
+{
+    const PredictCase& c = GetParam();
+    const std::vector<std::string> answers = all_answers(c);
+    rbshell::Options kept = typed_options();
+    kept.step_tree_limit = 1000;
+    Session tracer(kept);
+    run_lines(tracer, c.setup);
+    std::array<std::vector<rbshell::TreeShape>, 2> trees{
+        std::vector<rbshell::TreeShape>{rbshell::shape_of(tracer.tree().get_root())},
+        std::vector<rbshell::TreeShape>{rbshell::shape_of(tracer.textbook().get_root())}};
+    tracer.run("steps on");
+    for (const rbshell::StepRecord& step : tracer.run(c.command).steps) {
+        if (step.depth > 0) {
+            ASSERT_TRUE(step.has_tree);
+            trees.at(rbshell::index_of(step.which)).push_back(step.tree);
+        }
+    }
+    Session session(typed_options());
+    const QuizSeen seen =
+        run_quiz(session, c, [&](std::size_t i, const Waiting&) { return answers.at(i); });
+    ASSERT_EQ(seen.pictures.size(), seen.asked.size());
+    for (std::size_t i = 0; i < seen.asked.size(); ++i) {
+        const Waiting& asked = seen.asked[i];
+        const rbshell::TreeShape& tree = trees.at(rbshell::index_of(asked.tree)).at(asked.step);
+        std::vector<std::string> plain;
+        std::vector<std::string> marked;
+        for (const std::string& line : seen.pictures[i]) {
+            const std::size_t mark = line.find(" <- ");
+            plain.push_back(line.substr(0, mark));
+            if (mark != std::string::npos) {
+                const std::size_t tag = line.rfind(' ', mark - 1) + 1;
+                marked.push_back(line.substr(tag, line.find('(', tag) - tag));
+            }
+        }
+        EXPECT_EQ(plain, lines_of(rbshell::marked_picture(tree, {}))) << asked.question;
+        const std::string key = named_key(asked.question);
+        const bool held = std::any_of(tree.nodes.begin(), tree.nodes.end(), [&](const auto& node) {
+            return std::to_string(node.key) == key;
+        });
+        // A key no node holds has no node to mark.
+        EXPECT_EQ(marked, held ? std::vector<std::string>{key} : std::vector<std::string>{})
+            << asked.question;
+    }
+}
+
+// At answer>, print, check and report K show the tree the question is
+// asked on, as it stands then (not the tree after the command), and are no
+// answer: the same question waits. 2(B): 1(B); 6(R) with 7(B) and 3(B),
+// 5(R) right of 3; 4 goes left of 5 and the inner child's rotation puts 5
+// under 4.
+TEST(Predict, PrintCheckAndReportShowTheTreeTheQuestionFinds)
+{
+    Session session(typed_options());
+    run_lines(session, {"insert 1 2 3 6 7 5", "predict on", "insert 4", "yes"});
+    const Result asked = session.run("inner");
+    const std::string question = asked.waiting.question;
+    ASSERT_EQ(question, "the pass goes on from 5(R): what does it do next?");
+    const std::vector<std::string> lines = lines_of(asked.output);
+    const auto first = std::find_if(lines.begin(), lines.end(), picture_line);
+    const auto end = std::find_if_not(first, lines.end(), picture_line);
+    std::string drawn;
+    for (auto line = first; line != end; ++line) {
+        drawn += *line + "\n";
+    }
+    const std::vector<std::pair<std::string, std::string>> shown{
+        {"print", drawn},
+        {"check", "root is black: yes\n"
+                  "no red node has a red child: no, 1 pair: 4(R) above 5(R)\n"
+                  "every path down meets as many black nodes: yes, 2\n"
+                  "size 7, height 4, mean depth 1.86\n"},
+        {"report 5", "Node:\n   Value: 5\n   Color: red\n   Parent: 4\n   Left Child: NULL\n"
+                     "   Right Child: NULL\n"},
+    };
+    for (const auto& [line, output] : shown) {
+        const Result result = session.run(line);
+        EXPECT_EQ(result.output, output) << line;
+        EXPECT_TRUE(result.errors.empty()) << line;
+        EXPECT_EQ(result.waiting.question, question) << line;
+    }
+    EXPECT_EQ(session.run("report").errors,
+              std::vector<std::string>{"report needs one key, such as report 5"});
+    // Still the same question, and no answer counted yet.
+    const Result answered = session.run("outer");
+    EXPECT_EQ(lines_of(answered.output).front(), "right");
+}
+
+// Past the size a change draws, the quiz keeps no tree to show.
+TEST(Predict, ALargeTreeIsNotDrawnAtAQuestion)
+{
+    Session session(typed_options());
+    run_lines(session,
+              {"insert 1.." + std::to_string(rbshell::AUTO_PICTURE_LIMIT + 1), "predict on"});
+    const Result asked = session.run("insert 1000");
+    ASSERT_EQ(asked.waiting.what, Awaiting::answer);
+    EXPECT_EQ(asked.output.find("———"), std::string::npos);
+    const Result print = session.run("print");
+    EXPECT_EQ(print.errors,
+              std::vector<std::string>{
+                  "the quiz keeps the tree as each question finds it only up to " +
+                  std::to_string(rbshell::AUTO_PICTURE_LIMIT) + " keys: answer, or stop"});
+    EXPECT_EQ(print.waiting.question, asked.waiting.question);
 }
 
 TEST(Predict, TheSessionSaysWhetherItPredicts)
@@ -435,7 +573,12 @@ TEST(Predict, TheFirstQuestionFollowsTheStepsBeforeIt)
 {
     Session session(typed_options());
     const Result result = start_quiz(session, prediction("variant_red_uncle"));
+    // The question comes after the tree as it stands, its node marked.
     EXPECT_EQ(result.output, "  linked 4 as the right child of 3, coloured red\n"
+                             "        .——— 4(R) <- here\n"
+                             "    .——— 3(R)\n"
+                             "——— 2(B)\n"
+                             "    `——— 1(R)\n"
                              "pass 1 of 2 from 4: does it change anything?\n"
                              "  1 yes: it recolours or rotates\n"
                              "  2 no: it changes nothing\n"
@@ -457,6 +600,10 @@ TEST(Predict, AWrongAnswerShowsTheStepWithItsReason)
     EXPECT_EQ(session.run("no").output,
               "wrong: the parent 3(R) of 4 is red, so the pass has work to do\n"
               "  pass 1 of 2 from 4\n"
+              "        .——— 4(R) <- here\n"
+              "    .——— 3(R)\n"
+              "——— 2(B)\n"
+              "    `——— 1(R)\n"
               "the pass goes on from 4(R): what does it do next?\n"
               "  1 red uncle: recolour\n"
               "  2 inner child: rotate at the parent\n"
@@ -466,8 +613,8 @@ TEST(Predict, AWrongAnswerShowsTheStepWithItsReason)
 }
 
 // What the command showed besides its steps would give answers away: the
-// line for an absent key, and the picture, come after the score. The
-// line's heading heads the quiz.
+// line for an absent key comes with the step that finds it absent, and the
+// picture after the score. The line's heading heads the quiz.
 TEST(Predict, WhatTheCommandShowedComesAfterTheScore)
 {
     rbshell::Options options;
@@ -478,18 +625,21 @@ TEST(Predict, WhatTheCommandShowedComesAfterTheScore)
     how.line_number = 3;
     const Result first = session.run("remove 25", how);
     EXPECT_EQ(first.output.find("Node does not exist"), std::string::npos);
-    EXPECT_EQ(first.output.find("——— 20(B)"), std::string::npos);
+    // The tree drawn is the tree before the command, not the one after it.
+    EXPECT_NE(first.output.find(shell_test::reference_picture({10, 20, 30, 40, 50, 60})),
+              std::string::npos);
     EXPECT_EQ(lines_of(first.output).at(0), "line 3, remove 25:");
     EXPECT_EQ(lines_of(first.output).at(1), "remove 25");
+    EXPECT_EQ(first.output.find("line 3", 1), std::string::npos);
+    EXPECT_EQ(lines_of(session.run("absent").output).at(2), "Node does not exist in the tree");
     std::string last;
-    for (const char* answer : {"absent", "yes", "inner", "ends", "no", "no"}) {
+    for (const char* answer : {"yes", "inner", "ends", "no", "no"}) {
         last = session.run(answer).output;
     }
     EXPECT_EQ(last, "answer: no\n"
                     "right\n"
                     "  pass 3 of 3 from 20: changes nothing\n"
-                    "score: 6 of 6 right\n"
-                    "Node does not exist in the tree\n" +
+                    "score: 6 of 6 right\n" +
                         shell_test::reference_picture({10, 20, 30, 40, 50, 60}, {25}));
 }
 
@@ -508,7 +658,7 @@ TEST(Predict, UnreadableAnswersAreErrorsAndAskAgain)
         {"3", "", "which node takes the place of 12?"}, // read, and right
         {"undo", "expected the key of a node, such as 7, or stop; found \"undo\"",
          "which node takes the place of 12?"},
-        {"print", "expected the key of a node, such as 7, or stop; found \"print\"",
+        {"clear", "expected the key of a node, such as 7, or stop; found \"clear\"",
          "which node takes the place of 12?"},
     };
     for (const std::vector<std::string>& line : unreadable) {
@@ -564,19 +714,20 @@ TEST(Predict, StopShowsTheRestAndTheScoreOfWhatWasAnswered)
     start_quiz(session, prediction("both_red_uncle"));
     session.run("yes");
     const Result stopped = session.run("STOP");
-    EXPECT_EQ(stopped.output, "stopped: the rest of the steps, and the score of what was answered\n"
-                              "    the parent 3(R) and the uncle 1(R) are red: both made black, "
-                              "the grandparent 2 made red; the pass goes on from the grandparent\n"
-                              "    the root 2 made black\n"
-                              "  pass 2 of 2 from 4: changes nothing\n"
-                              "score on the variant: 1 of 1 right; 3 questions not answered\n"
-                              "textbook: insert 4\n"
-                              "  linked 4 as the right child of 3, coloured red\n"
-                              "    the parent 3(R) and the uncle 1(R) are red: both made black, "
-                              "the grandparent 2 made red; the pass goes on from the grandparent\n"
-                              "    the root 2 made black\n"
-                              "score on the textbook tree: 0 of 0 right; 2 questions not "
-                              "answered\n");
+    EXPECT_EQ(stopped.output,
+              "stopped: the rest of the steps, and the score of what was answered\n"
+              "    the parent 3(R) and the uncle 1(R) are red: both made black, "
+              "the grandparent 2 made red; the pass goes on from the grandparent\n"
+              "    the root 2 made black\n"
+              "  pass 2 of 2 from 4: changes nothing\n"
+              "score on the variant: 1 of 1 right; 3 questions not answered\n"
+              "textbook: insert 4\n"
+              "  linked 4 as the right child of 3, coloured red\n"
+              "    the parent 3(R) and the uncle 1(R) are red: both made black, "
+              "the grandparent 2 made red; the fix-up goes on from the grandparent\n"
+              "    the root 2 made black\n"
+              "score on the textbook tree: 0 of 0 right; 2 questions not "
+              "answered\n");
     EXPECT_EQ(stopped.waiting.what, Awaiting::command);
     EXPECT_EQ(session.run("stop").errors, // a command again
               std::vector<std::string>{"unknown command \"stop\" (the nearest: \"steps\"); type "
@@ -588,19 +739,22 @@ TEST(Predict, StopShowsTheRestAndTheScoreOfWhatWasAnswered)
 TEST(Predict, AbandonedQuizzesShowTheRestAndWhatWasHeld)
 {
     for (const Abandon why : {Abandon::interrupted, Abandon::input_ended}) {
-        Session session(typed_options());
-        run_lines(session, {"insert 2 1 3", "predict on", "remove 9"});
-        session.run("absent");
+        Session session{rbshell::Options()};
+        run_lines(session, {"insert 2 1 3", "predict on", "insert 4"});
+        session.run("yes");
         Result result;
         session.abandon(result, why);
         const std::string said = why == Abandon::interrupted ? "interrupted" : "the input ended";
         EXPECT_EQ(result.output,
-                  said + ": the quiz stops; the rest of the steps, and the score of what was "
-                         "answered\n"
-                         "  pass 1 of 2 from 3: changes nothing\n"
-                         "  pass 2 of 2 from 2: changes nothing\n"
-                         "score: 1 of 1 right; 2 questions not answered\n"
-                         "Node does not exist in the tree\n");
+                  said +
+                      ": the quiz stops; the rest of the steps, and the score of what was "
+                      "answered\n"
+                      "    the parent 3(R) and the uncle 1(R) are red: both made black, the "
+                      "grandparent 2 made red; the pass goes on from the grandparent\n"
+                      "    the root 2 made black\n"
+                      "  pass 2 of 2 from 4: changes nothing\n"
+                      "score: 1 of 1 right; 3 questions not answered\n" +
+                      shell_test::reference_picture({2, 1, 3, 4}));
         EXPECT_EQ(session.awaiting(), Awaiting::command);
         // Nothing waits now: breaking off again shows nothing.
         session.abandon(result, why);
@@ -706,7 +860,8 @@ TEST(Help, PredictAndTryEachHaveAParagraph)
         }
     }
     EXPECT_EQ(session.run("help me").errors,
-              std::vector<std::string>{"help takes predict, try or nothing, found \"me\""});
+              std::vector<std::string>{
+                  "help takes predict, try, exercise, export or nothing, found \"me\""});
 }
 
 // ---------------------------------------------------------------------------
@@ -926,6 +1081,8 @@ TEST(Try, AWrongRotationNamesTheFirstDifferenceAndTheSteps)
     EXPECT_EQ(done.output, "not the variant's tree: the first node that differs, level by level "
                            "from the root: 4, the root and black in the variant's tree, is the "
                            "left child of 5 and red in yours\n"
+                           "your first move, rotate right 5, does not follow the variant's "
+                           "repair: there it does rotate left 3\n"
                            "the steps that make the variant's tree:\n"
                            "  linked 4 as the right child of 3, coloured red\n"
                            "  pass 1 of 2 from 4\n"
@@ -938,6 +1095,8 @@ TEST(Try, AWrongRotationNamesTheFirstDifferenceAndTheSteps)
                            "grandparent\n"
                            "  rotate right at 5, which goes down under its left child 4\n"
                            "  pass 2 of 2 from 4: changes nothing\n"
+                           "your tree is not a valid red-black tree: the root 3(R) is red; "
+                           "paths down meet from 0 to 1 black nodes\n"
                            "going on from the variant's tree\n");
     EXPECT_EQ(picture(session.tree()), shell_test::reference_picture({5, 3, 4}));
 }
@@ -954,7 +1113,7 @@ TEST(Try, AMissingRecolourIsToldAndTheTextbooksRulesNamed)
                             "root and red in yours");
     EXPECT_EQ(said.at(said.size() - 2),
               "your tree is not a valid red-black tree: the root 4(R) is red; 4(R) has a red "
-              "child 3(R); paths down meet from 0 to 1 black nodes (holding the same keys)");
+              "child 3(R); paths down meet from 0 to 1 black nodes");
     EXPECT_EQ(said.back(), "going on from the textbook tree");
     EXPECT_EQ(rule_fault(session.textbook().get_root()), "");
 }

@@ -195,11 +195,15 @@ StepLog log_of(const QuizCase& c)
     return logged(*tree, c.inserting, c.key);
 }
 
+// The steps as the quiz shows them: a key found absent with the tree's
+// own line for it.
 std::vector<std::string> texts_of(const StepLog& log)
 {
     std::vector<std::string> texts;
     for (const rbshell::StepRecord& step : log.steps()) {
-        texts.push_back(step.text);
+        texts.push_back(
+            (step.kind == Step::Kind::absent ? "Node does not exist in the tree\n" : "") +
+            step.text);
     }
     return texts;
 }

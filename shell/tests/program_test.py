@@ -17,6 +17,7 @@ import signal
 import socket
 import subprocess
 import tempfile
+import time
 import threading
 import unittest
 
@@ -38,6 +39,11 @@ def setUpModule():
     if not (os.path.isfile(SHELL) and os.access(SHELL, os.X_OK)):
         named = os.environ.get("RED_BLACK_SHELL")
         raise RuntimeError(f"RED_BLACK_SHELL={named!r} names no program to run")
+    # The record of exercises goes to a folder of the tests' own, never the
+    # record of the person running them.
+    state = tempfile.TemporaryDirectory()
+    unittest.addModuleCleanup(state.cleanup)
+    os.environ["XDG_STATE_HOME"] = state.name
 
 
 def own_peak_kib():
@@ -503,6 +509,8 @@ class Program(unittest.TestCase):
         self.assertEqual(done.stdout.decode(), (
             "predict on: an insert or remove of one key asks before each step what comes next\n"
             "remove 1\n"
+            # Each question comes after the tree as it stands, its node marked.
+            "    .——— 3(R)\n——— 2(B)\n    `——— 1(R) <- here\n"
             "remove 1: how is it taken out?\n"
             "  1 a leaf: cut off its parent\n"
             "  2 only a left child: the left child takes its place\n"
@@ -511,9 +519,11 @@ class Program(unittest.TestCase):
             "answer 1 to 4, or leaf, left, successor, absent\n"
             "answer: leaf\nright\n"
             "  the leaf 1 is cut off its parent 2\n"
+            "    .——— 3(R)\n——— 2(B) <- here\n"
             "pass 1 of 2 from 2: does it change anything?\n" + menu +
             "answer: 2\nright\n"
             "  pass 1 of 2 from 2: changes nothing\n"
+            "    .——— 3(R)\n——— 2(B) <- here\n"
             "pass 2 of 2 from 2: does it change anything?\n" + menu +
             "answer: yes\nwrong: 2 is the root, and it is black, so the pass changes nothing\n"
             "  pass 2 of 2 from 2: changes nothing\n"
@@ -573,15 +583,16 @@ class Program(unittest.TestCase):
         quiz = run("-q", stdin=b"insert 2 1 3\npredict on\nremove 9\nabsent")
         self.assertEqual((quiz.returncode, quiz.stderr), (0, b""))
         self.assertTrue(quiz.stdout.decode().endswith(
-            "answer: absent\nright\n  no node holds 9; the search path's passes still run\n"
+            "answer: absent\nright\nNode does not exist in the tree\n"
+            "  no node holds 9; the search path's passes still run\n"
+            "    .——— 3(R) <- here\n——— 2(B)\n    `——— 1(R)\n"
             "pass 1 of 2 from 3: does it change anything?\n"
             "  1 yes: it recolours or rotates\n  2 no: it changes nothing\n"
             "answer 1 to 2, or yes, no\n"
             "the input ended: the quiz stops; the rest of the steps, and the score of what was "
             "answered\n"
             "  pass 1 of 2 from 3: changes nothing\n  pass 2 of 2 from 2: changes nothing\n"
-            "score: 1 of 1 right; 2 questions not answered\n"
-            "Node does not exist in the tree\n"), quiz.stdout)
+            "score: 1 of 1 right; 2 questions not answered\n"), quiz.stdout)
         attempt = run("-q", stdin=b"insert 5 3\ntry insert 4\nrotate left 3\n")
         self.assertEqual((attempt.returncode, attempt.stderr), (0, b""))
         self.assertTrue(attempt.stdout.endswith(
@@ -602,6 +613,7 @@ class Program(unittest.TestCase):
                      "line 4, back:\ntook back: rotate right at 5\n",
                      "line 7, colour 4 black:\n4 made black\n",
                      "line 10, done:\nright: the same shape and colours as the variant's tree\n"
+                     "your 4 moves follow the variant's repair, move for move\n"
                      "going on from the variant's tree\n"
                      "    .——— 5(R)\n——— 4(B)\n    `——— 3(R)\n",
                      "line 11, undo:\nundone; 1 more can be undone\n——— 5(B)\n    `——— 3(R)\n"):
@@ -677,6 +689,37 @@ class Program(unittest.TestCase):
                         self.assertRegex(verdict, r"^right: the same shape and colours as ")
                 self.assertNotIn("wrong", done.stdout.decode())
 
+    def test_the_2_3_4_tree_through_a_pipe(self):
+        # The plain form alone, away from a terminal, whatever COLUMNS says;
+        # each change drawn in the view chosen, headed with its line.
+        done = run(stdin=b"tree textbook\ninsert 10 20 30 40 50 60 70 80 5 15 25\nprint 234\n"
+                         b"view 234\nremove 5\nview sideways\n", env={"COLUMNS": "200"})
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr, b'line 6: view takes rb, 234 or both, found "sideways"\n')
+        shown = done.stdout.decode().split("\n")
+        at = shown.index("line 3, print 234:")
+        self.assertEqual(shown[at + 1:at + 3], ["[20 40 60]", "[5 10 15]  [25 30]  [50]  [70 80]"])
+        self.assertEqual(shown[-4:], ["line 5, remove 5:", "[20 40 60]",
+                                      "[10 15]  [25 30]  [50]  [70 80]", ""])
+        quiet = run("-q", stdin=b"view both\ninsert 1 2 3\nprint 234\n")
+        # The view line's own line in two of 80 columns.
+        self.assertEqual(quiet.stdout, b"view both: a change draws the tree sideways, then the "
+                                       b"2-3-4 tree it stands for,\n    and with steps on each "
+                                       b"step says what it is in 2-3-4 terms\n[1 2 3]\n")
+
+    def test_view_rb_leaves_every_example_byte_for_byte(self):
+        # Quiet, each example prints what it printed before views were
+        # chosen: the view line's own line, then the same bytes.
+        said = b"view rb: a change draws the tree sideways\n"
+        for name in sorted(os.listdir(EXAMPLES)):
+            with self.subTest(name):
+                with open(os.path.join(EXAMPLES, name), "rb") as example:
+                    script = example.read()
+                plain = run("-q", stdin=script)
+                viewed = run("-q", stdin=b"view rb\n" + script)
+                self.assertEqual((viewed.returncode, viewed.stderr), (plain.returncode, plain.stderr))
+                self.assertEqual(viewed.stdout, said + plain.stdout)
+
     def test_the_examples_run_cleanly(self):
         names = sorted(os.listdir(EXAMPLES))
         self.assertGreaterEqual(len(names), 3)
@@ -685,6 +728,162 @@ class Program(unittest.TestCase):
                 done = run(os.path.join(EXAMPLES, name))
                 self.assertEqual((done.returncode, done.stderr), (0, b""))
                 self.assertIn(b"root is black", done.stdout)
+
+
+# One attempt at an exercise, missed: the quiz stops at once.
+ATTEMPT = "exercise predict insert uncle seed {}\nstop\n"
+HEADING = "red-black-shell exercise record, version 1\n"
+
+
+def attempts(seeds):
+    return "".join(ATTEMPT.format(seed) for seed in seeds).encode()
+
+
+class Record(unittest.TestCase):
+    """The record of exercises in its file, as shells share it: kept whole
+    across runs, by two shells at once, and set aside when it cannot be read."""
+
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.state = folder.name
+        self.folder = os.path.join(self.state, "red-black-shell")
+        self.record = os.path.join(self.folder, "record")
+
+    def shell(self, stdin, *args):
+        return run("-q", *args, stdin=stdin, env={"XDG_STATE_HOME": self.state})
+
+    def uncle_attempts(self):
+        with open(self.record) as kept:
+            text = kept.read()
+        self.assertTrue(text.startswith(HEADING), text)
+        lines = [line.split() for line in text.splitlines()[1:]]
+        return sum(int(line[3]) for line in lines if line[:3] == ["variant", "insert", "uncle"])
+
+    def test_the_record_survives_a_restart_and_is_the_users_alone(self):
+        for runs in (1, 2):
+            done = self.shell(attempts([runs]))
+            self.assertEqual((done.returncode, done.stderr), (0, b""))
+            self.assertIn(b"exercise missed: uncle", done.stdout)
+            self.assertEqual(self.uncle_attempts(), runs)
+        self.assertEqual(os.stat(self.record).st_mode & 0o777, 0o600)
+        self.assertEqual(os.stat(self.folder).st_mode & 0o777, 0o700)
+        shown = self.shell(b"progress\n").stdout.decode()
+        self.assertRegex(shown, r"variant +insert +uncle +2 +0 +0\n")
+        self.assertEqual(sorted(os.listdir(self.folder)), ["record", "record.lock"])
+
+    def test_home_holds_it_when_xdg_state_home_is_not_set_or_not_absolute(self):
+        for xdg in (None, "relative/place"):
+            with self.subTest(xdg=xdg), tempfile.TemporaryDirectory() as home:
+                env = {"HOME": home, "XDG_STATE_HOME": xdg} if xdg else {"HOME": home}
+                environment = {key: value for key, value in os.environ.items() if key != "XDG_STATE_HOME"}
+                environment.update(env)
+                done = subprocess.run([SHELL, "-q"], input=attempts([1]), env=environment,
+                                      capture_output=True, timeout=60)
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                kept = os.path.join(home, ".local", "state", "red-black-shell", "record")
+                with open(kept) as record:
+                    self.assertIn("variant insert uncle 1 0 0\n", record.read())
+
+    def test_no_record_reads_none_and_writes_none(self):
+        done = self.shell(attempts([1]), "--no-record")
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        self.assertIn(b"exercise missed: uncle", done.stdout)
+        self.assertFalse(os.path.exists(self.folder))
+        os.makedirs(self.folder)
+        with open(self.record, "w") as damaged:
+            damaged.write("not a record\n")
+        done = self.shell(attempts([1]) + b"progress\n", "--no-record")
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        self.assertRegex(done.stdout.decode(), r"variant +insert +uncle +1 +0 +0\n")
+        self.assertEqual(sorted(os.listdir(self.folder)), ["record"])
+        with open(self.record) as left:
+            self.assertEqual(left.read(), "not a record\n")
+
+    def test_a_record_that_cannot_be_read_is_set_aside_never_overwritten(self):
+        table = [
+            ("damaged", b"half a record\x00\xff", "record.damaged"),
+            ("damaged", (HEADING + "variant insert uncle 3 2").encode(), "record.damaged.2"),
+            ("newer", b"red-black-shell exercise record, version 9\nwhat it holds\n", "record.newer"),
+        ]
+        for kind, text, aside in table:
+            with self.subTest(aside):
+                os.makedirs(self.folder, exist_ok=True)
+                with open(self.record, "wb") as record:
+                    record.write(text)
+                done = self.shell(b"progress\n" + attempts([1]))
+                said = done.stderr.decode()
+                self.assertEqual(done.returncode, 0)
+                self.assertEqual(said.count("\n"), 1, said)
+                self.assertIn(f"the record {self.record} is", said)
+                self.assertIn(f"it is set aside as {os.path.join(self.folder, aside)}", said)
+                self.assertIn("this shell starts an empty record", said)
+                self.assertIn("newer version" if kind == "newer" else "damaged", said)
+                with open(os.path.join(self.folder, aside), "rb") as kept:
+                    self.assertEqual(kept.read(), text)
+                self.assertRegex(done.stdout.decode(), r"variant +insert +uncle +0 +0 +0\n")
+                self.assertEqual(self.uncle_attempts(), 1)
+                self.assertTrue(os.path.exists(os.path.join(self.folder, "record.damaged")))
+
+    def test_a_record_damaged_while_a_shell_runs_is_set_aside_when_it_writes(self):
+        shell = subprocess.Popen([SHELL, "-q"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.PIPE, env={**os.environ, "XDG_STATE_HOME": self.state})
+        shell.stdin.write(attempts([1]))
+        shell.stdin.flush()
+        self.wait_for_attempts(1)
+        with open(self.record, "w") as record:
+            record.write("scribbled over\n")
+        shell.stdin.write(attempts([2]))
+        shell.stdin.close()
+        with shell.stderr:
+            said = shell.stderr.read().decode()
+        self.assertEqual(shell.wait(timeout=60), 0)
+        self.assertIn("is damaged", said)
+        self.assertIn("record.damaged", said)
+        self.assertEqual(self.uncle_attempts(), 1)
+
+    def test_an_unwritable_place_is_told_once_and_the_run_goes_on(self):
+        with open(os.path.join(self.state, "red-black-shell"), "w") as blocking:
+            blocking.write("a file where the folder would go\n")
+        done = self.shell(attempts([1, 2, 3]) + b"progress\n")
+        said = done.stderr.decode()
+        self.assertEqual(done.returncode, 0)
+        self.assertEqual(said.count("\n"), 1, said)
+        self.assertIn("this shell's attempts are kept in memory", said)
+        self.assertRegex(done.stdout.decode(), r"variant +insert +uncle +3 +0 +0\n")
+
+    def wait_for_attempts(self, count, timeout=60):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            try:
+                if self.uncle_attempts() == count:
+                    return
+            except (FileNotFoundError, AssertionError):
+                pass
+            time.sleep(0.01)
+        self.fail(f"the record never reached {count} attempts")
+
+    def test_two_shells_at_once_lose_neither_ones_attempts(self):
+        env = {**os.environ, "XDG_STATE_HOME": self.state}
+        shells = [subprocess.Popen([SHELL, "-q"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE, env=env) for _ in range(2)]
+        # Turn by turn, each shell's attempt kept before the other's: each
+        # writes over a record the other has changed since it read it.
+        for turn in range(10):
+            shell = shells[turn % 2]
+            shell.stdin.write(attempts([turn]))
+            shell.stdin.flush()
+            self.wait_for_attempts(turn + 1)
+        # Then both at once, as fast as they go.
+        for shell in shells:
+            shell.stdin.write(attempts(range(100, 150)))
+            shell.stdin.close()
+        for shell in shells:
+            self.assertEqual(shell.wait(timeout=120), 0)
+            with shell.stderr:
+                self.assertEqual(shell.stderr.read(), b"")
+        self.assertEqual(self.uncle_attempts(), 110)
+        self.assertNotIn("record.new", os.listdir(self.folder))
 
 
 if __name__ == "__main__":

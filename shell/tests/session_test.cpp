@@ -258,7 +258,11 @@ TEST(Errors, BadLinesAreNamedAndChangeNothing)
          "line 2: remove needs at least one key, such as remove 5 or remove 1..10"},
         {"steps", "line 2: steps needs on or off"},
         {"steps maybe", "line 2: steps takes on or off, found \"maybe\""},
-        {"print 3", "line 2: print takes nothing after it, found \"3\""},
+        {"print 3", "line 2: print takes 234 or nothing, found \"3\""},
+        {"print 234 234", "line 2: print takes nothing after it, found \"234\""},
+        {"view", "line 2: view needs rb, 234 or both"},
+        {"view 2-3-4", "line 2: view takes rb, 234 or both, found \"2-3-4\""},
+        {"view both rb", "line 2: view takes nothing after it, found \"rb\""},
         {"report", "line 2: report needs one key, such as report 5"},
         {"report 1..3",
          "line 2: expected a key (a whole decimal number such as 42 or -7), found \"1..3\""},
@@ -680,7 +684,7 @@ TEST(Commands, HelpFitsOneScreen)
     for (const char* word :
          {"insert", "remove", "print", "report", "check", "steps", "predict on|off",
           "try insert K, try remove K", "tree variant|textbook|both", "random", "undo", "clear",
-          "help [predict|try]", "quit"}) {
+          "help [TOPIC]", "export F FILE", "exercise", "next, answer, progress [reset]", "quit"}) {
         EXPECT_NE(help.find(word, commands), std::string::npos) << word;
     }
     std::istringstream lines(help);

@@ -252,6 +252,21 @@ class Terminal(unittest.TestCase):
         self.assertIn("——— 2(B)\r\n    `——— 1(B)\r\n\r\ntextbook\r\n", seen)
         self.assertEqual(shell.leave(), 0)
 
+    def test_print_234_draws_the_links_where_the_window_allows(self):
+        # At 120 columns the drawing with its links follows the plain form;
+        # once the window is 20 wide, the plain form alone.
+        shell = Shell(self, "--color=never")
+        shell.command("tree textbook", "empty")
+        shell.command("insert 10 20 30 40 50 60 70 80 5 15 25", "5(R)")
+        seen = shell.command("print 234", "\u2510\r\n[5 10 15]  [25 30]  [50]  [70 80]\r\n")
+        self.assertIn("print 234\r\n[20 40 60]\r\n[5 10 15]  [25 30]  [50]  [70 80]\r\n\r\n"
+                      "           [20 40 60]\r\n    \u250c", seen)
+        fcntl.ioctl(shell.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 40, 20, 0, 0))
+        seen = shell.command("print 234", "[70 80]\r\n")
+        self.assertIn("print 234\r\n[20 40 60]\r\n[5 10 15]  [25 30]  [50]  [70 80]\r\n", seen)
+        self.assertNotIn("\u250c", seen)
+        self.assertEqual(shell.leave(), 0)
+
     def test_ctrl_c_abandons_the_line_and_ctrl_d_leaves(self):
         shell = Shell(self, "--color=never")
         shell.command("insert 7", "7(B)")
@@ -432,6 +447,25 @@ class Terminal(unittest.TestCase):
         seen = shell.command("done", "going on from")
         self.assertIn("right: the same shape and colours as the variant's tree", seen)
         self.assertEqual(shell.leave(), 0)
+
+    def test_an_exercise_at_a_terminal_and_progress_reset_asks_y_or_n(self):
+        with tempfile.TemporaryDirectory() as state:
+            shell = Shell(self, "--color=never", env={"XDG_STATE_HOME": state})
+            seen = shell.command("exercise predict insert uncle seed 3", "replay: ", ANSWER_PROMPT)
+            self.assertIn("exercise: predict each step of insert", seen)
+            shell.command("stop", "exercise missed: uncle")
+            shell.command("progress reset", "empty the record of 1 attempts? (y or n)", "y or n> ")
+            shell.command("n", "the record is kept as it was")
+            self.assertRegex(shell.command("progress", "uncle"), r"uncle +1 +0 +0")
+            shell.command("progress reset", "attempts?", "y or n> ")
+            shell.type(CTRL_C)
+            shell.expect("the record is kept as it was")
+            shell.expect(PROMPT)
+            shell.command("progress reset", "attempts?", "y or n> ")
+            shell.command("y", "the record is empty")
+            self.assertEqual(shell.leave(), 0)
+            with open(os.path.join(state, "red-black-shell", "record")) as record:
+                self.assertEqual(record.read(), "red-black-shell exercise record, version 1\n")
 
     def test_ctrl_c_drops_a_half_typed_move_or_answer_and_at_an_empty_line_breaks_off(self):
         # (lines that start the wait, each with the prompt after it, the

@@ -102,13 +102,14 @@ const TraceCase CASES[] = {
     {"InsertIntoEmpty", {}, {}, true, 7,
      "  linked 7 as the root, coloured red\n"
      "    the root 7 made black\n"},
-    // 11: 2 (1, 7 (5, 8)), 14 (-, 15): 4 under 5 takes all three cases.
+    // 11: 2 (1, 7 (5, 8)), 14 (-, 15): 4 under 5 takes all three cases,
+    // in the variant's words but for its fix-up, as the quiz calls it.
     {"InsertionTakesTheVariantsWords", {11, 2, 14, 1, 7, 15, 5, 8}, {}, true, 4,
      "  linked 4 as the left child of 5, coloured red\n"
      "    the parent 5(R) and the uncle 8(R) are red: both made black, the grandparent 7 made "
-     "red; the pass goes on from the grandparent\n"
+     "red; the fix-up goes on from the grandparent\n"
      "    7(R) is an inner child of 2(R); the uncle 14(B) is black: rotate at the parent, and the "
-     "pass goes on from the old parent 2, now below 7\n"
+     "fix-up goes on from the old parent 2, now below 7\n"
      "    rotate left at 2, which goes down under its right child 7\n"
      "    2(R) is an outer child of 7(R); the uncle 14(B) is black: the parent 7 made black, the "
      "grandparent 11 made red, rotate at the grandparent\n"

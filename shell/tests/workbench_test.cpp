@@ -11,10 +11,10 @@
 
 #include "WriteLog.h"
 #include "core/shape.h"
+#include "core/tree_copy.h"
 #include "learn/verdict.h"
 #include "learn/workbench.h"
 #include "learn_support.h"
-#include "session/trees.h"
 
 namespace {
 
@@ -43,6 +43,9 @@ struct RepairCase {
     bool inserting;
     int key;
     std::vector<std::string> moves; // the algorithm's own moves, worked out by hand
+    // What done says of them: its own moves follow it, unless equal keys
+    // keep the learner from naming the node it moves.
+    std::string moves_said = "move for move";
 };
 
 const std::vector<RepairCase> REPAIRS{
@@ -78,14 +81,14 @@ const std::vector<RepairCase> REPAIRS{
     // successor 15 takes the root, black: no repair is needed.
     {"variant_nothing_to_do", false, {9, 12, 15, 28, 10}, {}, false, 12, {}},
     // 2(B): 1(B) below, 4(B) above with 3(R) below it. The leaf 1 goes:
-    // near child red, then far child red.
+    // near child red, then far child red (3 already has 2's colour).
     {"textbook_near_far",
      true,
      {1, 2, 4, 3},
      {},
      false,
      1,
-     {"rotate right 4", "rotate left 2", "colour 3 black"}},
+     {"colour 3 black", "colour 4 red", "rotate right 4", "colour 4 black", "rotate left 2"}},
     // The same with a red sibling first: 2(B): 1(B); 4(R) with 3(B), 5(B)
     // (6(R) above it).
     {"textbook_red_sibling",
@@ -104,7 +107,9 @@ const std::vector<RepairCase> REPAIRS{
      {},
      true,
      5,
-     {"colour 5 red", "rotate left 5", "colour 5 black"}},
+     {"colour 5 red", "rotate left 5", "colour 5 black"},
+     "your first move follows the variant's repair; move 2, rotate left 5, does not: there it "
+     "does colour 5 black"},
 };
 
 void PrintTo(const RepairCase& c, std::ostream* out) { *out << c.name; }
@@ -123,8 +128,9 @@ template <typename Tree> struct Bench {
     typename Workbench<Tree>::Reply start(const RepairCase& c)
     {
         build(c.keys, c.removed);
-        return bench.start(*tree, log, c.inserting, c.key);
+        return bench.start(*tree, log, size(), c.inserting, c.key);
     }
+    std::size_t size() const { return rbshell::nodes_in_order(tree->get_root()).size(); }
     // What `done` (or `done keep`) says.
     std::string done(const std::string& line)
     {
@@ -158,8 +164,13 @@ TEST_P(Repairs, TheAlgorithmsOwnMovesAreRight)
     const RepairCase& c = GetParam();
     const auto [output, tree] = c.textbook ? repair<Textbook>(c, "done") : repair<RB>(c, "done");
     const std::string name = c.textbook ? "the textbook tree" : "the variant's tree";
-    EXPECT_EQ(output,
-              "right: the same shape and colours as " + name + "\ngoing on from " + name + "\n");
+    const std::string repair = c.textbook ? "the textbook's repair" : "the variant's repair";
+    const std::string moves = c.moves_said != "move for move" ? c.moves_said
+                              : c.moves.empty() ? repair + " makes no move, and you made none"
+                                                : "your " + std::to_string(c.moves.size()) +
+                                                      " moves follow " + repair + ", move for move";
+    EXPECT_EQ(output, "right: the same shape and colours as " + name + "\n" + moves +
+                          "\ngoing on from " + name + "\n");
     EXPECT_EQ(tree, c.textbook ? made_by_algorithm<Textbook>(c.keys, c.removed, c.inserting, c.key)
                                : made_by_algorithm<RB>(c.keys, c.removed, c.inserting, c.key));
 }
@@ -208,7 +219,7 @@ TEST(WorkbenchStart, AnAbsentKeyIsRefusedAndTheTreeKept)
     Bench<RB> b;
     b.build({10, 20, 30, 40, 50, 60});
     const std::string before = picture(*b.tree);
-    const auto reply = b.bench.start(*b.tree, b.log, false, 25);
+    const auto reply = b.bench.start(*b.tree, b.log, b.size(), false, 25);
     EXPECT_EQ(reply.error, "no node holds 25: there is nothing to repair");
     EXPECT_EQ(picture(*b.tree), before); // the passes of the search path did not run
     EXPECT_FALSE(b.bench.trying());
@@ -220,7 +231,7 @@ TEST(WorkbenchStart, OneTryAtATime)
     b.start(repair_named("variant_inner_outer"));
     Bench<RB> other;
     other.build({1});
-    EXPECT_EQ(b.bench.start(*other.tree, other.log, true, 2).error,
+    EXPECT_EQ(b.bench.start(*other.tree, other.log, other.size(), true, 2).error,
               "a try is going on: say done first");
     Workbench<RB> idle;
     EXPECT_EQ(idle.take("done").error, "no try is going on");
@@ -236,6 +247,8 @@ TEST(WorkbenchVerdict, AWrongRotationNamesTheFirstDifferenceAndTheSteps)
               "not the variant's tree: the first node that differs, level by level from the "
               "root: 4, the root and black in the variant's tree, is the left child of 5 and red "
               "in yours\n"
+              "your first move, rotate right 5, does not follow the variant's repair: there it "
+              "does rotate left 3\n"
               "the steps that make the variant's tree:\n"
               "  linked 4 as the right child of 3, coloured red\n"
               "  pass 1 of 2 from 4\n"
@@ -246,6 +259,8 @@ TEST(WorkbenchVerdict, AWrongRotationNamesTheFirstDifferenceAndTheSteps)
               "black, the grandparent 5 made red, rotate at the grandparent\n"
               "  rotate right at 5, which goes down under its left child 4\n"
               "  pass 2 of 2 from 4: changes nothing\n"
+              "your tree is not a valid red-black tree: the root 3(R) is red; paths down meet "
+              "from 0 to 1 black nodes\n"
               "going on from the variant's tree\n");
 }
 
@@ -260,8 +275,8 @@ TEST(WorkbenchVerdict, AMissingRecolourBreaksTheTextbooksRules)
               "not the textbook tree: the first node that differs, level by level from the root: "
               "4, the root and black in the textbook tree, is the root and red in yours");
     EXPECT_NE(output.find("\nyour tree is not a valid red-black tree: the root 4(R) is red; 4(R) "
-                          "has a red child 3(R); paths down meet from 0 to 1 black nodes (holding "
-                          "the same keys)\ngoing on from your tree\n"),
+                          "has a red child 3(R); paths down meet from 0 to 1 black nodes\ngoing on "
+                          "from your tree\n"),
               std::string::npos);
     EXPECT_EQ(picture(*b.tree), "    .——— 5(B)\n"
                                 "——— 4(R)\n"
@@ -274,7 +289,7 @@ TEST(WorkbenchVerdict, AValidTreeThatDiffersIsSaidToBeValid)
 {
     Bench<Textbook> b;
     b.build({1, 2});
-    b.bench.start(*b.tree, b.log, true, 3);
+    b.bench.start(*b.tree, b.log, b.size(), true, 3);
     for (const char* move : {"rotate left 1", "colour 2 black", "colour 3 black"}) {
         EXPECT_EQ(b.bench.take(move).error, "") << move;
     }
@@ -283,17 +298,83 @@ TEST(WorkbenchVerdict, AValidTreeThatDiffersIsSaidToBeValid)
               "not the textbook tree: the first node that differs, level by level from the root: "
               "1, the left child of 2 and red in the textbook tree, is the left child of 2 and "
               "black in yours");
-    EXPECT_NE(output.find("\nyour tree is still a valid red-black tree, holding the same keys\n"),
-              std::string::npos);
+    EXPECT_NE(output.find("\nyour tree is a valid red-black tree\n"), std::string::npos);
 }
 
-TEST(WorkbenchVerdict, TheVariantsVerdictSaysNothingOfTheRules)
+// The learner's moves against the algorithm's: a case of the table above
+// (its tree, drawn there), other moves, and what done says of them.
+struct MovesCase {
+    const char* repair;
+    std::vector<std::string> moves;
+    const char* said;
+};
+
+const std::vector<MovesCase> MOVES_COMPARED{
+    // The colours between two rotations in either order.
+    {"textbook_inner_outer",
+     {"rotate left 3", "colour 5 red", "colour 4 black", "rotate right 5"},
+     "your 4 moves follow the textbook's repair, move for move"},
+    // A rotation before the recolouring due.
+    {"textbook_inner_outer",
+     {"rotate left 3", "rotate right 5"},
+     "your first move follows the textbook's repair; move 2, rotate right 5, does not: there it "
+     "does colour 4 black and colour 5 red, in any order"},
+    // Stopped half way.
+    {"textbook_inner_outer",
+     {"rotate left 3"},
+     "your 1 move follows the textbook's repair, which goes on: colour 4 black and colour 5 red, "
+     "in any order"},
+    // No move at all.
+    {"textbook_red_uncle",
+     {},
+     "you made no move; the textbook's repair begins with colour 3 black and colour 1 black, in "
+     "any order"},
+    // A move after the repair is over.
+    {"variant_red_uncle",
+     {"colour 3 black", "colour 1 black", "colour 2 red"},
+     "your first 2 moves follow the variant's repair; move 3, colour 2 red, does not: by then it "
+     "was over"},
+    // The same tree by a shorter way: told that it is not the textbook's.
+    {"textbook_near_far",
+     {"rotate right 4", "rotate left 2", "colour 3 black"},
+     "your first move, rotate right 4, does not follow the textbook's repair: there it does "
+     "colour 3 black and colour 4 red, in any order"},
+    // The node linked in, recoloured: the same node in both runs.
+    {"variant_inner_outer",
+     {"rotate left 3", "colour 4 black", "colour 5 red", "colour 4 red"},
+     "your first 3 moves follow the variant's repair; move 4, colour 4 red, does not: there it "
+     "does rotate right 5"},
+};
+
+TEST(WorkbenchVerdict, TheMovesAreComparedUpToTheFirstThatDiffers)
+{
+    for (const MovesCase& m : MOVES_COMPARED) {
+        RepairCase c = repair_named(m.repair);
+        c.moves = m.moves;
+        const std::string output =
+            c.textbook ? repair<Textbook>(c, "done").first : repair<RB>(c, "done").first;
+        const std::size_t second = output.find('\n') + 1;
+        EXPECT_EQ(output.substr(second, output.find('\n', second) - second), m.said)
+            << m.repair << " " << m.moves.size();
+    }
+}
+
+// 2(B): 1(B); 6(R) with 7(B) and 3(B), 5(R) right of 3. 4 goes left of 5.
+// The textbook's repair: inner child at 5, outer at 3. The variant does
+// the same, then runs a second pass from 4, whose parent 6 is red.
+TEST(WorkbenchVerdict, TheTextbooksRepairOnTheVariantIsToldSo)
 {
     Bench<RB> b;
-    b.start(repair_named("variant_inner_outer"));
-    const std::string output = b.done("done");
-    EXPECT_EQ(output.find("red-black tree"), std::string::npos);
-    EXPECT_NE(output.find("not the variant's tree"), std::string::npos);
+    b.build({1, 2, 3, 6, 7, 5});
+    b.bench.start(*b.tree, b.log, b.size(), true, 4);
+    for (const char* move : {"rotate right 5", "colour 4 black", "colour 3 red", "rotate left 3"}) {
+        EXPECT_EQ(b.bench.take(move).error, "") << move;
+    }
+    const std::vector<std::string> said = lines_of(b.done("done"));
+    ASSERT_GE(said.size(), 3U);
+    EXPECT_EQ(said[1], "your 4 moves follow the variant's repair, which goes on: rotate right 6\n");
+    EXPECT_EQ(said[said.size() - 2],
+              "your tree is the valid red-black tree the textbook's repair makes\n");
 }
 
 TEST(WorkbenchMoves, AMoveThatCannotBeMadeChangesNothing)

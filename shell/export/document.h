@@ -1,0 +1,50 @@
+// What an exported file draws, whatever its format: the trees shown, side
+// by side, or each step of the last change, one after the other, each
+// drawing with its caption. Every format's writer writes a Document.
+
+#ifndef RED_BLACK_SHELL_EXPORT_DOCUMENT_H
+#define RED_BLACK_SHELL_EXPORT_DOCUMENT_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "core/shape.h"
+#include "core/step_record.h"
+#include "core/which_tree.h"
+
+namespace rbshell {
+
+// One drawing: a tree as it stood, and what heads it.
+struct Figure {
+    TreeKind tree = TreeKind::variant;
+    TreeShape shape;
+    // A tree: its name when both trees are drawn, else "". A step: its
+    // key's heading as the trace gives it ("insert 4", or with both trees
+    // "textbook: insert 4").
+    std::string heading;
+    std::size_t number = 0; // a step: its place among its key's steps, from 1; 0 for a tree
+    std::string text;       // a step: its trace line, without indentation
+    int depth = 0;          // a step: its indentation in the trace
+};
+
+struct Document {
+    std::vector<Figure> figures;
+    bool steps = false; // the figures are steps, in order; else the trees, side by side
+    bool nil = false;   // the empty leaves are drawn
+};
+
+// A figure's caption in a drawing: the tree's name, or for a step its
+// heading, its number and its line: "insert 4, step 2: rotate left at 3, ...".
+std::string caption_of(const Figure& figure);
+
+// The trees `shown`, as they stand.
+Document trees_document(const TreeRoots& roots, Shown shown, bool nil);
+
+// The steps of the trees `shown` among `steps` (recorded with their trees),
+// in order, each put in its tree's words.
+Document steps_document(const std::vector<StepRecord>& steps, Shown shown, bool nil);
+
+} // namespace rbshell
+
+#endif

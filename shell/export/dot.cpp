@@ -1,0 +1,110 @@
+#include "export/dot.h"
+
+#include <string_view>
+
+#include "export/layout.h"
+
+namespace rbshell {
+
+namespace {
+
+constexpr const char* RED_FILL = "#f4b4b4";
+constexpr const char* RED_LINE = "#a00000";
+
+// A DOT string: quotes and backslashes escaped, so any caption is safe.
+std::string quoted_id(std::string_view text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string node_line(const ShapeNode& node, std::size_t at)
+{
+    const std::string name = "n" + std::to_string(at);
+    const std::string look =
+        node.red ? std::string("fillcolor=\"") + RED_FILL + "\", color=\"" + RED_LINE +
+                       "\", style=\"filled,dashed\", penwidth=2"
+                 : std::string("fillcolor=\"black\", color=\"black\", fontcolor=\"white\"");
+    return "  " + name + " [label=\"" + std::to_string(node.key) + "\", " + look + "];\n";
+}
+
+// The absent child of the node `parent`: a placeholder unseen, or an
+// empty leaf drawn.
+std::string absent_child(std::size_t parent, std::size_t absent, bool nil)
+{
+    const std::string name = (nil ? "nil" : "p") + std::to_string(absent);
+    const std::string look = nil ? "shape=square, width=0.12, height=0.12, fixedsize=true, "
+                                   "style=filled, fillcolor=black, label=\"\""
+                                 : "style=invis, label=\"\"";
+    return "  " + name + " [" + look + "];\n  n" + std::to_string(parent) + " -> " + name +
+           (nil ? ";\n" : " [style=invis];\n");
+}
+
+// An unseen node between a node's two children, straight below it, which
+// holds the node over the gap between them: so the left child is laid left
+// of it and the right child right of it, whatever their subtrees.
+std::string middle(std::size_t at)
+{
+    const std::string name = "m" + std::to_string(at);
+    return "  " + name + " [style=invis, label=\"\", width=0.1];\n  n" + std::to_string(at) +
+           " -> " + name + " [style=invis, weight=100];\n";
+}
+
+// The node's children, left first, with the unseen middle between them;
+// an absent one stands in its place while the node has another child, or
+// when the empty leaves are drawn.
+std::string children(const TreeShape& tree, std::size_t at, bool nil, std::size_t& absent)
+{
+    const ShapeNode& node = tree.nodes[at];
+    if (!nil && node.left < 0 && node.right < 0) {
+        return "";
+    }
+    const auto child_line = [&](std::int32_t child) {
+        return child >= 0 ? "  n" + std::to_string(at) + " -> n" + std::to_string(child) + ";\n"
+                          : absent_child(at, absent++, nil);
+    };
+    const std::string left = child_line(node.left);
+    return left + middle(at) + child_line(node.right);
+}
+
+std::string graph(const Figure& figure, const std::string& name, bool nil)
+{
+    std::string text = "digraph " + quoted_id(name) + " {\n";
+    const std::string caption = caption_of(figure);
+    if (!caption.empty()) {
+        text += "  label=" + quoted_id(caption) + ";\n  labelloc=t;\n  labeljust=l;\n";
+    }
+    text += "  ordering=out;\n  node [shape=circle, style=filled, fontname=\"Helvetica\"];\n"
+            "  edge [arrowhead=none];\n";
+    if (figure.shape.nodes.empty()) {
+        text += "  empty [shape=plaintext, style=\"\", label=\"(the tree is empty)\"];\n";
+    }
+    std::size_t absent = 0;
+    for (std::size_t i = 0; i < figure.shape.nodes.size(); ++i) {
+        text += node_line(figure.shape.nodes[i], i);
+        text += children(figure.shape, i, nil, absent);
+    }
+    return text + "}\n";
+}
+
+} // namespace
+
+std::string dot_file(const Document& document)
+{
+    std::string text;
+    std::size_t step = 0;
+    for (const Figure& figure : document.figures) {
+        const std::string name =
+            document.steps ? "step " + std::to_string(++step) : std::string(tree_name(figure.tree));
+        text += graph(figure, name, document.nil);
+    }
+    return text;
+}
+
+} // namespace rbshell

@@ -1,0 +1,259 @@
+#include "export/svg.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "export/layout.h"
+#include "export/wrap.h"
+
+namespace rbshell {
+
+namespace {
+
+constexpr double MARGIN = 10;
+constexpr double GAP = 24;              // between drawings
+constexpr double CAPTION_LINE = 17;     // a caption line's height
+constexpr double CAPTION_CHAR = 6.6;    // a caption character's width, roughly, at 13px
+constexpr std::size_t CAPTION_MIN = 60; // characters a caption line may take, at the least
+constexpr double LEAF = 8;              // an empty leaf's side
+constexpr const char* RED_FILL = "#f4b4b4";
+constexpr const char* RED_LINE = "#a00000";
+
+// How large a tree's nodes are drawn: wide enough for the longest key.
+struct Metrics {
+    double radius;
+    double column; // from one node to the next in key order
+    double row;    // from one level to the next
+};
+
+Metrics metrics_of(const Layout& layout, bool nil)
+{
+    const double radius = std::max(14.0, 3.8 * static_cast<double>(layout.key_chars) + 7);
+    return {radius, 2 * radius + (nil ? 20 : 12), std::max(56.0, 2 * radius + 26)};
+}
+
+std::string number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    std::string shown = text;
+    if (shown.size() > 2 && shown.compare(shown.size() - 2, 2, ".0") == 0) {
+        shown.resize(shown.size() - 2);
+    }
+    return shown;
+}
+
+// A drawing at the origin, with its size.
+struct Box {
+    double width = 0;
+    double height = 0;
+    std::string body;
+};
+
+struct Point {
+    double x;
+    double y;
+};
+
+class TreeDrawing {
+public:
+    TreeDrawing(const Layout& layout, bool nil) : layout(layout), size(metrics_of(layout, nil)) {}
+
+    double width() const { return layout.width * size.column + 2 * MARGIN + 16; }
+    double height() const
+    {
+        return static_cast<double>(layout.levels - 1) * size.row + 2 * size.radius + 2 * MARGIN;
+    }
+    // Edges first, so that the nodes lie over them; then leaves and nodes.
+    std::string body(double top) const
+    {
+        std::string text;
+        for (const PlacedNode& node : layout.nodes) {
+            if (node.parent >= 0) {
+                text += edge(at(node.x, node.depth, top), parent_at(parent_of(node.parent), top));
+            }
+        }
+        for (const PlacedLeaf& leaf : layout.leaves) {
+            text += edge(at(leaf.x, leaf.depth, top), parent_at(parent_of(leaf.parent), top));
+        }
+        for (const PlacedLeaf& leaf : layout.leaves) {
+            text += leaf_element(leaf, top);
+        }
+        for (const PlacedNode& node : layout.nodes) {
+            text += node_element(node, top);
+        }
+        return text;
+    }
+
+private:
+    Point at(double x, std::size_t depth, double top) const
+    {
+        return {MARGIN + 8 + x * size.column,
+                top + MARGIN + size.radius + static_cast<double>(depth) * size.row};
+    }
+    Point parent_at(const PlacedNode& node, double top) const
+    {
+        return at(node.x, node.depth, top);
+    }
+    const PlacedNode& parent_of(std::int32_t parent) const
+    {
+        return layout.nodes[static_cast<std::size_t>(parent)];
+    }
+    static std::string edge(Point child, Point parent)
+    {
+        return "<line x1=\"" + number(parent.x) + "\" y1=\"" + number(parent.y) + "\" x2=\"" +
+               number(child.x) + "\" y2=\"" + number(child.y) +
+               "\" stroke=\"#000\" stroke-width=\"1.5\"/>\n";
+    }
+    std::string parent_key(std::int32_t parent) const
+    {
+        return parent < 0 ? std::string()
+                          : std::to_string(layout.nodes[static_cast<std::size_t>(parent)].key);
+    }
+    std::string leaf_element(const PlacedLeaf& leaf, double top) const
+    {
+        const Point centre = at(leaf.x, leaf.depth, top);
+        return "<rect class=\"nil\" data-parent=\"" + parent_key(leaf.parent) + "\" data-side=\"" +
+               std::string(side_name(leaf.side)) + "\" x=\"" + number(centre.x - LEAF / 2) +
+               "\" y=\"" + number(centre.y - LEAF / 2) + "\" width=\"" + number(LEAF) +
+               "\" height=\"" + number(LEAF) + "\" fill=\"#000\"/>\n";
+    }
+    std::string node_element(const PlacedNode& node, double top) const
+    {
+        const Point centre = at(node.x, node.depth, top);
+        const std::string r = number(size.radius);
+        const std::string outline = node.red ? std::string(" fill=\"") + RED_FILL + "\" stroke=\"" +
+                                                   RED_LINE +
+                                                   "\" stroke-width=\"2\" stroke-dasharray=\"4 2\""
+                                             : " fill=\"#000\" stroke=\"#000\" stroke-width=\"2\"";
+        const std::string tag_at = number(size.radius * 0.75 + 2);
+        return "<g class=\"node\" data-key=\"" + std::to_string(node.key) + "\" data-color=\"" +
+               (node.red ? "red" : "black") + "\" data-parent=\"" + parent_key(node.parent) +
+               "\" data-side=\"" + std::string(side_name(node.side)) + "\" transform=\"translate(" +
+               number(centre.x) + "," + number(centre.y) + ")\">" + "<circle r=\"" + r + "\"" +
+               outline + "/>" + "<text y=\"4.5\" text-anchor=\"middle\" font-size=\"13\" fill=\"" +
+               (node.red ? "#000" : "#fff") + "\">" + std::to_string(node.key) + "</text>" +
+               "<text x=\"" + tag_at + "\" y=\"-" + tag_at +
+               "\" font-size=\"10\" font-weight=\"bold\" fill=\"#000\">" + (node.red ? "R" : "B") +
+               "</text></g>\n";
+    }
+
+    const Layout& layout;
+    Metrics size;
+};
+
+std::string figure_attributes(const Figure& figure, std::size_t step)
+{
+    std::string text = " data-tree=\"" + std::string(tree_name(figure.tree)) + "\"";
+    if (step > 0) {
+        text += " data-step=\"" + std::to_string(step) + "\"";
+    }
+    return text;
+}
+
+// A figure, its caption above its tree, in a group; `step` is its place
+// in the file, from 1, or 0 for a tree.
+Box figure_box(const Figure& figure, bool nil, std::size_t step)
+{
+    const Layout layout = layout_of(figure.shape, nil);
+    const TreeDrawing tree(layout, nil);
+    const bool empty = layout.nodes.empty();
+    const double tree_width = empty ? 200 : tree.width();
+    const std::size_t room =
+        std::max(CAPTION_MIN, static_cast<std::size_t>((tree_width - 2 * MARGIN) / CAPTION_CHAR));
+    const std::string caption = caption_of(figure);
+    const std::vector<std::string> lines =
+        caption.empty() ? std::vector<std::string>() : wrapped(caption, room);
+    Box box;
+    box.body = "<g" + figure_attributes(figure, step) + ">\n";
+    double top = 0;
+    for (const std::string& line : lines) {
+        top += CAPTION_LINE;
+        box.body += "<text x=\"" + number(MARGIN) + "\" y=\"" + number(top) +
+                    "\" font-size=\"13\">" + xml_escaped(line) + "</text>\n";
+    }
+    double widest = tree_width;
+    for (const std::string& line : lines) {
+        widest = std::max(widest, 2 * MARGIN + CAPTION_CHAR * static_cast<double>(line.size()));
+    }
+    if (empty) {
+        box.body += "<text x=\"" + number(MARGIN) + "\" y=\"" + number(top + 24) +
+                    "\" font-size=\"13\" font-style=\"italic\">(the tree is empty)</text>\n";
+        box.height = top + 34;
+    } else {
+        box.body += tree.body(top);
+        box.height = top + tree.height();
+    }
+    box.body += "</g>\n";
+    box.width = widest;
+    return box;
+}
+
+std::string svg_head(double width, double height)
+{
+    const std::string w = number(width);
+    const std::string h = number(height);
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
+           "\" viewBox=\"0 0 " + w + " " + h + "\" font-family=\"sans-serif\">\n";
+}
+
+} // namespace
+
+std::string xml_escaped(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The trees side by side; the steps one below the other.
+std::string svg_file(const Document& document)
+{
+    std::string body;
+    double width = 0;
+    double height = 0;
+    std::size_t step = 0;
+    for (const Figure& figure : document.figures) {
+        const Box box = figure_box(figure, document.nil, document.steps ? ++step : 0);
+        const double x = document.steps || body.empty() ? 0 : width + GAP;
+        const double y = document.steps && !body.empty() ? height + GAP : 0;
+        body += "<g transform=\"translate(" + number(x) + "," + number(y) + ")\">\n" + box.body +
+                "</g>\n";
+        width = document.steps ? std::max(width, box.width) : x + box.width;
+        height = document.steps ? y + box.height : std::max(height, box.height);
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + svg_head(width, height) +
+           "<title>Red-black tree" + std::string(document.steps ? ", step by step" : "") +
+           "</title>\n" + body + "</svg>\n";
+}
+
+std::string svg_element(const Figure& figure, bool nil)
+{
+    Figure plain = figure;
+    plain.heading.clear();
+    plain.number = 0;
+    const Box box = figure_box(plain, nil, 0);
+    return svg_head(box.width, box.height) + box.body + "</svg>\n";
+}
+
+} // namespace rbshell

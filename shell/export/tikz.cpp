@@ -1,0 +1,179 @@
+#include "export/tikz.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "export/layout.h"
+
+namespace rbshell {
+
+namespace {
+
+// A red node: lightly filled, a dashed outline, the tag R; a black node:
+// filled black, its key in white, the tag B. An empty leaf: a small black
+// square.
+constexpr const char* STYLES =
+    "[x=1cm, y=1cm,\n"
+    "  rb node/.style={circle, minimum size=7mm, inner sep=1pt, font=\\small},\n"
+    "  rb red/.style={rb node, draw=red!60!black, dashed, thick, fill=red!25},\n"
+    "  rb black/.style={rb node, draw=black, thick, fill=black, text=white},\n"
+    "  rb nil/.style={rectangle, fill=black, minimum size=2mm, inner sep=0pt},\n"
+    "  rb tag/.style={font=\\scriptsize\\bfseries, text=black},\n"
+    "  rb caption/.style={anchor=south west, align=left, font=\\small}]\n";
+
+// Centimetres between neighbours in key order, and between levels.
+double column_of(const Layout& layout)
+{
+    return std::max(0.9, 0.22 * static_cast<double>(layout.key_chars) + 0.5);
+}
+constexpr double ROW = 1.2;
+
+std::string cm(double value)
+{
+    value = value == 0 ? 0.0 : value; // no "-0.00" for the root's row
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+// A key as TikZ sets it: a minus sign, not a hyphen.
+std::string key_text(std::int32_t key)
+{
+    return key < 0 ? "$" + std::to_string(key) + "$" : std::to_string(key);
+}
+
+std::string coordinate(const Layout& layout, double x, std::size_t depth, double shift)
+{
+    return "(" + cm(shift + x * column_of(layout)) + "," + cm(-static_cast<double>(depth) * ROW) +
+           ")";
+}
+
+// The nodes and leaves of one tree, `shift` cm to the right, their names
+// headed with `prefix`, then its edges.
+std::string tree_lines(const Layout& layout, const std::string& prefix, double shift)
+{
+    std::string text;
+    for (std::size_t i = 0; i < layout.nodes.size(); ++i) {
+        const PlacedNode& node = layout.nodes[i];
+        text += "\\node[" + std::string(node.red ? "rb red" : "rb black") +
+                ", label={[rb tag]45:" + (node.red ? "R" : "B") + "}] (" + prefix +
+                std::to_string(i) + ") at " + coordinate(layout, node.x, node.depth, shift) + " {" +
+                key_text(node.key) + "};\n";
+    }
+    for (std::size_t i = 0; i < layout.leaves.size(); ++i) {
+        const PlacedLeaf& leaf = layout.leaves[i];
+        text += "\\node[rb nil] (" + prefix + "nil" + std::to_string(i) + ") at " +
+                coordinate(layout, leaf.x, leaf.depth, shift) + " {};\n";
+    }
+    const auto edge = [&prefix](std::int32_t parent, const std::string& child) {
+        return "\\draw (" + prefix + std::to_string(parent) + ") -- (" + prefix + child + ");\n";
+    };
+    for (std::size_t i = 0; i < layout.nodes.size(); ++i) {
+        if (layout.nodes[i].parent >= 0) {
+            text += edge(layout.nodes[i].parent, std::to_string(i));
+        }
+    }
+    for (std::size_t i = 0; i < layout.leaves.size(); ++i) {
+        text += edge(layout.leaves[i].parent, "nil" + std::to_string(i));
+    }
+    return text;
+}
+
+// A tree with its caption above it (when it has one), `shift` cm to the
+// right; returns how wide it is, in cm.
+double figure_lines(const Figure& figure, bool nil, const std::string& prefix, double shift,
+                    std::string& text)
+{
+    const Layout layout = layout_of(figure.shape, nil);
+    const double width = std::max(4.0, layout.width * column_of(layout));
+    const std::string caption = caption_of(figure);
+    if (!caption.empty()) {
+        text += "\\node[rb caption, text width=" + cm(std::max(6.0, width)) + "cm] at (" +
+                cm(shift) + "," + cm(0.6) + ") {" + latex_escaped(caption) + "};\n";
+    }
+    if (layout.nodes.empty()) {
+        text += "\\node[anchor=west] at (" + cm(shift) + ",0) {\\itshape (the tree is empty)};\n";
+    }
+    text += tree_lines(layout, prefix, shift);
+    return width;
+}
+
+std::string picture(const std::string& body, const std::string& what)
+{
+    return "% " + what + ": the picture starts here.\n\\begin{tikzpicture}" + STYLES + body +
+           "\\end{tikzpicture}\n% " + what + ": the picture ends here.\n";
+}
+
+} // namespace
+
+std::string latex_escaped(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '\\':
+            out += "\\textbackslash{}";
+            break;
+        case '{':
+        case '}':
+        case '$':
+        case '&':
+        case '#':
+        case '_':
+        case '%':
+            out += '\\';
+            out += c;
+            break;
+        case '^':
+            out += "\\^{}";
+            break;
+        case '~':
+            out += "\\~{}";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string tikz_file(const Document& document)
+{
+    std::string text =
+        "% Red-black trees drawn by red-black-shell's export. Each picture is a page\n"
+        "% of its own; to put one in a document of your own, load tikz there\n"
+        "% (\\usepackage{tikz}) and paste the picture, from \\begin{tikzpicture}\n"
+        "% to \\end{tikzpicture}: it carries its own styles.\n"
+        "\\documentclass[tikz, border=10pt]{standalone}\n\\begin{document}\n";
+    if (document.steps) {
+        std::size_t step = 0;
+        for (const Figure& figure : document.figures) {
+            std::string body;
+            figure_lines(figure, document.nil, "n", 0, body);
+            text += picture(body, "Step " + std::to_string(++step));
+        }
+    } else {
+        std::string body;
+        double shift = 0;
+        for (std::size_t i = 0; i < document.figures.size(); ++i) {
+            shift +=
+                figure_lines(document.figures[i], document.nil, i == 0 ? "v" : "t", shift, body) +
+                1.5;
+        }
+        text += picture(body, document.figures.size() == 2 ? "The trees" : "The tree");
+    }
+    return text + "\\end{document}\n";
+}
+
+std::string tikz_picture(const Figure& figure, bool nil)
+{
+    Figure plain = figure;
+    plain.heading.clear();
+    plain.number = 0;
+    std::string body;
+    figure_lines(plain, nil, "n", 0, body);
+    return "\\begin{tikzpicture}" + std::string(STYLES) + body + "\\end{tikzpicture}\n";
+}
+
+} // namespace rbshell

@@ -224,8 +224,8 @@ void write_id(Json& json, const rbshell::NodeMark& node, const NodeIds* ids)
 }
 
 // The rules the step broke: each rule by name, the nodes its witness names
-// (by id, in the step's tree), the black counts for black_counts, and the
-// witness as the shell words it.
+// (by id, in the step's tree), the subtrees' black-heights for
+// black_counts, and the witness as the shell words it.
 void write_broken(Json& json, const rbshell::StepRecord& step, const NodeIds* ids)
 {
     json.key("broken").begin_array();
@@ -438,6 +438,24 @@ std::string_view awaiting_name(rbshell::Awaiting what)
 }
 
 // The question or the try waiting, if any.
+// The nodes to mark where a question or a try waits, by their places in
+// key order in the tree it stands on: [{"kind":"asked"|"extra-black"|
+// "extra-black-left"|"extra-black-right","place":3}].
+void write_marks(Json& json, const std::vector<rbshell::PictureMark>& marks)
+{
+    using Kind = rbshell::PictureMark::Kind;
+    json.key("marks").begin_array();
+    for (const rbshell::PictureMark& mark : marks) {
+        const char* kind = mark.kind == Kind::asked              ? "asked"
+                           : mark.kind == Kind::extra_black      ? "extra-black"
+                           : mark.kind == Kind::extra_black_left ? "extra-black-left"
+                                                                 : "extra-black-right";
+        json.begin_object().key("kind").string(kind).key("place").number(mark.position);
+        json.end_object();
+    }
+    json.end_array();
+}
+
 void write_waiting(Json& json, const rbshell::Waiting& waiting)
 {
     json.key("waiting");
@@ -461,6 +479,7 @@ void write_waiting(Json& json, const rbshell::Waiting& waiting)
         json.key("operation").string(waiting.operation);
         json.key("moves").number(static_cast<long long>(waiting.moves));
     }
+    write_marks(json, waiting.marks);
     json.end_object();
 }
 

@@ -483,7 +483,7 @@
     const rings = [];
     let out = r + 4;
     for (const name of names) {
-      if (name === 'touched' || name === 'chosen') {
+      if (name === 'touched' || name === 'chosen' || name === 'asked' || name === 'extra-black') {
         rings.push({ name, size: out, reach: out });
       } else if (name === 'found') {
         rings.push({ name, size: out, reach: out }, { name, size: out + 4, reach: out + 4 });
@@ -899,8 +899,8 @@
 
   // The marks of a rule a step broke, on the tree it left (the rule's nodes
   // by id, as the session names them): the red root; the red pair, its two
-  // nodes and the edge between; the node the black counts differ below,
-  // with each side's count written beside it, named by its side.
+  // nodes and the edge between; the node the black-heights differ below,
+  // with each side's black-height written beside it, named by its side.
   function ruleMarks(broken, tree) {
     const marks = noMarks();
     const ids = new Set(tree.map((node) => node.id));
@@ -928,6 +928,25 @@
   // The witnesses of a step's broken rules, as the shell words them.
   function witnessesOf(step) {
     return step.broken.map((rule) => rule.witness);
+  }
+
+  // What a question waiting, or a try as it starts, is about (`marks`, by
+  // the nodes' places in key order in `tree`): the node a question names,
+  // and where the textbook tree's extra black sits, on a node or on the
+  // empty place beside one.
+  function waitingMarks(tree, marks) {
+    const out = noMarks();
+    for (const mark of marks || []) {
+      const node = tree[mark.place];
+      if (!node) continue;
+      if (mark.kind === 'asked' || mark.kind === 'extra-black') {
+        addMark(out.nodes, node.id, mark.kind);
+      } else {
+        out.absent.push({ id: node.id, left: mark.kind === 'extra-black-left', name: 'extra-black',
+          text: 'extra black' });
+      }
+    }
+    return out;
   }
 
   function foundMarks(id) {
@@ -965,7 +984,7 @@
       markPath(marks, tree, blackMax.id, 'path-most');
       marks.absent.push({ ...blackMin, name: 'path-fewest', text: `fewest: ${blackMin.count} black` });
       marks.absent.push({ ...blackMax, name: 'path-most', text: `most: ${blackMax.count} black` });
-      said.push(`Paths down to an absent child meet ${blackMin.count} to ${blackMax.count} black nodes.`);
+      said.push(`The root's black-height differs from path to path: ${blackMin.count} to ${blackMax.count}.`);
     }
     if (said.length === 0) said.push('Every red-black rule holds.');
     return { marks, said: said.join(' ') };
@@ -975,16 +994,20 @@
   // names its look in words as well as drawing it.
   const LEGEND = [
     ['broke', 'Diamond: where a red-black rule breaks at the step shown (said in words in the ' +
-      'player); where black counts differ below a node, each side\'s count is written beside ' +
-      'it, "left:" and "right:".'],
+      'player); where black-heights differ below a node, each side\'s black-height is written ' +
+      'beside it, "left:" and "right:": the black nodes from the child down to an empty leaf, ' +
+      'the empty leaf (the textbook\'s NIL) counted, the node itself not.'],
     ['touched', 'Dashed ring: a node the step shown touched.'],
     ['found', 'Double ring: the key found.'],
     ['red-root', 'Square: the root is red.'],
     ['red-red', 'Thick zigzag edge, marked R–R: a red node under a red parent.'],
     ['path-fewest', 'Dotted line beside the edges, to a small square "fewest": a path down ' +
-      'to an absent child with the fewest black nodes.'],
+      'to an absent child with the fewest black nodes, counted as the root\'s black-height: ' +
+      'the root not counted, the empty leaf (NIL) counted.'],
     ['path-most', 'Dashed line beside the edges, to a small square "most": one with the most.'],
     ['chosen', 'Thick ring: the node chosen for its moves, which stand above the drawing.'],
+    ['asked', 'Long dashes: the node asked about.'],
+    ['extra-black', 'Thick ring or filled square: the extra black.'],
     ['differs', 'Triangle, written "differs" beside it: the first node, level by level from the ' +
       'root, that is not in the same place with the same colour in your tree and the ' +
       'algorithm\'s (said in words under Repair it yourself).'],
@@ -1305,7 +1328,9 @@
         `reaches back ${limits.undoCommands}`,
       `commands. The drawing shows trees of up to ${DRAW_LIMIT} nodes, the picture up to 4 MiB.`,
       'this tree is not the textbook red-black tree: tree both draws the two side',
-      'by side and says where they first differ, and why.',
+      'by side and says where they first differ, and why. Black counts are',
+      'black-heights, as in the textbook: the black nodes below a node down to an',
+      'empty leaf, the empty leaf (NIL) counted, the node itself not.',
       'on the page: the step player goes through every step of the last insert,',
       'remove or random (its buttons, or the left and right arrows, Home and End),',
       'on every tree drawn, and marks the step where a red-black rule first breaks;',
@@ -1335,7 +1360,7 @@
     screenOf, absentAt, emptyLeavesOf, besideLine, ringsOf, placeLabels, findZoom, findKey, readKey, ease, positionsAt,
     treesOfSteps, standsFrom, playOf, headingOf, noMarks, joinMarks, touchedMarks, ruleMarks, breakMarks,
     witnessesOf, foundMarks,
-    checkMarks, legendOf, addressOf, readAddress, editableAddress, addressOfEdit, helpText,
+    checkMarks, waitingMarks, legendOf, addressOf, readAddress, editableAddress, addressOfEdit, helpText,
     revealedOf, quizReplyOf, tryVerdictOf, nodeAtPlace, differenceMarks, movesAt,
     nodeToward, nodeWordsOf, followMoves, learningRunOf, EXERCISES,
   });

@@ -454,6 +454,9 @@ test('a rule broken marks the nodes its record names', () => {
   assert.deepEqual(byId(marks.nodes), { 2: ['broke'], 4: ['broke'] });
   assert.deepEqual(marks.notes.map((note) => note.id), [2, 2]);
   assert.match(new Map(model.legendOf(marks)).get('broke'), /^Diamond: where a red-black rule breaks/);
+  // The counts written are black-heights, and the legend says how they count.
+  assert.match(new Map(model.legendOf(marks)).get('broke'),
+    /each side's black-height is written beside it, "left:" and "right:": the black nodes from the child down to an empty leaf, the empty leaf \(the textbook's NIL\) counted, the node itself not/);
   assert.deepEqual(model.witnessesOf({ broken: [{ ...rule('root_black', 0, null, 0, 0), witness: 'w' }] }), ['w']);
 });
 
@@ -499,6 +502,12 @@ test('check\'s findings become marks on the nodes and edges it names', () => {
       `${name}: absent children`);
     assert.equal(said.includes('Every red-black rule holds'), name === 'every rule holds' ||
       name === 'black counts that agree', name);
+    assert.equal(said.includes('The root\'s black-height differs from path to path: 1 to 2.'),
+      absent.length > 0, name);
+    if (absent.length > 0) {
+      assert.match(new Map(model.legendOf(marks)).get('path-fewest'),
+        /counted as the root's black-height: the root not counted, the empty leaf \(NIL\) counted/, name);
+    }
     // The legend names every mark drawn, each in words, and no other.
     const drawnNames = new Set([...marks.nodes.values(), ...marks.edges.values()].flat()
       .concat(marks.absent.map((mark) => mark.name)));
@@ -665,6 +674,7 @@ test('the page\'s help lists what the page does, not what only the shell does', 
     assert.ok(help.includes(word), word);
   }
   assert.doesNotMatch(help, /^ {2}(quit|steps)\b|64 MiB/m);
+  assert.match(help.replace(/\n/g, ' '), /Black counts are black-heights, as in the textbook: the black nodes below a node down to an empty leaf, the empty leaf \(NIL\) counted, the node itself not\./);
   assert.ok(help.includes(String(model.DRAW_LIMIT)));
 });
 

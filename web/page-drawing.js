@@ -254,7 +254,9 @@
   // Each mark's ring, as model.ringsOf sizes them: a dashed circle for a
   // touched node, two circles for a found one, a square for a red root, a
   // diamond where a rule broke, a thick circle for the node chosen, a
-  // triangle at the first difference from the algorithm's tree.
+  // long-dashed one for the node a question is about, a thick black one
+  // where the extra black sits, a triangle at the first difference from
+  // the algorithm's tree.
   function ringsOf(names, r) {
     return model.ringsOf(names, r).map(({ name, size }) => {
       const at = size.toFixed(1);
@@ -295,7 +297,10 @@
     edgeMarks.append(svg('line', {
       class: `edge-mark ${mark.name}`, x1: parent.x, y1: parent.y, x2: x, y2: y,
     }));
-    labels.append(svg('rect', { class: `absent ${mark.name}`, x: x - 5, y: y - 5, width: 10, height: 10 }));
+    labels.append(svg('rect', {
+      class: `absent ${mark.name}`, 'data-parent': mark.id, 'data-side': mark.left ? 'left' : 'right',
+      x: x - 5, y: y - 5, width: 10, height: 10,
+    }));
   }
 
   // A label in the box model.placeLabels gave it; one placed away from
@@ -324,7 +329,7 @@
 
   function sampleOf(name) {
     const sample = svg('svg', { width: 44, height: 24, 'aria-hidden': 'true', class: 'sample' });
-    if (['touched', 'found', 'red-root', 'broke', 'differs', 'chosen'].includes(name)) {
+    if (['touched', 'found', 'red-root', 'broke', 'differs', 'chosen', 'asked', 'extra-black'].includes(name)) {
       sample.append(...ringsOf([name], name === 'broke' || name === 'differs' ? 3 : 5).map((ring) => {
         ring.setAttribute('transform', 'translate(22,12)');
         return ring;

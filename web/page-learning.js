@@ -104,6 +104,18 @@
     return model.differenceMarks(tree, differs.key, mine ? differs.mine : differs.theirs).marks;
   }
 
+  // What waits is about, marked on the tree it stands on: the nodes a
+  // question names, on the tree as the steps shown before it left it (the
+  // player at its last step), or where the extra black sits as a try
+  // starts, on the learner's tree.
+  function waitingMarks(view, shown) {
+    let waiting = null;
+    if (asking() && state.stepAt === page.revealed()) waiting = state.quiz.waiting;
+    else if (state.attempt && shown.standing) waiting = state.attempt.waiting;
+    if (!waiting || waiting.tree !== view.name) return model.noMarks();
+    return model.waitingMarks(shown.tree, waiting.marks);
+  }
+
   // The node chosen for its moves, on the tree tried.
   function chosenMarks(view) {
     const marks = model.noMarks();
@@ -387,7 +399,7 @@
   }
 
   Object.assign(page, {
-    asking, picking, playedOfDone, takeQuiz, takeTry, takeBrief, comparedMarks, chosenMarks,
+    asking, picking, playedOfDone, takeQuiz, takeTry, takeBrief, comparedMarks, chosenMarks, waitingMarks,
     showCompare, showLearning, answerQuiz, onNodeChosen, onDrawingKey, makeMove, giveUp, onPredict,
     onTryStart,
   });

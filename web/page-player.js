@@ -101,7 +101,7 @@
       shown.standing && view.checked ? view.checked.marks : model.noMarks(),
       view.found && view.found.tree === shown.tree ? model.foundMarks(view.found.id) : model.noMarks(),
       shown.standing ? page.comparedMarks(view.name, shown.tree, false) : model.noMarks(),
-      page.chosenMarks(view));
+      page.chosenMarks(view), page.waitingMarks(view, shown));
     page.draw(view, shown.tree, marks, animate, toRoot);
     const four = page.showFour(view, shown, step);
     const size = shown.standing ? state.current.trees[view.name] : model.measure(shown.tree);

@@ -129,7 +129,8 @@ inline void write_tree(Json& json, const rbshell::TreeShape& tree, const NodeIds
 
 // What check finds, for the drawing to mark: a red root, every red node
 // with a red parent, and the paths down to an absent child that meet the
-// fewest and the most black nodes, the ones the shell's check names.
+// fewest and the most black nodes, the ones the shell's check names, each
+// with the root's black-height along it (core/shape.h).
 inline void write_witness(Json& json, const rbshell::BlackPath& path, const NodeIds& ids)
 {
     json.begin_object().key("count").number(static_cast<long long>(path.blacks));

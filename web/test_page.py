@@ -1123,7 +1123,7 @@ class CheckMarksTest(PageCase):
         cases = [
             ('check on both', both, None, {'variant-drawing': [
                 'R–R', 'fewest: 2 black', 'most: 3 black'], 'textbook-drawing': []}),
-            ('step 59', both, 59, {'variant-drawing': ['R–R', 'left: 0 black', 'right: 1 black'],
+            ('step 59', both, 59, {'variant-drawing': ['R–R', 'left: 1 black', 'right: 2 black'],
                                    'textbook-drawing': []}),
             ('a try\'s done', self.REPEATED_PASS + ['try insert 4', 'colour 4 black', 'done'], None,
              {'variant-drawing': ['differs'], 'compare-drawing': ['differs']}),
@@ -1188,7 +1188,7 @@ class CheckMarksTest(PageCase):
                 if any(w.startswith('now ') for w in witnesses):
                     self.assertEqual(len(self.browser.find_elements(
                         By.CSS_SELECTOR, '#variant-drawing .edge.red-red')), 1)
-                counts = [w for w in witnesses if w.startswith('black counts')]
+                counts = [w for w in witnesses if w.startswith('black-heights')]
                 if counts:
                     left, right = re.search(r'(\d+) on the left, (\d+) on the right', counts[0]).groups()
                     # Each side's count beside the node, named by its side
@@ -1578,6 +1578,64 @@ class PredictTest(PageCase):
         for through, drawings in seen:
             self.js("document.querySelector('#step-list [data-step=\"' + arguments[0] + '\"]').click()", through)
             self.assertEqual([self.drawing(tree) for tree in trees], drawings, f'step {through}')
+
+    def shell_marks(self, lines):
+        """What the native shell marks on the last picture it drew: the keys
+        of the lines with a mark, each with the mark's words."""
+        blocks, in_picture = [], False
+        for line in native(lines)[0].split('\n'):
+            if '———' not in line:
+                in_picture = False
+                continue
+            if not in_picture:
+                blocks.append([])
+                in_picture = True
+            if ' <- ' in line:
+                tag, said = line.split(' <- ')
+                blocks[-1].append((int(tag.split(' ')[-1].split('(')[0]), said))
+        return blocks[-1] if blocks else []
+
+    def page_marks(self, tree):
+        """The page's marks of what waits: the keys ringed as asked about or
+        as holding the extra black, and the empty places marked, by their
+        parent's key and side."""
+        return self.js("""
+            const drawing = document.getElementById(arguments[0] + '-drawing');
+            const keyOf = (id) => Number(drawing.querySelector('[data-id="' + id + '"]').dataset.key);
+            return [...drawing.querySelectorAll('[data-marks~=asked]')].map((node) => [Number(node.dataset.key), 'asked'])
+              .concat([...drawing.querySelectorAll('[data-marks~=extra-black]')].map((node) => [Number(node.dataset.key), 'extra-black']))
+              .concat([...drawing.querySelectorAll('rect.absent.extra-black')].map((square) => [keyOf(square.dataset.parent), square.dataset.side]));
+        """, tree)
+
+    def test_what_a_question_or_a_try_is_about_is_marked_as_the_shell_marks_it(self):
+        # The textbook tree 2(B): 1(B); 4(R) with 3(B) and 5(B), 6(R) above 5.
+        # Removing 1 leaves the extra black on the empty place left of 2; the
+        # red sibling's case moves it below 2, made red; black children move
+        # it up onto 2.
+        setup = ['tree textbook', 'insert 1 2 3 4 5 6']
+        words = {'here': 'asked', 'the extra black sits here': 'extra-black',
+                 'the extra black sits on its empty left place': 'left',
+                 'the extra black sits on its empty right place': 'right'}
+        lines = setup + ['predict on', 'remove 1']
+        self.open(lines)
+        for answer in ['right', 'red', 'black', None]:
+            expected = [[key, words[said]] for key, said in self.shell_marks(lines)]
+            self.assertTrue(expected, lines)
+            self.assertEqual(sorted(self.page_marks('textbook')), sorted(expected), lines)
+            # Stepped back, the tree drawn is not the question's: nothing is marked.
+            self.browser.find_element(By.ID, 'step-back').click()
+            self.assertEqual(self.page_marks('textbook'), [])
+            if answer is None:
+                break
+            self.answer(answer, 'click')
+            lines.append(answer)
+        # A try on the same removal marks where the extra black sits (as
+        # the shell says it does) until the first move.
+        self.open(setup + ['try remove 1'])
+        self.assertEqual(self.page_marks('textbook'), [[2, 'left']])
+        self.assertIn('the extra black sits on the empty place left of 2(B)', self.text('output'))
+        self.make_move('colour 4 black', 'textbook')
+        self.assertEqual(self.page_marks('textbook'), [])
 
     def test_a_quiz_asks_for_a_key_by_the_node_or_typed(self):
         # The textbook tree 2(B): 1(B); 3(B) with 4(R) right of it. Removing 2:

@@ -111,7 +111,10 @@ test('the user\'s steps setting holds across lines; the page gets the steps eith
   ];
   for (const [line, output] of lines) {
     const answer = glue.run(line);
-    const trace = answer.steps.map((step) => '  '.repeat(step.depth) + step.text + '\n').join('');
+    // Each step at its depth, and each rule it broke a level below it.
+    const trace = answer.steps.map((step) => '  '.repeat(step.depth) + step.text + '\n' +
+      step.broken.map((rule) => `${'  '.repeat(step.depth + 1)}a red-black rule breaks here: ${rule.witness}\n`)
+        .join('')).join('');
     assert.equal(answer.output, output === TRACE ? trace : output, line);
     assert.equal(answer.steps.length > 0, /^(insert|remove) /.test(line), `${line}: steps`);
   }
@@ -189,13 +192,14 @@ test('with both trees, each step names its tree, the variant\'s say the rules th
   const broken = answer.steps.filter((step) => step.broken.length > 0);
   assert.deepEqual(broken.map((step) => [step.which, step.text, model.witnessesOf(step)]), [['variant',
     'rotate right at 6, which goes down under its left child 4',
-    ['now 6(R) is above 5(R)', 'black counts now differ below 6: 0 on the left, 1 on the right']]]);
+    ['now 6(R) is above 5(R)', 'black-heights now differ below 6: 1 on the left, 2 on the right']]]);
   // Each rule by name, with the nodes its witness names, by id in the
-  // step's tree: 6 above 5, and the counts below 6.
+  // step's tree: 6 above 5, and the black-heights below 6: the empty leaf
+  // on its left counts 1, the black 7 and its empty leaf on its right 2.
   const [step] = broken;
   const keyOf = (id) => step.tree.find((node) => node[0] === id)[1];
   assert.deepEqual(step.broken.map((rule) => [rule.rule, keyOf(rule.node), rule.above === null ? null : keyOf(rule.above),
-    rule.left, rule.right]), [['no_red_pair', 5, 6, 0, 0], ['black_counts', 6, null, 0, 1]]);
+    rule.left, rule.right]), [['no_red_pair', 5, 6, 0, 0], ['black_counts', 6, null, 1, 2]]);
   assert.match(answer.difference, /^first difference, at insert 4: 4\(B\) is the right child of 2 in the variant; in the textbook tree 4\(B\) is the left child of 6\. Why: /);
   // The output shows it fitted to 80 columns: its continued lines, joined, give it back.
   assert.ok(answer.output.replace(/\n {4}/g, ' ').includes(answer.difference + '\n'));
@@ -387,7 +391,7 @@ test('a try hands over the learner\'s tree, takes moves and back; done brings th
   glue.run('undo');
   const started = glue.run('try insert 4');
   assert.deepEqual([started.verb, started.changed, started.awaiting, started.waiting],
-    ['try', false, 'move', { tree: 'variant', operation: 'insert 4', moves: 0 }]);
+    ['try', false, 'move', { tree: 'variant', operation: 'insert 4', moves: 0, marks: [] }]);
   assert.deepEqual(shapeOf(started.trees[0].tree),
     [[1, 0, 2], [2, 0, null], [3, 0, 6], [4, 1, 5], [5, 1, 3], [6, 1, 2], [7, 0, 6]]);
   assert.deepEqual(started.steps, []);
@@ -461,6 +465,8 @@ test('an address\'s answers and moves run briefly, saying what waits; a quiz\'s 
   const asked = glue.run('insert 4', 3, true);
   assert.deepEqual([asked.awaiting, asked.waiting.step, asked.waiting.choices.map((one) => one.word)],
     ['answer', 1, ['yes', 'no']]);
+  // The pass starts from 4, the least key but 1, 2 and 3: its place in key order is 3.
+  assert.deepEqual(asked.waiting.marks, [{ kind: 'asked', place: 3 }]);
   assert.equal('output' in asked, false);
   const answered = glue.run('no', 4, true);
   assert.deepEqual([answered.verb, model.quizReplyOf(answered.quiz).verdict], ['', 'wrong']);

@@ -82,13 +82,13 @@ Findings check_tree(const TreeShape& tree)
     struct Visit {
         std::int32_t place;
         std::size_t depth;
-        std::size_t blacks; // black nodes from the root down to this one
+        std::size_t blacks; // black nodes below the root down to this one
     };
     Findings found;
     std::vector<Visit> pending;
     if (tree.root >= 0) {
         found.root_red = node_at(tree, tree.root).red;
-        pending.push_back({tree.root, 0, found.root_red ? 0U : 1U});
+        pending.push_back({tree.root, 0, 0});
     }
     while (!pending.empty()) {
         const Visit visit = pending.back();
@@ -100,9 +100,9 @@ Findings check_tree(const TreeShape& tree)
         for (const bool left : {true, false}) {
             const std::int32_t child = left ? here.left : here.right;
             if (child < 0) {
-                const BlackPath path{visit.blacks, visit.place, left};
-                keep_path(found.fewest, visit.blacks < found.fewest.blacks, path);
-                keep_path(found.most, visit.blacks > found.most.blacks, path);
+                const BlackPath path{visit.blacks + 1, visit.place, left}; // the empty leaf counts
+                keep_path(found.fewest, path.blacks < found.fewest.blacks, path);
+                keep_path(found.most, path.blacks > found.most.blacks, path);
                 continue;
             }
             const bool child_red = node_at(tree, child).red;

@@ -43,9 +43,12 @@ bool same_shape(const TreeShape& a, const TreeShape& b);
 
 // A path from the root down to an absent child.
 struct BlackPath {
-    std::size_t blacks = 0; // black nodes on the path
-    std::int32_t at = -1;   // the node whose absent child ends the path
-    bool left = false;      // which of its children that is
+    // The root's black-height along the path, as the textbook counts it:
+    // the black nodes below the root, the empty leaf at the end counted as
+    // one (its NIL), the root itself not.
+    std::size_t blacks = 0;
+    std::int32_t at = -1; // the node whose absent child ends the path
+    bool left = false;    // which of its children that is
 };
 
 // What `check` finds in a tree, with a witness for each rule that fails;

@@ -127,4 +127,12 @@ std::string tag_of(std::int32_t key, bool red)
 
 std::string tag_of(const NodeMark& node) { return tag_of(node.key, node.red); }
 
+std::string extra_black_place(const NodeMark& at, const NodeMark& parent, bool right)
+{
+    if (at.present) {
+        return tag_of(at);
+    }
+    return std::string("the empty place ") + (right ? "right" : "left") + " of " + tag_of(parent);
+}
+
 } // namespace rbshell

@@ -58,8 +58,9 @@ enum class Rule {
 
 // A rule that held before a step and broke with it, with its witness: the
 // red root; the red child of a red pair, and the red node above it; the
-// node the black counts differ below, and the counts down its left and its
-// right (the node itself counted), as `witness` words them.
+// node the black-heights differ below, and the black-heights of its left
+// and its right subtree (the black nodes from the child down to an empty
+// leaf, the empty leaf counted and the node not), as `witness` words them.
 struct BrokenRule {
     Rule rule = Rule::root_black;
     NodeMark node;
@@ -73,9 +74,9 @@ struct BrokenRule {
 // learn/rule_watch.h): `node` is valid only until the tree changes.
 struct RuleBreak {
     Rule rule = Rule::root_black;
-    const Node* node = nullptr; // the root; the red child of the red pair; the node the counts
-                                // differ below
-    std::size_t left = 0;       // the black counts, for black_counts
+    const Node* node = nullptr; // the root; the red child of the red pair; the node the
+                                // black-heights differ below
+    std::size_t left = 0;       // the subtrees' black-heights, for black_counts
     std::size_t right = 0;
     std::string witness;
 };
@@ -129,6 +130,11 @@ bool opens(Step::Kind kind);
 // A node with its colour tag, "4(R)": the one way a node is written.
 std::string tag_of(std::int32_t key, bool red);
 std::string tag_of(const NodeMark& node);
+
+// Where the textbook tree's extra black sits, in words: on the node `at`,
+// "2(R)", or where `at` is absent on the empty place beside `parent`,
+// "the empty place left of 2(B)".
+std::string extra_black_place(const NodeMark& at, const NodeMark& parent, bool right);
 
 } // namespace rbshell
 

@@ -40,6 +40,10 @@ struct Waiting {
     // taken back.
     std::string operation;
     std::size_t moves = 0;
+    // The nodes to mark on the tree drawn, by their places in key order: a
+    // question's (in the tree as it stands at `step`), or where a try's
+    // extra black sits before the first move.
+    std::vector<PictureMark> marks;
 };
 
 // What the quizzes said to one line, as records: the verdict on the

@@ -130,15 +130,6 @@ std::string case_reason(const StepRecord& step)
            grandparent + " red, and " + grandparent + " rotates";
 }
 
-std::string hole_of(const Standing& where)
-{
-    if (where.at.present) {
-        return tagged(where.at);
-    }
-    return std::string("the empty place ") + (where.right ? "right" : "left") + " of " +
-           tagged(where.parent);
-}
-
 std::string far_child_black(const StepRecord& step)
 {
     return step.far_child.present ? "its far child " + tagged(step.far_child) + " is black"
@@ -366,8 +357,9 @@ private:
             if (!extra_black_truth(kind, question.truth)) {
                 return;
             }
-            question.prompt =
-                "the extra black sits on " + hole_of(before) + ": what does the fix-up do next?";
+            question.prompt = "the extra black sits on " +
+                              extra_black_place(before.at, before.parent, before.right) +
+                              ": what does the fix-up do next?";
             question.choices = extra_black_choices();
             question.reason = extra_black_reason(steps[i]);
             question.marks = {extra_black_mark(before)};

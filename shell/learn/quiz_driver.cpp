@@ -189,6 +189,7 @@ Waiting QuizDriver::waiting() const
     waiting.question = question.prompt;
     waiting.choices = question.choices;
     waiting.step = question.step;
+    waiting.marks = question.marks;
     return waiting;
 }
 

@@ -27,11 +27,13 @@ RuleBreak red_pair(const Node* parent, const Node* child, const char* when)
     return {Rule::no_red_pair, child, 0, 0, when + tagged(parent) + " is above " + tagged(child)};
 }
 
+// The black-heights of the two subtrees of `node`: the black nodes from
+// each child down to an empty leaf, the empty leaf counted, `node` not.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): left before right, as drawn.
 RuleBreak counts_differ(const Node* node, std::size_t left, std::size_t right, const char* when)
 {
     return {Rule::black_counts, node, left, right,
-            std::string("black counts ") + when + "differ below " +
+            std::string("black-heights ") + when + "differ below " +
                 std::to_string(node->get_key()) + ": " + std::to_string(left) + " on the left, " +
                 std::to_string(right) + " on the right"};
 }
@@ -51,8 +53,9 @@ struct Found {
     std::optional<RuleBreak> counts;
 };
 
-// A finished node: its red pairs with its children, and its black count,
-// from the counts of its subtrees (none when a subtree's paths differ).
+// A finished node: its red pairs with its children, and the black-height
+// of its subtree as its parent counts it (the node included), from the
+// black-heights of its subtrees (none when a subtree's paths differ).
 std::optional<std::size_t> finish(const Node* node, std::optional<std::size_t> left,
                                   std::optional<std::size_t> right, Found& found)
 {
@@ -67,7 +70,7 @@ std::optional<std::size_t> finish(const Node* node, std::optional<std::size_t> l
     const std::size_t own = black(node);
     if (*left != *right) {
         if (!found.counts) {
-            found.counts = counts_differ(node, own + *left, own + *right, "");
+            found.counts = counts_differ(node, *left, *right, "");
         }
         return std::nullopt;
     }
@@ -104,7 +107,7 @@ std::vector<RuleBreak> rules_broken(const Node* root)
         const Visit visit = pending.back();
         pending.pop_back();
         if (visit.node == nullptr) {
-            counts.emplace_back(0);
+            counts.emplace_back(1); // the empty leaf counts as one black
         } else if (!visit.expanded) {
             pending.push_back({visit.node, true});
             pending.push_back({visit.node->get_rchild(), false});
@@ -204,8 +207,9 @@ std::vector<RuleBreak> RuleWatch::after(const Step& step, const Node* root)
         region.spine = step.node->get_rchild();
         [[fallthrough]];
     case Step::Kind::removed_left:
+        // No fix-up is at work until the pass from the node starts: a red
+        // pair or a red root the unlink makes breaks a rule, as check says.
         begin_operation();
-        current = step.node; // the pass from it mends a red pair with its new parent
         break;
     case Step::Kind::red_uncle:
         current = step.grandparent;
@@ -282,15 +286,16 @@ std::size_t RuleWatch::blacks(const Node* node) const
     return black(node) + (hole.set && node == hole.node ? 1 : 0);
 }
 
-// The black nodes on the path that goes down from `parent` on one side and
-// then left to the end; the absent child carrying the extra black counts.
-// The subtrees the step left alone keep their counts, so any one path
-// tells a subtree's count.
+// The black-height of `parent`'s subtree on one side, read on the path that
+// goes down that side and then left to the end: its black nodes, the empty
+// leaf at its end counted (twice if it carries the extra black). The
+// subtrees the step left alone keep their counts, so any one path tells a
+// subtree's count.
 std::size_t RuleWatch::down(const Node* parent, bool right) const
 {
     const Node* above = parent;
     bool side = right;
-    std::size_t count = 0;
+    std::size_t count = 1; // the empty leaf
     for (const Node* node = right ? parent->get_rchild() : parent->get_lchild(); node != nullptr;
          node = node->get_lchild()) {
         count += blacks(node);
@@ -365,8 +370,7 @@ std::optional<RuleBreak> RuleWatch::black_break(const Named& named) const
         }
         const std::size_t depth = depth_of(node);
         if (!lowest || depth > lowest_depth) {
-            const std::size_t own = blacks(node);
-            lowest = counts_differ(node, own + left, own + right, "now ");
+            lowest = counts_differ(node, left, right, "now ");
             lowest_depth = depth;
         }
     }

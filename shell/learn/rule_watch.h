@@ -9,10 +9,13 @@
 // the current node of an insertion's fix-up (the node a variant's pass
 // starts from, or moves up to) under a red parent, or as a red root; and the
 // place where the textbook removal's extra black sits, which counts as one
-// black more and not as red. It judges the tree only once a step's work is
-// done: a case that rotates next is judged with its rotation, and the
-// textbook's splice with the extra black it owes (a textbook removal that
-// owes none leaves a red-black tree as it was).
+// black more and not as red. Nothing else is allowed: a removal's unlink is
+// no fix-up at work, so a red pair or a red root it makes is told there,
+// before the pass from the node that took the removed one's place mends
+// it. It judges the tree only once a step's work is done: a case that
+// rotates next is judged with its rotation, and the textbook's splice with
+// the extra black it owes (a textbook removal that owes none leaves a
+// red-black tree as it was).
 
 #ifndef RED_BLACK_SHELL_RULE_WATCH_H
 #define RED_BLACK_SHELL_RULE_WATCH_H
@@ -38,9 +41,10 @@ std::string rule_name(Rule rule);
 // line without its newline:
 //   "the root 3(R) is red";
 //   "now 6(R) is above 5(R)";
-//   "black counts now differ below 19: 0 on the left, 1 on the right",
-// counting the black nodes on a path down from 19 (itself included) through
-// its left child and through its right child.
+//   "black-heights now differ below 19: 1 on the left, 2 on the right",
+// the black-heights of 19's two subtrees, as the textbook counts them: the
+// black nodes on a path from the child down to an empty leaf, the empty
+// leaf (the textbook's NIL) counted, 19 itself not.
 
 // The rules the tree under `root` breaks, each with one witness, in the
 // order of Rule: for red pairs and black counts the first met in a walk
@@ -57,8 +61,9 @@ struct StepBreak {
     std::vector<RuleBreak> breaks; // their nodes are cleared: the tree has moved on
 };
 
-// Told every step of one tree after it is made, the watch says whether a
-// rule that held before it now breaks.
+// Told every step of one tree after it is made, the watch says which of
+// the rules that have held since start() break with it: every one that a
+// check of the whole tree, with the allowances above, would find broken.
 //
 // Cost: start() walks the whole tree once. After that the watch looks only
 // where a step worked: at the nodes the step names, their parents and

@@ -137,6 +137,8 @@ Waiting TryDriver::waiting() const
     waiting.operation = operation();
     waiting.moves =
         tried == TreeKind::variant ? variant_bench.moves_made() : textbook_bench.moves_made();
+    waiting.marks =
+        tried == TreeKind::variant ? variant_bench.start_marks() : textbook_bench.start_marks();
     return waiting;
 }
 

@@ -169,9 +169,13 @@ void Workbench<Tree>::learn_the_algorithm(bool inserting, std::int32_t key, bool
     const WriteLog::Mark before = log->mark();
     WriteLog::Mark moved_from = 0; // where the moves not yet read begin in the log
     bool repairing = false;        // the node is linked in or taken out
+    extra_black = {};
     RuleWatch rules;
     rules.start(tree->get_root());
     tree->set_observer([&](const Step& step) {
+        if (step.kind == Kind::extra_black && !extra_black.told) {
+            extra_black = {true, step.node, step.parent, step.is_right};
+        }
         if (repairing) {
             read_moves(step, moved_from);
         } else if (step.kind == Kind::linked) {
@@ -298,10 +302,31 @@ typename Workbench<Tree>::Reply Workbench<Tree>::start(Tree& tried, WriteLog& wr
     moves.clear();
     over = false;
     keep = false;
-    reply.output = operation(inserting, key) + ": " + stopped_at +
-                   "\nyour turn: rotate left K, rotate right K, colour K red|black, back, done, "
-                   "or done keep to go on from your tree\n";
+    reply.output = operation(inserting, key) + ": " + stopped_at + "\n";
+    if (extra_black.told) {
+        reply.output += "the extra black sits on " + extra_black.words() + "\n";
+    }
+    reply.output += "your turn: rotate left K, rotate right K, colour K red|black, back, done, "
+                    "or done keep to go on from your tree\n";
     return reply;
+}
+
+template <typename Tree> std::vector<PictureMark> Workbench<Tree>::start_marks() const
+{
+    if (!extra_black.told || tree == nullptr || !moves.empty()) {
+        return {};
+    }
+    const std::vector<const Node*> order = nodes_in_order(tree->get_root());
+    const auto place = [&](const Node* node) {
+        const auto at = std::find(order.begin(), order.end(), node);
+        return at == order.end() ? -1 : static_cast<std::int32_t>(at - order.begin());
+    };
+    if (extra_black.at != nullptr) {
+        return {{PictureMark::Kind::extra_black, place(extra_black.at)}};
+    }
+    return {{extra_black.right ? PictureMark::Kind::extra_black_right
+                               : PictureMark::Kind::extra_black_left,
+             place(extra_black.parent)}};
 }
 
 template <typename Tree>

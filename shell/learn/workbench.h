@@ -47,6 +47,7 @@
 #include "Node.h"
 #include "Step.h"
 #include "WriteLog.h"
+#include "core/picture_mark.h"
 #include "core/shape.h"
 #include "core/step_record.h"
 #include "learn/verdict.h"
@@ -80,6 +81,10 @@ public:
     std::vector<Move> moves_in_order() const;
     // After `done`: the learner's tree against the algorithm's.
     TryVerdict verdict() const;
+    // Where the textbook tree's removal leaves the extra black as the try
+    // starts, marked on the tree (by the nodes' places in key order); no
+    // mark once a move is made, or where there is no extra black.
+    std::vector<PictureMark> start_marks() const;
     // The steps by which the algorithm makes its tree, as records.
     const std::vector<StepRecord>& algorithm_steps() const { return their_steps; }
     // The try is over, or given up: the workbench lets the tree go.
@@ -114,6 +119,23 @@ private:
     std::vector<Move> their_moves; // the algorithm's moves, up to 2 * MAX_MOVES
     bool their_moves_cut = false;
     std::unique_ptr<TreeShape> textbooks; // a variant's try: the textbook's repair's tree
+    // Where the algorithm's fix-up finds the extra black first.
+    struct ExtraBlack {
+        bool told = false;
+        const Node* at = nullptr; // null: an empty place beside `parent`
+        const Node* parent = nullptr;
+        bool right = false;
+        std::string words() const
+        {
+            const auto mark = [](const Node* node) {
+                return node == nullptr
+                           ? NodeMark{}
+                           : NodeMark{true, node->get_key(), node->get_color() == RED, -1};
+            };
+            return extra_black_place(mark(at), mark(parent), right);
+        }
+    };
+    ExtraBlack extra_black;
     std::vector<Made> moves;
     // The nodes moves are made at, numbered from 2 as first met; the node
     // linked in is 1, in the algorithm's run (`linked_in`) and in the

@@ -6,7 +6,9 @@
 #include "commands/words.h"
 #include "core/shell_limits.h"
 #include "show/fit_to_width.h"
+#include "show/marked_picture.h"
 #include "show/trace.h"
+#include "show/two_three_four_render.h"
 
 namespace rbshell {
 
@@ -121,11 +123,22 @@ void Runner::take_move()
 }
 
 // After each move, as after each change: the learner's tree, in the view
-// chosen, while it is small enough to be drawn every time.
+// chosen, while it is small enough to be drawn every time; as the try
+// starts, with where the extra black sits marked on the sideways picture.
 void Runner::draw_learners_tree()
 {
-    if (!options.quiet && attempt.size() <= AUTO_PICTURE_LIMIT) {
+    if (options.quiet || attempt.size() > AUTO_PICTURE_LIMIT) {
+        return;
+    }
+    const std::vector<PictureMark> marks = attempt.waiting().marks;
+    if (marks.empty() || view == View::two_three_four) {
         draw_in_view();
+        return;
+    }
+    caption();
+    result->output += marked_picture(shape_of(root(attempt.tree())), marks, options.color);
+    if (view == View::both) {
+        result->output += trees_234(roots(), shown, how.width, true);
     }
 }
 

@@ -58,109 +58,308 @@ std::optional<std::size_t> of_key(const std::vector<StepRecord>& steps,
     return std::nullopt;
 }
 
-// The pass heading a step belongs to, if it belongs to one.
-const StepRecord* pass_of(const std::vector<StepRecord>& steps, std::size_t at)
+// The pass heading a step belongs to, by index, if it belongs to one.
+std::optional<std::size_t> pass_of(const std::vector<StepRecord>& steps, std::size_t at)
 {
     for (std::size_t i = at + 1; i-- > 0 && steps[i].key_index == steps[at].key_index;) {
         if (steps[i].kind == Kind::pass) {
-            return &steps[i];
+            return i;
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
-// The first step of the key of the step at `at`.
-const StepRecord& opening(const std::vector<StepRecord>& steps, std::size_t at)
+// The first step of the key of the step at `at`, by index.
+std::size_t opening(const std::vector<StepRecord>& steps, std::size_t at)
 {
     std::size_t i = at;
     while (i > 0 && !opens(steps[i].kind) && steps[i - 1].key_index == steps[at].key_index) {
         --i;
     }
-    return steps[i];
+    return i;
 }
 
-std::string tagged(const NodeMark& node) { return tag_of(node); }
+// One tree's steps, and the step at an index of them, if any.
+struct Steps {
+    const std::vector<StepRecord>* list = nullptr;
+    std::optional<std::size_t> at;
 
-// What the sentences name: the key, the steps that differ, and the pass
-// the variant's step belongs to.
+    const StepRecord* get() const { return at ? &(*list)[*at] : nullptr; }
+};
+
+// What the sentences name: the key, the steps that differ, the pass the
+// variant's step belongs to, and the first step of each tree's key.
 struct Facts {
-    const StepRecord* variant = nullptr;
-    const StepRecord* textbook = nullptr;
-    const StepRecord* pass = nullptr;
-    const StepRecord* variant_case = nullptr;
-    const StepRecord* textbook_case = nullptr;
+    Steps variant, textbook, pass, variant_case, textbook_case;
     bool inserting = false;
     std::int32_t key = 0;
 };
 
+// Whether the variant's pass is a removal's first, from the place of the
+// removed node: the parent of a removed leaf, or the node that took the
+// removed node's place. None runs from there when the last node went.
+bool from_the_place(const Facts& facts)
+{
+    const StepRecord* pass = facts.pass.get();
+    const StepRecord* opened = facts.variant_case.get();
+    return pass != nullptr && opened != nullptr && pass->number == 1 && takes_out(opened->kind) &&
+           (opened->kind != Kind::removed_leaf || opened->parent.present);
+}
+
 Departure departure_of(const Facts& facts)
 {
-    const StepRecord* v = facts.variant;
-    const StepRecord* t = facts.textbook;
+    const StepRecord* v = facts.variant.get();
+    const StepRecord* t = facts.textbook.get();
+    const StepRecord* pass = facts.pass.get();
     if ((v != nullptr && opens(v->kind)) || (t != nullptr && opens(t->kind))) {
-        if (v != nullptr && t != nullptr && takes_out(v->kind) && takes_out(t->kind) &&
+        if (v != nullptr && t != nullptr && v->kind == Kind::removed_successor &&
             same_node(v->parent, t->parent)) {
-            if (same_node(v->node, t->node)) {
+            if (t->kind == Kind::replaced_by_successor && same_node(v->node, t->node)) {
                 return Departure::successor_keeps_colour;
             }
-            if (v->kind == Kind::removed_successor && t->kind == Kind::replaced_by_right &&
-                t->node.present) {
+            if (t->kind == Kind::replaced_by_right && t->node.present) {
                 return Departure::right_child_not_successor;
             }
         }
         return Departure::trees_differed;
     }
     if (facts.inserting) {
-        return facts.pass != nullptr && facts.pass->number >= 2 ? Departure::insertion_pass_again
-                                                                : Departure::trees_differed;
+        return pass != nullptr && pass->number >= 2 ? Departure::insertion_pass_again
+                                                    : Departure::trees_differed;
     }
-    const StepRecord* opened = facts.variant_case;
+    const StepRecord* opened = facts.variant_case.get();
     if (opened != nullptr && opened->kind == Kind::absent) {
-        return facts.pass != nullptr ? Departure::absent_key_passes : Departure::trees_differed;
+        return pass != nullptr ? Departure::absent_key_passes : Departure::trees_differed;
     }
     if (t != nullptr && t->kind == Kind::extra_black) {
-        return facts.textbook_case != nullptr &&
-                       facts.textbook_case->kind == Kind::replaced_by_successor
-                   ? Departure::successor_keeps_colour
-                   : Departure::lost_black_unrepaired;
+        return pass != nullptr ? Departure::pass_not_extra_black : Departure::lost_black_unrepaired;
     }
-    if (facts.pass == nullptr || opened == nullptr) {
+    if (pass == nullptr || opened == nullptr) {
         return Departure::trees_differed;
     }
-    // The first pass of a removal starts from the place of the removed node,
-    // unless the last node went.
-    const bool case_pass = opened->kind != Kind::removed_leaf || opened->parent.present;
-    if (case_pass && facts.pass->number == 1) {
-        return opened->kind == Kind::removed_successor ? Departure::successor_keeps_colour
-                                                       : Departure::case_pass;
+    return from_the_place(facts) ? Departure::case_pass : Departure::search_path_passes;
+}
+
+// Writes the nodes a reason names, keeping each with what it says of it.
+class Naming {
+public:
+    explicit Naming(std::vector<ReasonNode>& named) : named(named) {}
+
+    // The node with its colour tag, "4(B)", as it stood at `at` in `tree`.
+    std::string tag(TreeKind tree, std::size_t at, const NodeMark& node)
+    {
+        named.push_back({tree, at, node, true, {}, ReasonNode::Side::unsaid});
+        return tag_of(node);
     }
-    return Departure::search_path_passes;
-}
-
-// Where the textbook's extra black sits.
-std::string hole_of(const StepRecord& step)
-{
-    if (step.node.present) {
-        return tagged(step.node);
+    // The node by its key alone.
+    std::string key(TreeKind tree, std::size_t at, const NodeMark& node)
+    {
+        named.push_back({tree, at, node, false, {}, ReasonNode::Side::unsaid});
+        return std::to_string(node.key);
     }
-    return std::string("the empty place ") + (step.is_right ? "right" : "left") + " of " +
-           std::to_string(step.parent.key);
-}
+    // That `parent` is `node`'s parent, on the side given if it is said.
+    void child(TreeKind tree, std::size_t at, const NodeMark& node, const NodeMark& parent,
+               ReasonNode::Side side = ReasonNode::Side::unsaid)
+    {
+        named.push_back({tree, at, node, false, parent, side});
+    }
 
-// The successor, as the case step of either tree names it.
-std::string successor_of(const Facts& facts)
+private:
+    std::vector<ReasonNode>& named;
+};
+
+ReasonNode::Side side_of(bool right)
 {
-    const StepRecord* named =
-        facts.variant_case != nullptr ? facts.variant_case : facts.textbook_case;
-    return named != nullptr ? std::to_string(named->node.key) : "?";
+    return right ? ReasonNode::Side::right : ReasonNode::Side::left;
 }
 
-// The sentences, one for each departure.
-std::string why_text(Departure departure, const Facts& facts)
+// Where the textbook's extra black sits, as its step says: on a node, or
+// on an empty place, the absent child of a node on one side.
+std::string hole_of(const Steps& step, Naming& naming)
+{
+    const StepRecord& hole = *step.get();
+    if (hole.node.present) {
+        return naming.tag(TreeKind::textbook, *step.at, hole.node);
+    }
+    naming.child(TreeKind::textbook, *step.at, {}, hole.parent, side_of(hole.is_right));
+    return std::string("the empty place ") + (hole.is_right ? "right" : "left") + " of " +
+           naming.key(TreeKind::textbook, *step.at, hole.parent);
+}
+
+// The case the first round of the textbook's removal fix-up takes, and
+// the colours that choose it, as they stood when the extra black was
+// placed.
+std::string first_case(const StepRecord& next, const Steps& placed, Naming& naming)
+{
+    const std::size_t at = *placed.at;
+    const StepRecord& hole = *placed.get();
+    const TreeKind tree = TreeKind::textbook;
+    const auto sibling = [&]() {
+        naming.child(tree, at, hole.sibling, hole.parent);
+        return naming.tag(tree, at, hole.sibling);
+    };
+    switch (next.kind) {
+    case Kind::sibling_red:
+        return ", first rotating at " + naming.key(tree, at, hole.parent) + ", as the sibling " +
+               sibling() + " is red";
+    case Kind::sibling_children_black:
+        return ", first moving it up to " + naming.key(tree, at, hole.parent) +
+               ", as the sibling " + sibling() + " has no red child";
+    case Kind::near_child_red:
+        naming.child(tree, at, hole.near_child, hole.sibling);
+        return ", first rotating at the sibling " + sibling() + ", whose near child " +
+               naming.tag(tree, at, hole.near_child) + " is red";
+    case Kind::far_child_red:
+        naming.child(tree, at, hole.far_child, hole.sibling);
+        return ", rotating at " + naming.key(tree, at, hole.parent) + ", as the sibling " +
+               sibling() + " has a red far child " + naming.tag(tree, at, hole.far_child);
+    default:
+        return "";
+    }
+}
+
+// What the first round of the textbook's removal fix-up does with the
+// extra black placed at `placed`.
+std::string first_round(const Steps& placed, Naming& naming)
+{
+    const std::size_t at = *placed.at;
+    const StepRecord& hole = *placed.get();
+    const std::vector<StepRecord>& steps = *placed.list;
+    const StepRecord* next = at + 1 < steps.size() && steps[at + 1].key_index == hole.key_index
+                                 ? &steps[at + 1]
+                                 : nullptr;
+    if (next == nullptr) {
+        return ", which its fix-up works off";
+    }
+    if (next->kind == Kind::extra_black_absorbed) {
+        return ", which turns it black";
+    }
+    if (next->kind == Kind::extra_black_at_root) {
+        return ", the root, where it is dropped";
+    }
+    return ", which its fix-up works off" + first_case(*next, placed, naming);
+}
+
+// The black the textbook removal makes up for, and where its extra black
+// sits: the removed node's, or, when a successor took the removed node's
+// place and colour, the successor's own, lost at its old place.
+std::string lost_black(const Facts& facts, Naming& naming)
+{
+    const StepRecord* opened = facts.textbook_case.get();
+    std::string lost = "the black that " + std::to_string(facts.key) + " took away";
+    if (opened != nullptr && opened->kind == Kind::replaced_by_successor) {
+        lost = "the black that the successor " +
+               naming.tag(TreeKind::textbook, *facts.textbook_case.at, opened->node) +
+               " took from its old place";
+    }
+    return "a textbook removal makes up for " + lost + " with an extra black on " +
+           hole_of(facts.textbook, naming) + first_round(facts.textbook, naming);
+}
+
+// Which pass of the variant's does the work, without the subject: "runs
+// a pass again from the new node 4: it", up to what the pass does.
+std::string which_pass(Departure departure, const Facts& facts, Naming& naming)
+{
+    const StepRecord& pass = *facts.pass.get();
+    const std::string from = naming.key(TreeKind::variant, *facts.pass.at, pass.node);
+    if (departure == Departure::insertion_pass_again) {
+        return "runs a pass again from the new node " + from + ": it";
+    }
+    if (departure == Departure::absent_key_passes) {
+        return "still runs a pass from each node on the search path, and the one from " + from;
+    }
+    if (!from_the_place(facts)) {
+        return "runs a pass again from each node on the search path, and the one from " + from;
+    }
+    if (facts.variant_case.get()->kind == Kind::removed_leaf) {
+        return "runs a pass from " + from + ", the parent of the removed leaf: it";
+    }
+    return "runs a pass from " + from + ", which took " + std::to_string(facts.key) +
+           "'s place: it";
+}
+
+// Why the variant's pass changes something, and what it does first: the
+// loop of a pass runs while the parent of its node is red, whatever the
+// node's colour, and a pass whose node's parent is not red makes a red
+// root black. Told as the tree stood when the pass started.
+std::string pass_work(const Facts& facts, Naming& naming)
+{
+    const StepRecord& pass = *facts.pass.get();
+    const std::size_t at = *facts.pass.at;
+    const StepRecord* first = facts.variant.get();
+    if (!pass.node_parent.present || !pass.node_parent.red) {
+        return " goes on because the root " + naming.tag(TreeKind::variant, at, pass.root) +
+               " is red, and makes it black";
+    }
+    naming.child(TreeKind::variant, at, pass.node, pass.node_parent, side_of(pass.node_right));
+    std::string text = " goes on because " + std::to_string(pass.node.key) + "'s parent " +
+                       naming.tag(TreeKind::variant, at, pass.node_parent) + " is red";
+    if (!pass.node.red) {
+        text += ", though " + naming.tag(TreeKind::variant, at, pass.node) + " is black";
+    }
+    // The first case of the pass, from the step that differs when it is the
+    // pass's first.
+    if (first == nullptr || *facts.variant.at != at + 1) {
+        return text;
+    }
+    switch (first->kind) {
+    case Kind::red_uncle: {
+        NodeMark uncle = first->uncle; // red when the pass started: the case made it black
+        uncle.red = true;
+        naming.child(TreeKind::variant, at, pass.node_parent, first->grandparent);
+        naming.child(TreeKind::variant, at, uncle, first->grandparent);
+        return text + ", and recolours, as the uncle " + naming.tag(TreeKind::variant, at, uncle) +
+               " is red too";
+    }
+    case Kind::inner_child:
+        return text + ", and rotates at the parent " +
+               naming.key(TreeKind::variant, at, pass.node_parent);
+    case Kind::outer_child:
+        naming.child(TreeKind::variant, at, pass.node_parent, first->grandparent);
+        return text + ", and rotates at the grandparent " +
+               naming.key(TreeKind::variant, at, first->grandparent);
+    default:
+        return text;
+    }
+}
+
+// What the variant does instead, after "the variant ".
+std::string variant_pass(Departure departure, const Facts& facts, Naming& naming)
+{
+    return which_pass(departure, facts, naming) + pass_work(facts, naming);
+}
+
+// The successor that took the removed node's place, in each tree.
+std::string successor_colours(const Facts& facts, Naming& naming)
 {
     const std::string key = std::to_string(facts.key);
-    const std::string from =
-        facts.pass != nullptr ? std::to_string(facts.pass->node.key) : std::string("?");
+    const StepRecord& v = *facts.variant.get();
+    const StepRecord& t = *facts.textbook.get();
+    const std::string successor = std::to_string(v.node.key);
+    return "a textbook removal gives the successor " + successor + " the colour of " + key +
+           " and repairs any black lost at " + successor +
+           "'s old place: " + naming.tag(TreeKind::textbook, *facts.textbook.at, t.node) +
+           " takes " + key + "'s place; the variant lets " + successor +
+           " keep its own colour: " + naming.tag(TreeKind::variant, *facts.variant.at, v.node) +
+           " takes it";
+}
+
+std::string right_child(const Facts& facts, Naming& naming)
+{
+    const StepRecord& v = *facts.variant.get();
+    const StepRecord& t = *facts.textbook.get();
+    const std::string key = std::to_string(facts.key);
+    return key + " has no left child: a textbook removal lets its right child " +
+           naming.key(TreeKind::textbook, *facts.textbook.at, t.node) +
+           " take its place; the variant takes the successor " +
+           naming.key(TreeKind::variant, *facts.variant.at, v.node) + " from further down";
+}
+
+// The sentences, one for each departure: what the textbook does, then
+// what the variant does instead, with the nodes and colours that decide it.
+std::string why_text(Departure departure, const Facts& facts, Naming& naming)
+{
+    const std::string key = std::to_string(facts.key);
     switch (departure) {
     case Departure::none:
         return "";
@@ -168,38 +367,29 @@ std::string why_text(Departure departure, const Facts& facts)
         return "the two trees already differed before " + key + " was " +
                (facts.inserting ? "inserted" : "removed");
     case Departure::insertion_pass_again:
-        return "a textbook insertion runs its fix-up once and stops when the parent is black; "
-               "the variant runs it again from " +
-               from + ", now " + (facts.pass->node.red ? "red" : "black");
+        return "a textbook insertion runs its fix-up once; the variant " +
+               variant_pass(departure, facts, naming);
     case Departure::absent_key_passes:
-        return "a textbook removal of an absent key changes nothing; the variant still runs its "
-               "fix-up from each node on the search path, here from " +
-               from;
+        return "a textbook removal of an absent key changes nothing; the variant " +
+               variant_pass(departure, facts, naming);
     case Departure::right_child_not_successor:
-        return key + " has no left child: a textbook removal lets its right child " +
-               std::to_string(facts.textbook->node.key) +
-               " take its place; the variant takes the successor " +
-               std::to_string(facts.variant->node.key) + " from further down";
-    case Departure::successor_keeps_colour: {
-        const std::string successor = successor_of(facts);
-        return "a textbook removal gives the successor " + successor + " the colour of " + key +
-               " and repairs any black lost at " + successor + "'s old place; the variant lets " +
-               successor + " keep its own colour";
-    }
+        return right_child(facts, naming);
+    case Departure::successor_keeps_colour:
+        return successor_colours(facts, naming);
     case Departure::lost_black_unrepaired:
-        return "a textbook removal makes up for the black that " + key +
-               " took away with an extra black on " + hole_of(*facts.textbook) +
-               ", which its fix-up works off; the variant never makes up for a lost black";
+        return lost_black(facts, naming) + "; the variant never makes up for a lost black";
+    case Departure::pass_not_extra_black:
+        return lost_black(facts, naming) + "; the variant never makes up for a lost black, but " +
+               variant_pass(departure, facts, naming);
     case Departure::case_pass:
-        return "a textbook removal repairs nothing but a lost black; the variant runs its fix-up "
-               "from " +
-               from + " as an insertion does";
+        return "a textbook removal repairs nothing but a lost black, and none was lost here; the "
+               "variant " +
+               variant_pass(departure, facts, naming);
     case Departure::search_path_passes:
         break;
     }
-    return "a textbook removal works only where the removed node was; the variant runs its fix-up "
-           "again from each node on the search path, here from " +
-           from;
+    return "a textbook removal works only where the removed node was; the variant " +
+           variant_pass(departure, facts, naming);
 }
 
 NodePlace place_of(const Node* node)
@@ -311,21 +501,24 @@ Comparison compare_steps(const std::vector<StepRecord>& variant,
     compared.variant_step = of_key(variant, v, i, key);
     compared.textbook_step = of_key(textbook, t, i, key);
     Facts facts;
+    facts.variant = {&variant, compared.variant_step};
+    facts.pass.list = facts.variant_case.list = &variant;
     if (compared.variant_step) {
-        facts.variant = &variant[*compared.variant_step];
-        facts.pass = pass_of(variant, *compared.variant_step);
-        facts.variant_case = &opening(variant, *compared.variant_step);
+        facts.pass.at = pass_of(variant, *compared.variant_step);
+        facts.variant_case.at = opening(variant, *compared.variant_step);
     }
+    facts.textbook = {&textbook, compared.textbook_step};
+    facts.textbook_case.list = &textbook;
     if (compared.textbook_step) {
-        facts.textbook = &textbook[*compared.textbook_step];
-        facts.textbook_case = &opening(textbook, *compared.textbook_step);
+        facts.textbook_case.at = opening(textbook, *compared.textbook_step);
     }
     facts.inserting = first.inserting;
     facts.key = first.key;
     compared.inserting = first.inserting;
     compared.key = first.key;
     compared.departure = departure_of(facts);
-    compared.why = why_text(compared.departure, facts);
+    Naming naming(compared.named);
+    compared.why = why_text(compared.departure, facts, naming);
     return compared;
 }
 

@@ -14,6 +14,7 @@
 
 #include "Node.h"
 #include "core/step_record.h"
+#include "core/which_tree.h"
 
 namespace rbshell {
 
@@ -25,11 +26,28 @@ enum class Departure {
     absent_key_passes,         // a removal of an absent key changes something
     right_child_not_successor, // no left child: the textbook takes the right child, the
                                // variant the successor from further down
-    successor_keeps_colour,    // the successor keeps its own colour
-    lost_black_unrepaired,     // the textbook makes up for a lost black, the variant does not
+    successor_keeps_colour,    // the successor keeps its own colour, not the removed node's
+    lost_black_unrepaired,     // the textbook makes up for a lost black, the variant does
+                               // nothing more
+    pass_not_extra_black,      // the textbook makes up for a lost black, the variant runs a
+                               // pass that changes something instead
     case_pass,                 // the variant's pass from the removed node's place changes
                                // something
     search_path_passes,        // a pass from the removal's search path changes something
+};
+
+// A node the reason names, and what it says of it, as the node stood in one
+// tree just after one of its steps: the one at `step` in that tree's list.
+// That is the moment the reason speaks of: the start of the variant's pass
+// whose first step differs, or the step that differs itself.
+struct ReasonNode {
+    enum class Side { unsaid, left, right };
+    TreeKind tree = TreeKind::variant;
+    std::size_t step = 0;
+    NodeMark node;         // absent for an empty place, named by `parent` and `side`
+    bool coloured = false; // the reason gives the node's colour, as `node.red`
+    NodeMark parent;       // present when the reason says whose child the node is
+    Side side = Side::unsaid;
 };
 
 // Where a node is in one tree.
@@ -58,6 +76,10 @@ struct Comparison {
     std::optional<std::size_t> variant_step, textbook_step;
     Departure departure = Departure::none;
     std::string why; // one sentence, without a full stop; empty for none
+    // Every node `why` names, with what it says of it: the nodes and
+    // colours that decide the difference, each as it stood when that
+    // tree's step ran.
+    std::vector<ReasonNode> named;
     // The first node, level by level from the root and left to right in
     // each level, that is not in the same place with the same colour in
     // both trees.
@@ -94,7 +116,8 @@ std::string node_difference_text(const NodeDifference& difference);
 // The departure of steps that differ, as one line without its newline:
 // the key, where the trees differ (or that they end alike) and why the
 // textbook would not do this: "first difference, at insert 4: 4(B) is ...
-// Why: a textbook insertion runs its fix-up once ....".
+// Why: a textbook insertion runs its fix-up once; the variant runs a pass
+// again from the new node 4: ...".
 std::string departure_line(const Comparison& compared);
 
 } // namespace rbshell

@@ -17,16 +17,6 @@ std::string tagged(const NodeMark& node, bool red)
 
 std::string tagged(const NodeMark& node) { return tagged(node, node.present && node.red); }
 
-// Where the extra black sits: on a node, or on an absent child.
-std::string hole_of(const StepRecord& step)
-{
-    if (step.node.present) {
-        return tagged(step.node);
-    }
-    return std::string("the empty place ") + (step.is_right ? "right" : "left") + " of " +
-           tagged(step.parent);
-}
-
 std::string removal_text(const StepRecord& step)
 {
     const std::string key = std::to_string(step.key);
@@ -85,7 +75,8 @@ std::string fix_removal_text(const StepRecord& step)
 {
     switch (step.kind) {
     case Step::Kind::extra_black:
-        return "paths lost a black: an extra black sits on " + hole_of(step);
+        return "paths lost a black: an extra black sits on " +
+               extra_black_place(step.node, step.parent, step.is_right);
     case Step::Kind::sibling_red:
         return "case 1: the sibling " + tagged(step.sibling, true) +
                " is red: " + key_of(step.sibling) + " made black, the parent " +

@@ -405,20 +405,27 @@ TEST(RuleFlags, TheSmallestExamplesAreFlagged)
          {"insert 1 2 3 6 7 5"},
          "insert 4",
          {{"rotate right at 6, which goes down under its left child 4",
-           {"now 6(R) is above 5(R)", "black counts now differ below 6: 0 on the left, 1 on "
+           {"now 6(R) is above 5(R)", "black-heights now differ below 6: 1 on the left, 2 on "
                                       "the right"}}}},
         {"removal",
          "tree variant",
          {"insert 41 38 31 12 19 8"},
          "remove 12",
          {{"12 has only a left child, 8, which takes its place",
-           {"black counts now differ below 19: 0 on the left, 1 on the right"}}}},
+           {"now 19(R) is above 8(R)",
+            "black-heights now differ below 19: 1 on the left, 2 on the right"}}}},
+        // The red 1 takes the root's place; the pass from it makes it black.
+        {"a red root at the unlink",
+         "tree variant",
+         {"insert 2 1"},
+         "remove 2",
+         {{"2 has only a left child, 1, which takes its place", {"the root 1(R) is red"}}}},
         {"flagged once a command",
          "tree both",
          {},
          "insert 1 2 3 6 7 5 4 -1 -2",
          {{"rotate right at 6, which goes down under its left child 4",
-           {"now 6(R) is above 5(R)", "black counts now differ below 6: 0 on the left, 1 on "
+           {"now 6(R) is above 5(R)", "black-heights now differ below 6: 1 on the left, 2 on "
                                       "the right"}}}},
         {"not again once broken", "tree variant", {"insert 1 2 3 6 7 5 4"}, "insert 8 5", {}},
         {"the textbook keeps the rules", "tree textbook", {"insert 1 2 3 6 7 5"}, "insert 4", {}},
@@ -469,7 +476,8 @@ TEST(BothTrees, TheFirstDifferenceIsSaid)
     const std::string insertion =
         "first difference, at insert 4: 4(B) is the right child of 2 in the variant; in the "
         "textbook tree 4(B) is the left child of 6. Why: a textbook insertion runs its fix-up "
-        "once and stops when the parent is black; the variant runs it again from 4, now black.";
+        "once; the variant runs a pass again from the new node 4: it goes on because 4's parent "
+        "6(R) is red, though 4(B) is black, and rotates at the parent 6.";
     const std::vector<Parting> cases{
         {"insertion", "tree both", {}, "insert 1 2 3 6 7 5 4", insertion},
         {"insertion, a key at a time", "tree both", {"insert 1 2 3 6 7 5"}, "insert 4", insertion},
@@ -479,15 +487,17 @@ TEST(BothTrees, TheFirstDifferenceIsSaid)
          "remove 12",
          "first difference, at remove 12: 19(B) is the root in the variant; in the textbook "
          "tree 19(R) is the left child of 38. Why: a textbook removal makes up for the black "
-         "that 12 took away with an extra black on 8(R), which its fix-up works off; the "
-         "variant never makes up for a lost black."},
+         "that 12 took away with an extra black on 8(R), which turns it black; the variant never "
+         "makes up for a lost black, but runs a pass from 8, which took 12's place: it goes on "
+         "because 8's parent 19(R) is red, and rotates at the grandparent 38."},
         {"steps differ, trees end alike",
          "tree both",
          {"insert 2 1 10"},
          "remove 2",
          "first difference, at remove 2: the steps differ, though the trees end alike. Why: a "
          "textbook removal gives the successor 10 the colour of 2 and repairs any black lost at "
-         "10's old place; the variant lets 10 keep its own colour."},
+         "10's old place: 10(B) takes 2's place; the variant lets 10 keep its own colour: 10(R) "
+         "takes it."},
         {"alike", "tree both", {"insert 1 2 3"}, "insert 4 0", ""},
         {"already apart", "tree both", {"insert 1 2 3 6 7 5 4"}, "insert 8", ""},
         {"alike again after clear",

@@ -116,7 +116,7 @@ std::vector<TraceCase> trace_cases()
              return !any_line(lines, "^no node holds") && runs_pass(lines, 2);
          }},
         {variant, false, "black-counts",
-         says("a red-black rule breaks here: black counts now differ")},
+         says("a red-black rule breaks here: black-heights now differ")},
         {textbook, true, "uncle", says(R"(\(R\) are red: both made black)")},
         {textbook, true, "inner", says("is an inner child of")},
         {textbook, true, "outer", says("is an outer child of")},

@@ -456,12 +456,22 @@ TEST_P(QuizPredictions, EachQuestionDrawsTheTreeAsItStandsWithItsNodeMarked)
         const rbshell::TreeShape& tree = trees.at(rbshell::index_of(asked.tree)).at(asked.step);
         std::vector<std::string> plain;
         std::vector<std::string> marked;
+        // The words of the mark say what the prompt says.
+        const std::string& prompt = asked.question;
+        const std::string words = prompt.find("empty place left") != std::string::npos
+                                      ? " <- the extra black sits on its empty left place"
+                                  : prompt.find("empty place right") != std::string::npos
+                                      ? " <- the extra black sits on its empty right place"
+                                  : prompt.find("the extra black sits on") != std::string::npos
+                                      ? " <- the extra black sits here"
+                                      : " <- here";
         for (const std::string& line : seen.pictures[i]) {
             const std::size_t mark = line.find(" <- ");
             plain.push_back(line.substr(0, mark));
             if (mark != std::string::npos) {
                 const std::size_t tag = line.rfind(' ', mark - 1) + 1;
                 marked.push_back(line.substr(tag, line.find('(', tag) - tag));
+                EXPECT_EQ(line.substr(mark), words) << prompt;
             }
         }
         EXPECT_EQ(plain, lines_of(rbshell::marked_picture(tree, {}))) << asked.question;
@@ -1031,6 +1041,42 @@ TEST(Try, StartsRightAfterTheNodeIsLinkedInAndShowsTheTree)
               "        `——— 3(R)\n");
 }
 
+// A textbook removal's try says where the extra black sits as it starts,
+// and marks it on the learner's tree, for the front ends too, until the
+// first move. 2(B): 1(B); 4(R) with 3(B) and 5(B), 6(R) above 5.
+TEST(Try, TheExtraBlackIsToldAndMarkedAsATryStarts)
+{
+    rbshell::Options options;
+    options.captions = true;
+    options.width = typed_options().width;
+    Session session(options);
+    run_lines(session, {"tree textbook", "insert 1 2 3 4 5 6"});
+    rbshell::RunOptions how;
+    how.line_number = 3;
+    const Result started = session.run("try remove 1", how);
+    EXPECT_EQ(started.output, "line 3, try remove 1:\n"
+                              "remove 1: the leaf 1 is cut off its parent 2\n"
+                              "the extra black sits on the empty place left of 2(B)\n"
+                              "your turn: rotate left K, rotate right K, colour K red|black, "
+                              "back, done, or done keep to go on from your tree\n"
+                              "            .——— 6(R)\n"
+                              "        .——— 5(B)\n"
+                              "    .——— 4(R)\n"
+                              "   |    `——— 3(B)\n"
+                              "——— 2(B) <- the extra black sits on its empty left place\n");
+    ASSERT_EQ(started.waiting.marks.size(), 1U);
+    EXPECT_EQ(started.waiting.marks[0].kind, rbshell::PictureMark::Kind::extra_black_left);
+    EXPECT_EQ(started.waiting.marks[0].position, 0); // 2, the least key left
+    const Result moved = session.run("colour 4 black");
+    EXPECT_EQ(moved.output.find(" <- "), std::string::npos);
+    EXPECT_TRUE(moved.waiting.marks.empty());
+    // A red node taken out leaves no extra black to tell of.
+    session.run("done");
+    EXPECT_EQ(lines_of(session.run("try remove 6").output).at(1),
+              "your turn: rotate left K, rotate right K, colour K red|black, back, done, or "
+              "done keep to go on from your tree");
+}
+
 // done keep keeps the learner's moves, not a copy of the tree: however
 // large the tree, each try kept adds what its moves and its key wrote.
 TEST(Try, DoneKeepKeepsTheMovesNotTheTree)
@@ -1096,7 +1142,7 @@ TEST(Try, AWrongRotationNamesTheFirstDifferenceAndTheSteps)
                            "  rotate right at 5, which goes down under its left child 4\n"
                            "  pass 2 of 2 from 4: changes nothing\n"
                            "your tree is not a valid red-black tree: the root 3(R) is red; "
-                           "paths down meet from 0 to 1 black nodes\n"
+                           "paths down meet from 1 to 2 black nodes\n"
                            "going on from the variant's tree\n");
     EXPECT_EQ(picture(session.tree()), shell_test::reference_picture({5, 3, 4}));
 }
@@ -1113,7 +1159,7 @@ TEST(Try, AMissingRecolourIsToldAndTheTextbooksRulesNamed)
                             "root and red in yours");
     EXPECT_EQ(said.at(said.size() - 2),
               "your tree is not a valid red-black tree: the root 4(R) is red; 4(R) has a red "
-              "child 3(R); paths down meet from 0 to 1 black nodes");
+              "child 3(R); paths down meet from 1 to 2 black nodes");
     EXPECT_EQ(said.back(), "going on from the textbook tree");
     EXPECT_EQ(rule_fault(session.textbook().get_root()), "");
 }

@@ -496,9 +496,10 @@ class Program(unittest.TestCase):
         # columns at most, then the pictures.
         at = shown.index("line 2, insert 1 2 3 6 7 5 4:")
         self.assertTrue(shown[at + 1].startswith("first difference, at insert 4: "), shown[at + 1])
-        self.assertTrue(all(len(line) <= 100 and line.startswith("    ")
-                            for line in shown[at + 2:at + 4]), shown[at + 1:at + 4])
-        self.assertTrue(shown[at + 4].startswith("variant "), shown[at + 4])
+        pictures = next(i for i in range(at + 2, len(shown)) if not shown[i].startswith("    "))
+        self.assertGreater(pictures, at + 2)
+        self.assertTrue(all(len(line) <= 100 for line in shown[at + 1:pictures]), shown[at + 1:pictures])
+        self.assertTrue(shown[pictures].startswith("variant "), shown[pictures])
 
     def test_a_quiz_through_a_pipe_takes_the_lines_that_follow_as_answers(self):
         script = b"insert 2 1 3\npredict on\nremove 1\nleaf\n2   # by number\nyes\nprint\n"

@@ -195,6 +195,20 @@ TEST(Commands, CheckNamesWhatHoldsAndWhereItFails)
          "every path down meets as many black nodes: no, 2 on the path that ends left of 4, 3 on "
          "the one that ends left of 7\n"
          "size 7, height 4, mean depth 2.00\n"},
+        // A path's count is the root's black-height along it: the root not
+        // counted, the empty leaf counted. Under the red root 2 the path
+        // that ends left of 1 meets 1(B) and its empty leaf, the one that
+        // ends left of 3 only its empty leaf.
+        {"red root in a try", "insert 2 1 3\ntry insert 4\ncolour 2 red\ncolour 1 black\ncheck",
+         "insert 4: linked 4 as the right child of 3, coloured red\n"
+         "your turn: rotate left K, rotate right K, colour K red|black, back, done, or done keep "
+         "to go on from your tree\n"
+         "2 made red\n1 made black\n"
+         "root is black: no, the root 2(R) is red\n"
+         "no red node has a red child: no, 2 pairs, such as 2(R) above 3(R)\n"
+         "every path down meets as many black nodes: no, 1 on the path that ends left of 3, 2 on "
+         "the one that ends left of 1\n"
+         "size 4, height 2, mean depth 1.00\n"},
     };
     for (const Case& c : cases) {
         const Printed run = run_quiet(c.script);
@@ -668,7 +682,7 @@ TEST(Limits, TreeSizeIsBounded)
 
 // Help says first how this tree differs from the textbook's, with the
 // smallest examples, then names every command and every limit, as the
-// limits stand.
+// limits stand, and, with check, how a black-height is counted.
 TEST(Commands, HelpFitsOneScreen)
 {
     rbshell::Session session;
@@ -702,6 +716,9 @@ TEST(Commands, HelpFitsOneScreen)
     for (const std::string& limit : limits) {
         EXPECT_NE(help.find(limit), std::string::npos) << limit;
     }
+    EXPECT_NE(help.find("check         rules, size, height; black-heights count the NIL, not the "
+                        "node\n"),
+              std::string::npos);
 }
 
 // An absent key changes the tree only if the passes on its search path do:

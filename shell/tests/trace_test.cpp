@@ -352,8 +352,8 @@ TEST(Trace, ReadsAsTheStepsHappened)
               "        parent, and the pass goes on from the old parent 6, now below 4\n"
               "    rotate right at 6, which goes down under its left child 4\n"
               "      a red-black rule breaks here: now 6(R) is above 5(R)\n"
-              "      a red-black rule breaks here: black counts now differ below 6: 0 on the\n"
-              "          left, 1 on the right\n"
+              "      a red-black rule breaks here: black-heights now differ below 6: 1 on the\n"
+              "          left, 2 on the right\n"
               "  passes 3 to 4 of 4 from 4: change nothing\n");
     session.run("clear");
     session.run("steps off");
@@ -366,8 +366,8 @@ TEST(Trace, ReadsAsTheStepsHappened)
                   "    30(B) is an inner child of 40(R); the uncle 10(B) is black: rotate at the\n"
                   "        parent, and the pass goes on from the old parent 40, now below 30\n"
                   "    rotate right at 40, which goes down under its left child 30\n"
-                  "      a red-black rule breaks here: black counts now differ below 40: 0 on "
-                  "the\n          left, 1 on the right\n"
+                  "      a red-black rule breaks here: black-heights now differ below 40: 1 on "
+                  "the\n          left, 2 on the right\n"
                   "  pass 2 of 3 from 40: changes nothing\n"
                   "  pass 3 of 3 from 20: changes nothing\n");
 }

@@ -176,7 +176,7 @@ const BrokenCase BROKEN_CASES[] = {
      "* a red node under a red node, drawn as a node of its own\n"
      "root is black: no, the root 5(R) is red\n"
      "no red node has a red child: no, 1 pair: 5(R) above 3(R)\n"
-     "every path down meets as many black nodes: no, 0 on the path that ends left of 3, 1 on "
+     "every path down meets as many black nodes: no, 1 on the path that ends left of 3, 2 on "
      "the one that ends left of 8\n"},
     // A red root alone breaks only the root's rule: the grouping is a
     // 2-3-4 tree, and the rule is named.

@@ -207,8 +207,9 @@ TEST(WorkbenchStart, StopsRightAfterTheNodeIsTakenOut)
 {
     Bench<Textbook> b;
     const auto reply = b.start(repair_named("textbook_near_far"));
-    EXPECT_EQ(reply.output.substr(0, reply.output.find('\n')),
-              "remove 1: the leaf 1 is cut off its parent 2");
+    EXPECT_EQ(lines_of(reply.output).at(0), "remove 1: the leaf 1 is cut off its parent 2\n");
+    EXPECT_EQ(lines_of(reply.output).at(1),
+              "the extra black sits on the empty place left of 2(B)\n");
     EXPECT_EQ(picture(*b.tree), "    .——— 4(B)\n"
                                 "   |    `——— 3(R)\n"
                                 "——— 2(B)\n");
@@ -260,7 +261,7 @@ TEST(WorkbenchVerdict, AWrongRotationNamesTheFirstDifferenceAndTheSteps)
               "  rotate right at 5, which goes down under its left child 4\n"
               "  pass 2 of 2 from 4: changes nothing\n"
               "your tree is not a valid red-black tree: the root 3(R) is red; paths down meet "
-              "from 0 to 1 black nodes\n"
+              "from 1 to 2 black nodes\n"
               "going on from the variant's tree\n");
 }
 
@@ -275,7 +276,7 @@ TEST(WorkbenchVerdict, AMissingRecolourBreaksTheTextbooksRules)
               "not the textbook tree: the first node that differs, level by level from the root: "
               "4, the root and black in the textbook tree, is the root and red in yours");
     EXPECT_NE(output.find("\nyour tree is not a valid red-black tree: the root 4(R) is red; 4(R) "
-                          "has a red child 3(R); paths down meet from 0 to 1 black nodes\ngoing on "
+                          "has a red child 3(R); paths down meet from 1 to 2 black nodes\ngoing on "
                           "from your tree\n"),
               std::string::npos);
     EXPECT_EQ(picture(*b.tree), "    .——— 5(B)\n"

@@ -148,7 +148,9 @@
         answer = await sliceThrough(answer, i, lines, run, slicing);
         if (answer === null) return ran;
         if (answer.stopped) {
-          ran.said.push(`Stopped during line ${i + 1} of ${lines.length} (${answer.stopped.output.trim()}): ` +
+          // The shell's line, fitted to 80 columns, as one.
+          const said = answer.stopped.output.trim().replace(/\s*\n\s*/g, ' ');
+          ran.said.push(`Stopped during line ${i + 1} of ${lines.length} (${said}): ` +
             `lines ${i + 1} to ${lines.length} did not run.`);
           break;
         }

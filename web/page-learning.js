@@ -217,7 +217,9 @@
     const spoken = [];
     if (state.attempt) {
       const { operation, moves } = state.attempt.waiting;
-      const told = state.current.output.split('\n')[0];
+      // The shell's first line, with the lines it goes on in, indented four
+      // columns further, where it was fitted to 80 columns.
+      const told = state.current.output.split(/\n(?! {4})/)[0].replace(/\n {4}/g, ' ');
       if (told !== '') spoken.push(sentence(told));
       ui.trySaid.textContent = `Repairing ${operation} on ${model.TREE_TITLES[state.attempt.name]}: ` +
         'choose a node on its drawing for its moves (click it, or Tab to it, move with the arrow ' +

@@ -97,17 +97,26 @@ def open_page(browser, url, timeout=60):
         'the page did not get ready')
 
 
-def native(lines):
-    """What the native shell, quiet, prints for the script: (stdout, stderr)."""
+# The page's output has the shell's own lines fitted to 80 columns, as a
+# pipe's are where COLUMNS says nothing; the records it reads its sentences
+# from keep every line whole, as the shell's are in columns enough.
+PAGE_COLUMNS = 80
+WHOLE = 1_000_000
+
+
+def native(lines, columns=PAGE_COLUMNS):
+    """What the native shell, quiet, prints for the script in `columns`:
+    (stdout, stderr)."""
     script = ''.join(line + '\n' for line in lines)
-    run = subprocess.run([SHELL, '-q'], input=script.encode(), capture_output=True, check=False)
+    env = {**os.environ, 'COLUMNS': str(columns)}
+    run = subprocess.run([SHELL, '-q'], input=script.encode(), capture_output=True, check=False, env=env)
     return run.stdout.decode(), run.stderr.decode()
 
 
-def native_last_output(lines):
+def native_last_output(lines, columns=PAGE_COLUMNS):
     """What the native shell prints for the script's last line (None if the
     output of the lines before it is not where it starts)."""
-    before, after = native(lines[:-1])[0], native(lines)[0]
+    before, after = native(lines[:-1], columns)[0], native(lines, columns)[0]
     return after[len(before):] if after.startswith(before) else None
 
 
@@ -135,7 +144,7 @@ def native_tree_picture(lines, tree):
 def native_breaks(lines):
     """The steps after which the native shell's trace, for the script's
     last line, flags a rule broken: [(the step's text, [witnesses])]."""
-    trace = native_last_output(['steps on'] + lines)
+    trace = native_last_output(['steps on'] + lines, WHOLE)
     flagged = []
     for line in trace.split('\n'):
         witness = re.match(r'^ *a red-black rule breaks here: (.*)$', line)
@@ -400,7 +409,7 @@ class PageCase(unittest.TestCase):
     def learner(lines):
         """The learner's tree in the native shell after the lines of a try,
         as print draws it while the try goes on."""
-        printed = native(lines + ['print'])[0].split('\n')
+        printed = native(lines + ['print'], WHOLE)[0].split('\n')
         if printed[-2].startswith('the input ended: '):
             del printed[-2]
         return nodes_of_picture(picture_of('\n'.join(printed)))
@@ -414,7 +423,7 @@ class PageCase(unittest.TestCase):
         the step."""
         steps = []
         in_menu = False
-        for line in native(lines)[0].split('\n'):
+        for line in native(lines, WHOLE)[0].split('\n'):
             if line.startswith('the input ended: '):
                 break  # the rest of the steps, shown as the quiz is broken off
             if re.search(r'\?$', line) and not line.startswith(' '):
@@ -429,7 +438,7 @@ class PageCase(unittest.TestCase):
     @staticmethod
     def native_verdicts(lines):
         """The quiz's verdicts and scores the native shell prints for the script."""
-        printed = native(lines)[0].split('\n')
+        printed = native(lines, WHOLE)[0].split('\n')
         verdicts = [line for line in printed if line == 'right' or line.startswith('wrong')]
         scores = [line for line in printed if line.startswith('score')]
         return verdicts, scores
@@ -946,8 +955,8 @@ class CheckMarksTest(PageCase):
         for name, (lines, pairs) in cases.items():
             with self.subTest(name):
                 self.open(lines)
-                expected = native(lines)[0]
-                self.assertEqual(self.text('output'), expected)
+                self.assertEqual(self.text('output'), native(lines)[0])
+                expected = native(lines, WHOLE)[0]  # check's findings, each on a line of its own
                 self.assertEqual(len(self.browser.find_elements(
                     By.CSS_SELECTOR, '#variant-drawing .edge.red-red')), pairs)
                 if pairs:
@@ -1269,7 +1278,7 @@ class ComparisonTest(PageCase):
         for lines in (self.INSERTION, self.REMOVAL):
             with self.subTest(lines[-1]):
                 self.open(['tree both'] + lines)
-                said = [line for line in native(['tree both'] + lines)[0].split('\n')
+                said = [line for line in native(['tree both'] + lines, WHOLE)[0].split('\n')
                         if line.startswith('first difference, at ')]
                 self.assertEqual(len(said), 1)
                 self.assertEqual(self.text('difference'), said[0])
@@ -1753,6 +1762,16 @@ class TryTest(PageCase):
             with self.subTest(name):
                 self.repair(setup, attempt, moves, done)
 
+    def test_what_a_try_first_says_is_said_whole(self):
+        # The line that links the key in is longer than the output's 80
+        # columns, which take it in two; the page says it in one sentence.
+        lines = ['insert -2147483647', 'try insert -2147483648']
+        self.open(lines)
+        told = native(lines, WHOLE)[0].split('\n')[0]
+        self.assertGreater(len(told), PAGE_COLUMNS)
+        self.assertNotIn(told, self.text('output'))
+        self.assertTrue(self.text('status').startswith(self.sentence(told)), self.text('status'))
+
     def repair(self, setup, attempt, moves, done):
         tree = 'textbook' if 'tree textbook' in setup else 'variant'
         learner = lambda made: self.learner(setup + [attempt] + made)
@@ -1769,7 +1788,7 @@ class TryTest(PageCase):
         yours = self.drawing(tree)
         self.browser.find_element(By.ID, 'try-keep' if done == 'done keep' else 'try-done').click()
         lines = setup + [attempt] + moves + [done]
-        printed = native(lines)[0].split('\n')
+        printed = native(lines, WHOLE)[0].split('\n')
         verdict = next(line for line in printed if line.startswith(('right: ', 'not ')))
         self.assertEqual(self.text('try-verdict-said'), self.sentence(verdict))
         # The line after the verdict compares the moves.
@@ -1852,7 +1871,7 @@ class TryTest(PageCase):
                 active.send_keys(Keys.TAB)
             self.assertEqual(active.get_attribute('data-line'), move)
             active.send_keys(Keys.ENTER)
-            printed = native(self.EXTRA_BLACK + ['try remove 1'] + self.EXTRA_BLACK_MOVES[:i + 1])[0]
+            printed = native(self.EXTRA_BLACK + ['try remove 1'] + self.EXTRA_BLACK_MOVES[:i + 1], WHOLE)[0]
             reply = [line for line in printed.split('\n') if line and not line.startswith('the input ended')][-1]
             self.assertTrue(self.text('status').startswith(self.sentence(reply)), move)
             # Focus is back on the node the move was made at.
@@ -2119,7 +2138,7 @@ class ReplayTest(PageCase):
                 # Nothing waits, as nothing does in the shell after these lines.
                 self.assertEqual(self.js("return ['quiz', 'try-going'].map((id) => "
                                          "document.getElementById(id).hidden)"), [True, True])
-                printed = native(lines)[0].split('\n')
+                printed = native(lines, WHOLE)[0].split('\n')
                 verdicts = [line for line in printed if line.startswith(('right: ', 'not '))]
                 if verdicts:
                     self.assertEqual(self.text('try-verdict-said'), self.sentence(verdicts[-1]))
@@ -2238,7 +2257,7 @@ class TwoThreeFourTest(PageCase):
         last line, after the step's 2-3-4 words, as a plain form."""
         fours = []
         drawing = False
-        for line in native_last_output(['view 234', 'steps on'] + lines).split('\n'):
+        for line in native_last_output(['view 234', 'steps on'] + lines, WHOLE).split('\n'):
             if line.strip().startswith('2-3-4: '):
                 fours.append('')
                 drawing = True
@@ -2259,7 +2278,7 @@ class TwoThreeFourTest(PageCase):
         # Each step's words, as the shell's trace says them, on the tree that
         # took it, and the 2-3-4 tree the trace draws after them; a step that
         # begins a move says so.
-        trace = native_last_output(['steps on'] + setup + ['insert 4']).split('\n')
+        trace = native_last_output(['steps on'] + setup + ['insert 4'], WHOLE).split('\n')
         said = [line.strip() for line in trace if line.strip().startswith('2-3-4: ')]
         self.browser.find_element(By.ID, 'step-first').click()
         seen = []

@@ -202,7 +202,9 @@ test('with both trees, each step names its tree, the variant\'s say the rules th
   assert.deepEqual(step.broken.map((rule) => [rule.rule, keyOf(rule.node), rule.above === null ? null : keyOf(rule.above),
     rule.left, rule.right]), [['no_red_pair', 5, 6, 0, 0], ['black_counts', 6, null, 1, 2]]);
   assert.match(answer.difference, /^first difference, at insert 4: 4\(B\) is the right child of 2 in the variant; in the textbook tree 4\(B\) is the left child of 6\. Why: /);
-  assert.ok(answer.output.includes(answer.difference + '\n'));
+  // The output shows it fitted to 80 columns: its continued lines, joined, give it back.
+  assert.ok(answer.output.replace(/\n {4}/g, ' ').includes(answer.difference + '\n'));
+  assert.ok(!answer.difference.includes('\n'));
   assert.equal(answer.apart, '4(B) is the right child of 2 in the variant; in the textbook tree 4(B) is the left child of 6');
   // Each tree's nodes keep their ids from its tree before, through its own
   // steps, to its tree after.
@@ -594,7 +596,8 @@ test('a brief line of many keys runs in slices to what it makes whole, or stops 
   glue.run('insert 5000..9000', 3, true, 1000);
   assert.match(glue.run('insert 1', 4).errors[0], /still running in slices/);
   const stopped = glue.abandon();
-  assert.match(stopped.output, /^interrupted: insert stopped after 1,000 of its 4,001 keys; the tree is as it was before it\n$/);
+  assert.match(stopped.output.replace(/\n +/g, ' '),
+    /^interrupted: insert stopped after 1,000 of its 4,001 keys; the tree is as it was before it\n$/);
   assert.deepEqual(shapeOf(stopped.trees[0].tree), before);
   assert.equal(glue.run('undo').trees[0].size, 0);
 });

@@ -73,6 +73,7 @@ void Runner::go_on(Result& line_result, std::size_t slice_keys)
     line = sliced->line;
     listening = how.stop != nullptr;
     stopping = false;
+    headed = false;
     spent = {};
     line_result.kept_line = sliced->kept_line;
     sliced->change.this_slice = 0;
@@ -129,9 +130,8 @@ void Runner::remove_keys(Change& change)
     const bool put_back = change.watching && !change.removed && change.watch.unchanged();
     const std::size_t absent = change.absent;
     if (absent > MAX_ABSENT_LINES) {
-        result->output += "(and " + with_thousands(absent - MAX_ABSENT_LINES) + " more key" +
-                          (absent - MAX_ABSENT_LINES == 1 ? " was" : "s were") +
-                          " not in the tree)\n";
+        say("(and " + with_thousands(absent - MAX_ABSENT_LINES) + " more key" +
+            (absent - MAX_ABSENT_LINES == 1 ? " was" : "s were") + " not in the tree)\n");
     }
     finish_command(change, change.removed || (change.touched && !put_back),
                    change.removed || change.touched);
@@ -180,8 +180,8 @@ void Runner::insert_random_keys(Change& change)
         if (!command.has_seed) {
             result->kept_line = named;
         }
-        result->output += named + ": keys from 0 to " +
-                          std::to_string(KeyStream::span_for(command.key_count) - 1) + "\n";
+        say(named + ": keys from 0 to " +
+            std::to_string(KeyStream::span_for(command.key_count) - 1) + "\n");
         start_command(change, command.key_count);
         kept.seed_is(seed_used);
         change.stream.emplace(seed_used, static_cast<std::uint32_t>(command.key_count));
@@ -364,7 +364,7 @@ void Runner::finish_command(Change& change, bool differs, bool drawn)
     change.comparing = false;
     clear_observers(change);
     if (!result->difference.empty()) {
-        result->output += result->difference + "\n";
+        say(result->difference + "\n");
     }
     if (differs) {
         result->changed = true;
@@ -440,7 +440,7 @@ bool Runner::within_trace_limit(Change& change)
 void Runner::add_trace(const Change& change, StepRecord step, bool shown)
 {
     if (steps && shown && !change.trace_hidden) {
-        result->output += trace_line(step);
+        say(trace_line(step));
     }
     if (draws_234(view)) {
         trace_234(change, step, shown);

@@ -80,17 +80,17 @@ void Runner::show_answer(const Command& /*command*/)
         fail("no exercise to answer: exercise predict|try insert|remove starts one");
         return;
     }
-    result->output += answer_text(*instance);
+    say(answer_text(*instance));
 }
 
 void Runner::progress(const Command& command)
 {
     if (!command.reset) {
-        result->output += progress_text(record);
+        say(progress_text(record));
         return;
     }
     confirming = true;
-    result->output += reset_question() + " (y or n)\n";
+    say(reset_question() + " (y or n)\n");
 }
 
 std::string Runner::reset_question() const
@@ -130,12 +130,12 @@ void Runner::confirm_reset()
     confirming = false;
     const std::string word = lower_case(trimmed(without_comment(line)));
     if (word != "y" && word != "yes") {
-        result->output += "the record is kept as it was\n";
+        say("the record is kept as it was\n");
         return;
     }
     record.reset();
     result->exercise.recorded = true;
-    result->output += "the record is empty\n";
+    say("the record is empty\n");
 }
 
 // answer during an instance: the quiz stops, showing the rest of its steps
@@ -153,7 +153,7 @@ void Runner::answer_instance()
     take_move();
     line = said;
     if (try_was_right(*result)) {
-        result->output += answer_text(*instance);
+        say(answer_text(*instance));
     }
 }
 
@@ -172,6 +172,8 @@ void Runner::start_instance(bool quiz, const ExerciseCase& exercise, std::uint64
     }
     const std::vector<std::string> lines = replay_lines(*made);
     result->kept_line = exercise_line(*made);
+    // Its lines are to be copied, the replay line among them: they are never
+    // broken.
     result->output += instance_text(*made);
     const bool predicted = predicting;
     for (std::size_t i = 1; i + 1 < lines.size(); ++i) { // not the tree, chosen already
@@ -241,7 +243,7 @@ void Runner::grade_instance()
     reply.graded = &exercise;
     reply.tally = record.tally(exercise);
     reply.recorded = true;
-    result->output += grade_text(reply);
+    say(grade_text(reply));
 }
 
 } // namespace rbshell

@@ -100,7 +100,7 @@ void Runner::export_file(const Command& command)
         fail("export: " + problem);
         return;
     }
-    result->output += written_line(document, command.exported.format, command.file, text.size());
+    say(written_line(document, command.exported.format, command.file, text.size()));
 }
 
 } // namespace rbshell

@@ -5,6 +5,7 @@
 #include "commands/table.h"
 #include "commands/words.h"
 #include "core/shell_limits.h"
+#include "show/fit_to_width.h"
 #include "show/marked_picture.h"
 #include "show/trace.h"
 #include "show/two_three_four_render.h"
@@ -38,8 +39,10 @@ void Runner::change_keys(Change& change, void (Runner::*run_keys)(Change&))
 void Runner::note_unquizzed()
 {
     if (predicting && result->errors.empty() && !result->stopped) {
-        result->output.insert(0, "predict asks about one key at a time: this command ran without "
-                                 "questions\n");
+        result->output.insert(0,
+                              fit_to_width("predict asks about one key at a time: this command ran "
+                                           "without questions\n",
+                                           width()));
     }
 }
 
@@ -77,7 +80,7 @@ void Runner::start_try(const Command& command)
         fail(reply.error);
         return;
     }
-    result->output += reply.output;
+    say(reply.output);
     draw_learners_tree();
 }
 
@@ -94,7 +97,7 @@ void Runner::take_move()
                  "quit gives the try up; found " +
                  quoted(verb_name(read.verb)));
         } else if (read.verb == Verb::quit) {
-            result->output += attempt.give_up("quit").output;
+            say(attempt.give_up("quit").output);
             take_back_try();
             result->quit = true;
         } else if (read.verb != Verb::none) {
@@ -111,7 +114,7 @@ void Runner::take_move()
         fail(reply.error);
         return;
     }
-    result->output += reply.output;
+    say(reply.output);
     if (attempt.done()) {
         finish_try();
     } else {
@@ -156,7 +159,7 @@ void Runner::finish_try()
     const TreeKind tried = attempt.tree();
     std::vector<StepRecord> algorithm = attempt.algorithm_steps();
     const TryVerdict verdict = attempt.finish();
-    result->output += verdict_text(verdict);
+    say(verdict_text(verdict));
     result->attempt = verdict;
     if (verdict.keep) {
         if (tracing()) {

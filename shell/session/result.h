@@ -33,7 +33,9 @@ struct Result {
     // What the terminal prints on standard output for the line, with every
     // line ended by a newline: the step trace (when `steps on`), the
     // library's own text (pictures, node reports, the absent-key line), the
-    // check report, help, notices. Colour codes only if Options::color.
+    // check report, help, notices. Colour codes only if Options::color. The
+    // shell's own lines are fitted to the width (Options::width); the
+    // records below keep their text whole, for a front end to fit its own.
     std::string output;
     // Every step of the command's insertions and removals on the trees
     // shown, in order (with `tree both`, each key's on the variant, then on

@@ -8,6 +8,7 @@
 #include "commands/words.h"
 #include "core/shell_limits.h"
 #include "core/tree_copy.h"
+#include "show/fit_to_width.h"
 #include "show/marked_picture.h"
 #include "show/shown_trees.h"
 #include "show/two_three_four_render.h"
@@ -56,6 +57,7 @@ void Runner::run(std::string_view text, Result& line_result, const RunOptions& l
     line = text;
     listening = false;
     stopping = false;
+    headed = false;
     spent = {};
     line_result.kept_line.assign(line);
     if (sliced) {
@@ -64,6 +66,9 @@ void Runner::run(std::string_view text, Result& line_result, const RunOptions& l
     }
     take_line();
     grade_instance();
+    if (headed) {
+        line_result.output.insert(0, fit_to_width(caption_text(), width()));
+    }
     note_cost();
 }
 
@@ -145,7 +150,7 @@ bool Runner::show_quizzed_tree(std::string_view text)
     switch (read.verb) {
     case Verb::print:
         if (standing->nodes.empty()) {
-            result->output += "the tree is empty\n";
+            say("the tree is empty\n");
         } else if (read.two_three_four) {
             result->output += trees_234(roots, alone, how.width, false);
         } else {
@@ -153,7 +158,7 @@ bool Runner::show_quizzed_tree(std::string_view text)
         }
         break;
     case Verb::check:
-        result->output += check_text(roots, alone);
+        say(check_text(roots, alone));
         break;
     default: // report
         write_reports(out, roots, alone, read.keys.front().first);
@@ -186,7 +191,7 @@ void Runner::draw_after_change()
 {
     if (keys_shown() > AUTO_PICTURE_LIMIT) {
         caption();
-        result->output += summary_line(keys_shown());
+        say(summary_line(keys_shown()));
     } else {
         draw_in_view();
     }
@@ -198,8 +203,7 @@ void Runner::draw_picture()
     if (keys_shown() == 0) {
         if (!options.quiet) {
             caption();
-            result->output +=
-                shown == Shown::both ? "both trees are empty\n" : "the tree is empty\n";
+            say(shown == Shown::both ? "both trees are empty\n" : "the tree is empty\n");
         }
         return;
     }
@@ -209,8 +213,7 @@ void Runner::draw_picture()
         }
     }
     caption();
-    write_pictures(out, roots(), shown,
-                   {options.color, how.width != 0 ? how.width : options.width});
+    write_pictures(out, roots(), shown, {options.color, width()});
 }
 
 void Runner::print(const Command& command)
@@ -242,21 +245,21 @@ void Runner::report(const Command& command)
     write_reports(out, roots(), shown, command.keys.front().first);
 }
 
-void Runner::check(const Command& /*command*/) { result->output += check_text(roots(), shown); }
+void Runner::check(const Command& /*command*/) { say(check_text(roots(), shown)); }
 
 void Runner::steps_switch(const Command& command)
 {
     steps = command.on;
-    result->output += steps ? "steps on: insert and remove show every pass, case and rotation\n"
-                            : "steps off: insert and remove show no steps\n";
+    say(steps ? "steps on: insert and remove show every pass, case and rotation\n"
+              : "steps off: insert and remove show no steps\n");
 }
 
 void Runner::predict_switch(const Command& command)
 {
     predicting = command.on;
-    result->output += predicting ? "predict on: an insert or remove of one key asks before "
-                                   "each step what comes next\n"
-                                 : "predict off: insert and remove ask nothing\n";
+    say(predicting ? "predict on: an insert or remove of one key asks before "
+                     "each step what comes next\n"
+                   : "predict off: insert and remove ask nothing\n");
 }
 
 // The commands show the trees now chosen, which are drawn.
@@ -265,15 +268,15 @@ void Runner::choose_tree(const Command& chosen)
     shown = chosen.shown;
     switch (shown) {
     case Shown::variant:
-        result->output += "tree variant: the commands show the variant, this library's tree; "
-                          "the textbook tree takes them too, unseen\n";
+        say("tree variant: the commands show the variant, this library's tree; the textbook tree "
+            "takes them too, unseen\n");
         break;
     case Shown::textbook:
-        result->output += "tree textbook: the commands show the textbook tree; the variant "
-                          "takes them too, unseen\n";
+        say("tree textbook: the commands show the textbook tree; the variant takes them too, "
+            "unseen\n");
         break;
     case Shown::both:
-        result->output += "tree both: the commands show both trees, and where they first differ\n";
+        say("tree both: the commands show both trees, and where they first differ\n");
         break;
     }
     if (!options.quiet) {
@@ -281,12 +284,18 @@ void Runner::choose_tree(const Command& chosen)
     }
 }
 
-void Runner::help(const Command& command) { result->output += help_text(command.topic); }
+void Runner::help(const Command& command) { say(help_text(command.topic)); }
 
 void Runner::quit(const Command& /*command*/) { result->quit = true; }
 
-// Heads a picture, or what stands for it, with the line that drew it.
-void Runner::caption() { result->output += caption_text(); }
+// A picture, or what stands for it, is headed with the line that drew it:
+// the heading goes first, above all the line shows (run() puts it there).
+void Runner::caption() { headed = true; }
+
+// The shell's own lines, fitted to the width of the line's screen.
+void Runner::say(std::string_view text) { result->output += fit_to_width(text, width()); }
+
+std::size_t Runner::width() const { return how.width != 0 ? how.width : options.width; }
 
 std::string Runner::caption_text() const
 {
@@ -296,6 +305,7 @@ std::string Runner::caption_text() const
     return {};
 }
 
+// What a try says as it is given up is fitted to the last line's width.
 void Runner::abandon(Result& line_result, Abandon why)
 {
     line_result.clear();
@@ -316,7 +326,7 @@ void Runner::abandon(Result& line_result, Abandon why)
         line_result.output = reply.output;
         line_result.quiz = reply.quiz;
     } else if (attempt.trying()) {
-        line_result.output = attempt.give_up(why).output;
+        say(attempt.give_up(why).output);
         take_back_try();
     }
     grade_instance();

@@ -63,6 +63,8 @@ public:
     // The next slice of the command run in slices, if one goes on.
     void go_on(Result& result, std::size_t slice_keys);
     bool going_on() const { return sliced != nullptr; }
+    // From the next line on, whether the lines are shown as they are typed.
+    void lines_echoed(bool echoed) { options.echoed = echoed; }
     void abandon(Result& result, Abandon why);
     Waiting waiting() const;
     Awaiting awaiting() const;
@@ -159,6 +161,8 @@ private:
     void keep_command();
     void draw_after_change();
     void caption();
+    void say(std::string_view text);
+    std::size_t width() const;
 
     void change_keys(Change& change, void (Runner::*run_keys)(Change&));
     void note_unquizzed();
@@ -209,6 +213,7 @@ private:
     std::ostream discard{nullptr}; // the library's text for a tree not shown, or run again
     bool listening = false;        // the line may be stopped now (RunOptions::stop)
     bool stopping = false;         // the line is being stopped
+    bool headed = false;           // the line is headed: it drew a picture, or what stands for it
 
     // A command of keys run in slices (RunOptions::slice_keys), between
     // them: its command and line, what it has done, how its keys run, and

@@ -34,6 +34,8 @@ void Session::go_on(Result& result, std::size_t slice_keys)
 
 bool Session::going_on() const { return impl->going_on(); }
 
+void Session::lines_echoed(bool echoed) { impl->lines_echoed(echoed); }
+
 // During a try, the tree tried is the learner's.
 const RB& Session::tree() const { return impl->trees.variant.tree(); }
 

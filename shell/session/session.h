@@ -22,7 +22,8 @@
 // takes back the same command on both.
 //
 // A line with an error changes nothing and leaves output empty; the
-// messages name the word at fault and what was expected, one line each.
+// messages name the word at fault and what was expected, one line each,
+// however long.
 //
 // Nothing here writes to standard output or standard error: what the tree
 // library writes (pictures, node reports, the absent-key line) is written
@@ -70,16 +71,22 @@ struct Options {
     // tree takes 20 bytes a node, and a command may record up to
     // MAX_TRACED_STEPS of them, so keep this small (a few hundred).
     std::size_t step_tree_limit = 0;
-    // Head each picture, and the line that stands for a large tree's, with
-    // the line that drew it ("line 3, insert 5:"), in lines run with a
-    // line number: for a script, whose lines the reader does not see.
+    // Head a line that draws a picture, or the line that stands for a large
+    // tree's, with the line itself ("line 3, insert 5:"), above all it
+    // shows, in lines run with a line number: for a script, whose lines the
+    // reader does not see.
     bool captions = false;
     // The lines are shown as they are typed (a terminal echoes them), so
     // the step trace leaves out the heading that would repeat a command of
     // one key; Result::steps keeps it.
     bool echoed = false;
-    // The columns two pictures side by side may take (`tree both`); wider
-    // ones are drawn one above the other. RunOptions::width overrides it.
+    // The columns of the screen. Two pictures side by side may take them
+    // (`tree both`); wider ones are drawn one above the other. The shell's
+    // own lines (the trace, where the trees first differ, check, notices,
+    // help, a try's words) are broken between words to fit them
+    // (show/fit_to_width.h); pictures and what the library writes never are, nor
+    // what a quiz writes, its steps among them. RunOptions::width overrides
+    // it.
     std::size_t width = DEFAULT_WIDTH;
 };
 
@@ -97,8 +104,8 @@ struct RunOptions {
     // everything else are as they were. Keeping what that needs costs at
     // most as much time as the lines themselves (rollback.h).
     const volatile std::sig_atomic_t* stop = nullptr;
-    // When not 0, the columns for this line's pictures side by side, in
-    // place of Options::width: a terminal's width as it is now.
+    // When not 0, the columns of the screen for this line, in place of
+    // Options::width: a terminal's width as it is now.
     std::size_t width = 0;
     // When not 0, an insert, remove or random of more keys than this runs
     // this many, and the result says it goes on (Result::going_on):
@@ -131,6 +138,11 @@ public:
     // goes on, run() refuses every line.
     void go_on(Result& result, std::size_t slice_keys);
     bool going_on() const;
+    // From the next line on, whether the lines are shown as they are typed
+    // (Options::echoed): for a front end that runs a script first and then
+    // goes on with lines typed at a terminal. A quiz already begun goes on
+    // as it began.
+    void lines_echoed(bool echoed);
 
     // The trees, to read after a command through get_root() and the node
     // accessors: the variant, the textbook tree, or either one's root. They

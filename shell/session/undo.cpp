@@ -40,8 +40,10 @@ void Runner::say_stopped(const Command& command, std::size_t keys_done)
         done = " after " + with_thousands(keys_done) + " of its " +
                with_thousands(command.key_count) + " keys";
     }
-    result->output = "interrupted: " + std::string(verb_name(command.verb)) + " stopped" + done +
-                     "; the tree is as it was before it\n";
+    result->output.clear();
+    headed = false;
+    say("interrupted: " + std::string(verb_name(command.verb)) + " stopped" + done +
+        "; the tree is as it was before it\n");
     result->steps.clear();
     result->difference.clear();
     result->changed = false;
@@ -65,7 +67,7 @@ void Runner::keep_within_budget()
 void Runner::undo(const Command& command)
 {
     if (trees.variant.done() == 0) {
-        result->output += "nothing to undo\n";
+        say("nothing to undo\n");
         return;
     }
     if (!step_both(&Journal<RB>::undo, &Journal<Textbook>::undo, &Journal<RB>::redo)) {
@@ -74,7 +76,7 @@ void Runner::undo(const Command& command)
     }
     result->changed = true;
     kept.changed_without_steps(change_line());
-    result->output += "undone; " + std::to_string(trees.variant.done()) + " more can be undone\n";
+    say("undone; " + std::to_string(trees.variant.done()) + " more can be undone\n");
     if (!options.quiet) {
         draw_after_change();
     }
@@ -85,7 +87,7 @@ void Runner::undo(const Command& command)
 void Runner::redo(const Command& command)
 {
     if (trees.variant.undone() == 0) {
-        result->output += "nothing to redo\n";
+        say("nothing to redo\n");
         return;
     }
     if (!step_both(&Journal<RB>::redo, &Journal<Textbook>::redo, &Journal<RB>::undo)) {
@@ -94,7 +96,7 @@ void Runner::redo(const Command& command)
     }
     result->changed = true;
     kept.changed_without_steps(change_line());
-    result->output += "redone; " + std::to_string(trees.variant.undone()) + " more can be redone\n";
+    say("redone; " + std::to_string(trees.variant.undone()) + " more can be redone\n");
     if (!options.quiet) {
         draw_after_change();
     }

@@ -28,7 +28,7 @@ std::string view_said(View view)
 void Runner::choose_view(const Command& chosen)
 {
     view = chosen.view;
-    result->output += view_said(view);
+    say(view_said(view));
     if (!options.quiet) {
         draw_after_change();
     }
@@ -41,8 +41,7 @@ void Runner::draw_234(bool captioned)
     if (keys_shown() == 0) {
         if (!options.quiet) {
             caption();
-            result->output +=
-                shown == Shown::both ? "both trees are empty\n" : "the tree is empty\n";
+            say(shown == Shown::both ? "both trees are empty\n" : "the tree is empty\n");
         }
         return;
     }
@@ -86,7 +85,7 @@ void Runner::trace_234(const Change& change, const StepRecord& record, bool show
     const FourStep four = followers.at(index_of(record.which)).follow(record);
     if (steps && shown_step && !change.trace_hidden && four.shown) {
         const std::size_t indent = 2 * static_cast<std::size_t>(record.depth) + 2;
-        result->output += std::string(indent, ' ') + meaning_text(four.meaning) + "\n";
+        say(std::string(indent, ' ') + meaning_text(four.meaning) + "\n");
         if (record.tree.nodes.size() <= AUTO_PICTURE_LIMIT) {
             result->output +=
                 text_234(record.tree, group_234(record.tree, four.extra), {false, 0, indent});

@@ -1,5 +1,6 @@
 #include "terminal/options.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -24,7 +25,7 @@ std::string usage()
     const std::string name = PROGRAM;
     return "usage: " + name +
            " [-q | --quiet] [--color=auto|always|never] [--no-record]\n"
-           "                       [SCRIPT]\n"
+           "                       [-i FILE | SCRIPT]\n"
            "       " +
            name +
            " --worksheet SEED [--count N] [--tree variant|textbook]\n"
@@ -35,6 +36,10 @@ std::string usage()
            "  -q, --quiet          do not draw the tree after every change\n"
            "  --color=WHEN         red keys in red: auto (at a terminal, unless NO_COLOR\n"
            "                       is set), always or never; --color alone is always\n"
+           "  -i FILE              run FILE, then go on with standard input: at a\n"
+           "                       terminal at its prompt, where a question or a try\n"
+           "                       FILE left waiting is answered; from a pipe, with its\n"
+           "                       lines; FILE's errors are headed with its name\n"
            "  --no-record          leave the record of exercises alone: read none, write\n"
            "                       none (it is kept in $XDG_STATE_HOME/red-black-shell,\n"
            "                       else in ~/.local/state/red-black-shell)\n"
@@ -49,15 +54,18 @@ std::string usage()
            "                       all in turn by default). The same SEED gives the same\n"
            "                       files; an existing file is kept unless --force.\n"
            "With tree both, two pictures stand side by side when they fit the terminal's\n"
-           "width; away from a terminal, the width COLUMNS gives, else " +
+           "width, and long lines of the shell's own break between words to fit it;\n"
+           "away from a terminal, the width COLUMNS gives, else " +
            std::to_string(rbshell::DEFAULT_WIDTH) +
-           ". To learn by\n"
-           "doing: predict on asks before each step what comes next, and try insert K or\n"
-           "try remove K hands you the tree to repair (help predict, help try); in a\n"
-           "script the answers and moves are the lines that follow.\n"
+           ". To learn by doing:\n"
+           "predict on asks before each step what comes next, and try insert K or try\n"
+           "remove K hands you the tree to repair (help predict, help try); in a script\n"
+           "the answers and moves are the lines that follow. To hand out an exercise,\n"
+           "cut the lines after its question: red-black-shell -i exercise.txt asks it.\n"
            "Exit status: 0; 1 if output failed, or in a script or a pipe if a line had an\n"
            "error; 2 for a bad option or a script that cannot be read. At a terminal an\n"
            "error is told and the shell goes on: a line's error leaves the status 0.\n"
+           "With -i, FILE's lines are a script's: an error among them leaves 1.\n"
            "Like other filters it ends at once, by SIGPIPE, when what reads its output\n"
            "goes away (as in | head).\n" +
            LINE_EDITING_HELP;
@@ -76,6 +84,24 @@ int answer(const std::string& text)
     output.add(text);
     output.flush();
     return 0;
+}
+
+// -i and the FILE after it, at argv[i]: takes FILE, moving i onto it.
+// Returns -1, or the status to leave with after a bad one.
+int take_first(int argc, char** argv, int& i, Arguments& arguments)
+{
+    if (arguments.first != nullptr) {
+        return usage_error("-i once at most");
+    }
+    if (i + 1 >= argc) {
+        return usage_error("-i needs a FILE to run first");
+    }
+    const std::string_view file = argv[++i];
+    if (file == "-") {
+        return usage_error("-i needs a FILE to run first: standard input is read after it");
+    }
+    arguments.first = argv[i];
+    return -1;
 }
 
 bool takes_value(std::string_view word)
@@ -188,6 +214,10 @@ int parse_arguments(int argc, char** argv, Arguments& arguments)
             return answer(usage());
         } else if (!options_done && word == "--version") {
             return answer(std::string(PROGRAM) + " " + RB_VERSION + "\n");
+        } else if (!options_done && word == "-i") {
+            if (const int status = take_first(argc, argv, i, arguments); status >= 0) {
+                return status;
+            }
         } else if (!options_done && word == "--") {
             options_done = true;
         } else if (!options_done && word.size() > 1 && word.front() == '-') {
@@ -197,6 +227,15 @@ int parse_arguments(int argc, char** argv, Arguments& arguments)
         } else {
             return usage_error("one script at most, found a second: " + rbshell::quoted(word));
         }
+    }
+    if (arguments.first != nullptr && arguments.script != nullptr) {
+        return usage_error("-i FILE goes on with standard input, so it takes no script besides; "
+                           "found " +
+                           rbshell::quoted(arguments.script));
+    }
+    if (arguments.first != nullptr && arguments.worksheet.asked) {
+        return usage_error("--worksheet writes files and runs no script, found -i " +
+                           rbshell::quoted(arguments.first));
     }
     const std::string problem = worksheet_problem(arguments);
     return problem.empty() ? -1 : usage_error(problem);
@@ -222,6 +261,15 @@ std::size_t script_width()
     const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), width);
     const bool whole = problem == std::errc() && end == text.data() + text.size();
     return whole && width > 0 ? width : rbshell::DEFAULT_WIDTH;
+}
+
+std::size_t terminal_width()
+{
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+        return size.ws_col;
+    }
+    return script_width();
 }
 
 } // namespace rbterm

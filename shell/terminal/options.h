@@ -1,5 +1,5 @@
-// What the terminal program is asked for: its options and arguments, and
-// the environment's COLUMNS and NO_COLOR.
+// What the terminal program is asked for: its options and arguments, the
+// environment's COLUMNS and NO_COLOR, and the terminal's width.
 
 #ifndef RED_BLACK_SHELL_TERMINAL_OPTIONS_H
 #define RED_BLACK_SHELL_TERMINAL_OPTIONS_H
@@ -26,6 +26,9 @@ struct Arguments {
     bool record = true; // the record of exercises is read and kept in its file
     enum class Color { automatic, always, never } color = Color::automatic;
     const char* script = nullptr; // none: standard input; "-" is standard input too
+    // -i FILE: FILE runs first, then standard input goes on from where it
+    // left off, a question or a try it left waiting included.
+    const char* first = nullptr;
     WorksheetArguments worksheet;
 };
 
@@ -38,9 +41,14 @@ int parse_arguments(int argc, char** argv, Arguments& arguments);
 // unless NO_COLOR is set (to anything but nothing).
 bool color_wanted(Arguments::Color color);
 
-// The columns two pictures side by side may take in a script or a pipe:
-// COLUMNS, when it holds a whole number above 0, else DEFAULT_WIDTH.
+// The columns the output may take in a script or a pipe (two pictures side
+// by side, the shell's own lines): COLUMNS, when it holds a whole number
+// above 0, else DEFAULT_WIDTH.
 std::size_t script_width();
+
+// The same at a terminal: its width as it is now, which a window may change
+// at any time; where standard output is no terminal, the script's.
+std::size_t terminal_width();
 
 } // namespace rbterm
 

@@ -1,5 +1,7 @@
 #include "terminal/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,15 +58,12 @@ public:
         return true;
     }
 
-    // The last line may lack its newline. A quiz or a try still waiting
-    // for a line is broken off.
-    void finish()
+    // The last line may lack its newline. Returns false if it was `quit`.
+    bool finish() { return (!too_long && line.empty()) || finish_line(); }
+
+    // A quiz or a try still waiting for a line, when none will come.
+    void break_off()
     {
-        if (too_long || !line.empty()) {
-            if (!finish_line()) {
-                return;
-            }
-        }
         session.abandon(result, rbshell::Abandon::input_ended);
         output.add(result.output);
         keep_record(session, result);
@@ -124,10 +123,32 @@ private:
 
 } // namespace
 
-int run_stream(rbshell::Session& session, int fd, const char* name)
+// A directory opens, but reading it fails: that is told at once, before
+// anything else is said, as the read would tell it.
+int open_script(const char* path)
+{
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int reason = errno;
+        report_error(PROGRAM,
+                     "cannot open " + rbshell::quoted(path) + ": " + std::strerror(reason));
+        return -1;
+    }
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+        report_error(PROGRAM,
+                     "cannot read " + rbshell::quoted(path) + ": " + std::strerror(EISDIR));
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+Ran run_stream(rbshell::Session& session, int fd, const char* name, AtEnd at_end)
 {
     LineRunner runner(session, name);
     std::vector<char> block(READ_BYTES);
+    Ran ran;
     for (;;) {
         const ssize_t got = read(fd, block.data(), block.size());
         if (got < 0 && errno == EINTR) {
@@ -137,18 +158,24 @@ int run_stream(rbshell::Session& session, int fd, const char* name)
             const int reason = errno;
             const std::string what = name == nullptr ? "standard input" : rbshell::quoted(name);
             report_error(PROGRAM, "cannot read " + what + ": " + std::strerror(reason));
-            return USAGE_ERROR;
+            ran.status = USAGE_ERROR;
+            return ran;
         }
         if (got == 0) {
-            runner.finish();
+            ran.quit = !runner.finish();
             break;
         }
         if (!runner.feed(std::string_view(block.data(), static_cast<std::size_t>(got)))) {
-            break; // quit
+            ran.quit = true;
+            break;
         }
     }
+    if (!ran.quit && at_end == AtEnd::break_off) {
+        runner.break_off();
+    }
     output.flush();
-    return runner.had_error() ? SCRIPT_ERROR : 0;
+    ran.status = runner.had_error() ? SCRIPT_ERROR : 0;
+    return ran;
 }
 
 } // namespace rbterm

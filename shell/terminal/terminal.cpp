@@ -1,6 +1,5 @@
 #include "terminal/terminal.h"
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <string>
@@ -22,17 +21,6 @@ constexpr const char* PROMPT = "rb> ";
 constexpr const char* ANSWER_PROMPT = "answer> ";
 constexpr const char* TRY_PROMPT = "try> ";
 constexpr const char* CONFIRM_PROMPT = "y or n> ";
-
-// A terminal's width as it is now, which a window may change at any time;
-// where it cannot be had, the script's.
-std::size_t terminal_width()
-{
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-        return size.ws_col;
-    }
-    return script_width();
-}
 
 const char* prompt_for(rbshell::Awaiting awaiting)
 {
@@ -98,13 +86,16 @@ void break_off(rbshell::Session& session, rbshell::Result& result, rbshell::Aban
 
 } // namespace
 
+void greet()
+{
+    output.add(std::string(PROGRAM) + ": type help for the commands, Ctrl-D to leave\n");
+    output.flush();
+}
+
 int run_terminal(rbshell::Session& session)
 {
     catch_terminal_signals();
     start_line_reader();
-
-    output.add(std::string(PROGRAM) + ": type help for the commands, Ctrl-D to leave\n");
-    output.flush();
     rbshell::Result result;
     rbshell::RunOptions how;
     how.stop = &interrupted;

@@ -17,11 +17,13 @@
 #include "session_support.h"
 #include "show/check_report.h"
 #include "show/departure.h"
+#include "show/fit_to_width.h"
 #include "show/side_by_side.h"
 #include "show/textbook_trace.h"
 
 namespace {
 
+using rbshell::fit_to_width;
 using rbshell::Shown;
 using rbshell::StepRecord;
 using rbshell::TreeKind;
@@ -81,7 +83,7 @@ TEST(TextbookTree, QuietScriptPrintsTheTextbooksBytes)
         rbshell::Session session(quiet_options());
         EXPECT_EQ(session.run("tree textbook").output,
                   "tree textbook: the commands show the textbook tree; the variant takes them "
-                  "too, unseen\n");
+                  "too,\n    unseen\n");
         Direct direct;
         std::string printed;
         std::string expected;
@@ -216,23 +218,24 @@ TEST(BothTrees, TheSmallestInsertionDrawnSideBySide)
                                            "    `——— 1(B)                `——— 1(B)\n");
 }
 
-// After a change the trees shown are drawn under the line's caption; an
-// empty pair says so.
+// After a change the trees shown are drawn under the line's caption, which
+// heads all the line shows; an empty pair says so.
 TEST(BothTrees, DrawnAfterEveryChange)
 {
     rbshell::Options options;
     options.captions = true;
     rbshell::Session session(options);
     EXPECT_EQ(session.run("tree both", rbshell::RunOptions{1}).output,
+              "line 1, tree both:\n"
               "tree both: the commands show both trees, and where they first differ\n"
-              "line 1, tree both:\nboth trees are empty\n");
+              "both trees are empty\n");
     EXPECT_EQ(session.run("insert 2 1 3", rbshell::RunOptions{2}).output,
               "line 2, insert 2 1 3:\n" +
                   rbshell::side_by_side("    .——— 3(R)\n——— 2(B)\n    `——— 1(R)\n",
                                         "    .——— 3(R)\n——— 2(B)\n    `——— 1(R)\n", 80));
     EXPECT_EQ(session.run("tree textbook", rbshell::RunOptions{3}).output,
-              "tree textbook: the commands show the textbook tree; the variant takes them too, "
-              "unseen\nline 3, tree textbook:\n    .——— 3(R)\n——— 2(B)\n    `——— 1(R)\n");
+              "line 3, tree textbook:\ntree textbook: the commands show the textbook tree; the "
+              "variant takes them too,\n    unseen\n    .——— 3(R)\n——— 2(B)\n    `——— 1(R)\n");
 }
 
 // check reports both trees, each under its name; report K both nodes.
@@ -245,9 +248,11 @@ TEST(BothTrees, CheckAndReportTellOfBoth)
     Direct direct;
     direct.run({ins(41), ins(38), ins(31), ins(12), ins(19), ins(8), del(12)});
     EXPECT_EQ(session.run("check").output,
-              "variant:\n" + rbshell::check_report(rbshell::shape_of(direct.variant.get_root())) +
-                  "textbook:\n" +
-                  rbshell::check_report(rbshell::shape_of(direct.textbook.get_root())));
+              fit_to_width("variant:\n" +
+                               rbshell::check_report(rbshell::shape_of(direct.variant.get_root())) +
+                               "textbook:\n" +
+                               rbshell::check_report(rbshell::shape_of(direct.textbook.get_root())),
+                           rbshell::DEFAULT_WIDTH));
     std::ostringstream reports;
     reports << "variant:\n";
     direct.variant.get_root()->print(reports);
@@ -375,7 +380,8 @@ TEST(BothTrees, StepsOfEachTreeUnderTheirHeadings)
         } else {
             EXPECT_EQ(headings, std::vector<std::string>{"insert 4"});
             EXPECT_EQ(variant_part, "");
-            EXPECT_EQ(result.output, told); // echoed: the heading would repeat the line
+            // echoed: the heading would repeat the line
+            EXPECT_EQ(result.output, fit_to_width(told, rbshell::DEFAULT_WIDTH));
         }
     }
 }
@@ -436,7 +442,6 @@ TEST(RuleFlags, TheSmallestExamplesAreFlagged)
         session.run("steps on");
         const rbshell::Result result = session.run(c.line);
         std::vector<std::pair<std::string, std::vector<std::string>>> flags;
-        std::string shown;
         for (const StepRecord& step : result.steps) {
             if (!step.broken.empty()) {
                 EXPECT_EQ(step.which, TreeKind::variant) << c.name;
@@ -445,17 +450,14 @@ TEST(RuleFlags, TheSmallestExamplesAreFlagged)
                     witnesses.push_back(rule.witness);
                 }
                 flags.emplace_back(step.text, witnesses);
-                shown += rbshell::trace_line(step);
+                // The output shows the step with its flags, fitted to the width.
+                EXPECT_NE(result.output.find(
+                              fit_to_width(rbshell::trace_line(step), rbshell::DEFAULT_WIDTH)),
+                          std::string::npos)
+                    << c.name << ": " << step.text;
             }
         }
         EXPECT_EQ(flags, c.flags) << c.name;
-        for (const auto& [text, witnesses] : c.flags) {
-            for (const std::string& witness : witnesses) {
-                EXPECT_NE(result.output.find("  a red-black rule breaks here: " + witness + "\n"),
-                          std::string::npos)
-                    << c.name << ": " << witness;
-            }
-        }
     }
 }
 
@@ -512,7 +514,10 @@ TEST(BothTrees, TheFirstDifferenceIsSaid)
         run_lines(session, c.before);
         const rbshell::Result result = session.run(c.line);
         EXPECT_EQ(result.difference, c.difference) << c.name;
-        EXPECT_EQ(result.output, c.difference.empty() ? "" : c.difference + "\n") << c.name;
+        EXPECT_EQ(result.output, c.difference.empty()
+                                     ? ""
+                                     : fit_to_width(c.difference + "\n", rbshell::DEFAULT_WIDTH))
+            << c.name;
     }
 }
 

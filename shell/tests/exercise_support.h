@@ -13,10 +13,14 @@
 
 namespace exercise_test {
 
+// Quiet, on a screen wide enough for every line whole: these tests read
+// what the exercises say, and the fitting of lines to the width is tested
+// apart (output_test.cpp).
 inline rbshell::Options quiet()
 {
     rbshell::Options options;
     options.quiet = true;
+    options.width = 1000;
     return options;
 }
 

@@ -38,10 +38,15 @@ def setUpModule():
         raise RuntimeError(f"RED_BLACK_SHELL={named!r} names no program to run")
 
 
+# Columns enough for every line of the shell's whole, as the records export
+# draws from keep them.
+WHOLE = {**os.environ, "COLUMNS": "1000000"}
+
+
 def run(lines, cwd, *options, preexec=None):
     """Runs the lines as a script through a pipe, in `cwd`."""
     done = subprocess.run([SHELL, "-q", *options], input="\n".join(lines).encode() + b"\n",
-                          capture_output=True, cwd=cwd, timeout=120, preexec_fn=preexec)
+                          capture_output=True, cwd=cwd, timeout=120, preexec_fn=preexec, env=WHOLE)
     return done.returncode, done.stdout.decode(), done.stderr.decode()
 
 

@@ -32,11 +32,15 @@ using shell_test::quiet_options;
 using shell_test::run_lines;
 
 // Quiet, and with the lines shown as typed, as at a terminal: answers are
-// not shown again, and a quiz of one tree has no heading.
+// not shown again, and a quiz of one tree has no heading. The screen is wide
+// enough for every line whole: these tests read what the quiz and the try
+// say, and the quiz's own lines are not fitted to the width, where the
+// trace they are checked against is (fit_to_width_test.cpp, trace_test.cpp).
 rbshell::Options typed_options()
 {
     rbshell::Options options = quiet_options();
     options.echoed = true;
+    options.width = 1000;
     return options;
 }
 
@@ -620,7 +624,7 @@ TEST(Predict, AWrongAnswerShowsTheStepWithItsReason)
 
 // What the command showed besides its steps would give answers away: the
 // line for an absent key comes with the step that finds it absent, and the
-// picture after the score.
+// picture after the score. The line's heading heads the quiz.
 TEST(Predict, WhatTheCommandShowedComesAfterTheScore)
 {
     rbshell::Options options;
@@ -632,10 +636,11 @@ TEST(Predict, WhatTheCommandShowedComesAfterTheScore)
     const Result first = session.run("remove 25", how);
     EXPECT_EQ(first.output.find("Node does not exist"), std::string::npos);
     // The tree drawn is the tree before the command, not the one after it.
-    EXPECT_EQ(first.output.find("line 3, remove 25:"), std::string::npos);
     EXPECT_NE(first.output.find(shell_test::reference_picture({10, 20, 30, 40, 50, 60})),
               std::string::npos);
-    EXPECT_EQ(first_line(first.output), "remove 25");
+    EXPECT_EQ(lines_of(first.output).at(0), "line 3, remove 25:");
+    EXPECT_EQ(lines_of(first.output).at(1), "remove 25");
+    EXPECT_EQ(first.output.find("line 3", 1), std::string::npos);
     EXPECT_EQ(lines_of(session.run("absent").output).at(2), "Node does not exist in the tree");
     std::string last;
     for (const char* answer : {"yes", "inner", "ends", "no", "no"}) {
@@ -644,8 +649,7 @@ TEST(Predict, WhatTheCommandShowedComesAfterTheScore)
     EXPECT_EQ(last, "answer: no\n"
                     "right\n"
                     "  pass 3 of 3 from 20: changes nothing\n"
-                    "score: 6 of 6 right\n"
-                    "line 3, remove 25:\n" +
+                    "score: 6 of 6 right\n" +
                         shell_test::reference_picture({10, 20, 30, 40, 50, 60}, {25}));
 }
 
@@ -1004,19 +1008,22 @@ INSTANTIATE_TEST_SUITE_P(Session, TryRepairs, testing::ValuesIn(REPAIRS),
                              return std::string(info.param.name);
                          });
 
+// In a script, the line's heading heads what it shows, the learner's tree
+// below.
 TEST(Try, StartsRightAfterTheNodeIsLinkedInAndShowsTheTree)
 {
     rbshell::Options options;
     options.captions = true;
+    options.width = typed_options().width;
     Session session(options);
     session.run("insert 5 3");
     rbshell::RunOptions how;
     how.line_number = 2;
     const Result started = session.run("try insert 4", how);
-    EXPECT_EQ(started.output, "insert 4: linked 4 as the right child of 3, coloured red\n"
+    EXPECT_EQ(started.output, "line 2, try insert 4:\n"
+                              "insert 4: linked 4 as the right child of 3, coloured red\n"
                               "your turn: rotate left K, rotate right K, colour K red|black, "
                               "back, done, or done keep to go on from your tree\n"
-                              "line 2, try insert 4:\n"
                               "——— 5(B)\n"
                               "   |    .——— 4(R)\n"
                               "    `——— 3(R)\n");
@@ -1027,8 +1034,8 @@ TEST(Try, StartsRightAfterTheNodeIsLinkedInAndShowsTheTree)
     EXPECT_EQ(session.size(), 2U);
     how.line_number = 3;
     EXPECT_EQ(session.run("rotate left 3", how).output,
-              "rotated left at 3: 4 rises into its place\n"
               "line 3, rotate left 3:\n"
+              "rotated left at 3: 4 rises into its place\n"
               "——— 5(B)\n"
               "    `——— 4(R)\n"
               "        `——— 3(R)\n");
@@ -1041,16 +1048,17 @@ TEST(Try, TheExtraBlackIsToldAndMarkedAsATryStarts)
 {
     rbshell::Options options;
     options.captions = true;
+    options.width = typed_options().width;
     Session session(options);
     run_lines(session, {"tree textbook", "insert 1 2 3 4 5 6"});
     rbshell::RunOptions how;
     how.line_number = 3;
     const Result started = session.run("try remove 1", how);
-    EXPECT_EQ(started.output, "remove 1: the leaf 1 is cut off its parent 2\n"
+    EXPECT_EQ(started.output, "line 3, try remove 1:\n"
+                              "remove 1: the leaf 1 is cut off its parent 2\n"
                               "the extra black sits on the empty place left of 2(B)\n"
                               "your turn: rotate left K, rotate right K, colour K red|black, "
                               "back, done, or done keep to go on from your tree\n"
-                              "line 3, try remove 1:\n"
                               "            .——— 6(R)\n"
                               "        .——— 5(B)\n"
                               "    .——— 4(R)\n"

@@ -103,6 +103,7 @@ def run(*args, stdin=b"", env=None, stdout=None, cwd=None, pipe=False):
     empty)."""
     environment = dict(os.environ)
     environment.pop("NO_COLOR", None)
+    environment.pop("COLUMNS", None)  # 80 columns, unless a test says otherwise
     environment.update(env or {})
     with tempfile.TemporaryFile() as given, tempfile.TemporaryFile() as out, \
             tempfile.TemporaryFile() as err:
@@ -243,11 +244,18 @@ class Program(unittest.TestCase):
             "line 1, insert 2 1 3:", "line 3, remove 2:",
             "line 5, " + ("insert" + " 7" * 30)[:40] + "...:",  # the line's first 40 bytes
             "line 6, undo:", "line 7, clear:", "line 8, print:", "line 9, random 200 1:"])
-        # The trace comes first, then the caption and the picture.
+        # The caption comes first, above all the line shows: the trace, then
+        # the picture.
         at = shown.index("line 3, remove 2:")
-        self.assertTrue(shown[at - 1].startswith("    the root 3 made black"), shown[at - 1])
-        self.assertEqual(shown[at + 1:at + 3], ["——— 3(B)", "    `——— 1(R)"])
-        self.assertTrue(shown[-2].startswith("200 keys: print draws them"), shown[-2])
+        self.assertEqual(shown[at + 1], "remove 2")
+        after = shown.index("line 5, " + ("insert" + " 7" * 30)[:40] + "...:")
+        self.assertTrue(shown[after - 3].startswith("    the root 3 made black"), shown[after - 3])
+        self.assertEqual(shown[after - 2:after], ["——— 3(B)", "    `——— 1(R)"])
+        at = shown.index("line 9, random 200 1:")
+        self.assertEqual(shown[at + 1], "random 200 1: keys from 0 to 1999")
+        # The trace of its keys, then the line for the tree, in two lines of 80 columns.
+        self.assertTrue(shown[-3].startswith("200 keys: print draws them"), shown[-3])
+        self.assertTrue(shown[-2].startswith("    "), shown[-2])
 
     def test_double_dash_ends_the_options(self):
         # After "--" a word that looks like an option is the script's name,
@@ -427,8 +435,15 @@ class Program(unittest.TestCase):
     def test_tree_both_stands_the_pictures_side_by_side_where_columns_allow(self):
         # The two pictures of 1 2 3 6 7 5 4 take 46 columns side by side.
         script = b"insert 1 2 3 6 7 5 4\ntree both\nprint\n"
-        alone = {which: run("-q", stdin=script.replace(b"both", which)).stdout.split(b"\n", 1)[1]
-                 for which in (b"variant", b"textbook")}
+
+        def printed(script, env=None):
+            """What print shows, after the tree line's own lines."""
+            said = run("-q", stdin=script.split(b"\n")[1] + b"\n", env=env).stdout
+            shown = run("-q", stdin=script, env=env).stdout
+            self.assertTrue(shown.startswith(said))
+            return shown[len(said):]
+
+        alone = {which: printed(script.replace(b"both", which)) for which in (b"variant", b"textbook")}
         stacked = b"variant\n" + alone[b"variant"] + b"\ntextbook\n" + alone[b"textbook"]
         # COLUMNS other than a whole number above 0 counts for nothing: 80.
         for columns, side_by_side in (("200", True), ("46", True), ("45", False), (None, True),
@@ -436,7 +451,7 @@ class Program(unittest.TestCase):
                                       ("40 ", True), ("", True)):
             with self.subTest(columns=columns):
                 env = {} if columns is None else {"COLUMNS": columns}
-                shown = run("-q", stdin=script, env=env).stdout.split(b"\n", 1)[1]
+                shown = printed(script, env)
                 if side_by_side:
                     self.assertEqual(shown.split(b"\n")[0], b"variant" + b" " * 18 + b"textbook")
                     # The right half of each line is the textbook's picture.
@@ -451,7 +466,9 @@ class Program(unittest.TestCase):
         done = run("-q", stdin=b"tree textbook\ninsert 41 38 31 12 19 8\nremove 12\nprint\n"
                                b"remove 12\ncheck\n")
         self.assertEqual((done.returncode, done.stderr), (0, b""))
-        self.assertEqual(done.stdout.decode().split("\n")[1:], [
+        said = run("-q", stdin=b"tree textbook\n").stdout  # the tree line's own lines
+        self.assertTrue(done.stdout.startswith(said))
+        self.assertEqual(done.stdout[len(said):].decode().split("\n"), [
             "    .——— 41(B)", "——— 38(B)", "   |    .——— 31(B)", "    `——— 19(R)",
             "        `——— 8(B)", ABSENT.decode().strip(),
             "root is black: yes", "no red node has a red child: yes",
@@ -460,10 +477,12 @@ class Program(unittest.TestCase):
 
     def test_quiet_stays_the_variants_bytes_across_tree_lines(self):
         script = b"insert 41 38 31 12 19 8\nremove 12\nremove 7\nprint\ninsert 32\nprint\n"
+        switches = b"tree textbook\ntree both\ntree variant\n"
         plain = run("-q", stdin=script)
-        switched = run("-q", stdin=b"tree textbook\ntree both\ntree variant\n" + script)
+        said = run("-q", stdin=switches).stdout  # the tree lines' own lines
+        switched = run("-q", stdin=switches + script)
         self.assertEqual((plain.returncode, switched.returncode), (0, 0))
-        self.assertEqual(switched.stdout.split(b"\n", 3)[3], plain.stdout)
+        self.assertEqual(switched.stdout, said + plain.stdout)
         self.assertTrue(plain.stdout.startswith(ABSENT + "        .——— 41(B)\n".encode()))
 
     def test_both_trees_say_where_they_part_and_a_bad_tree_line_is_named(self):
@@ -473,9 +492,14 @@ class Program(unittest.TestCase):
         self.assertEqual(done.stderr, b'line 3: tree takes variant, textbook or both, found '
                                       b'"sideways"\n')
         shown = done.stdout.decode().split("\n")
+        # The caption, then where the trees first differ in lines of 100
+        # columns at most, then the pictures.
         at = shown.index("line 2, insert 1 2 3 6 7 5 4:")
-        self.assertTrue(shown[at - 1].startswith("first difference, at insert 4: "), shown[at - 1])
-        self.assertTrue(shown[at + 1].startswith("variant "), shown[at + 1])
+        self.assertTrue(shown[at + 1].startswith("first difference, at insert 4: "), shown[at + 1])
+        pictures = next(i for i in range(at + 2, len(shown)) if not shown[i].startswith("    "))
+        self.assertGreater(pictures, at + 2)
+        self.assertTrue(all(len(line) <= 100 for line in shown[at + 1:pictures]), shown[at + 1:pictures])
+        self.assertTrue(shown[pictures].startswith("variant "), shown[pictures])
 
     def test_a_quiz_through_a_pipe_takes_the_lines_that_follow_as_answers(self):
         script = b"insert 2 1 3\npredict on\nremove 1\nleaf\n2   # by number\nyes\nprint\n"
@@ -585,16 +609,65 @@ class Program(unittest.TestCase):
             "right K, colour K red|black, back, done or done keep; print, check, report K and "
             'help show it, quit gives the try up; found "insert"\n'))
         shown = done.stdout.decode()
-        # Each move is told, and the learner's tree drawn after it under its line.
-        for told in ("rotated right at 5: 3 rises into its place\nline 3, rotate right 5:\n",
-                     "took back: rotate right at 5\nline 4, back:\n",
-                     "4 made black\nline 7, colour 4 black:\n",
-                     "right: the same shape and colours as the variant's tree\n"
+        # Each move is told under its line, and the learner's tree drawn after it.
+        for told in ("line 3, rotate right 5:\nrotated right at 5: 3 rises into its place\n",
+                     "line 4, back:\ntook back: rotate right at 5\n",
+                     "line 7, colour 4 black:\n4 made black\n",
+                     "line 10, done:\nright: the same shape and colours as the variant's tree\n"
                      "your 4 moves follow the variant's repair, move for move\n"
-                     "going on from the variant's tree\nline 10, done:\n"
+                     "going on from the variant's tree\n"
                      "    .——— 5(R)\n——— 4(B)\n    `——— 3(R)\n",
-                     "undone; 1 more can be undone\nline 11, undo:\n——— 5(B)\n    `——— 3(R)\n"):
+                     "line 11, undo:\nundone; 1 more can be undone\n——— 5(B)\n    `——— 3(R)\n"):
             self.assertIn(told, shown)
+
+    def test_i_then_a_pipe_goes_on_from_where_the_file_left_off(self):
+        # An exercise cut after its quizzed command, as its comment says to
+        # hand it out, then its answers through a pipe: as the exercise
+        # run whole shows it.
+        with open(os.path.join(EXAMPLES, "predict-repeated-pass.txt"), "rb") as example:
+            whole = example.read()
+        cut = whole.index(b"\ninsert 4\n") + len(b"\ninsert 4\n")
+        handout = self.script_file(whole[:cut], name="handout.txt")
+        done = run("-i", handout, stdin=whole[cut:], pipe=True)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        self.assertEqual(done.stdout, run(self.script_file(whole)).stdout)
+        self.assertIn(b"score: 8 of 8 right\n", done.stdout)
+        # FILE's errors are headed with its name, the pipe's with nothing, and
+        # numbered each from its own first line; either sets the status 1.
+        # The pipe's end breaks off the quiz it leaves waiting.
+        handout = self.script_file(b"insert 2 1 3\nisnert 4\npredict on\nremove 1\n",
+                                   name="errors.txt")
+        done = run("-q", "-i", handout, stdin=b"leaf\nmaybe\n", pipe=True)
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr.decode().splitlines(), [
+            handout + ': line 2: unknown command "isnert"; did you mean "insert"?',
+            'line 2: expected 1 to 2, or yes, no, or stop; found "maybe"'])
+        self.assertIn(b"answer: leaf\nright\n", done.stdout)
+        self.assertIn(b"the input ended: the quiz stops;", done.stdout)
+        # quit in FILE leaves: standard input is not read.
+        done = run("-i", self.script_file(b"insert 1\nquit\n", name="quits.txt"),
+                   stdin=b"insert 2\n")
+        self.assertEqual((done.returncode, done.stdout), (0, "line 1, insert 1:\n——— 1(B)\n".encode()))
+
+    def test_the_shells_own_lines_fit_columns_and_quiet_pictures_stay_the_librarys(self):
+        script = b"insert 1 2 3 6 7 5\nsteps on\ninsert 4\ncheck\n"
+        for columns in ("30", "60", None):
+            with self.subTest(columns=columns):
+                done = run("-q", stdin=script, env={} if columns is None else {"COLUMNS": columns})
+                width = int(columns or 80)
+                lines = done.stdout.decode().split("\n")
+                self.assertTrue(all(len(line) <= width for line in lines), lines)
+                self.assertTrue(any(len(line) > width - 10 for line in lines), lines)
+                words = b" ".join(run("-q", stdin=script, env={"COLUMNS": "1000"}).stdout.split())
+                self.assertEqual(b" ".join(done.stdout.split()), words)
+        # Quiet scripts of insert, remove and print print the library's bytes
+        # in any width: its pictures are never broken.
+        path = b"".join(f"insert {x} {x + 1}\nremove {x}\n".encode() for x in range(1, 30, 2))
+        narrow = run("-q", stdin=path + b"remove 100\nprint\n", env={"COLUMNS": "10"})
+        wide = run("-q", stdin=path + b"remove 100\nprint\n", env={"COLUMNS": "1000"})
+        self.assertEqual(narrow.stdout, wide.stdout)
+        self.assertTrue(narrow.stdout.startswith(ABSENT))
+        self.assertGreater(max(len(line) for line in narrow.stdout.split(b"\n")), 50)
 
     def test_the_exercises_are_answered_right(self):
         exercises = [name for name in sorted(os.listdir(EXAMPLES))
@@ -630,9 +703,10 @@ class Program(unittest.TestCase):
         self.assertEqual(shown[-4:], ["line 5, remove 5:", "[20 40 60]",
                                       "[10 15]  [25 30]  [50]  [70 80]", ""])
         quiet = run("-q", stdin=b"view both\ninsert 1 2 3\nprint 234\n")
+        # The view line's own line in two of 80 columns.
         self.assertEqual(quiet.stdout, b"view both: a change draws the tree sideways, then the "
-                                       b"2-3-4 tree it stands for, and with steps on each step "
-                                       b"says what it is in 2-3-4 terms\n[1 2 3]\n")
+                                       b"2-3-4 tree it stands for,\n    and with steps on each "
+                                       b"step says what it is in 2-3-4 terms\n[1 2 3]\n")
 
     def test_view_rb_leaves_every_example_byte_for_byte(self):
         # Quiet, each example prints what it printed before views were

@@ -14,6 +14,7 @@
 
 #include "Survey.h"
 #include "session_support.h"
+#include "show/fit_to_width.h"
 
 namespace {
 
@@ -22,6 +23,13 @@ using shell_test::path_pair_lines;
 using shell_test::quiet_options;
 using shell_test::reference_picture;
 using shell_test::run_lines;
+
+// The shell's own lines as a session shows them where nothing says how
+// wide the screen is.
+std::string fitted(const std::string& text)
+{
+    return rbshell::fit_to_width(text, rbshell::DEFAULT_WIDTH);
+}
 
 struct Printed {
     std::string output;
@@ -205,7 +213,7 @@ TEST(Commands, CheckNamesWhatHoldsAndWhereItFails)
     for (const Case& c : cases) {
         const Printed run = run_quiet(c.script);
         EXPECT_TRUE(run.errors.empty()) << c.name;
-        EXPECT_EQ(run.output, c.output) << c.name;
+        EXPECT_EQ(run.output, fitted(c.output)) << c.name;
     }
 }
 
@@ -431,9 +439,9 @@ TEST(Commands, AbsentKeysPastTenAreCounted)
 // are drawn after a change and few enough for print to draw some trees.
 std::string may_be_drawn(int size)
 {
-    return std::to_string(size) +
-           " keys: print draws them while the picture fits in 64 MiB, about 4 bytes a key for "
-           "each level of depth\n";
+    return fitted(std::to_string(size) +
+                  " keys: print draws them while the picture fits in 64 MiB, about 4 bytes a key "
+                  "for each level of depth\n");
 }
 
 // After every change the tree is drawn, or summed up in one line once it is
@@ -474,8 +482,8 @@ TEST(Pictures, TheSummarySaysWhetherPrintCanDrawTheTree)
     rbshell::Session session;
     EXPECT_EQ(session.run("insert 1..775033").output, may_be_drawn(775033));
     EXPECT_EQ(session.run("insert 1").output,
-              "775034 keys: too many for print, as any tree this size makes a picture over 64 "
-              "MiB; check and report K work at any size\n");
+              fitted("775034 keys: too many for print, as any tree this size makes a picture "
+                     "over 64 MiB; check and report K work at any size\n"));
     EXPECT_EQ(session.run("print").errors.size(), 1U);
     EXPECT_EQ(session.run("remove 1").output, may_be_drawn(775033));
 }
@@ -1376,7 +1384,8 @@ TEST(Stop, AStoppedLinePutsTheTreeBack)
         const rbshell::Result result = run_stopped(session, c.line);
         EXPECT_TRUE(result.stopped) << c.line;
         EXPECT_FALSE(result.changed) << c.line;
-        EXPECT_EQ(result.output, "interrupted: " + c.said + "; the tree is as it was before it\n");
+        EXPECT_EQ(result.output,
+                  fitted("interrupted: " + c.said + "; the tree is as it was before it\n"));
         EXPECT_EQ(picture(session.tree()), tree) << c.line;
         rbshell::Session same(quiet_options());
         run_lines(same, c.before);
@@ -1518,8 +1527,8 @@ TEST(Stop, AStoppedLineWritesBackWhatItWrote)
     EXPECT_EQ(result.cost.copied, 0U);
     EXPECT_GT(result.cost.written, 0U);
     EXPECT_LT(result.cost.written, 200U); // one key's writes on a tree of 200,000
-    EXPECT_EQ(result.output, "interrupted: insert stopped after 1 of its 10 keys; the tree is as "
-                             "it was before it\n");
+    EXPECT_EQ(result.output, fitted("interrupted: insert stopped after 1 of its 10 keys; the "
+                                    "tree is as it was before it\n"));
     EXPECT_EQ(shape_difference(session.tree().get_root(), same.tree().get_root()), "");
     EXPECT_EQ(session.undo_depth(), same.undo_depth());
 }

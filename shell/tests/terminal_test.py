@@ -25,6 +25,7 @@ import time
 import unittest
 
 SHELL = os.path.abspath(os.environ.get("RED_BLACK_SHELL", ""))
+EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
 EDITING = os.environ.get("RED_BLACK_SHELL_EDITING")
 ALL_SKIPPED = 77
 PROMPT = "rb> "
@@ -103,7 +104,7 @@ class Shell(Screen):
     """red-black-shell at a terminal of its own, its controlling terminal,
     as when a person starts it there: Ctrl-C sends it SIGINT."""
 
-    def __init__(self, test, *args, env=None, cwd=None):
+    def __init__(self, test, *args, env=None, cwd=None, prompt=PROMPT):
         pid, fd = pty.fork()
         if pid == 0:
             try:
@@ -116,8 +117,8 @@ class Shell(Screen):
         super().__init__(test, fd)
         self.pid = pid
         test.addCleanup(self.stop)
-        self.expect("type help for the commands")
-        self.expect(PROMPT)
+        self.greeted = self.expect("type help for the commands")
+        self.opening = self.expect(prompt)  # what shows before the first prompt
 
     def command(self, line, until, prompt=PROMPT):
         """Types a line and returns what the shell wrote up to `until` and
@@ -157,6 +158,23 @@ class Shell(Screen):
         if self.pid is not None:
             os.kill(self.pid, signal.SIGKILL)
             os.waitpid(self.pid, 0)
+
+
+def handout(test, example, last):
+    """The example exercise cut as a teacher cuts it to hand it out: its
+    lines up to and with the first that is `last`, written to a file of
+    its own. Returns the file's path, the number of its last line, and the
+    lines cut, their comments taken off."""
+    with open(os.path.join(EXAMPLES, example)) as whole:
+        lines = whole.read().split("\n")
+    end = lines.index(last) + 1
+    scratch = tempfile.TemporaryDirectory()
+    test.addCleanup(scratch.cleanup)
+    path = os.path.join(scratch.name, example)
+    with open(path, "w") as cut:
+        cut.write("\n".join(lines[:end]) + "\n")
+    rest = [line.split("#")[0].strip() for line in lines[end:]]
+    return path, end, [line for line in rest if line]
 
 
 def at_a_terminal(test, args, stdin=None, stdout=None):
@@ -477,6 +495,101 @@ class Terminal(unittest.TestCase):
                 seen = shell.expect("\r\n" + PROMPT)
                 self.assertIn(broken_off, seen)
                 self.assertEqual(shell.leave(), 0)
+
+    def test_i_asks_a_handouts_question_at_the_answer_prompt(self):
+        # The exercise cut after its quizzed command, as its comment says to
+        # hand it out; its answers are typed at the prompt, one at a time.
+        path, last, answers = handout(self, "predict-repeated-pass.txt", "insert 4")
+        shell = Shell(self, "--color=never", "-i", path, prompt=ANSWER_PROMPT)
+        self.assertEqual(shell.greeted, "red-black-shell: type help for the commands")
+        opening = shell.opening
+        self.assertTrue(opening.startswith(", Ctrl-D to leave\r\n"), opening)  # greeted first
+        self.assertIn(f"\r\nline {last}, insert 4:\r\ninsert 4\r\n", opening)  # FILE's lines are headed
+        self.assertTrue(opening.endswith("pass 1 of 4 from 4: does it change anything?\r\n"
+                                         "  1 yes: it recolours or rotates\r\n"
+                                         "  2 no: it changes nothing\r\n"
+                                         "answer 1 to 2, or yes, no\r\n" + ANSWER_PROMPT), opening)
+        self.assertNotIn("the input ended", opening)
+        self.assertEqual(answers[:2], ["yes", "inner"])
+        for answer in answers[:answers.index("predict off")]:
+            seen = shell.command(answer, "right" if answer != answers[7] else "score",
+                                 ANSWER_PROMPT if answer != answers[7] else PROMPT)
+            self.assertNotIn("wrong", seen)
+        self.assertIn("score: 8 of 8 right\r\n", seen)
+        self.assertIn("    .——— 4(B)\r\n", seen)  # then the tree the command made
+        self.assertIn("6(R) above 5(R)", shell.command("check", "size"))
+        self.assertEqual(shell.leave(), 0)
+
+    def test_i_hands_a_try_over_at_the_try_prompt(self):
+        path, _, moves = handout(self, "try-extra-black.txt", "try remove 1")
+        shell = Shell(self, "--color=never", "-i", path, prompt=TRY_PROMPT)
+        self.assertIn("the leaf 1 is cut off its parent 2", shell.opening)
+        for move in moves[:moves.index("done")]:
+            shell.command(move, move.split()[-1], TRY_PROMPT)
+        seen = shell.command("done", "going on from")
+        self.assertIn("right: the same shape and colours as the textbook tree", seen)
+        self.assertEqual(shell.leave(), 0)
+
+    def test_i_files_errors_are_headed_with_its_name_and_count_as_a_scripts(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            path = os.path.join(scratch, "exercise.txt")
+            with open(path, "wb") as script:
+                script.write(b"insert 2\nisnert 1\ninsert 1\n")
+            shell = Shell(self, "--color=never", "-i", path)
+            self.assertIn(path + ': line 2: unknown command "isnert"; did you mean "insert"?\r\n'
+                          "line 3, insert 1:\r\n", shell.opening)
+            # The terminal's own lines' errors are headed with nothing.
+            seen = shell.command("isnert 4", "did you mean")
+            self.assertIn('\r\nunknown command "isnert"', seen)
+            self.assertEqual(shell.leave(), 1)
+
+    def test_i_without_a_file_it_can_run_ends_at_once(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            left = os.path.join(scratch, "quits.txt")
+            with open(left, "wb") as script:
+                script.write(b"insert 1\nquit\ninsert 2\n")
+            missing = os.path.join(scratch, "missing.txt")
+            # (arguments, exit status, what the terminal shows)
+            for args, status, shown in (
+                    (["-i", missing], 2,
+                     f'red-black-shell: cannot open "{missing}": No such file or directory\r\n'),
+                    (["-i", scratch], 2, f'red-black-shell: cannot read "{scratch}": Is a directory\r\n'),
+                    (["-i"], 2, "red-black-shell: -i needs a FILE to run first; see red-black-shell "
+                                "--help\r\n"),
+                    (["-i", "-"], 2, "red-black-shell: -i needs a FILE to run first: standard "
+                                     "input is read after it; see red-black-shell --help\r\n"),
+                    (["-i", left, left], 2, "red-black-shell: -i FILE goes on with standard input, "
+                                            f'so it takes no script besides; found "{left}"; see '
+                                            "red-black-shell --help\r\n"),
+                    (["-i", left], 0, "red-black-shell: type help for the commands, Ctrl-D to "
+                                      "leave\r\nline 1, insert 1:\r\n——— 1(B)\r\n")):
+                with self.subTest(args=args):
+                    self.assertEqual(at_a_terminal(self, ["--color=never", *args]), (status, shown))
+
+    def test_the_shells_own_lines_fit_the_window(self):
+        # At a terminal the width is the window's as it is now, COLUMNS
+        # whatever it says; in FILE's lines too.
+        with tempfile.TemporaryDirectory() as scratch:
+            path = os.path.join(scratch, "steps.txt")
+            with open(path, "wb") as script:
+                script.write(b"insert 1 2\nsteps on\ninsert 3\n")
+            shell = Shell(self, "--color=never", "-q", "-i", path, env={"COLUMNS": "20"})
+            steps = shell.opening.split("\r\n")
+            self.assertIn("    3(R) is an outer child of 2(R); the uncle is absent, so black: the "
+                          "parent 2 made black, the grandparent 1 made red,", steps)
+            self.assertIn("        rotate at the grandparent", steps)
+            fcntl.ioctl(shell.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 40, 40, 0, 0))
+            seen = shell.command("check", "mean depth").split("\r\n")
+            self.assertEqual(seen[1:4], ["root is black: yes",
+                                         "no red node has a red child: yes",
+                                         "every path down meets as many black"])
+            self.assertEqual(seen[4], "    nodes: yes, 1")
+            # FILE's insert 3 was headed in the trace, as a script's; a line
+            # typed is not headed again.
+            self.assertIn("\r\ninsert 3\r\n", shell.opening)
+            seen = shell.command("insert 4", "pass 2 of 2")
+            self.assertEqual(seen.count("insert 4"), 1, seen)
+            self.assertEqual(shell.leave(), 0)
 
     def test_help_names_the_line_editing_built_in(self):
         shown = subprocess.run([SHELL, "--help"], stdout=subprocess.PIPE, check=True).stdout

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "session_support.h"
+#include "show/fit_to_width.h"
 
 namespace {
 
@@ -23,6 +24,12 @@ using shell_test::reference_picture;
 using Kind = Step::Kind;
 
 rbshell::Options tracing() { return shell_test::tracing_options(); }
+
+// The trace as a session shows it where nothing says how wide the screen is.
+std::string fitted(const std::string& text)
+{
+    return rbshell::fit_to_width(text, rbshell::DEFAULT_WIDTH);
+}
 
 // A line run with its steps kept.
 const rbshell::RunOptions RECORD{0, true};
@@ -312,6 +319,7 @@ TEST(Trace, StepsOnShowsTheTraceBeforeThePicture)
     for (const StepRecord& step : result.steps) {
         expected += std::string(static_cast<std::size_t>(2 * step.depth), ' ') + step.text + "\n";
     }
+    expected = fitted(expected);
     EXPECT_EQ(result.output.substr(0, expected.size()), expected);
     EXPECT_EQ(result.output.substr(expected.size()), reference_picture({1, 2, 3}));
     EXPECT_EQ(result.steps.front().text, "insert 3");
@@ -327,23 +335,25 @@ TEST(Trace, ReadsAsTheStepsHappened)
     rbshell::Session session(quiet_options());
     session.run("insert 1 2 3 6 7 5");
     session.run("steps on");
+    // Where nothing says how wide the screen is, in 80 columns: a step too
+    // long goes on below, deeper than the steps and flags under it.
     EXPECT_EQ(session.run("insert 4").output,
               "insert 4\n"
               "  linked 4 as the left child of 5, coloured red\n"
               "  pass 1 of 4 from 4\n"
-              "    4(R) is an inner child of 5(R); the uncle is absent, so black: rotate at the "
-              "parent, and the pass goes on from the old parent 5, now below 4\n"
+              "    4(R) is an inner child of 5(R); the uncle is absent, so black: rotate at the\n"
+              "        parent, and the pass goes on from the old parent 5, now below 4\n"
               "    rotate right at 5, which goes down under its left child 4\n"
-              "    5(R) is an outer child of 4(R); the uncle is absent, so black: the parent 4 "
-              "made black, the grandparent 3 made red, rotate at the grandparent\n"
+              "    5(R) is an outer child of 4(R); the uncle is absent, so black: the parent 4\n"
+              "        made black, the grandparent 3 made red, rotate at the grandparent\n"
               "    rotate left at 3, which goes down under its right child 4\n"
               "  pass 2 of 4 from 4\n"
-              "    4(B) is an inner child of 6(R); the uncle 1(B) is black: rotate at the "
-              "parent, and the pass goes on from the old parent 6, now below 4\n"
+              "    4(B) is an inner child of 6(R); the uncle 1(B) is black: rotate at the\n"
+              "        parent, and the pass goes on from the old parent 6, now below 4\n"
               "    rotate right at 6, which goes down under its left child 4\n"
               "      a red-black rule breaks here: now 6(R) is above 5(R)\n"
-              "      a red-black rule breaks here: black-heights now differ below 6: 1 on the "
-              "left, 2 on the right\n"
+              "      a red-black rule breaks here: black-heights now differ below 6: 1 on the\n"
+              "          left, 2 on the right\n"
               "  passes 3 to 4 of 4 from 4: change nothing\n");
     session.run("clear");
     session.run("steps off");
@@ -353,11 +363,11 @@ TEST(Trace, ReadsAsTheStepsHappened)
               "remove 25\n" + ABSENT_KEY_LINE +
                   "  no node holds 25; the search path's passes still run\n"
                   "  pass 1 of 3 from 30\n"
-                  "    30(B) is an inner child of 40(R); the uncle 10(B) is black: rotate at the "
-                  "parent, and the pass goes on from the old parent 40, now below 30\n"
+                  "    30(B) is an inner child of 40(R); the uncle 10(B) is black: rotate at the\n"
+                  "        parent, and the pass goes on from the old parent 40, now below 30\n"
                   "    rotate right at 40, which goes down under its left child 30\n"
                   "      a red-black rule breaks here: black-heights now differ below 40: 1 on "
-                  "the left, 2 on the right\n"
+                  "the\n          left, 2 on the right\n"
                   "  pass 2 of 3 from 40: changes nothing\n"
                   "  pass 3 of 3 from 20: changes nothing\n");
 }
@@ -372,13 +382,13 @@ TEST(Trace, TheRootMadeBlackIsIndentedUnderItsPass)
     session.run("insert 1 2 3");
     session.run("steps on");
     EXPECT_EQ(session.run("insert 4").output,
-              "insert 4\n"
-              "  linked 4 as the right child of 3, coloured red\n"
-              "  pass 1 of 2 from 4\n"
-              "    the parent 3(R) and the uncle 1(R) are red: both made black, the grandparent "
-              "2 made red; the pass goes on from the grandparent\n"
-              "    the root 2 made black\n"
-              "  pass 2 of 2 from 4: changes nothing\n");
+              fitted("insert 4\n"
+                     "  linked 4 as the right child of 3, coloured red\n"
+                     "  pass 1 of 2 from 4\n"
+                     "    the parent 3(R) and the uncle 1(R) are red: both made black, the "
+                     "grandparent 2 made red; the pass goes on from the grandparent\n"
+                     "    the root 2 made black\n"
+                     "  pass 2 of 2 from 4: changes nothing\n"));
 }
 
 // Where the terminal shows the lines as typed, a command of one key is not
@@ -410,13 +420,14 @@ TEST(Trace, EqualKeysAreNamedByTheirPlace)
                                               "  pass 1 of 1 from 4: changes nothing\n");
     session.run("insert 4");
     EXPECT_EQ(session.run("insert 4").output,
-              "insert 4\n"
-              "  linked 4 as the right child of 4, coloured red\n"
-              "  pass 1 of 2 from 4\n"
-              "    4(R) is an outer child of 4(R); the uncle is absent, so black: the parent 4 "
-              "made black, the grandparent 4 made red, rotate at the grandparent\n"
-              "    rotate left at 4, which goes down under its right child 4\n"
-              "  pass 2 of 2 from 4: changes nothing\n");
+              fitted("insert 4\n"
+                     "  linked 4 as the right child of 4, coloured red\n"
+                     "  pass 1 of 2 from 4\n"
+                     "    4(R) is an outer child of 4(R); the uncle is absent, so black: the "
+                     "parent 4 made black, the grandparent 4 made red, rotate at the "
+                     "grandparent\n"
+                     "    rotate left at 4, which goes down under its right child 4\n"
+                     "  pass 2 of 2 from 4: changes nothing\n"));
 }
 
 // Each key of a command is numbered by its place in the command, ranges

@@ -283,6 +283,15 @@ struct MeaningCase {
 void PrintTo(const MeaningCase& c, std::ostream* os) { *os << c.name; }
 
 // The 2-3-4 lines of a trace, without their indentation.
+// Quiet, on a screen wide enough for each step's 2-3-4 words whole; the
+// fitting of lines to the width is tested apart (output_test.cpp).
+rbshell::Options wide_quiet()
+{
+    rbshell::Options options = shell_test::quiet_options();
+    options.width = 1000;
+    return options;
+}
+
 std::vector<std::string> meanings_of(const std::string& output)
 {
     std::vector<std::string> said;
@@ -388,7 +397,7 @@ class Meanings : public testing::TestWithParam<MeaningCase> {};
 
 TEST_P(Meanings, EachStepInTwoThreeFourTerms)
 {
-    rbshell::Session session(shell_test::quiet_options());
+    rbshell::Session session(wide_quiet());
     session.run("tree textbook");
     shell_test::run_lines(session, GetParam().before);
     session.run("view 234");
@@ -406,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(Textbook, Meanings, testing::ValuesIn(MEANING_CASES),
 // place: no 2-3-4 move does that, and the trace says so.
 TEST(Meanings, TheVariantsRepeatedPassIsNoTwoThreeFourMove)
 {
-    rbshell::Session session(shell_test::quiet_options());
+    rbshell::Session session(wide_quiet());
     shell_test::run_lines(session, {"insert 1 2 3 6 7 5", "view 234", "steps on"});
     EXPECT_EQ(meanings_of(session.run("insert 4").output),
               (std::vector<std::string>{
@@ -444,7 +453,7 @@ TEST(Meanings, TheEmptyNodeStandsWhereTheKeyLeft)
         {"insert 2 1 3 4", "remove 1", "      [3]\n      [2]  [4]\n", true},
     };
     for (const Case& c : cases) {
-        rbshell::Session session(shell_test::quiet_options());
+        rbshell::Session session(wide_quiet());
         shell_test::run_lines(session, {"tree textbook", c.keys, "view 234", "steps on"});
         const std::string output = session.run(c.line).output;
         const std::size_t at = output.find(c.drawn);
@@ -471,7 +480,7 @@ TEST(Meanings, TheKeysThatMoved)
         {{"insert 10 5 20 15 30"}, "remove 10", {{15}}},
     };
     for (const Case& c : cases) {
-        rbshell::Session session(shell_test::quiet_options());
+        rbshell::Session session(wide_quiet());
         shell_test::run_lines(session, {"tree textbook", "view 234"});
         shell_test::run_lines(session, c.before);
         rbshell::RunOptions how;

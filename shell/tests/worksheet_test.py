@@ -33,9 +33,14 @@ def setUpModule():
         raise RuntimeError(f"RED_BLACK_SHELL={named!r} names no program to run")
 
 
+# Columns enough for every line of the shell's whole, as the records a
+# worksheet is made from keep them.
+WHOLE = {**os.environ, "COLUMNS": "1000000"}
+
+
 def shell(*arguments, lines=(), cwd=None):
     done = subprocess.run([SHELL, *arguments], input="\n".join(lines).encode() + b"\n",
-                          capture_output=True, cwd=cwd, timeout=120)
+                          capture_output=True, cwd=cwd, timeout=120, env=WHOLE)
     return done.returncode, done.stdout.decode(), done.stderr.decode()
 
 

@@ -15,15 +15,15 @@ std::string box_label(const TreeShape& tree, const FourNode& node)
 
 // Each subtree's span is found from the last level up, as every node comes
 // after the ones above it; then the spans are laid out from the root down.
-Layout layout_234(const TreeShape& tree, const Grouping& grouping)
+FourLayout layout_234(const TreeShape& tree, const Grouping& grouping)
 {
     const std::size_t count = grouping.nodes.size();
-    Layout layout;
+    FourLayout layout;
     layout.boxes.resize(count);
     std::vector<std::size_t> span(count);
     for (std::size_t i = count; i-- > 0;) {
         const FourNode& node = grouping.nodes[i];
-        Box& box = layout.boxes[i];
+        FourBox& box = layout.boxes[i];
         box.label = box_label(tree, node);
         box.keys = keys_of(tree, node);
         box.level = node.level;
@@ -41,7 +41,7 @@ Layout layout_234(const TreeShape& tree, const Grouping& grouping)
     std::vector<std::size_t> start(count, 0); // each subtree's first column
     for (std::size_t i = 0; i < count; ++i) {
         const FourNode& node = grouping.nodes[i];
-        Box& box = layout.boxes[i];
+        FourBox& box = layout.boxes[i];
         box.left = start[i] + (span[i] - box.width) / 2;
         std::size_t below = 0;
         for (const std::int32_t child : node.children) {

@@ -25,7 +25,7 @@ constexpr std::size_t BOX_GAP = 2;
 // under a red node, a node of its own, marked "[5]*".
 std::string box_label(const TreeShape& tree, const FourNode& node);
 
-struct Box {
+struct FourBox {
     std::string label;
     std::vector<std::int32_t> keys;
     std::size_t level = 0;
@@ -42,12 +42,12 @@ struct Box {
 // The boxes in the order of the grouping's nodes. Each node stands
 // centred over the boxes below it, which stand side by side BOX_GAP apart,
 // each subtree in a span of its own; the first column is 0.
-struct Layout {
-    std::vector<Box> boxes;
+struct FourLayout {
+    std::vector<FourBox> boxes;
     std::size_t width = 0; // the columns of the whole
 };
 
-Layout layout_234(const TreeShape& tree, const Grouping& grouping);
+FourLayout layout_234(const TreeShape& tree, const Grouping& grouping);
 
 } // namespace rbshell
 

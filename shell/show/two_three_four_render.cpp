@@ -41,7 +41,7 @@ std::string line_of(const Cells& cells)
 // The link from a box down to the boxes below it, on `cells`: a bar from
 // the leftmost to the rightmost of its centre and theirs, each of them
 // marked where it meets the bar.
-void draw_links(Cells& cells, const Layout& layout, const Box& box)
+void draw_links(Cells& cells, const FourLayout& layout, const FourBox& box)
 {
     const std::size_t up = box.centre();
     std::size_t low = up;
@@ -239,7 +239,7 @@ std::string plain_234(const TreeShape& tree, const Grouping& grouping)
     return text;
 }
 
-std::string drawing_234(const Layout& layout)
+std::string drawing_234(const FourLayout& layout)
 {
     std::string text;
     for (std::size_t box = 0; box < layout.boxes.size();) {
@@ -248,7 +248,7 @@ std::string drawing_234(const Layout& layout)
         Cells links(layout.width, " ");
         bool linked = false;
         for (; box < layout.boxes.size() && layout.boxes[box].level == level; ++box) {
-            const Box& here = layout.boxes[box];
+            const FourBox& here = layout.boxes[box];
             for (std::size_t i = 0; i < here.label.size(); ++i) {
                 labels[here.left + i] = std::string_view(here.label).substr(i, 1);
             }
@@ -313,7 +313,7 @@ std::string text_234(const TreeShape& tree, const Grouping& grouping, const Writ
         }
     };
     add(plain_234(tree, grouping));
-    const Layout layout = layout_234(tree, grouping);
+    const FourLayout layout = layout_234(tree, grouping);
     if (how.width != 0 && layout.width + how.indent <= how.width && grouping.levels() > 1) {
         text += "\n";
         add(drawing_234(layout));

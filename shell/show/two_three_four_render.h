@@ -27,7 +27,7 @@ std::string plain_234(const TreeShape& tree, const Grouping& grouping);
 // The drawing: the labels of each level at their places (layout_234), and
 // between two levels a line of links from each node to the ones below it.
 // No blanks end a line; each line ends with a newline.
-std::string drawing_234(const Layout& layout);
+std::string drawing_234(const FourLayout& layout);
 
 // What the plain form's marks mean; when the leaves stand on different
 // levels because the black counts differ; and, `told`, each rule that

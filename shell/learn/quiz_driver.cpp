@@ -4,6 +4,7 @@
 
 #include "commands/words.h"
 #include "core/shell_limits.h"
+#include "show/fit_to_width.h"
 #include "show/marked_picture.h"
 
 namespace rbshell {
@@ -21,6 +22,11 @@ std::string tree_words(TreeKind tree)
 const std::string REST = "the rest of the steps, and the score of what was answered\n";
 
 } // namespace
+
+std::string QuizDriver::fitted(std::string_view text) const
+{
+    return width == 0 ? std::string(text) : fit_to_width(text, width);
+}
 
 void QuizDriver::begin(Shown shown, bool headed_quiz, bool echoed_lines, bool color)
 {
@@ -134,7 +140,7 @@ LineReply QuizDriver::answer(std::string_view line)
         return reply;
     }
     if (is_word(given, "quit")) {
-        reply.output = "quit: the quiz stops; " + REST;
+        reply.output = fitted("quit: the quiz stops; " + REST);
         stop_all(reply);
         reply.quit = true;
         return reply;
@@ -147,12 +153,12 @@ LineReply QuizDriver::answer(std::string_view line)
         return reply;
     }
     if (!echoed) {
-        reply.output += "answer: " + shown_line(given) + "\n";
+        reply.output += fitted("answer: " + shown_line(given) + "\n");
     }
     const bool stopped =
         turn.over && turn.verdict.kind == Verdict::Kind::none && turn.problem.empty();
     if (stopped) {
-        reply.output += "stopped: " + REST;
+        reply.output += fitted("stopped: " + REST);
     }
     reply.quiz.verdict = turn.verdict;
     show_turn(turn, reply);
@@ -170,8 +176,9 @@ LineReply QuizDriver::stop(Abandon why)
     if (!asking_now) {
         return reply;
     }
-    reply.output = std::string(why == Abandon::interrupted ? "interrupted" : "the input ended") +
-                   ": the quiz stops; " + REST;
+    reply.output =
+        fitted(std::string(why == Abandon::interrupted ? "interrupted" : "the input ended") +
+               ": the quiz stops; " + REST);
     stop_all(reply);
     return reply;
 }
@@ -197,17 +204,17 @@ void QuizDriver::show_turn(const Quiz::Turn& turn, LineReply& reply)
 {
     std::string& output = reply.output;
     if (!turn.problem.empty()) {
-        output += turn.problem + "\n";
+        output += fitted(turn.problem + "\n");
     }
     if (turn.verdict.kind != Verdict::Kind::none) {
-        output += verdict_text(turn.verdict) + "\n";
+        output += fitted(verdict_text(turn.verdict) + "\n");
     }
     for (const std::string& step : turn.steps) {
-        output += step + "\n";
+        output += fitted(step + "\n");
     }
     if (turn.over) {
-        output += "score" + (named ? " on " + tree_words(now().tree) : std::string()) + ": " +
-                  score_text(turn.score) + "\n";
+        output += fitted("score" + (named ? " on " + tree_words(now().tree) : std::string()) +
+                         ": " + score_text(turn.score) + "\n");
         reply.quiz.scores.push_back({now().tree, turn.score});
         reply.quiz.named = named;
     } else {
@@ -218,7 +225,7 @@ void QuizDriver::show_turn(const Quiz::Turn& turn, LineReply& reply)
         if (tree != nullptr && turn.problem.empty()) {
             output += marked_picture(*tree, question.marks, colored_pictures);
         }
-        output += turn.question;
+        output += fitted(turn.question);
     }
 }
 
@@ -259,7 +266,7 @@ bool QuizDriver::open(std::string& output)
     }
     quiz.started = true;
     if (headed) {
-        output += heading(quiz.traced, quiz.tree, named).text + "\n";
+        output += fitted(heading(quiz.traced, quiz.tree, named).text + "\n");
     }
     return true;
 }

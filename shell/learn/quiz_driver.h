@@ -48,6 +48,11 @@ public:
     // the picture of the tree as it stands, where the log kept it, its
     // red tags in red with `color`.
     void begin(Shown shown, bool headed, bool echoed, bool color = false);
+    // From now on, the quiz's own lines (not the pictures) fitted to
+    // `columns` (0: as they are), and answers shown before their verdict
+    // unless the lines are `echoed` as typed.
+    void set_width(std::size_t columns) { width = columns; }
+    void set_echoed(bool echoed_lines) { echoed = echoed_lines; }
     // Whether the steps of `tree` are logged.
     bool logs(TreeKind tree) const;
     // While a question waits: the tree it is asked on as it stands then
@@ -103,6 +108,8 @@ private:
     bool named = false; // both trees: headings and scores name the tree
     bool echoed = true;
     bool colored_pictures = false;
+    std::size_t width = 0;
+    std::string fitted(std::string_view text) const;
     bool asking_now = false;
     std::string held;
 };

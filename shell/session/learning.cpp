@@ -23,6 +23,7 @@ void Runner::change_keys(Change& change, void (Runner::*run_keys)(Change&))
     change.quizzed = predicting && change.command.key_count == 1;
     if (change.quizzed) {
         quizzes.begin(shown, !options.echoed, options.echoed, options.color);
+        quizzes.set_width(width());
     }
     change.trace_hidden = change.quizzed;
     (this->*run_keys)(change);

@@ -112,6 +112,7 @@ void Runner::answer_quiz(std::string_view text)
     if (show_quizzed_tree(text)) {
         return;
     }
+    quizzes.set_width(width());
     const LineReply reply = quizzes.answer(text);
     if (!reply.error.empty()) {
         fail(reply.error);
@@ -322,6 +323,7 @@ void Runner::abandon(Result& line_result, Abandon why)
         return;
     }
     if (quizzes.asking()) {
+        quizzes.set_width(width());
         const LineReply reply = quizzes.stop(why);
         line_result.output = reply.output;
         line_result.quiz = reply.quiz;

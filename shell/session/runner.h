@@ -64,7 +64,11 @@ public:
     void go_on(Result& result, std::size_t slice_keys);
     bool going_on() const { return sliced != nullptr; }
     // From the next line on, whether the lines are shown as they are typed.
-    void lines_echoed(bool echoed) { options.echoed = echoed; }
+    void lines_echoed(bool echoed)
+    {
+        options.echoed = echoed;
+        quizzes.set_echoed(echoed);
+    }
     void abandon(Result& result, Abandon why);
     Waiting waiting() const;
     Awaiting awaiting() const;

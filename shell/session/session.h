@@ -140,8 +140,7 @@ public:
     bool going_on() const;
     // From the next line on, whether the lines are shown as they are typed
     // (Options::echoed): for a front end that runs a script first and then
-    // goes on with lines typed at a terminal. A quiz already begun goes on
-    // as it began.
+    // goes on with lines typed at a terminal, a quiz already begun too.
     void lines_echoed(bool echoed);
 
     // The trees, to read after a command through get_root() and the node

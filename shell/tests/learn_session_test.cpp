@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -543,6 +544,45 @@ TEST(Predict, ALargeTreeIsNotDrawnAtAQuestion)
     EXPECT_EQ(print.waiting.question, asked.waiting.question);
 }
 
+// The quiz's own lines (its steps, questions, menus, verdicts and score)
+// are fitted to the screen, as the shell's are; its pictures never are.
+TEST(Predict, TheQuizsLinesFitTheScreenAndItsPicturesStandWhole)
+{
+    for (const std::size_t width : {std::size_t{30}, std::size_t{45}}) {
+        rbshell::Options options = typed_options();
+        options.width = width;
+        Session session(options);
+        run_lines(session, {"insert 1 2 3 6 7 5", "predict on"});
+        std::string shown = session.run("insert 4").output;
+        for (const char* answer : {"no", "uncle", "1"}) {
+            shown += session.run(answer).output;
+        }
+        for (const std::string& line : lines_of(shown)) {
+            if (!picture_line(line)) {
+                EXPECT_LE(line.size(), width) << line;
+            }
+        }
+        // The words are all there, in order, whatever the width.
+        rbshell::Options wide = typed_options();
+        wide.width = 1000;
+        Session whole(wide);
+        run_lines(whole, {"insert 1 2 3 6 7 5", "predict on"});
+        std::string said = whole.run("insert 4").output;
+        for (const char* answer : {"no", "uncle", "1"}) {
+            said += whole.run(answer).output;
+        }
+        const auto words = [](const std::string& text) {
+            std::vector<std::string> all;
+            std::istringstream in(text);
+            for (std::string word; in >> word;) {
+                all.push_back(word);
+            }
+            return all;
+        };
+        EXPECT_EQ(words(shown), words(said));
+    }
+}
+
 TEST(Predict, TheSessionSaysWhetherItPredicts)
 {
     Session session(typed_options());
@@ -749,7 +789,9 @@ TEST(Predict, StopShowsTheRestAndTheScoreOfWhatWasAnswered)
 TEST(Predict, AbandonedQuizzesShowTheRestAndWhatWasHeld)
 {
     for (const Abandon why : {Abandon::interrupted, Abandon::input_ended}) {
-        Session session{rbshell::Options()};
+        rbshell::Options wide;
+        wide.width = 1000; // the lines whole, as they are written
+        Session session{wide};
         run_lines(session, {"insert 2 1 3", "predict on", "insert 4"});
         session.run("yes");
         Result result;

@@ -590,8 +590,9 @@ class Program(unittest.TestCase):
             "pass 1 of 2 from 3: does it change anything?\n"
             "  1 yes: it recolours or rotates\n  2 no: it changes nothing\n"
             "answer 1 to 2, or yes, no\n"
-            "the input ended: the quiz stops; the rest of the steps, and the score of what was "
-            "answered\n"
+            # The quiz's own lines fitted to 80 columns, as the shell's are.
+            "the input ended: the quiz stops; the rest of the steps, and the score of what\n"
+            "    was answered\n"
             "  pass 1 of 2 from 3: changes nothing\n  pass 2 of 2 from 2: changes nothing\n"
             "score: 1 of 1 right; 2 questions not answered\n"), quiz.stdout)
         attempt = run("-q", stdin=b"insert 5 3\ntry insert 4\nrotate left 3\n")

@@ -515,6 +515,8 @@ class Terminal(unittest.TestCase):
             seen = shell.command(answer, "right" if answer != answers[7] else "score",
                                  ANSWER_PROMPT if answer != answers[7] else PROMPT)
             self.assertNotIn("wrong", seen)
+            # The answer typed is seen once, as typed, not shown again.
+            self.assertNotIn(f"answer: {answer}", seen)
         self.assertIn("score: 8 of 8 right\r\n", seen)
         self.assertIn("    .——— 4(B)\r\n", seen)  # then the tree the command made
         self.assertIn("6(R) above 5(R)", shell.command("check", "size"))

@@ -617,6 +617,10 @@ class DrawingTest(PageCase):
             const svg = +drawing.querySelector('svg').getAttribute('width');
             return [(at.left + at.right) / 2 - (box.left + drawing.clientWidth / 2), svg,
                     drawing.clientWidth, drawing.scrollLeft, drawing.scrollWidth - drawing.clientWidth];"""
+        # The drawing refits once its box settles (a scroll bar may come
+        # and take its width after the first draw): wait for that.
+        WebDriverWait(self.browser, 10).until(lambda b: self.js(where)[1] == self.js(where)[2],
+                                              'the tree does not fit its drawing at first')
         before = self.js(where)
         self.assertEqual(before[1], before[2], 'the tree fits its drawing at first')
         for _ in range(3):

@@ -323,9 +323,26 @@ test('each answer tells the line\'s verb, whether it changed the tree and whethe
 const model = require('./model.js');
 
 // The step lines of a quiz's reply: its indented lines but for the menu's
-// and the picture's of the tree a question is asked on.
+// and the picture's of the tree a question is asked on, each whole. The
+// shell fits its lines to 80 columns: a line breaks where its next word
+// would pass the 80th, going on four columns deeper than it began.
 function stepLines(output, waiting) {
-  const lines = output.split('\n').filter((line) => /^ {2}/.test(line) && !line.includes('———'));
+  const whole = [];
+  let indent = -1;
+  let last = '';
+  for (const line of output.split('\n')) {
+    const depth = line.length - line.trimStart().length;
+    const word = line.trim().split(' ')[0];
+    if (whole.length > 0 && depth === indent + 4 && last.length + 1 + word.length > 80
+        && !line.includes('———')) {
+      whole[whole.length - 1] += ` ${line.trim()}`;
+    } else {
+      whole.push(line);
+      indent = depth;
+    }
+    last = line;
+  }
+  const lines = whole.filter((line) => /^ {2}/.test(line) && !line.includes('———'));
   return lines.slice(0, lines.length - (waiting && waiting.choices ? waiting.choices.length : 0))
     .map((line) => line.trim());
 }

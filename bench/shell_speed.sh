@@ -4,7 +4,9 @@
 # of 10^6 lines). Each side runs in a fresh process, the API before and
 # after each of ROUNDS runs of the shell (default 9); each round's ratio and
 # their median are printed. The shell's time is its whole run, from start
-# to exit, reading and parsing included; the API's is the calls alone.
+# to exit, reading and parsing included; the API's is the calls alone. The
+# shell is set beside the API twice: plain, and with each tree keeping a
+# write log of its last calls, as the shell keeps one for undo.
 #
 #   bench/shell_speed.sh [N [ROUNDS]]
 set -euo pipefail
@@ -27,6 +29,7 @@ seconds_now() { date +%s.%N; }
 # from second to second, and this cancels the drift that a pair would keep.
 shell_times=()
 api_times=("$("$bench" api "$n")")
+log_times=("$("$bench" api+log "$n")")
 for _ in $(seq "$rounds"); do
   start=$(seconds_now)
   "$shell" -q "$scratch/script" >"$scratch/out"
@@ -34,6 +37,7 @@ for _ in $(seq "$rounds"); do
   [ ! -s "$scratch/out" ] || { echo "shell_speed.sh: the quiet script printed something" >&2; exit 1; }
   shell_times+=("$(awk -v a="$start" -v b="$stop" 'BEGIN { printf "%.6f", b - a }')")
   api_times+=("$("$bench" api "$n")")
+  log_times+=("$("$bench" api+log "$n")")
 done
 
 sorted() { printf '%s\n' "$@" | sort -g; }
@@ -44,10 +48,20 @@ quartiles() {
 echo "lines: $((2 * n)), rounds: $rounds"
 echo "shell, whole run (s): ${shell_times[*]}"
 echo "API, calls alone (s): ${api_times[*]}"
-ratios=()
-for i in "${!shell_times[@]}"; do
-  ratios+=("$(awk -v s="${shell_times[$i]}" -v a="${api_times[$i]}" -v b="${api_times[$((i + 1))]}" \
-    'BEGIN { printf "%.3f", 2 * s / (a + b) }')")
-done
+echo "API with write logs (s): ${log_times[*]}"
+# Each round's shell time over the mean of the times taken on either side.
+ratios_to() {
+  local -n base=$1
+  local out=()
+  for i in "${!shell_times[@]}"; do
+    out+=("$(awk -v s="${shell_times[$i]}" -v a="${base[$i]}" -v b="${base[$((i + 1))]}" \
+      'BEGIN { printf "%.3f", 2 * s / (a + b) }')")
+  done
+  echo "${out[@]}"
+}
+read -r -a ratios <<<"$(ratios_to api_times)"
+read -r -a log_ratios <<<"$(ratios_to log_times)"
 echo "ratio by round: ${ratios[*]}"
 echo "median ratio $(median "${ratios[@]}"), middle half $(quartiles "${ratios[@]}")"
+echo "ratio to the API with write logs, by round: ${log_ratios[*]}"
+echo "median $(median "${log_ratios[@]}"), middle half $(quartiles "${log_ratios[@]}")"

@@ -473,6 +473,7 @@ TEST(QuizText, APassQuestionsFormSaysNothingOfItsAnswer)
     std::mt19937 random(27);
     for (int round = 0; round < 300; ++round) {
         std::vector<int> keys;
+        keys.reserve(12);
         for (int i = 0; i < 12; ++i) {
             keys.push_back(static_cast<int>(random() % 40));
         }

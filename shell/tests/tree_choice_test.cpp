@@ -320,7 +320,9 @@ TEST(TreeChoice, CtrlCAnywhereInALinePutsBothTreesBack)
         for (const std::string line : {"insert 99999 -5", "undo", "undo", "undo"}) {
             run_stoppable(session, line, &not_pressed);
             model.run(line);
-            expect_both_trees(session, model, where + ", " + line);
+            std::string at = where;
+            at.append(", ").append(line);
+            expect_both_trees(session, model, at);
         }
     }
 }

@@ -15,10 +15,11 @@ std::string caption_of(const Figure& figure)
     return figure.heading + ", step " + std::to_string(figure.number) + ": " + figure.text;
 }
 
-Document trees_document(const TreeRoots& roots, Shown shown, bool nil)
+Document trees_document(const TreeRoots& roots, Shown shown, bool nil, bool four)
 {
     Document document;
     document.nil = nil;
+    document.four = four;
     for (const TreeKind tree : shown_trees(shown)) {
         Figure figure;
         figure.tree = tree;

@@ -32,14 +32,17 @@ struct Document {
     std::vector<Figure> figures;
     bool steps = false; // the figures are steps, in order; else the trees, side by side
     bool nil = false;   // the empty leaves are drawn
+    // The trees' 2-3-4 trees are drawn too, each below its tree, as a
+    // change draws them with `view 234` or `view both` (not for steps).
+    bool four = false;
 };
 
 // A figure's caption in a drawing: the tree's name, or for a step its
 // heading, its number and its line: "insert 4, step 2: rotate left at 3, ...".
 std::string caption_of(const Figure& figure);
 
-// The trees `shown`, as they stand.
-Document trees_document(const TreeRoots& roots, Shown shown, bool nil);
+// The trees `shown`, as they stand, with their 2-3-4 trees if `four`.
+Document trees_document(const TreeRoots& roots, Shown shown, bool nil, bool four);
 
 // The steps of the trees `shown` among `steps` (recorded with their trees),
 // in order, each put in its tree's words.

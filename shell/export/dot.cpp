@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "export/layout.h"
+#include "show/two_three_four.h"
+#include "show/two_three_four_layout.h"
 
 namespace rbshell {
 
@@ -93,6 +95,48 @@ std::string graph(const Figure& figure, const std::string& name, bool nil)
     return text + "}\n";
 }
 
+// A 2-3-4 node, `at` among the boxes: a record of its keys, left to right.
+std::string record_line(const FourBox& box, std::size_t at)
+{
+    std::string label;
+    for (const std::int32_t key : box.keys) {
+        label += (label.empty() ? "" : "|") + std::to_string(key);
+    }
+    std::string line = "  b" + std::to_string(at) + " [label=\"" + label + "\"";
+    if (box.lone) {
+        line += std::string(", style=\"filled,dashed\", fillcolor=\"") + RED_FILL + "\", color=\"" +
+                RED_LINE + "\"";
+    }
+    return line + "];\n";
+}
+
+std::string link_line(std::size_t parent, std::int32_t child)
+{
+    return "  b" + std::to_string(parent) + " -> b" + std::to_string(child) + ";\n";
+}
+
+// The 2-3-4 tree `tree` stands for, a graph of its own: each node a
+// record of its keys, its children in order below it (ordering=out keeps
+// them so); a red node under a red node, a node of its own, drawn as red
+// nodes are.
+std::string graph_234(const TreeShape& tree, const std::string& name)
+{
+    const FourLayout layout = layout_234(tree, group_234(tree));
+    std::string text = "digraph " + quoted_id(name + ", as a 2-3-4 tree") +
+                       " {\n  label=\"as a 2-3-4 tree\";\n  labelloc=t;\n  labeljust=l;\n"
+                       "  ordering=out;\n  node [shape=record, fontname=\"Helvetica\"];\n"
+                       "  edge [arrowhead=none];\n";
+    for (std::size_t i = 0; i < layout.boxes.size(); ++i) {
+        text += record_line(layout.boxes[i], i);
+    }
+    for (std::size_t i = 0; i < layout.boxes.size(); ++i) {
+        for (const std::int32_t child : layout.boxes[i].children) {
+            text += link_line(i, child);
+        }
+    }
+    return text + "}\n";
+}
+
 } // namespace
 
 std::string dot_file(const Document& document)
@@ -103,6 +147,9 @@ std::string dot_file(const Document& document)
         const std::string name =
             document.steps ? "step " + std::to_string(++step) : std::string(tree_name(figure.tree));
         text += graph(figure, name, document.nil);
+        if (document.four && !figure.shape.nodes.empty()) {
+            text += graph_234(figure.shape, name);
+        }
     }
     return text;
 }

@@ -79,9 +79,11 @@ std::string export_help()
            "line, kept while that command's trees hold at most " +
            with_thousands(EXPORT_TREE_KEYS) + " keys and it takes at most\n" +
            with_thousands(EXPORT_STEPS) +
-           " steps. With tree both, both trees are drawn. FILE is one word (no blanks,\n"
-           "no #). An existing FILE is left as it is unless --force is given; the file is\n"
-           "written whole or not at all, and a failure says why and changes nothing.\n";
+           " steps. With tree both, both trees are drawn; with view 234 or both, each\n"
+           "tree's 2-3-4 tree below it (text: as print 234 writes it). FILE is one word\n"
+           "(no blanks, no #). An existing FILE is left as it is unless --force is given;\n"
+           "the file is written whole or not at all, and a failure says why and changes\n"
+           "nothing.\n";
 }
 
 } // namespace rbshell

@@ -8,6 +8,8 @@
 
 #include "export/layout.h"
 #include "export/wrap.h"
+#include "show/two_three_four.h"
+#include "show/two_three_four_layout.h"
 
 namespace rbshell {
 
@@ -145,6 +147,98 @@ private:
     Metrics size;
 };
 
+// The 2-3-4 tree a tree stands for, drawn from its layout's boxes: each
+// node a box holding its label ("[20 40 60]", "[5]*" for a red node under
+// a red node), a level a row, each box joined to the one above it. A box's
+// element carries data-keys (its keys, a space apart), data-level (the
+// root's is 0) and data-parent (the keys of the box above it, empty at the
+// root), so that the drawing can be read back.
+class FourDrawing {
+public:
+    explicit FourDrawing(const TreeShape& tree) : layout(layout_234(tree, group_234(tree))) {}
+
+    double width() const { return static_cast<double>(layout.width) * CHAR + 2 * MARGIN; }
+    double height() const
+    {
+        return CAPTION_LINE + static_cast<double>(levels()) * ROW - (ROW - HEIGHT) + MARGIN;
+    }
+    // Links first, so that the boxes lie over them.
+    std::string body(double top) const
+    {
+        std::string text = "<g class=\"two-three-four\">\n<text x=\"" + number(MARGIN) + "\" y=\"" +
+                           number(top + CAPTION_LINE - 4) +
+                           "\" font-size=\"13\">as a 2-3-4 tree</text>\n";
+        const double boxes_top = top + CAPTION_LINE + 4;
+        for (const FourBox& box : layout.boxes) {
+            if (box.parent >= 0) {
+                const FourBox& above = layout.boxes[static_cast<std::size_t>(box.parent)];
+                text += "<line x1=\"" + number(centre_x(above)) + "\" y1=\"" +
+                        number(y_of(above, boxes_top) + HEIGHT) + "\" x2=\"" +
+                        number(centre_x(box)) + "\" y2=\"" + number(y_of(box, boxes_top)) +
+                        "\" stroke=\"#000\" stroke-width=\"1.5\"/>\n";
+            }
+        }
+        for (const FourBox& box : layout.boxes) {
+            text += box_element(box, boxes_top);
+        }
+        return text + "</g>\n";
+    }
+
+private:
+    static constexpr double CHAR = 8;    // a label character's width, monospace at 13px
+    static constexpr double ROW = 48;    // from one level's boxes to the next's
+    static constexpr double HEIGHT = 24; // a box's height
+
+    std::size_t levels() const
+    {
+        std::size_t count = 0;
+        for (const FourBox& box : layout.boxes) {
+            count = std::max(count, box.level + 1);
+        }
+        return count;
+    }
+    static double left_x(const FourBox& box)
+    {
+        return MARGIN + static_cast<double>(box.left) * CHAR;
+    }
+    static double centre_x(const FourBox& box)
+    {
+        return left_x(box) + static_cast<double>(box.width) * CHAR / 2;
+    }
+    static double y_of(const FourBox& box, double top)
+    {
+        return top + static_cast<double>(box.level) * ROW;
+    }
+    static std::string keys_text(const std::vector<std::int32_t>& keys)
+    {
+        std::string text;
+        for (const std::int32_t key : keys) {
+            text += (text.empty() ? "" : " ") + std::to_string(key);
+        }
+        return text;
+    }
+    std::string box_element(const FourBox& box, double top) const
+    {
+        const std::string parent =
+            box.parent < 0 ? std::string()
+                           : keys_text(layout.boxes[static_cast<std::size_t>(box.parent)].keys);
+        const std::string look = box.lone ? std::string(" fill=\"") + RED_FILL + "\" stroke=\"" +
+                                                RED_LINE + "\" stroke-dasharray=\"4 2\""
+                                          : " fill=\"#fff\" stroke=\"#000\"";
+        const double y = y_of(box, top);
+        return "<g class=\"four\" data-keys=\"" + keys_text(box.keys) + "\" data-level=\"" +
+               std::to_string(box.level) + "\" data-parent=\"" + parent + "\"><rect x=\"" +
+               number(left_x(box) - 3) + "\" y=\"" + number(y) + "\" width=\"" +
+               number(static_cast<double>(box.width) * CHAR + 6) + "\" height=\"" + number(HEIGHT) +
+               "\" rx=\"3\"" + look + " stroke-width=\"1.5\"/><text x=\"" + number(centre_x(box)) +
+               "\" y=\"" + number(y + HEIGHT / 2 + 4.5) +
+               "\" text-anchor=\"middle\" font-family=\"monospace\" font-size=\"13\">" +
+               xml_escaped(box.label) + "</text></g>\n";
+    }
+
+    FourLayout layout;
+};
+
 std::string figure_attributes(const Figure& figure, std::size_t step)
 {
     std::string text = " data-tree=\"" + std::string(tree_name(figure.tree)) + "\"";
@@ -156,7 +250,7 @@ std::string figure_attributes(const Figure& figure, std::size_t step)
 
 // A figure, its caption above its tree, in a group; `step` is its place
 // in the file, from 1, or 0 for a tree.
-Box figure_box(const Figure& figure, bool nil, std::size_t step)
+Box figure_box(const Figure& figure, bool nil, bool four, std::size_t step)
 {
     const Layout layout = layout_of(figure.shape, nil);
     const TreeDrawing tree(layout, nil);
@@ -186,6 +280,12 @@ Box figure_box(const Figure& figure, bool nil, std::size_t step)
     } else {
         box.body += tree.body(top);
         box.height = top + tree.height();
+    }
+    if (four && !empty) {
+        const FourDrawing drawing(figure.shape);
+        box.body += drawing.body(box.height);
+        box.height += drawing.height();
+        widest = std::max(widest, drawing.width());
     }
     box.body += "</g>\n";
     box.width = widest;
@@ -234,7 +334,8 @@ std::string svg_file(const Document& document)
     double height = 0;
     std::size_t step = 0;
     for (const Figure& figure : document.figures) {
-        const Box box = figure_box(figure, document.nil, document.steps ? ++step : 0);
+        const Box box =
+            figure_box(figure, document.nil, document.four, document.steps ? ++step : 0);
         const double x = document.steps || body.empty() ? 0 : width + GAP;
         const double y = document.steps && !body.empty() ? height + GAP : 0;
         body += "<g transform=\"translate(" + number(x) + "," + number(y) + ")\">\n" + box.body +
@@ -252,7 +353,7 @@ std::string svg_element(const Figure& figure, bool nil)
     Figure plain = figure;
     plain.heading.clear();
     plain.number = 0;
-    const Box box = figure_box(plain, nil, 0);
+    const Box box = figure_box(plain, nil, false, 0);
     return svg_head(box.width, box.height) + box.body + "</svg>\n";
 }
 

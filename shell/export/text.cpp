@@ -6,6 +6,7 @@
 
 #include "Printer.h"
 #include "show/side_by_side.h"
+#include "show/two_three_four_render.h"
 
 namespace rbshell {
 
@@ -54,16 +55,36 @@ std::string picture_of(const TreeShape& tree)
     return picture.str();
 }
 
+namespace {
+
+// The 2-3-4 trees under the pictures, as a change draws them with `view
+// both`.
+std::string trees_234_of(const Document& document, std::size_t width)
+{
+    const Shown shown =
+        document.figures.size() == 2 ? Shown::both : alone(document.figures[0].tree);
+    std::string text;
+    for (const Figure& figure : document.figures) {
+        text += tree_234(figure.tree, figure.shape, shown, width, true);
+    }
+    return text;
+}
+
+} // namespace
+
 std::string text_file(const Document& document, std::size_t width)
 {
     if (document.steps) {
         return step_pictures(document);
     }
-    if (document.figures.size() == 2) {
-        return side_by_side(picture_of(document.figures[0].shape),
-                            picture_of(document.figures[1].shape), width);
+    if (document.figures.empty()) {
+        return "";
     }
-    return document.figures.empty() ? std::string() : picture_of(document.figures[0].shape);
+    const std::string pictures = document.figures.size() == 2
+                                     ? side_by_side(picture_of(document.figures[0].shape),
+                                                    picture_of(document.figures[1].shape), width)
+                                     : picture_of(document.figures[0].shape);
+    return document.four ? pictures + trees_234_of(document, width) : pictures;
 }
 
 } // namespace rbshell

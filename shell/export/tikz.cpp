@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "export/layout.h"
+#include "show/two_three_four.h"
+#include "show/two_three_four_layout.h"
 
 namespace rbshell {
 
@@ -21,6 +23,14 @@ constexpr const char* STYLES =
     "  rb nil/.style={rectangle, fill=black, minimum size=2mm, inner sep=0pt},\n"
     "  rb tag/.style={font=\\scriptsize\\bfseries, text=black},\n"
     "  rb caption/.style={anchor=south west, align=left, font=\\small}]\n";
+
+// A 2-3-4 node: a box of its keys; a red node under a red node, a node of
+// its own, drawn as red nodes are. Set within a picture that draws the
+// 2-3-4 trees, after the styles above.
+constexpr const char* FOUR_STYLES =
+    "\\tikzset{rb four/.style={rectangle, draw, thick, rounded corners=1pt, inner sep=3pt, "
+    "font=\\small},\n"
+    "  rb four lone/.style={rb four, draw=red!60!black, dashed, fill=red!25}}\n";
 
 // Centimetres between neighbours in key order, and between levels.
 double column_of(const Layout& layout)
@@ -80,13 +90,59 @@ std::string tree_lines(const Layout& layout, const std::string& prefix, double s
     return text;
 }
 
+// Centimetres a character of a 2-3-4 node's label takes, and between the
+// 2-3-4 tree's levels.
+constexpr double FOUR_CHAR = 0.2;
+constexpr double FOUR_ROW = 1.0;
+
+// A 2-3-4 node, `at` among the boxes, at (x, -y) cm: a box of its keys.
+std::string box_line(const FourBox& box, const std::string& name, double x, double y)
+{
+    std::string keys;
+    for (const std::int32_t key : box.keys) {
+        keys += (keys.empty() ? "" : " ") + key_text(key);
+    }
+    return "\\node[" + std::string(box.lone ? "rb four lone" : "rb four") + "] (" + name +
+           ") at (" + cm(x) + "," + cm(-y) + ") {" + keys + "};\n";
+}
+
+std::string link_line(const std::string& prefix, std::size_t parent, std::int32_t child)
+{
+    return "\\draw (" + prefix + std::to_string(parent) + ".south) -- (" + prefix +
+           std::to_string(child) + ".north);\n";
+}
+
+// The 2-3-4 tree `tree` stands for, its top `top` cm down and `shift` cm
+// to the right, each box joined to the one above it; its names headed with
+// `prefix`. Returns how wide it is, in cm.
+double four_lines(const TreeShape& tree, const std::string& prefix, double shift, double top,
+                  std::string& text)
+{
+    const FourLayout layout = layout_234(tree, group_234(tree));
+    text += "\\node[anchor=west, font=\\small] at (" + cm(shift) + "," + cm(-top) +
+            ") {as a 2-3-4 tree};\n";
+    for (std::size_t i = 0; i < layout.boxes.size(); ++i) {
+        const FourBox& box = layout.boxes[i];
+        const double centre = static_cast<double>(box.left) + static_cast<double>(box.width) / 2;
+        const double y = top + 0.8 + static_cast<double>(box.level) * FOUR_ROW;
+        text += box_line(box, prefix + std::to_string(i), shift + centre * FOUR_CHAR, y);
+    }
+    for (std::size_t i = 0; i < layout.boxes.size(); ++i) {
+        for (const std::int32_t child : layout.boxes[i].children) {
+            text += link_line(prefix, i, child);
+        }
+    }
+    return static_cast<double>(layout.width) * FOUR_CHAR;
+}
+
 // A tree with its caption above it (when it has one), `shift` cm to the
-// right; returns how wide it is, in cm.
-double figure_lines(const Figure& figure, bool nil, const std::string& prefix, double shift,
-                    std::string& text)
+// right, and below it, with `four`, its 2-3-4 tree; returns how wide it
+// is, in cm.
+double figure_lines(const Figure& figure, bool nil, bool four, const std::string& prefix,
+                    double shift, std::string& text)
 {
     const Layout layout = layout_of(figure.shape, nil);
-    const double width = std::max(4.0, layout.width * column_of(layout));
+    double width = std::max(4.0, layout.width * column_of(layout));
     const std::string caption = caption_of(figure);
     if (!caption.empty()) {
         text += "\\node[rb caption, text width=" + cm(std::max(6.0, width)) + "cm] at (" +
@@ -96,13 +152,18 @@ double figure_lines(const Figure& figure, bool nil, const std::string& prefix, d
         text += "\\node[anchor=west] at (" + cm(shift) + ",0) {\\itshape (the tree is empty)};\n";
     }
     text += tree_lines(layout, prefix, shift);
+    if (four && !layout.nodes.empty()) {
+        const double top = static_cast<double>(layout.levels - 1) * ROW + 0.8;
+        width = std::max(width, four_lines(figure.shape, prefix + "f", shift, top, text));
+    }
     return width;
 }
 
-std::string picture(const std::string& body, const std::string& what)
+std::string picture(const std::string& body, const std::string& what, bool four)
 {
-    return "% " + what + ": the picture starts here.\n\\begin{tikzpicture}" + STYLES + body +
-           "\\end{tikzpicture}\n% " + what + ": the picture ends here.\n";
+    return "% " + what + ": the picture starts here.\n\\begin{tikzpicture}" + STYLES +
+           (four ? FOUR_STYLES : "") + body + "\\end{tikzpicture}\n% " + what +
+           ": the picture ends here.\n";
 }
 
 } // namespace
@@ -150,18 +211,19 @@ std::string tikz_file(const Document& document)
         std::size_t step = 0;
         for (const Figure& figure : document.figures) {
             std::string body;
-            figure_lines(figure, document.nil, "n", 0, body);
-            text += picture(body, "Step " + std::to_string(++step));
+            figure_lines(figure, document.nil, false, "n", 0, body);
+            text += picture(body, "Step " + std::to_string(++step), false);
         }
     } else {
         std::string body;
         double shift = 0;
         for (std::size_t i = 0; i < document.figures.size(); ++i) {
-            shift +=
-                figure_lines(document.figures[i], document.nil, i == 0 ? "v" : "t", shift, body) +
-                1.5;
+            shift += figure_lines(document.figures[i], document.nil, document.four,
+                                  i == 0 ? "v" : "t", shift, body) +
+                     1.5;
         }
-        text += picture(body, document.figures.size() == 2 ? "The trees" : "The tree");
+        text +=
+            picture(body, document.figures.size() == 2 ? "The trees" : "The tree", document.four);
     }
     return text + "\\end{document}\n";
 }
@@ -172,7 +234,7 @@ std::string tikz_picture(const Figure& figure, bool nil)
     plain.heading.clear();
     plain.number = 0;
     std::string body;
-    figure_lines(plain, nil, "n", 0, body);
+    figure_lines(plain, nil, false, "n", 0, body);
     return "\\begin{tikzpicture}" + std::string(STYLES) + body + "\\end{tikzpicture}\n";
 }
 

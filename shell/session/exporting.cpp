@@ -70,7 +70,7 @@ bool Runner::export_document(const ExportRequest& request, Document& document, s
         return false;
     }
     error = size_problem(shown_roots, shown, request.format);
-    document = trees_document(shown_roots, shown, request.nil);
+    document = trees_document(shown_roots, shown, request.nil, draws_234(view));
     return error.empty();
 }
 

@@ -328,18 +328,23 @@ std::string trees_234(const TreeRoots& trees, Shown shown, std::size_t width, bo
 {
     std::string text;
     for (const TreeKind tree : {TreeKind::variant, TreeKind::textbook}) {
-        if (!shows(shown, tree)) {
-            continue;
+        if (shows(shown, tree)) {
+            text += tree_234(tree, shape_of(trees.of(tree)), shown, width, captioned);
         }
-        if (shown == Shown::both) {
-            text += std::string(tree_name(tree)) + ", as a 2-3-4 tree:\n";
-        } else if (captioned) {
-            text += "as a 2-3-4 tree:\n";
-        }
-        const TreeShape shape = shape_of(trees.of(tree));
-        text += text_234(shape, group_234(shape), {true, width, 0});
     }
     return text;
+}
+
+std::string tree_234(TreeKind tree, const TreeShape& shape, Shown shown, std::size_t width,
+                     bool captioned)
+{
+    std::string text;
+    if (shown == Shown::both) {
+        text += std::string(tree_name(tree)) + ", as a 2-3-4 tree:\n";
+    } else if (captioned) {
+        text += "as a 2-3-4 tree:\n";
+    }
+    return text + text_234(shape, group_234(shape), {true, width, 0});
 }
 
 std::string meaning_text(const Meaning& meaning)

@@ -55,6 +55,11 @@ std::string text_234(const TreeShape& tree, const Grouping& grouping, const Writ
 // one alone too ("as a 2-3-4 tree:"). The trees must not be empty.
 std::string trees_234(const TreeRoots& trees, Shown shown, std::size_t width, bool captioned);
 
+// One of those: the 2-3-4 tree of `shape`, the tree `tree`, under its
+// heading, as trees_234 writes it when `shown` is shown.
+std::string tree_234(TreeKind tree, const TreeShape& shape, Shown shown, std::size_t width,
+                     bool captioned);
+
 // The step in 2-3-4 terms, as the trace gives it: "2-3-4: the 4-node
 // [10 20 30] splits: ...". Empty for a step that changes nothing; for a
 // half move, that the next step makes the move with it.

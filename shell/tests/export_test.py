@@ -115,6 +115,34 @@ def pictures_of_text_steps(text):
     return steps
 
 
+# A line of the 2-3-4 tree's plain form: each node's keys in brackets (a
+# red node under a red node marked *), two spaces apart.
+PLAIN_234 = re.compile(r"\[[^\]]*\]\*?(  \[[^\]]*\]\*?)*")
+
+
+def plain_234_lines(text):
+    """The plain form's lines: the first run of them in the text (the
+    drawing, where one follows, comes after an empty line)."""
+    lines = text.splitlines()
+    start = next(i for i, line in enumerate(lines) if PLAIN_234.fullmatch(line))
+    end = next((i for i in range(start, len(lines)) if not PLAIN_234.fullmatch(lines[i])), len(lines))
+    return lines[start:end]
+
+
+def box_keys(label):
+    """The keys of a plain form's node: "[3 4 6]*" -> [3, 4, 6]."""
+    return [int(key) for key in label.strip("[]*").split()]
+
+
+# Trees whose 2-3-4 trees export draws below them: one that keeps the rules,
+# and on both trees one whose variant breaks them (a red node under a red
+# node, a node of its own, and leaves on two levels).
+FOUR_CASES = [
+    ("textbook", ["insert 10 20 30 40 50 60 70 80 5 15 25"]),
+    ("both", ["insert 1 2 3 6 7 5 4 -9"]),
+]
+
+
 def random_script(seed, keys=14):
     """Insertions of distinct keys, then removals of some, as lines."""
     chance = random.Random(seed)
@@ -391,6 +419,56 @@ class Drawings(Scratch):
         for tree, caption in zip(trees, captions):
             self.assertTrue(caption.startswith(f"{tree}: insert "), caption)
 
+    def test_with_the_2_3_4_tree_in_view_each_tree_has_it_below(self):
+        """With view 234 or both, each tree's group holds its 2-3-4 tree:
+        its boxes level by level are print 234's lines, each joined to a
+        box a level above whose keys hold its keys between two of them. The
+        text is print's picture, then each tree's 2-3-4 tree under its
+        heading, print 234's lines and notes."""
+        for shown, lines in FOUR_CASES:
+            for view in ("234", "both"):
+                with self.subTest(tree=shown, view=view):
+                    self.export([f"tree {shown}", *lines, f"view {view}"], "export svg f.svg",
+                                "export text f.txt")
+                    text = self.read("f.txt")
+                    headings = {tree: (f"{tree}, as a 2-3-4 tree:\n" if shown == "both"
+                                       else "as a 2-3-4 tree:\n")
+                                for tree in (["variant", "textbook"] if shown == "both" else [shown])}
+                    starts = [text.index(heading) for heading in headings.values()]
+                    _, printed, _ = run([f"tree {shown}", *lines, "print"], self.folder)
+                    self.assertTrue(printed.endswith(text[:starts[0]]))
+                    parts = dict(zip(headings, [text[a:b] for a, b in zip(starts, starts[1:] + [len(text)])]))
+                    groups = [g for g in ElementTree.parse(self.path("f.svg")).getroot().iter(SVG + "g")
+                              if g.get("data-tree")]
+                    self.assertEqual([g.get("data-tree") for g in groups], list(headings))
+                    for group in groups:
+                        tree = group.get("data-tree")
+                        _, four, _ = run([f"tree {tree}", *lines, "print 234"], self.folder)
+                        four = four.split("\n", 1)[1]  # after what tree said
+                        expected = plain_234_lines(four)
+                        self.assertEqual(plain_234_lines(parts[tree]), expected)
+                        for note in four.splitlines():
+                            self.assertIn(note + "\n", parts[tree])
+                        boxes = [b for b in group.iter(SVG + "g") if b.get("class") == "four"]
+                        levels = {}
+                        for box in boxes:
+                            x = float(box.find(SVG + "rect").get("x"))
+                            levels.setdefault(int(box.get("data-level")), []).append((x, box))
+                        drawn = ["  ".join(box.find(SVG + "text").text for _, box in sorted(level, key=lambda b: b[0]))
+                                 for _, level in sorted(levels.items())]
+                        self.assertEqual(drawn, expected)
+                        by_keys = {box.get("data-keys"): box for box in boxes}
+                        for box in boxes:
+                            mine = box_keys(box.find(SVG + "text").text)
+                            self.assertEqual(box.get("data-keys"), " ".join(map(str, mine)))
+                            if box.get("data-level") == "0":
+                                self.assertEqual(box.get("data-parent"), "")
+                                continue
+                            above = by_keys[box.get("data-parent")]
+                            self.assertEqual(int(above.get("data-level")) + 1, int(box.get("data-level")))
+                            theirs = box_keys(above.find(SVG + "text").text)
+                            self.assertFalse([k for k in theirs if mine[0] < k < mine[-1]], (mine, theirs))
+
     def test_the_steps_kept_are_the_last_change_s(self):
         cases = [
             (["insert 1 2 3", "remove 99"], "ran"),  # an absent key that changes nothing keeps them
@@ -466,6 +544,43 @@ class Dot(Scratch):
                     leaves = [n for n in nodes if n.startswith("nil")]
                     self.assertEqual(len(leaves), len(expected) + 1)
 
+    def test_the_2_3_4_tree_in_a_graph_of_its_own_level_by_level(self):
+        """With the 2-3-4 tree in view, each tree's graph is followed by one
+        of its 2-3-4 tree: dot lays each level's records out in a row, left
+        to right as print 234 lists them, each below the one it hangs from."""
+        for shown, lines in FOUR_CASES:
+            with self.subTest(tree=shown):
+                self.export([f"tree {shown}", *lines, "view both"], "export dot f.dot")
+                plain = subprocess.run(["dot", "-Tplain", self.path("f.dot")], capture_output=True,
+                                       text=True, check=True).stdout
+                graphs = []
+                for line in plain.splitlines():
+                    words = line.split()
+                    if words[0] == "graph":
+                        graphs.append(({}, []))
+                    elif words[0] == "node" and re.fullmatch(r"b\d+", words[1]):
+                        keys = [int(k) for k in words[6].strip('"').split("|")]
+                        graphs[-1][0][words[1]] = (float(words[2]), float(words[3]), keys)
+                    elif words[0] == "edge" and words[1].startswith("b"):
+                        graphs[-1][1].append((words[1], words[2]))
+                fours = [graph for graph in graphs if graph[0]]
+                trees = ["variant", "textbook"] if shown == "both" else [shown]
+                self.assertEqual(len(graphs), 2 * len(trees))
+                for tree, (boxes, edges) in zip(trees, fours):
+                    _, four, _ = run([f"tree {tree}", *lines, "print 234"], self.folder)
+                    expected = [[box_keys(label) for label in line.split("  ")]
+                                for line in plain_234_lines(four.split("\n", 1)[1])]
+                    rows = {}
+                    for x, y, keys in boxes.values():
+                        rows.setdefault(round(y, 2), []).append((x, keys))
+                    self.assertEqual([[keys for _, keys in sorted(row)] for _, row in
+                                      sorted(rows.items(), reverse=True)], expected)
+                    self.assertEqual(len(edges), len(boxes) - 1)
+                    for parent, child in edges:
+                        self.assertGreater(boxes[parent][1], boxes[child][1])
+                        mine, theirs = boxes[child][2], boxes[parent][2]
+                        self.assertFalse([k for k in theirs if mine[0] < k < mine[-1]], (mine, theirs))
+
     def test_one_graph_a_step(self):
         self.export(["insert 1 2 3 6 7 5", "insert 4"], "export dot s.dot steps",
                     "export text s.txt steps")
@@ -508,6 +623,10 @@ class Tikz(Scratch):
         self.assertEqual(self.compiled("n.tex"), 1)
         steps = len(pictures_of_text_steps(self.read("s.txt")))
         self.assertEqual(self.compiled("s.tex"), steps)
+        # With each tree's 2-3-4 tree below it.
+        self.export([*lines, "view both"], "export tikz f.tex")
+        self.assertIn("as a 2-3-4 tree", self.read("f.tex"))
+        self.assertEqual(self.compiled("f.tex"), 1)
 
     def test_the_picture_pastes_into_a_document_of_one_s_own(self):
         self.export(["insert 41 38 31 12 19 8"], "export tikz t.tex nil")

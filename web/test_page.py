@@ -2520,6 +2520,21 @@ class ExportTest(PageCase):
                 self.assertEqual(self.text('export-said'), f'Saved {name}.')
                 os.remove(os.path.join(self.downloads, name))
 
+    def test_with_the_2_3_4_tree_drawn_what_is_saved_holds_it_as_the_shell_s_does(self):
+        lines = ['tree both', 'insert 1 2 3 6 7 5 4']
+        self.open(lines)
+        self.set_box('nil-switch', False)
+        self.set_box('export-steps', False)
+        self.set_box('four-switch', True)
+        written = native_files(lines + ['view both', 'export svg f0', 'export text f1'])
+        for format, name, native in [('svg', 'tree.svg', 'f0'), ('text', 'tree.txt', 'f1')]:
+            with self.subTest(format=format):
+                self.click(f'#export-buttons [data-format="{format}"]')
+                saved = self.downloaded(name)
+                self.assertIn(b'2-3-4', saved)
+                self.assertEqual(saved, written[native])
+                os.remove(os.path.join(self.downloads, name))
+
     def test_png_is_the_svg_drawn_at_twice_its_size(self):
         self.open(['insert 41 38 31 12 19 8'])
         self.set_box('nil-switch', False)

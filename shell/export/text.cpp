@@ -30,6 +30,19 @@ std::string step_pictures(const Document& document)
     return text;
 }
 
+// The 2-3-4 trees under the pictures, as a change draws them with `view
+// both`.
+std::string trees_234_of(const Document& document, std::size_t width)
+{
+    const Shown shown =
+        document.figures.size() == 2 ? Shown::both : alone(document.figures[0].tree);
+    std::string text;
+    for (const Figure& figure : document.figures) {
+        text += tree_234(figure.tree, figure.shape, shown, width, true);
+    }
+    return text;
+}
+
 } // namespace
 
 // The shape's nodes are linked as it says and drawn by the library's own
@@ -54,23 +67,6 @@ std::string picture_of(const TreeShape& tree)
     print_sideways(picture, at(tree.root));
     return picture.str();
 }
-
-namespace {
-
-// The 2-3-4 trees under the pictures, as a change draws them with `view
-// both`.
-std::string trees_234_of(const Document& document, std::size_t width)
-{
-    const Shown shown =
-        document.figures.size() == 2 ? Shown::both : alone(document.figures[0].tree);
-    std::string text;
-    for (const Figure& figure : document.figures) {
-        text += tree_234(figure.tree, figure.shape, shown, width, true);
-    }
-    return text;
-}
-
-} // namespace
 
 std::string text_file(const Document& document, std::size_t width)
 {

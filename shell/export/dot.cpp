@@ -115,15 +115,18 @@ std::string link_line(std::size_t parent, std::int32_t child)
     return "  b" + std::to_string(parent) + " -> b" + std::to_string(child) + ";\n";
 }
 
-// The 2-3-4 tree `tree` stands for, a graph of its own: each node a
-// record of its keys, its children in order below it (ordering=out keeps
-// them so); a red node under a red node, a node of its own, drawn as red
-// nodes are.
-std::string graph_234(const TreeShape& tree, const std::string& name)
+// The 2-3-4 tree the figure's tree stands for, a graph of its own under
+// what the step is in 2-3-4 terms: each node a record of its keys (none
+// for the empty node the extra black sits on), its children in order below
+// it (ordering=out keeps them so); a red node under a red node, a node of
+// its own, drawn as red nodes are.
+std::string graph_234(const Figure& figure, const std::string& name)
 {
-    const FourLayout layout = layout_234(tree, group_234(tree));
+    const FourLayout layout = layout_234(figure.shape, group_234(figure.shape, figure.extra));
+    const std::string label = figure.four_text.empty() ? "as a 2-3-4 tree" : figure.four_text;
     std::string text = "digraph " + quoted_id(name + ", as a 2-3-4 tree") +
-                       " {\n  label=\"as a 2-3-4 tree\";\n  labelloc=t;\n  labeljust=l;\n"
+                       " {\n  label=" + quoted_id(label) +
+                       ";\n  labelloc=t;\n  labeljust=l;\n"
                        "  ordering=out;\n  node [shape=record, fontname=\"Helvetica\"];\n"
                        "  edge [arrowhead=none];\n";
     for (std::size_t i = 0; i < layout.boxes.size(); ++i) {
@@ -147,8 +150,8 @@ std::string dot_file(const Document& document)
         const std::string name =
             document.steps ? "step " + std::to_string(++step) : std::string(tree_name(figure.tree));
         text += graph(figure, name, document.nil);
-        if (document.four && !figure.shape.nodes.empty()) {
-            text += graph_234(figure.shape, name);
+        if (four_drawn(document, figure)) {
+            text += graph_234(figure, name);
         }
     }
     return text;

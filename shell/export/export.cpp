@@ -80,10 +80,10 @@ std::string export_help()
            with_thousands(EXPORT_TREE_KEYS) + " keys and it takes at most\n" +
            with_thousands(EXPORT_STEPS) +
            " steps. With tree both, both trees are drawn; with view 234 or both, each\n"
-           "tree's 2-3-4 tree below it (text: as print 234 writes it). FILE is one word\n"
-           "(no blanks, no #). An existing FILE is left as it is unless --force is given;\n"
-           "the file is written whole or not at all, and a failure says why and changes\n"
-           "nothing.\n";
+           "tree's 2-3-4 tree below it, and each step's as the trace reads it. FILE is\n"
+           "one word (no blanks, no #). An existing FILE is left as it is unless --force\n"
+           "is given; the file is written whole or not at all, and a failure says why\n"
+           "and changes nothing.\n";
 }
 
 } // namespace rbshell

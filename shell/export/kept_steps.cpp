@@ -40,6 +40,8 @@ public:
         return !over;
     }
 
+    TreeShape shape() const { return shape_of(tree->get_root()); }
+
 private:
     std::unique_ptr<Tree> tree;
     TreeKind which;
@@ -131,6 +133,7 @@ void KeptSteps::make_steps()
 {
     Replay<RB> variant(last.before[0], TreeKind::variant);
     Replay<Textbook> textbook(last.before[1], TreeKind::textbook);
+    last_before = {variant.shape(), textbook.shape()};
     const bool all = each_key(last.keys, [&](const TracedKey& key) {
         return variant.take(key, last_steps) && textbook.take(key, last_steps);
     });

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "commands/command.h"
+#include "core/shape.h"
 #include "core/step_record.h"
 #include "core/which_tree.h"
 #include "session/trees.h"
@@ -72,6 +73,9 @@ public:
     // says so. Made the first time they are asked for.
     const std::vector<StepRecord>& steps();
     StepsKept why() const { return status; }
+    // The trees before the last change, the variant's then the textbook's,
+    // once its steps are made.
+    const std::array<TreeShape, 2>& before() const { return last_before; }
     // The command whose steps these are, or that left none, as typed; ""
     // for a change on trees too large.
     const std::string& line() const { return last_line; }
@@ -88,6 +92,7 @@ private:
     Change last;
     bool made = false;
     std::vector<StepRecord> last_steps;
+    std::array<TreeShape, 2> last_before;
     std::string last_line;
     StepsKept status = StepsKept::none_yet;
 };

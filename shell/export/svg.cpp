@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "export/layout.h"
@@ -147,39 +148,50 @@ private:
     Metrics size;
 };
 
-// The 2-3-4 tree a tree stands for, drawn from its layout's boxes: each
-// node a box holding its label ("[20 40 60]", "[5]*" for a red node under
-// a red node), a level a row, each box joined to the one above it. A box's
+// The 2-3-4 tree a tree stands for, drawn from its layout's boxes under
+// its caption: each node a box holding its label ("[20 40 60]"; "[5]*" for
+// a red node under a red node; "[]" for the empty node the extra black
+// sits on), a level a row, each box joined to the one above it. A box's
 // element carries data-keys (its keys, a space apart), data-level (the
-// root's is 0) and data-parent (the keys of the box above it, empty at the
-// root), so that the drawing can be read back.
+// root's is 0), data-box (its place among the boxes, level by level from
+// the root, each level from the left) and data-above (the data-box of the
+// box above it, empty at the root), so that the drawing can be read back.
 class FourDrawing {
 public:
-    explicit FourDrawing(const TreeShape& tree) : layout(layout_234(tree, group_234(tree))) {}
+    FourDrawing(const TreeShape& tree, const ExtraBlack& extra, std::vector<std::string> caption)
+        : layout(layout_234(tree, group_234(tree, extra))), caption(std::move(caption))
+    {
+    }
 
-    double width() const { return static_cast<double>(layout.width) * CHAR + 2 * MARGIN; }
+    double width() const
+    {
+        double widest = static_cast<double>(layout.width) * CHAR + 2 * MARGIN;
+        for (const std::string& line : caption) {
+            widest = std::max(widest, 2 * MARGIN + CAPTION_CHAR * static_cast<double>(line.size()));
+        }
+        return widest;
+    }
     double height() const
     {
-        return CAPTION_LINE + static_cast<double>(levels()) * ROW - (ROW - HEIGHT) + MARGIN;
+        return captions_height() + static_cast<double>(levels()) * ROW - (ROW - HEIGHT) + MARGIN;
     }
-    // Links first, so that the boxes lie over them.
+    // The caption, then the links, so that the boxes lie over them.
     std::string body(double top) const
     {
-        std::string text = "<g class=\"two-three-four\">\n<text x=\"" + number(MARGIN) + "\" y=\"" +
-                           number(top + CAPTION_LINE - 4) +
-                           "\" font-size=\"13\">as a 2-3-4 tree</text>\n";
-        const double boxes_top = top + CAPTION_LINE + 4;
+        std::string text = "<g class=\"two-three-four\">\n";
+        double line_top = top;
+        for (const std::string& line : caption) {
+            line_top += CAPTION_LINE;
+            text += caption_line(line, line_top);
+        }
+        const double boxes_top = top + captions_height() + 4;
         for (const FourBox& box : layout.boxes) {
             if (box.parent >= 0) {
-                const FourBox& above = layout.boxes[static_cast<std::size_t>(box.parent)];
-                text += "<line x1=\"" + number(centre_x(above)) + "\" y1=\"" +
-                        number(y_of(above, boxes_top) + HEIGHT) + "\" x2=\"" +
-                        number(centre_x(box)) + "\" y2=\"" + number(y_of(box, boxes_top)) +
-                        "\" stroke=\"#000\" stroke-width=\"1.5\"/>\n";
+                text += link(layout.boxes[static_cast<std::size_t>(box.parent)], box, boxes_top);
             }
         }
-        for (const FourBox& box : layout.boxes) {
-            text += box_element(box, boxes_top);
+        for (std::size_t i = 0; i < layout.boxes.size(); ++i) {
+            text += box_element(i, layout.boxes[i], boxes_top);
         }
         return text + "</g>\n";
     }
@@ -189,6 +201,7 @@ private:
     static constexpr double ROW = 48;    // from one level's boxes to the next's
     static constexpr double HEIGHT = 24; // a box's height
 
+    double captions_height() const { return CAPTION_LINE * static_cast<double>(caption.size()); }
     std::size_t levels() const
     {
         std::size_t count = 0;
@@ -209,6 +222,17 @@ private:
     {
         return top + static_cast<double>(box.level) * ROW;
     }
+    static std::string caption_line(const std::string& line, double bottom)
+    {
+        return "<text x=\"" + number(MARGIN) + "\" y=\"" + number(bottom - 4) +
+               "\" font-size=\"13\">" + xml_escaped(line) + "</text>\n";
+    }
+    static std::string link(const FourBox& above, const FourBox& box, double top)
+    {
+        return "<line x1=\"" + number(centre_x(above)) + "\" y1=\"" +
+               number(y_of(above, top) + HEIGHT) + "\" x2=\"" + number(centre_x(box)) + "\" y2=\"" +
+               number(y_of(box, top)) + "\" stroke=\"#000\" stroke-width=\"1.5\"/>\n";
+    }
     static std::string keys_text(const std::vector<std::int32_t>& keys)
     {
         std::string text;
@@ -217,26 +241,26 @@ private:
         }
         return text;
     }
-    std::string box_element(const FourBox& box, double top) const
+    static std::string box_element(std::size_t at, const FourBox& box, double top)
     {
-        const std::string parent =
-            box.parent < 0 ? std::string()
-                           : keys_text(layout.boxes[static_cast<std::size_t>(box.parent)].keys);
+        const std::string above = box.parent < 0 ? std::string() : std::to_string(box.parent);
         const std::string look = box.lone ? std::string(" fill=\"") + RED_FILL + "\" stroke=\"" +
                                                 RED_LINE + "\" stroke-dasharray=\"4 2\""
                                           : " fill=\"#fff\" stroke=\"#000\"";
         const double y = y_of(box, top);
         return "<g class=\"four\" data-keys=\"" + keys_text(box.keys) + "\" data-level=\"" +
-               std::to_string(box.level) + "\" data-parent=\"" + parent + "\"><rect x=\"" +
-               number(left_x(box) - 3) + "\" y=\"" + number(y) + "\" width=\"" +
-               number(static_cast<double>(box.width) * CHAR + 6) + "\" height=\"" + number(HEIGHT) +
-               "\" rx=\"3\"" + look + " stroke-width=\"1.5\"/><text x=\"" + number(centre_x(box)) +
-               "\" y=\"" + number(y + HEIGHT / 2 + 4.5) +
+               std::to_string(box.level) + "\" data-box=\"" + std::to_string(at) +
+               "\" data-above=\"" + above + "\"><rect x=\"" + number(left_x(box) - 3) + "\" y=\"" +
+               number(y) + "\" width=\"" + number(static_cast<double>(box.width) * CHAR + 6) +
+               "\" height=\"" + number(HEIGHT) + "\" rx=\"3\"" + look +
+               " stroke-width=\"1.5\"/><text x=\"" + number(centre_x(box)) + "\" y=\"" +
+               number(y + HEIGHT / 2 + 4.5) +
                "\" text-anchor=\"middle\" font-family=\"monospace\" font-size=\"13\">" +
                xml_escaped(box.label) + "</text></g>\n";
     }
 
     FourLayout layout;
+    std::vector<std::string> caption;
 };
 
 std::string figure_attributes(const Figure& figure, std::size_t step)
@@ -248,8 +272,9 @@ std::string figure_attributes(const Figure& figure, std::size_t step)
     return text;
 }
 
-// A figure, its caption above its tree, in a group; `step` is its place
-// in the file, from 1, or 0 for a tree.
+// A figure, its caption above its tree, in a group, with its 2-3-4 tree
+// below it if `four`; `step` is its place in the file, from 1, or 0 for a
+// tree.
 Box figure_box(const Figure& figure, bool nil, bool four, std::size_t step)
 {
     const Layout layout = layout_of(figure.shape, nil);
@@ -281,8 +306,9 @@ Box figure_box(const Figure& figure, bool nil, bool four, std::size_t step)
         box.body += tree.body(top);
         box.height = top + tree.height();
     }
-    if (four && !empty) {
-        const FourDrawing drawing(figure.shape);
+    if (four) {
+        const std::string said = figure.four_text.empty() ? "as a 2-3-4 tree" : figure.four_text;
+        const FourDrawing drawing(figure.shape, figure.extra, wrapped(said, room));
         box.body += drawing.body(box.height);
         box.height += drawing.height();
         widest = std::max(widest, drawing.width());
@@ -334,8 +360,8 @@ std::string svg_file(const Document& document)
     double height = 0;
     std::size_t step = 0;
     for (const Figure& figure : document.figures) {
-        const Box box =
-            figure_box(figure, document.nil, document.four, document.steps ? ++step : 0);
+        const Box box = figure_box(figure, document.nil, four_drawn(document, figure),
+                                   document.steps ? ++step : 0);
         const double x = document.steps || body.empty() ? 0 : width + GAP;
         const double y = document.steps && !body.empty() ? height + GAP : 0;
         body += "<g transform=\"translate(" + number(x) + "," + number(y) + ")\">\n" + box.body +

@@ -15,6 +15,9 @@ namespace {
 // The picture of an empty tree in a step's place.
 constexpr const char* EMPTY_TREE = "(the tree is empty)\n";
 
+// With the 2-3-4 tree in view, a step the trace reads in 2-3-4 terms is
+// followed by its words there, indented as the step's line, and the
+// plain form of its 2-3-4 tree, as the trace has them.
 std::string step_pictures(const Document& document)
 {
     std::string text;
@@ -22,9 +25,14 @@ std::string step_pictures(const Document& document)
         if (figure.number == 1) {
             text += figure.heading + "\n";
         }
-        text += std::string(2 * static_cast<std::size_t>(figure.depth), ' ') + figure.text + "\n";
+        const std::string indent(2 * static_cast<std::size_t>(figure.depth), ' ');
+        text += indent + figure.text + "\n";
         const std::string picture = picture_of(figure.shape);
         text += picture.empty() ? EMPTY_TREE : picture;
+        if (four_drawn(document, figure)) {
+            text += indent + figure.four_text + "\n" +
+                    text_234(figure.shape, group_234(figure.shape, figure.extra), {false, 0, 0});
+        }
         text += "\n";
     }
     return text;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "export/layout.h"
+#include "export/wrap.h"
 #include "show/two_three_four.h"
 #include "show/two_three_four_layout.h"
 
@@ -94,6 +95,9 @@ std::string tree_lines(const Layout& layout, const std::string& prefix, double s
 // 2-3-4 tree's levels.
 constexpr double FOUR_CHAR = 0.2;
 constexpr double FOUR_ROW = 1.0;
+// A caption's character, roughly, and its line, at \small.
+constexpr double CAPTION_CHAR_CM = 0.17;
+constexpr double CAPTION_LINE_CM = 0.45;
 
 // A 2-3-4 node, `at` among the boxes, at (x, -y) cm: a box of its keys.
 std::string box_line(const FourBox& box, const std::string& name, double x, double y)
@@ -112,19 +116,30 @@ std::string link_line(const std::string& prefix, std::size_t parent, std::int32_
            std::to_string(child) + ".north);\n";
 }
 
-// The 2-3-4 tree `tree` stands for, its top `top` cm down and `shift` cm
-// to the right, each box joined to the one above it; its names headed with
-// `prefix`. Returns how wide it is, in cm.
-double four_lines(const TreeShape& tree, const std::string& prefix, double shift, double top,
+// The 2-3-4 tree the figure's tree stands for, under what the step is in
+// 2-3-4 terms, its top `top` cm down and `shift` cm to the right, each box
+// joined to the one above it; its names headed with `prefix`. Returns how
+// wide it is, in cm.
+double four_lines(const Figure& figure, const std::string& prefix, double shift, double top,
                   std::string& text)
 {
-    const FourLayout layout = layout_234(tree, group_234(tree));
-    text += "\\node[anchor=west, font=\\small] at (" + cm(shift) + "," + cm(-top) +
-            ") {as a 2-3-4 tree};\n";
+    const FourLayout layout = layout_234(figure.shape, group_234(figure.shape, figure.extra));
+    const std::string said = figure.four_text.empty() ? "as a 2-3-4 tree" : figure.four_text;
+    const double width = std::max(6.0, static_cast<double>(layout.width) * FOUR_CHAR);
+    // The caption's lines broken here, so that the boxes stand below them.
+    const std::vector<std::string> lines =
+        wrapped(said, static_cast<std::size_t>(width / CAPTION_CHAR_CM));
+    std::string caption;
+    for (const std::string& line : lines) {
+        caption += (caption.empty() ? "" : "\\\\ ") + latex_escaped(line);
+    }
+    text += "\\node[rb caption, anchor=north west] at (" + cm(shift) + "," + cm(-top) + ") {" +
+            caption + "};\n";
+    top += CAPTION_LINE_CM * static_cast<double>(lines.size());
     for (std::size_t i = 0; i < layout.boxes.size(); ++i) {
         const FourBox& box = layout.boxes[i];
         const double centre = static_cast<double>(box.left) + static_cast<double>(box.width) / 2;
-        const double y = top + 0.8 + static_cast<double>(box.level) * FOUR_ROW;
+        const double y = top + 0.4 + static_cast<double>(box.level) * FOUR_ROW;
         text += box_line(box, prefix + std::to_string(i), shift + centre * FOUR_CHAR, y);
     }
     for (std::size_t i = 0; i < layout.boxes.size(); ++i) {
@@ -152,9 +167,9 @@ double figure_lines(const Figure& figure, bool nil, bool four, const std::string
         text += "\\node[anchor=west] at (" + cm(shift) + ",0) {\\itshape (the tree is empty)};\n";
     }
     text += tree_lines(layout, prefix, shift);
-    if (four && !layout.nodes.empty()) {
+    if (four) {
         const double top = static_cast<double>(layout.levels - 1) * ROW + 0.8;
-        width = std::max(width, four_lines(figure.shape, prefix + "f", shift, top, text));
+        width = std::max(width, four_lines(figure, prefix + "f", shift, top, text));
     }
     return width;
 }
@@ -211,15 +226,17 @@ std::string tikz_file(const Document& document)
         std::size_t step = 0;
         for (const Figure& figure : document.figures) {
             std::string body;
-            figure_lines(figure, document.nil, false, "n", 0, body);
-            text += picture(body, "Step " + std::to_string(++step), false);
+            const bool four = four_drawn(document, figure);
+            figure_lines(figure, document.nil, four, "n", 0, body);
+            text += picture(body, "Step " + std::to_string(++step), four);
         }
     } else {
         std::string body;
         double shift = 0;
         for (std::size_t i = 0; i < document.figures.size(); ++i) {
-            shift += figure_lines(document.figures[i], document.nil, document.four,
-                                  i == 0 ? "v" : "t", shift, body) +
+            shift += figure_lines(document.figures[i], document.nil,
+                                  four_drawn(document, document.figures[i]), i == 0 ? "v" : "t",
+                                  shift, body) +
                      1.5;
         }
         text +=

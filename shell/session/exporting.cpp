@@ -60,7 +60,8 @@ bool Runner::export_document(const ExportRequest& request, Document& document, s
     if (request.steps) {
         const std::vector<StepRecord>& steps = kept.steps();
         error = steps_problem(kept);
-        document = steps_document(steps, shown, request.nil);
+        document =
+            steps_document(steps, shown, request.nil, draws_234(view) ? &kept.before() : nullptr);
         return error.empty();
     }
     const TreeRoots shown_roots = roots();

@@ -421,8 +421,8 @@ class Drawings(Scratch):
 
     def test_with_the_2_3_4_tree_in_view_each_tree_has_it_below(self):
         """With view 234 or both, each tree's group holds its 2-3-4 tree:
-        its boxes level by level are print 234's lines, each joined to a
-        box a level above whose keys hold its keys between two of them. The
+        its boxes level by level are print 234's lines, each under a box a
+        level above whose keys hold its keys between two of them. The
         text is print's picture, then each tree's 2-3-4 tree under its
         heading, print 234's lines and notes."""
         for shown, lines in FOUR_CASES:
@@ -457,17 +457,61 @@ class Drawings(Scratch):
                         drawn = ["  ".join(box.find(SVG + "text").text for _, box in sorted(level, key=lambda b: b[0]))
                                  for _, level in sorted(levels.items())]
                         self.assertEqual(drawn, expected)
-                        by_keys = {box.get("data-keys"): box for box in boxes}
+                        by_place = {box.get("data-box"): box for box in boxes}
                         for box in boxes:
                             mine = box_keys(box.find(SVG + "text").text)
                             self.assertEqual(box.get("data-keys"), " ".join(map(str, mine)))
                             if box.get("data-level") == "0":
-                                self.assertEqual(box.get("data-parent"), "")
+                                self.assertEqual(box.get("data-above"), "")
                                 continue
-                            above = by_keys[box.get("data-parent")]
+                            above = by_place[box.get("data-above")]
                             self.assertEqual(int(above.get("data-level")) + 1, int(box.get("data-level")))
                             theirs = box_keys(above.find(SVG + "text").text)
                             self.assertFalse([k for k in theirs if mine[0] < k < mine[-1]], (mine, theirs))
+
+    def test_with_the_2_3_4_tree_in_view_the_steps_have_theirs_as_the_trace_does(self):
+        """Each step the trace reads in 2-3-4 terms (steps on, view both)
+        comes in the export with the same words and the same 2-3-4 tree: in
+        text, its plain form; in SVG, its boxes level by level. The textbook
+        tree's removal carries its extra black as an empty node."""
+        cases = [
+            ("textbook", ["insert 1 2 3 4 5 6"], "remove 1"),
+            ("textbook", ["insert 10 20 30 40 50 60 70 80"], "insert 90 5 15 25"),
+            # Each key's removal read from the tree the key before it left.
+            ("textbook", ["insert 10 20 30 40 50 60 70 80 90 5 15 25"], "remove 10 20 30"),
+            ("both", ["insert 41 38 31 12 19"], "insert 8"),
+        ]
+        for shown, setup, command in cases:
+            with self.subTest(tree=shown, command=command):
+                lines = [f"tree {shown}", *setup, "view both"]
+                self.export([*lines, command], "export text s.txt steps", "export svg s.svg steps")
+                _, traced, _ = run([*lines, "steps on", command], self.folder)
+                expected = self.readings(traced)
+                self.assertTrue(expected)
+                self.assertEqual(self.readings(self.read("s.txt")), expected)
+                drawn = []
+                for group in ElementTree.parse(self.path("s.svg")).getroot().iter(SVG + "g"):
+                    if group.get("class") != "two-three-four":
+                        continue
+                    said = " ".join(t.text for t in group.findall(SVG + "text"))  # its caption's lines
+                    levels = {}
+                    for box in group.findall(SVG + "g"):
+                        x = float(box.find(SVG + "rect").get("x"))
+                        levels.setdefault(int(box.get("data-level")), []).append((x, box.find(SVG + "text").text))
+                    drawn.append((said, ["  ".join(label for _, label in sorted(level))
+                                         for _, level in sorted(levels.items())]))
+                self.assertEqual(drawn, expected)
+
+    @staticmethod
+    def readings(text):
+        """Each step's reading in 2-3-4 terms in a trace or a text export:
+        its words (a line starting "2-3-4: ") and the plain form after it."""
+        lines = [line.strip() for line in text.splitlines()]
+        found = []
+        for i, line in enumerate(lines):
+            if line.strip().startswith("2-3-4: "):
+                found.append((line.strip(), plain_234_lines("\n".join(lines[i + 1:]))))
+        return found
 
     def test_the_steps_kept_are_the_last_change_s(self):
         cases = [
@@ -623,10 +667,14 @@ class Tikz(Scratch):
         self.assertEqual(self.compiled("n.tex"), 1)
         steps = len(pictures_of_text_steps(self.read("s.txt")))
         self.assertEqual(self.compiled("s.tex"), steps)
-        # With each tree's 2-3-4 tree below it.
+        # With each tree's 2-3-4 tree below it, and each step's.
         self.export([*lines, "view both"], "export tikz f.tex")
         self.assertIn("as a 2-3-4 tree", self.read("f.tex"))
         self.assertEqual(self.compiled("f.tex"), 1)
+        self.export(["tree textbook", "insert 1 2 3 4 5 6", "view both", "remove 1"],
+                    "export tikz fs.tex steps", "export text fs.txt steps")
+        self.assertIn("2-3-4: ", self.read("fs.tex"))
+        self.assertEqual(self.compiled("fs.tex"), len(pictures_of_text_steps(self.read("fs.txt"))))
 
     def test_the_picture_pastes_into_a_document_of_one_s_own(self):
         self.export(["insert 41 38 31 12 19 8"], "export tikz t.tex nil")

@@ -1498,13 +1498,18 @@ TEST(Stop, ALineStoppedAfterAnUndoKeepsTheUndo)
 {
     rbshell::Session session(quiet_options());
     run_stoppable(session, "random 200000 9");
-    const std::string built = both_trees(session);
     run_stoppable(session, "insert -60");
     run_stoppable(session, "undo");
+    // The trees are compared by their first difference, not their pictures,
+    // so that a failure names a node, not two pictures of 200,000 lines.
+    rbshell::Session built(quiet_options());
+    run_lines(built, {"random 200000 9"});
     for (const char* line : {"insert 1..10", "remove 5..50", "random 20 1"}) {
         const rbshell::Result result = run_stopped(session, line);
         EXPECT_TRUE(result.stopped) << line;
-        EXPECT_EQ(both_trees(session), built) << line;
+        EXPECT_EQ(shape_difference(session.tree().get_root(), built.tree().get_root()), "") << line;
+        EXPECT_EQ(shape_difference(session.textbook().get_root(), built.textbook().get_root()), "")
+            << line;
         EXPECT_EQ(session.undo_depth(), 1U) << line;
     }
     EXPECT_EQ(session.run("redo").output, "redone; 0 more can be redone\n");

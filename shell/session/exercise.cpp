@@ -158,10 +158,12 @@ void Runner::answer_instance()
 }
 
 // Builds the instance on the session's trees as typed lines would: clear,
-// insert its keys, predict on for a quiz. Their output is left out: the
-// instance is told, and its tree drawn, once. Then its operation runs as a
-// typed line, starting the quiz or the try, and that line's output, steps
-// and records are the line's.
+// insert its keys (and remove some), predict on for a quiz. They run with
+// predict off, whatever it was, so that a removal of one key that builds
+// the tree asks nothing. Their output is left out: the instance is told,
+// and its tree drawn, once. Then its operation runs as a typed line,
+// starting the quiz or the try, and that line's output, steps and records
+// are the line's. Predict is set back as it was once the instance is over.
 void Runner::start_instance(bool quiz, const ExerciseCase& exercise, std::uint64_t seed)
 {
     std::optional<Instance> made = make_instance(quiz, exercise, seed);
@@ -176,10 +178,12 @@ void Runner::start_instance(bool quiz, const ExerciseCase& exercise, std::uint64
     // broken.
     result->output += instance_text(*made);
     const bool predicted = predicting;
+    predicting = false;
     for (std::size_t i = 1; i + 1 < lines.size(); ++i) { // not the tree, chosen already
         Result setting;
         run_as_typed(lines[i], setting);
         if (!setting.errors.empty() || setting.stopped) {
+            predicting = predicted;
             result->errors.insert(result->errors.end(), setting.errors.begin(),
                                   setting.errors.end());
             result->stopped = setting.stopped;
@@ -224,16 +228,14 @@ void Runner::run_as_typed(std::string_view text, Result& part)
 
 // Once the instance's quiz or try is over, it is graded and counted: right
 // if every answer was right (or the repaired tree was the algorithm's) and
-// the answer was not shown. Predict is set back as it was before a quiz.
+// the answer was not shown. Predict is set back as it was before it.
 void Runner::grade_instance()
 {
     if (!instance_going || quizzes.asking() || attempt.trying()) {
         return;
     }
     instance_going = false;
-    if (instance->quiz) {
-        predicting = predicting_before;
-    }
+    predicting = predicting_before;
     const bool right =
         !answer_shown && (instance->quiz ? quiz_right(result->quiz) : try_was_right(*result));
     const ExerciseCase& exercise = *instance->exercise;

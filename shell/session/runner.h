@@ -248,7 +248,7 @@ private:
     std::optional<Instance> instance; // the last exercise's, while the session has it
     bool instance_going = false;      // its quiz or try waits for the learner
     bool answer_shown = false;        // `answer` was said during it
-    bool predicting_before = false;   // predict, as it was before a quiz's instance
+    bool predicting_before = false;   // predict, as it was before the instance
     bool confirming = false;          // progress reset waits for y or n
 };
 

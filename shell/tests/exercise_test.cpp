@@ -18,6 +18,7 @@
 #include "exercise/progress.h"
 #include "exercise_support.h"
 #include "session/session.h"
+#include "tree_check.h"
 
 namespace {
 
@@ -409,6 +410,26 @@ TEST(ExerciseSession, BrokenOffIsMissed)
     predicting.run("exercise predict insert uncle seed 3");
     predicting.run("stop");
     EXPECT_TRUE(predicting.predicting());
+}
+
+// With predict on, a try's instance is built without questions (the
+// instance whose tree is built by removing 90, a removal of one key that
+// would be quizzed), waits for the learner's moves on a tree of its own
+// keys, and leaves predict on once it is over.
+TEST(ExerciseSession, WithPredictOnATryIsBuiltWithoutQuestions)
+{
+    Session session(quiet());
+    session.run("predict on");
+    const rbshell::Result started = session.run("exercise try remove leaf seed 169703519");
+    ASSERT_TRUE(started.exercise.started);
+    ASSERT_FALSE(started.exercise.started->removed.empty());
+    EXPECT_EQ(session.awaiting(), Awaiting::move);
+    EXPECT_EQ(session.waiting().tree, TreeKind::variant);
+    session.run("done");
+    EXPECT_EQ(session.awaiting(), Awaiting::command);
+    EXPECT_EQ(in_order(session.tree()).size(), session.size());
+    EXPECT_EQ(in_order(session.textbook()).size(), session.size());
+    EXPECT_TRUE(session.predicting());
 }
 
 // progress reset asks first: y empties the record, anything else, or no

@@ -543,7 +543,7 @@ class Dot(Scratch):
         super().setUp()
 
     def laid_out(self, name):
-        """Each graph dot lays out: {node: (x, label)} and its edges."""
+        """Each graph dot lays out: {node: (x, y, label)} and its edges."""
         plain = subprocess.run(["dot", "-Tplain", self.path(name)], capture_output=True,
                                text=True, check=True).stdout
         graphs = []
@@ -552,7 +552,7 @@ class Dot(Scratch):
             if words[0] == "graph":
                 graphs.append(({}, []))
             elif words[0] == "node":
-                graphs[-1][0][words[1]] = (float(words[2]), words[6])
+                graphs[-1][0][words[1]] = (float(words[2]), float(words[3]), words[6])
             elif words[0] == "edge":
                 graphs[-1][1].append((words[1], words[2]))
         return graphs
@@ -563,8 +563,8 @@ class Dot(Scratch):
             if not (re.fullmatch(r"n\d+", parent) and re.fullmatch(r"n\d+", child)):
                 continue
             side = "left" if int(child[1:]) < int(parent[1:]) else "right"
-            parent_x, parent_key = nodes[parent]
-            child_x, child_key = nodes[child]
+            parent_x, _, parent_key = nodes[parent]
+            child_x, _, child_key = nodes[child]
             if side == "left":
                 self.assertLess(child_x, parent_x, (parent_key, child_key))
             else:
@@ -595,19 +595,11 @@ class Dot(Scratch):
         for shown, lines in FOUR_CASES:
             with self.subTest(tree=shown):
                 self.export([f"tree {shown}", *lines, "view both"], "export dot f.dot")
-                plain = subprocess.run(["dot", "-Tplain", self.path("f.dot")], capture_output=True,
-                                       text=True, check=True).stdout
-                graphs = []
-                for line in plain.splitlines():
-                    words = line.split()
-                    if words[0] == "graph":
-                        graphs.append(({}, []))
-                    elif words[0] == "node" and re.fullmatch(r"b\d+", words[1]):
-                        keys = [int(k) for k in words[6].strip('"').split("|")]
-                        graphs[-1][0][words[1]] = (float(words[2]), float(words[3]), keys)
-                    elif words[0] == "edge" and words[1].startswith("b"):
-                        graphs[-1][1].append((words[1], words[2]))
-                fours = [graph for graph in graphs if graph[0]]
+                graphs = self.laid_out("f.dot")
+                # A 2-3-4 graph's nodes are records b0, b1, ..., labelled "2|6".
+                fours = [({node: (x, y, [int(k) for k in label.strip('"').split("|")])
+                           for node, (x, y, label) in nodes.items()}, edges)
+                         for nodes, edges in graphs if all(re.fullmatch(r"b\d+", n) for n in nodes)]
                 trees = ["variant", "textbook"] if shown == "both" else [shown]
                 self.assertEqual(len(graphs), 2 * len(trees))
                 for tree, (boxes, edges) in zip(trees, fours):

@@ -26,16 +26,14 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-SHELL = os.path.abspath(os.environ.get("RED_BLACK_SHELL", ""))
-ALL_SKIPPED = 77
+from script_support import SHELL, main, require_shell
+
 SVG = "{http://www.w3.org/2000/svg}"
 NOBODY = 65534
 
 
 def setUpModule():
-    if not (os.path.isfile(SHELL) and os.access(SHELL, os.X_OK)):
-        named = os.environ.get("RED_BLACK_SHELL")
-        raise RuntimeError(f"RED_BLACK_SHELL={named!r} names no program to run")
+    require_shell()
 
 
 # Columns enough for every line of the shell's whole, as the records export
@@ -679,15 +677,6 @@ class Tikz(Scratch):
             file.write("\\documentclass{article}\n\\usepackage{tikz}\n\\begin{document}\n"
                        "A tree:\n\n" + text[start:end] + "\n\\end{document}\n")
         self.assertEqual(self.compiled("mine.tex"), 1)
-
-
-def main():
-    outcome = unittest.main(verbosity=2, exit=False).result
-    if not outcome.wasSuccessful():
-        return 1
-    if outcome.testsRun == len(outcome.skipped):
-        return ALL_SKIPPED
-    return 0
 
 
 if __name__ == "__main__":

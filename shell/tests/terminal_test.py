@@ -24,10 +24,10 @@ import termios
 import time
 import unittest
 
-SHELL = os.path.abspath(os.environ.get("RED_BLACK_SHELL", ""))
+from script_support import SHELL, main, require_shell
+
 EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
 EDITING = os.environ.get("RED_BLACK_SHELL_EDITING")
-ALL_SKIPPED = 77
 PROMPT = "rb> "
 ANSWER_PROMPT, TRY_PROMPT = "answer> ", "try> "
 RED = "\x1b[31m"
@@ -36,9 +36,7 @@ CTRL_C, CTRL_D, CTRL_R, CTRL_U = "\x03", "\x04", "\x12", "\x15"
 
 
 def setUpModule():
-    if not (os.path.isfile(SHELL) and os.access(SHELL, os.X_OK)):
-        named = os.environ.get("RED_BLACK_SHELL")
-        raise RuntimeError(f"RED_BLACK_SHELL={named!r} names no program to run")
+    require_shell()
     if EDITING not in ("libedit", "none"):
         raise RuntimeError(f"RED_BLACK_SHELL_EDITING={EDITING!r}: expected libedit or none")
 
@@ -690,15 +688,6 @@ class Plain(unittest.TestCase):
         seen = shell.command("check", "size")
         self.assertIn("size 1,", seen)
         self.assertEqual(shell.leave("quit\r"), 0)  # no Ctrl-D without lines
-
-
-def main():
-    outcome = unittest.main(verbosity=2, exit=False).result
-    if not outcome.wasSuccessful():
-        return 1
-    if outcome.testsRun == len(outcome.skipped):
-        return ALL_SKIPPED
-    return 0
 
 
 if __name__ == "__main__":

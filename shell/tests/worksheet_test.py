@@ -22,15 +22,11 @@ import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from export_test import SVG, tree_of_group, tree_of_picture  # noqa: E402
-
-SHELL = os.path.abspath(os.environ.get("RED_BLACK_SHELL", ""))
-ALL_SKIPPED = 77
+from script_support import SHELL, main, require_shell  # noqa: E402
 
 
 def setUpModule():
-    if not (os.path.isfile(SHELL) and os.access(SHELL, os.X_OK)):
-        named = os.environ.get("RED_BLACK_SHELL")
-        raise RuntimeError(f"RED_BLACK_SHELL={named!r} names no program to run")
+    require_shell()
 
 
 # Columns enough for every line of the shell's whole, as the records a
@@ -271,15 +267,6 @@ class Latex(Scratch):
         _, html_out, _ = shell("--worksheet", "9", "--output", self.path("same"))
         self.assertEqual(scripts[0], [s["attributes"]["data-script"]
                                       for s in sections_of(self.path("same.html"))])
-
-
-def main():
-    outcome = unittest.main(verbosity=2, exit=False).result
-    if not outcome.wasSuccessful():
-        return 1
-    if outcome.testsRun == len(outcome.skipped):
-        return ALL_SKIPPED
-    return 0
 
 
 if __name__ == "__main__":
